@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "zoaboutdata.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QVariant>
+
+class ZoAboutDataPrivate : public QSharedData
+{
+public:
+    QString componentName;
+    QString displayName;
+    QString version;
+    QString shortDescription;
+};
+
+namespace
+{
+// The about-data of the running program, once set.
+ZoAboutData *s_applicationData = nullptr;
+}
+
+ZoAboutData::ZoAboutData(const QString &componentName, const QString &displayName, const QString &version)
+    : d(new ZoAboutDataPrivate)
+{
+    d->componentName = componentName;
+    d->displayName = displayName;
+    d->version = version;
+}
+
+ZoAboutData::ZoAboutData(const ZoAboutData &other) = default;
+ZoAboutData &ZoAboutData::operator=(const ZoAboutData &other) = default;
+ZoAboutData::~ZoAboutData() = default;
+
+QString ZoAboutData::componentName() const
+{
+    return d->componentName;
+}
+
+QString ZoAboutData::displayName() const
+{
+    return d->displayName;
+}
+
+QString ZoAboutData::version() const
+{
+    return d->version;
+}
+
+QString ZoAboutData::shortDescription() const
+{
+    return d->shortDescription;
+}
+
+ZoAboutData &ZoAboutData::setShortDescription(const QString &description)
+{
+    d->shortDescription = description;
+    return *this;
+}
+
+bool ZoAboutData::setupCommandLine(QCommandLineParser *parser) const
+{
+    if (!parser)
+        return false;
+    if (!d->shortDescription.isEmpty())
+        parser->setApplicationDescription(d->shortDescription);
+    parser->addHelpOption();
+    parser->addVersionOption();
+    return true;
+}
+
+void ZoAboutData::setApplicationData(const ZoAboutData &aboutData)
+{
+    if (s_applicationData)
+        *s_applicationData = aboutData;
+    else
+        s_applicationData = new ZoAboutData(aboutData);
+
+    if (!aboutData.componentName().isEmpty())
+        QCoreApplication::setApplicationName(aboutData.componentName());
+    if (!aboutData.version().isEmpty())
+        QCoreApplication::setApplicationVersion(aboutData.version());
+    // The display name is a property of QGuiApplication; setting it through the
+    // meta-object keeps this library free of the GUI module.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && !aboutData.displayName().isEmpty())
+        app->setProperty("applicationDisplayName", aboutData.displayName());
+}
+
+ZoAboutData ZoAboutData::applicationData()
+{
+    if (s_applicationData)
+        return *s_applicationData;
+    return ZoAboutData(QCoreApplication::applicationName(), QCoreApplication::applicationName(),
+                       QCoreApplication::applicationVersion());
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "zopluginfactory.h"
+#include "zocoreaddons_log_p.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QPluginLoader>
+#include <QtWidgets/QWidget>
+
+ZoPluginFactory::ZoPluginFactory(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ZoPluginFactory::~ZoPluginFactory() = default;
+
+ZoPluginFactory::Result<ZoPluginFactory> ZoPluginFactory::loadFactory(const ZoPluginMetaData &data)
+{
+    Result<ZoPluginFactory> result;
+    const QString file = data.fileName();
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        result.errorString = tr("Could not find plugin %1").arg(file.isEmpty() ? QStringLiteral("\"\"") : file);
+        result.errorText = QStringLiteral("Could not find plugin %1").arg(file.isEmpty() ? QStringLiteral("\"\"") : file);
+        result.errorReason = INVALID_PLUGIN;
+        return result;
+    }
+    // The loader is not unloaded: objects made by the factory live on after
+    // this call and need the library's code.
+    QPluginLoader loader(file);
+    QObject *instance = loader.instance();
+    if (!instance) {
+        result.errorString = tr("Could not load plugin from %1: %2").arg(file, loader.errorString());
+        result.errorText = QStringLiteral("Could not load plugin from %1: %2").arg(file, loader.errorString());
+        result.errorReason = INVALID_PLUGIN;
+        return result;
+    }
+    auto *factory = qobject_cast<ZoPluginFactory *>(instance);
+    if (!factory) {
+        result.errorString = tr("The plugin %1 does not provide a ZoPluginFactory").arg(file);
+        result.errorText = QStringLiteral("The plugin %1 does not provide a ZoPluginFactory").arg(file);
+        result.errorReason = INVALID_FACTORY;
+        return result;
+    }
+    result.plugin = factory;
+    return result;
+}
+
+void ZoPluginFactory::logFailedInstantiationMessage(const char *className, ZoPluginMetaData data)
+{
+    qCWarning(ZOCOREADDONS_LOG) << "Could not create a" << className << "instance from" << data.fileName();
+}
+
+QObject *ZoPluginFactory::create(const char *iface, QWidget *parentWidget, QObject *parent, const QVariantList &args)
+{
+    for (const Registration &registration : std::as_const(m_registrations)) {
+        for (const QMetaObject *mo = registration.metaObject; mo; mo = mo->superClass()) {
+            if (qstrcmp(mo->className(), iface) == 0)
+                return registration.create(parentWidget, parent, args);
+        }
+    }
+    return nullptr;
+}
+
+void ZoPluginFactory::registerPlugin(const QMetaObject *metaObject, const CreateInstanceFunction &create)
+{
+    m_registrations.append({metaObject, create});
+}
+
+QWidget *ZoPluginFactory::widgetOf(QObject *object)
+{
+    return qobject_cast<QWidget *>(object);
+}

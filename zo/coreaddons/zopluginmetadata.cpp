@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "zopluginmetadata.h"
+#include "zopluginfactory.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QPluginLoader>
+
+class ZoPluginMetaDataPrivate : public QSharedData
+{
+public:
+    QString fileName;
+    QJsonObject metaData;
+    bool valid = false;
+};
+
+ZoPluginMetaData::ZoPluginMetaData()
+    : d(new ZoPluginMetaDataPrivate)
+{
+}
+
+ZoPluginMetaData::ZoPluginMetaData(const QString &pluginFile, Options options)
+    : d(new ZoPluginMetaDataPrivate)
+{
+    d->fileName = pluginFile;
+    if (pluginFile.isEmpty())
+        return;
+    // QPluginLoader resolves relative names against the library paths and
+    // reads the metadata without loading the library.
+    QPluginLoader loader(pluginFile);
+    const QString resolved = loader.fileName();
+    if (resolved.isEmpty() || !QFileInfo::exists(resolved))
+        return;
+    d->fileName = resolved;
+    const QJsonObject all = loader.metaData();
+    if (all.value(QLatin1String("IID")).toString() != QLatin1String(ZoPluginFactory_iid))
+        return;
+    d->metaData = all.value(QLatin1String("MetaData")).toObject();
+    d->valid = !d->metaData.isEmpty() || options.testFlag(AllowEmptyMetaData) || all.contains(QLatin1String("MetaData"));
+}
+
+ZoPluginMetaData::ZoPluginMetaData(const ZoPluginMetaData &other) = default;
+ZoPluginMetaData &ZoPluginMetaData::operator=(const ZoPluginMetaData &other) = default;
+ZoPluginMetaData::~ZoPluginMetaData() = default;
+
+QString ZoPluginMetaData::fileName() const
+{
+    return d->fileName;
+}
+
+bool ZoPluginMetaData::isValid() const
+{
+    return d->valid;
+}
+
+QJsonObject ZoPluginMetaData::rawData() const
+{
+    return d->metaData;
+}
+
+QString ZoPluginMetaData::pluginId() const
+{
+    const QString id = d->metaData.value(QLatin1String("Id")).toString();
+    return id.isEmpty() ? QFileInfo(d->fileName).completeBaseName() : id;
+}
+
+QString ZoPluginMetaData::name() const
+{
+    return d->metaData.value(QLatin1String("Name")).toString();
+}

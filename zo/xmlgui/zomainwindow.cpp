@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "zomainwindow.h"
+#include "zoconfiggroup.h"
+
+ZoMainWindow::ZoMainWindow(QWidget *parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+{
+}
+
+ZoMainWindow::~ZoMainWindow() = default;
+
+void ZoMainWindow::saveProperties(ZoConfigGroup &group)
+{
+    Q_UNUSED(group)
+}
+
+void ZoMainWindow::readProperties(const ZoConfigGroup &group)
+{
+    Q_UNUSED(group)
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef ZOXMLGUIBUILDER_H
+#define ZOXMLGUIBUILDER_H
+
+#include "zoxmlgui_export.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+
+QT_BEGIN_NAMESPACE
+class QMenu;
+class QToolBar;
+class QWidget;
+QT_END_NAMESPACE
+
+class ZoXMLGUIClient;
+
+/*!
+ * Turns GUI documents into the menus and tool bars of a main window.
+ *
+ * buildGUI() removes what it built before, then walks the clients in order:
+ * "MenuBar"/"Menu" elements become menus of the window's menu bar and
+ * "ToolBar" elements become tool bars; menus and tool bars of the same name
+ * are merged, in order of first appearance. Element names are compared
+ * ignoring case. "Action" elements name actions of the client that brings the
+ * document; unknown names are skipped.
+ */
+class ZOXMLGUI_EXPORT ZoXMLGUIBuilder
+{
+public:
+    explicit ZoXMLGUIBuilder(QWidget *widget);
+    virtual ~ZoXMLGUIBuilder();
+
+    /*! The main window the GUI is built into. */
+    QWidget *widget() const;
+
+    /*! Rebuilds the menus and tool bars from \a clients. */
+    virtual void buildGUI(const QList<ZoXMLGUIClient *> &clients);
+    /*! Removes every menu and tool bar that buildGUI() made. */
+    virtual void clearGUI();
+
+    /*! The tool bar built for \a name, or null. */
+    QToolBar *toolBar(const QString &name) const;
+    /*! The menu of the menu bar built for \a name, or null. */
+    QMenu *menu(const QString &name) const;
+    QList<QToolBar *> toolBars() const;
+
+private:
+    QWidget *m_widget;
+    QList<QPointer<QMenu>> m_menus;
+    QList<QPointer<QToolBar>> m_toolBars;
+};
+
+#endif

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef ZOXMLGUIFACTORY_H
+#define ZOXMLGUIFACTORY_H
+
+#include "zoxmlgui_export.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+
+class ZoXMLGUIBuilder;
+class ZoXMLGUIClient;
+
+/*!
+ * Merges the GUI documents of its clients, in the order they were added, into
+ * the menus and tool bars of a builder (normally a main window). The GUI is
+ * rebuilt when a client with a document joins or leaves, or changes its
+ * document. Clients are not owned.
+ */
+class ZOXMLGUI_EXPORT ZoXMLGUIFactory : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZoXMLGUIFactory(ZoXMLGUIBuilder *builder, QObject *parent = nullptr);
+    ~ZoXMLGUIFactory() override;
+
+    ZoXMLGUIBuilder *builder() const;
+    QList<ZoXMLGUIClient *> clients() const;
+
+    /*! Adds \a client (moving it from another factory); adding it twice changes nothing. */
+    void addClient(ZoXMLGUIClient *client);
+    /*! Removes \a client; a client that is not here changes nothing. */
+    void removeClient(ZoXMLGUIClient *client);
+    /*! Rebuilds the GUI after \a client changed its document. */
+    void refreshClient(ZoXMLGUIClient *client);
+    /*! Rebuilds the whole GUI from the clients' documents. */
+    void rebuild();
+
+Q_SIGNALS:
+    void clientAdded(ZoXMLGUIClient *client);
+    void clientRemoved(ZoXMLGUIClient *client);
+
+private:
+    ZoXMLGUIBuilder *m_builder;
+    QList<ZoXMLGUIClient *> m_clients;
+};
+
+#endif

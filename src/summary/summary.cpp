@@ -6,6 +6,7 @@
 #include <QtGui/QDrag>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
+#include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QIcon>
 #include <QtGui/QMouseEvent>
@@ -55,7 +56,12 @@ Summary::Summary(QWidget *parent)
     : QWidget(parent, Qt::WindowFlags())
     , d(std::make_unique<SummaryPrivate>())
 {
-    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    // The system font leaves some attributes (italic, weight, ...) unresolved,
+    // and a widget takes those from its parent's font. Resolving all of them
+    // makes the summary use the general system font whatever its parent uses.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(font);
     setAcceptDrops(true);
 }
 

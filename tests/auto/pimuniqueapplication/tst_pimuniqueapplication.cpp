@@ -1,0 +1,418 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Covers PimUniqueApplication: the hand-over between separate processes, its fallbacks, races, and newInstance.
+#include "uniqueapptestsupport.h"
+#include "uniqueappproxy.h"
+
+#include <VantrelInterface/pimuniqueapplication.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusReply>
+#include <QtTest/QtTest>
+#include <QtWidgets/QMainWindow>
+
+using namespace UniqueAppTest;
+
+namespace
+{
+/*! The application object of this test: records what activate receives. */
+class RecordingApplication : public VantrelInterface::PimUniqueApplication
+{
+public:
+    using PimUniqueApplication::PimUniqueApplication;
+
+    int activate(const QStringList &arguments, const QString &workingDirectory) override
+    {
+        calls.append({arguments, workingDirectory});
+        return 42;
+    }
+
+    QList<QPair<QStringList, QString>> calls;
+};
+
+RecordingApplication *recordingApp()
+{
+    return static_cast<RecordingApplication *>(QCoreApplication::instance());
+}
+
+/*! Serves the interface's name at the path but answers newInstance with a string. */
+class WrongReplyObject : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", VANTREL_TEST_ORGANISATION_PREFIX "PIMUniqueApplication")
+public Q_SLOTS:
+    QString newInstance(const QByteArray &, const QStringList &, const QString &) { return QStringLiteral("no"); }
+};
+
+/*! Serves some other interface at the path. */
+class OtherInterfaceObject : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.example.Other")
+public Q_SLOTS:
+    int newInstance(const QByteArray &, const QStringList &, const QString &) { return 0; }
+};
+
+QString canonical(const QString &path)
+{
+    return QDir(path).canonicalPath();
+}
+
+const QString chromiumFlag = QStringLiteral("--disable-in-process-stack-traces");
+}
+
+class TestPimUniqueApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void secondStartHandsOver();
+    void argumentlessNewInstanceOverBus();
+    void ownerWithoutInterface_data();
+    void ownerWithoutInterface();
+    void chromiumFlags_data();
+    void chromiumFlags();
+    void newInstanceRaisesFirstMainWindow_data();
+    void newInstanceRaisesFirstMainWindow();
+    void simultaneousStarts();
+    void killedInstanceFreesName();
+    void waylandTokenReachesWindowSystem();
+
+private:
+    QString logPath() const { return m_dir->filePath(QStringLiteral("log.jsonl")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Processes> m_processes;
+};
+
+void TestPimUniqueApplication::initTestCase()
+{
+    QVERIFY2(QFileInfo::exists(helperPath()), qPrintable(helperPath()));
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus");
+}
+
+void TestPimUniqueApplication::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_processes = std::make_unique<Processes>();
+}
+
+void TestPimUniqueApplication::cleanup()
+{
+    m_processes.reset();
+    m_dir.reset();
+}
+
+void TestPimUniqueApplication::secondStartHandsOver()
+{
+    const QString app = uniqueAppName("handover");
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("first")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("second")));
+    const QString firstDir = canonical(m_dir->filePath(QStringLiteral("first")));
+    const QString secondDir = canonical(m_dir->filePath(QStringLiteral("second")));
+
+    QString error;
+    QProcess *first = m_processes->start(app, logPath(), {QStringLiteral("one")}, firstDir);
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+
+    // The first start acted on its own arguments.
+    QList<QJsonObject> log = readLog(logPath());
+    QCOMPARE(events(log, QStringLiteral("activate")).size(), 1);
+    QCOMPARE(args(log.first()), QStringList({helperPath(), QStringLiteral("one")}));
+    QCOMPARE(log.first().value(QLatin1String("cwd")).toString(), firstDir);
+
+    // The second start runs with a token and debug messages on; on the
+    // offscreen platform the token must not travel.
+    const QStringList secondArgs = {QStringLiteral("--flag"), QStringLiteral("two words"), QStringLiteral("ünïcödé"),
+                                    QString()};
+    QProcess *second = m_processes->start(
+        app, logPath(), secondArgs, secondDir,
+        {{QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-123")},
+         {QStringLiteral("QT_LOGGING_RULES"), prefix() + QLatin1String("pim.vantrelinterface.debug=true")}});
+    QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    const QString secondStderr = QString::fromUtf8(second->readAllStandardError());
+    QVERIFY2(!secondStderr.contains(QLatin1String("not running")), qPrintable(secondStderr));
+
+    log = readLog(logPath());
+    const qint64 firstPid = first->processId();
+    for (const QJsonObject &entry : log)
+        QCOMPARE(entry.value(QLatin1String("pid")).toInteger(), firstPid);
+    const QList<QJsonObject> newInstances = events(log, QStringLiteral("newInstance"));
+    QCOMPARE(newInstances.size(), 1);
+    QCOMPARE(newInstances.first().value(QLatin1String("startupId")).toString(), QString());
+    const QList<QJsonObject> activations = events(log, QStringLiteral("activate"));
+    QCOMPARE(activations.size(), 2);
+    QCOMPARE(args(activations.last()), QStringList(QStringList{helperPath()} + secondArgs));
+    QCOMPARE(activations.last().value(QLatin1String("cwd")).toString(), secondDir);
+    QCOMPARE(activations.last().value(QLatin1String("token")).toString(), QString());
+}
+
+void TestPimUniqueApplication::argumentlessNewInstanceOverBus()
+{
+    const QString app = uniqueAppName("noargs");
+    const QString dir = canonical(m_dir->path());
+    QString error;
+    QProcess *instance = m_processes->start(app, logPath(), {}, dir);
+    QVERIFY2(handshake(instance, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+
+    // Through a proxy generated from the installed interface description.
+    UniqueAppProxy proxy(serviceName(app), objectPath(app), QDBusConnection::sessionBus());
+    QDBusPendingReply<int> reply = proxy.newInstance();
+    reply.waitForFinished();
+    QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
+    QCOMPARE(reply.value(), 0);
+
+    const QList<QJsonObject> activations = events(readLog(logPath()), QStringLiteral("activate"));
+    QCOMPARE(activations.size(), 2);
+    QCOMPARE(args(activations.last()), QStringList{app});
+    QCOMPARE(activations.last().value(QLatin1String("cwd")).toString(), dir);
+
+    // The three-argument form through the same proxy returns 0, not activate's value.
+    reply = proxy.newInstance(QByteArray("id"), {QStringLiteral("prog"), QStringLiteral("x")}, QStringLiteral("/"));
+    reply.waitForFinished();
+    QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
+    QCOMPARE(reply.value(), 0);
+    QCOMPARE(args(events(readLog(logPath()), QStringLiteral("activate")).last()),
+             QStringList({QStringLiteral("prog"), QStringLiteral("x")}));
+}
+
+void TestPimUniqueApplication::ownerWithoutInterface_data()
+{
+    QTest::addColumn<int>("fixture");
+    QTest::newRow("no object at the path") << 0;
+    QTest::newRow("another interface at the path") << 1;
+    QTest::newRow("reply is not an integer") << 2;
+}
+
+void TestPimUniqueApplication::ownerWithoutInterface()
+{
+    QFETCH(int, fixture);
+    const QString app = uniqueAppName("foreign");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(bus.registerService(serviceName(app)));
+    std::unique_ptr<QObject> object;
+    if (fixture == 1)
+        object = std::make_unique<OtherInterfaceObject>();
+    else if (fixture == 2)
+        object = std::make_unique<WrongReplyObject>();
+    if (object)
+        QVERIFY(bus.registerObject(objectPath(app), object.get(), QDBusConnection::ExportAllSlots));
+    auto release = qScopeGuard([&] {
+        bus.unregisterObject(objectPath(app));
+        bus.unregisterService(serviceName(app));
+    });
+
+    QString error;
+    QProcess *start = m_processes->start(app, logPath(), {QStringLiteral("mine")});
+    QVERIFY2(handshake(start, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+
+    // It runs on, acted on its own arguments, and the name stays with its owner.
+    const QList<QJsonObject> activations = events(readLog(logPath()), QStringLiteral("activate"));
+    QCOMPARE(activations.size(), 1);
+    QCOMPARE(args(activations.first()), QStringList({helperPath(), QStringLiteral("mine")}));
+    QCOMPARE(start->state(), QProcess::Running);
+    QCOMPARE(bus.interface()->serviceOwner(serviceName(app)).value(), bus.baseService());
+}
+
+void TestPimUniqueApplication::chromiumFlags_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unset") << QString() << QString(QLatin1Char(' ') + chromiumFlag);
+    QTest::newRow("empty") << QStringLiteral("") << QString(QLatin1Char(' ') + chromiumFlag);
+    QTest::newRow("one option") << QStringLiteral("a") << QString(QLatin1String("a ") + chromiumFlag);
+    const QString inside = QLatin1String("--x=") + chromiumFlag + QLatin1String("-more");
+    QTest::newRow("flag inside a longer option") << inside << inside;
+}
+
+void TestPimUniqueApplication::chromiumFlags()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    const QString app = uniqueAppName("chromium");
+    QString error;
+    QProcess *instance =
+        m_processes->start(app, logPath(), {}, {}, {{QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), value}});
+    QVERIFY2(handshake(instance, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    const QList<QJsonObject> activations = events(readLog(logPath()), QStringLiteral("activate"));
+    QCOMPARE(activations.size(), 1);
+    QCOMPARE(activations.first().value(QLatin1String("chromiumFlags")).toString(), expected);
+}
+
+void TestPimUniqueApplication::newInstanceRaisesFirstMainWindow_data()
+{
+    QTest::addColumn<int>("mainWindows");
+    QTest::newRow("no main window") << 0;
+    QTest::newRow("one main window") << 1;
+    QTest::newRow("two main windows") << 2;
+}
+
+void TestPimUniqueApplication::newInstanceRaisesFirstMainWindow()
+{
+    QFETCH(int, mainWindows);
+    RecordingApplication *app = recordingApp();
+    app->calls.clear();
+
+    QWidget plain;
+    std::vector<std::unique_ptr<QMainWindow>> windows;
+    for (int i = 0; i < mainWindows; ++i)
+        windows.push_back(std::make_unique<QMainWindow>());
+
+    QMainWindow *first = nullptr;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        if (auto *window = qobject_cast<QMainWindow *>(widget)) {
+            first = window;
+            break;
+        }
+    }
+
+    const QStringList arguments = {QStringLiteral("prog"), QStringLiteral("--opt")};
+    QCOMPARE(app->newInstance(QByteArray("ignored"), arguments, QStringLiteral("/tmp")), 0);
+
+    QCOMPARE(app->calls.size(), 1);
+    QCOMPARE(app->calls.first().first, arguments);
+    QCOMPARE(app->calls.first().second, QStringLiteral("/tmp"));
+    QVERIFY(!plain.isVisible());
+    for (const auto &window : windows) {
+        QCOMPARE(window->isVisible(), window.get() == first);
+        QCOMPARE(window->testAttribute(Qt::WA_NativeWindow), window.get() == first);
+    }
+}
+
+void TestPimUniqueApplication::simultaneousStarts()
+{
+    // Each start carries a marker; exactly one instance must receive all of them.
+    const int rounds = 3;
+    const int starts = 8;
+    for (int round = 0; round < rounds; ++round) {
+        const QString app = uniqueAppName("race");
+        const QString log = m_dir->filePath(QStringLiteral("race-%1.jsonl").arg(round));
+        QList<QProcess *> processes;
+        for (int i = 0; i < starts; ++i)
+            processes.append(m_processes->start(app, log, {QStringLiteral("marker-%1").arg(i)}));
+
+        int instances = 0;
+        for (QProcess *process : std::as_const(processes)) {
+            QString error;
+            const QString line = handshake(process, &error);
+            QVERIFY2(!line.isEmpty(), qPrintable(error));
+            if (line.startsWith(QLatin1String("instance")))
+                ++instances;
+        }
+        QCOMPARE(instances, 1);
+
+        QStringList received;
+        for (const QJsonObject &entry : events(readLog(log), QStringLiteral("activate")))
+            received.append(args(entry).value(1));
+        received.sort();
+        QStringList expected;
+        for (int i = 0; i < starts; ++i)
+            expected.append(QStringLiteral("marker-%1").arg(i));
+        expected.sort();
+        QCOMPARE(received, expected);
+        m_processes->killAll();
+    }
+}
+
+void TestPimUniqueApplication::killedInstanceFreesName()
+{
+    const QString app = uniqueAppName("killed");
+    QString error;
+    QProcess *first = m_processes->start(app, logPath());
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    first->kill();
+    QVERIFY(first->waitForFinished(10000));
+
+    QProcess *next = m_processes->start(app, logPath(), {QStringLiteral("after")});
+    QVERIFY2(handshake(next, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    QCOMPARE(qint64(bus->servicePid(serviceName(app)).value()), next->processId());
+}
+
+void TestPimUniqueApplication::waylandTokenReachesWindowSystem()
+{
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (weston.isEmpty())
+        QSKIP("weston is not installed: the Wayland hand-over needs a headless Wayland compositor");
+    bool havePlugin = false;
+    for (const QString &dir : QCoreApplication::libraryPaths()) {
+        if (!QDir(dir + QLatin1String("/platforms")).entryList({QStringLiteral("*qwayland*")}).isEmpty())
+            havePlugin = true;
+    }
+    if (!havePlugin)
+        QSKIP("Qt's wayland platform plugin is not installed");
+
+    // A private runtime directory for the compositor's socket.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
+    const QString socket = QStringLiteral("vantrel-wl-%1").arg(QCoreApplication::applicationPid());
+    QProcess compositor;
+    QProcessEnvironment compositorEnv = QProcessEnvironment::systemEnvironment();
+    compositorEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    compositor.setProcessEnvironment(compositorEnv);
+    compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"), QLatin1String("--socket=") + socket});
+    auto stopCompositor = qScopeGuard([&] {
+        m_processes->killAll();
+        compositor.terminate();
+        if (!compositor.waitForFinished(5000))
+            compositor.kill();
+        compositor.waitForFinished(5000);
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning,
+                              qPrintable(QString::fromUtf8(compositor.readAllStandardError())), 20000);
+    QVERIFY2(compositor.state() == QProcess::Running, qPrintable(QString::fromUtf8(compositor.readAll())));
+
+    const QList<QPair<QString, QString>> wayland = {{QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()},
+                                                    {QStringLiteral("WAYLAND_DISPLAY"), socket},
+                                                    {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland")},
+                                                    {QStringLiteral("XDG_ACTIVATION_TOKEN"), QString()},
+                                                    {QStringLiteral("VANTREL_HELPER_WINDOWS"), QStringLiteral("1")}};
+    const QString app = uniqueAppName("wayland");
+    QString error;
+    QProcess *instance = m_processes->start(app, logPath(), {}, {}, wayland);
+    QVERIFY2(handshake(instance, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+
+    // The token is a string of any bytes the compositor chose; send one with
+    // characters outside ASCII to see it arrive unchanged.
+    const QString token = QStringLiteral("wl-tøken-%1").arg(QCoreApplication::applicationPid());
+    QList<QPair<QString, QString>> withToken = wayland;
+    withToken.append({QStringLiteral("XDG_ACTIVATION_TOKEN"), token});
+    QProcess *second = m_processes->start(app, logPath(), {QStringLiteral("again")}, {}, withToken);
+    QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+
+    const QList<QJsonObject> log = readLog(logPath());
+    const QList<QJsonObject> newInstances = events(log, QStringLiteral("newInstance"));
+    QCOMPARE(newInstances.size(), 1);
+    QCOMPARE(newInstances.first().value(QLatin1String("startupId")).toString(),
+             QString::fromLatin1(token.toUtf8().toHex()));
+    const QList<QJsonObject> activations = events(log, QStringLiteral("activate"));
+    QCOMPARE(activations.size(), 2);
+    QCOMPARE(activations.last().value(QLatin1String("platform")).toString(), QStringLiteral("wayland"));
+    // The window system held the token when the window was shown, before it was activated.
+    QCOMPARE(activations.last().value(QLatin1String("tokenAtShow")).toString(), token);
+    QCOMPARE(activations.last().value(QLatin1String("token")).toString(), token);
+}
+
+int main(int argc, char **argv)
+{
+    RecordingApplication app(argc, &argv);
+    TestPimUniqueApplication test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pimuniqueapplication.moc"

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Helper for the Zo tests, by its first argument:
+//   platform  prints "x11=<bool> wayland=<bool>" as ZoWindowSystem sees the platform;
+//   about     makes a ZoAboutData the program's and processes the command line
+//             with the options it sets up (so --help and --version print and exit).
+#include <Zo/zoaboutdata.h>
+#include <Zo/zowindowsystem.h>
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QTextStream>
+#include <QtGui/QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    QTextStream out(stdout);
+
+    if (mode == QLatin1String("platform")) {
+        out << "x11=" << (ZoWindowSystem::isPlatformX11() ? "true" : "false") << " wayland="
+            << (ZoWindowSystem::isPlatformWayland() ? "true" : "false") << Qt::endl;
+        return 0;
+    }
+    if (mode == QLatin1String("about")) {
+        ZoAboutData about(QStringLiteral("vantreltestapp"), QStringLiteral("Vantrel Test App"), QStringLiteral("1.2.3"));
+        about.setShortDescription(QStringLiteral("A program that tests about-data"));
+        ZoAboutData::setApplicationData(about);
+        QCommandLineParser parser;
+        about.setupCommandLine(&parser);
+        args.removeAt(1);
+        parser.process(args);
+        out << "ran " << QCoreApplication::applicationName() << Qt::endl;
+        return 0;
+    }
+    return 2;
+}

@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Tests of the GUI-client layer: client and factory lifetimes, shared documents, GUI files and the menus and tool bars built from them.
+#include <Zo/zoparts_part.h>
+#include <Zo/zoxmlguibuilder.h>
+#include <Zo/zoxmlguiclient.h>
+#include <Zo/zoxmlguifactory.h>
+#include <Zo/zoxmlguiwindow.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+
+namespace
+{
+// A client with a document and the actions it names, made from "name" strings.
+class Client : public ZoXMLGUIClient
+{
+public:
+    explicit Client(const QString &xml = QString(), const QStringList &actionNames = QStringList())
+    {
+        if (!xml.isEmpty())
+            setXML(xml);
+        for (const QString &name : actionNames) {
+            m_actions.push_back(std::make_unique<QAction>(name));
+            addAction(name, m_actions.back().get());
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QAction>> m_actions;
+};
+
+QString toolBarXml(const QString &bar, const QStringList &actions)
+{
+    QString xml = QLatin1String("<gui><ToolBar name=\"") + bar + QLatin1String("\">");
+    for (const QString &action : actions)
+        xml += QLatin1String("<Action name=\"") + action + QLatin1String("\"/>");
+    return xml + QLatin1String("</ToolBar></gui>");
+}
+
+// The texts of a widget's actions, "|" for a separator and ">name" for a sub-menu.
+QStringList actionTexts(const QWidget *widget)
+{
+    QStringList texts;
+    const QList<QAction *> actions = widget->actions();
+    for (const QAction *action : actions) {
+        if (action->isSeparator())
+            texts.append(QStringLiteral("|"));
+        else if (action->menu())
+            texts.append(QLatin1Char('>') + action->menu()->objectName());
+        else
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+QStringList actionElements(const QDomDocument &document)
+{
+    QStringList names;
+    const QDomNodeList actions = document.elementsByTagName(QStringLiteral("Action"));
+    for (int i = 0; i < actions.size(); ++i)
+        names.append(actions.at(i).toElement().attribute(QStringLiteral("name")));
+    return names;
+}
+}
+
+class ZoXmlGuiTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void destroyedClientLeavesFactory();
+    void destroyedFactoryDetachesClients_data();
+    void destroyedFactoryDetachesClients();
+    void clientMovesBetweenFactories();
+    void domDocumentSharesNodes();
+    void builderMakesMenusAndToolBars();
+    void replaceXMLFile_data();
+    void replaceXMLFile();
+};
+
+void ZoXmlGuiTest::destroyedClientLeavesFactory()
+{
+    ZoXmlGuiWindow window;
+    ZoXMLGUIFactory *factory = window.guiFactory();
+    QVERIFY(factory);
+    QCOMPARE(window.factory(), factory);
+
+    auto *client = new Client(toolBarXml(QStringLiteral("mainToolBar"), {QStringLiteral("a")}), {QStringLiteral("a")});
+    factory->addClient(client);
+    QCOMPARE(client->factory(), factory);
+    QVERIFY(window.toolBar(QStringLiteral("mainToolBar")));
+    QList<ZoXMLGUIClient *> removed;
+    connect(factory, &ZoXMLGUIFactory::clientRemoved, this, [&removed](ZoXMLGUIClient *gone) {
+        removed.append(gone);
+    });
+
+    delete client;
+    QCOMPARE(removed, QList<ZoXMLGUIClient *>{client});
+    QVERIFY(!factory->clients().contains(client));
+    QCOMPARE(factory->clients().size(), 1); // the window itself
+    // Its tool bar went with it, and rebuilding touches nothing of it.
+    QVERIFY(!window.toolBar(QStringLiteral("mainToolBar")));
+    factory->rebuild();
+    QVERIFY(window.toolBars().isEmpty());
+}
+
+void ZoXmlGuiTest::destroyedFactoryDetachesClients_data()
+{
+    QTest::addColumn<bool>("ownedByWindow");
+
+    QTest::newRow("factory of its own") << false;
+    QTest::newRow("factory of a window") << true;
+}
+
+void ZoXmlGuiTest::destroyedFactoryDetachesClients()
+{
+    QFETCH(bool, ownedByWindow);
+
+    Client outside(toolBarXml(QStringLiteral("bar"), {QStringLiteral("a")}), {QStringLiteral("a")});
+    Client plain;
+    ZoXmlGuiWindow *window = ownedByWindow ? new ZoXmlGuiWindow : nullptr;
+    ZoXMLGUIFactory *factory = window ? window->guiFactory() : new ZoXMLGUIFactory(nullptr);
+    factory->addClient(&outside);
+    factory->addClient(&plain);
+    // A part that is the window's child is destroyed with it, after the factory.
+    QPointer<ZoParts::Part> child;
+    if (window) {
+        child = new ZoParts::Part(window);
+        child->setXML(toolBarXml(QStringLiteral("bar"), {QStringLiteral("b")}));
+        factory->addClient(child);
+    }
+
+    if (window)
+        delete window;
+    else
+        delete factory;
+
+    QVERIFY(!child);
+    QVERIFY(!outside.factory());
+    QVERIFY(!plain.factory());
+    // A document change or the client's own end must not reach the freed factory.
+    QVERIFY(outside.setXML(toolBarXml(QStringLiteral("other"), {QStringLiteral("a")})));
+}
+
+void ZoXmlGuiTest::clientMovesBetweenFactories()
+{
+    ZoXMLGUIFactory first(nullptr);
+    ZoXMLGUIFactory second(nullptr);
+    Client client;
+
+    first.addClient(&client);
+    second.addClient(&client);
+    second.addClient(&client);
+    QCOMPARE(client.factory(), &second);
+    QVERIFY(first.clients().isEmpty());
+    QCOMPARE(second.clients(), QList<ZoXMLGUIClient *>{&client});
+
+    second.removeClient(&client);
+    QVERIFY(!client.factory());
+    QVERIFY(second.clients().isEmpty());
+}
+
+void ZoXmlGuiTest::domDocumentSharesNodes()
+{
+    ZoXmlGuiWindow window;
+    auto *part = new ZoParts::Part(&window);
+    part->setXML(toolBarXml(QStringLiteral("mainToolBar"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    QAction a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c"));
+    part->addAction(QStringLiteral("a"), &a);
+    part->addAction(QStringLiteral("b"), &b);
+    part->addAction(QStringLiteral("c"), &c);
+    window.guiFactory()->addClient(part);
+    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("mainToolBar"))), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+
+    // Remove "b" through one handle and rename the bar through another.
+    QDomDocument handle = part->domDocument();
+    QDomElement bar = handle.documentElement().firstChildElement(QStringLiteral("ToolBar"));
+    bar.removeChild(bar.elementsByTagName(QStringLiteral("Action")).at(1));
+    part->domDocument().documentElement().firstChildElement().setAttribute(QStringLiteral("name"), QStringLiteral("renamed"));
+
+    QCOMPARE(actionElements(part->domDocument()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    QCOMPARE(handle.documentElement().firstChildElement().attribute(QStringLiteral("name")), QStringLiteral("renamed"));
+    window.guiFactory()->rebuild();
+    QVERIFY(!window.toolBar(QStringLiteral("mainToolBar")));
+    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("renamed"))), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+void ZoXmlGuiTest::builderMakesMenusAndToolBars()
+{
+    ZoXmlGuiWindow window;
+    Client first(QStringLiteral("<gui name=\"first\">"
+                                "<MenuBar><Menu name=\"file\"><text>&amp;File</text>"
+                                "<Action name=\"open\"/><Separator/>"
+                                "<Menu name=\"recent\"><text>Recent</text><Action name=\"last\"/></Menu>"
+                                "</Menu></MenuBar>"
+                                "<ToolBar name=\"mainToolBar\"><text>Main</text>"
+                                "<Action name=\"open\"/><Separator/><Action name=\"last\"/><Action name=\"unknown\"/></ToolBar>"
+                                "</gui>"),
+                 {QStringLiteral("open"), QStringLiteral("last")});
+    // Element names are matched whatever their case; bars of one name merge.
+    Client second(QStringLiteral("<gui name=\"second\"><toolbar name=\"mainToolBar\"><action name=\"print\"/></toolbar>"
+                                 "<ToolBar name=\"extra\"><Action name=\"print\"/></ToolBar>"
+                                 "<MenuBar><Menu name=\"file\"><Action name=\"print\"/></Menu></MenuBar></gui>"),
+                  {QStringLiteral("print")});
+
+    window.guiFactory()->addClient(&first);
+    window.guiFactory()->addClient(&second);
+    window.guiFactory()->rebuild(); // rebuilding does not duplicate
+
+    QToolBar *main = window.toolBar(QStringLiteral("mainToolBar"));
+    QVERIFY(main);
+    QCOMPARE(main->windowTitle(), QStringLiteral("Main"));
+    QCOMPARE(actionTexts(main), (QStringList{QStringLiteral("open"), QStringLiteral("|"), QStringLiteral("last"), QStringLiteral("print")}));
+    QVERIFY(window.toolBar(QStringLiteral("extra")));
+    QCOMPARE(window.findChildren<QToolBar *>().size(), 2);
+
+    QMenu *file = window.menu(QStringLiteral("file"));
+    QVERIFY(file);
+    QCOMPARE(file->title(), QStringLiteral("&File"));
+    QCOMPARE(actionTexts(file), (QStringList{QStringLiteral("open"), QStringLiteral("|"), QStringLiteral(">recent"), QStringLiteral("print")}));
+    QCOMPARE(window.menuBar()->actions().size(), 1);
+    auto *recent = file->findChild<QMenu *>(QStringLiteral("recent"));
+    QVERIFY(recent);
+    QCOMPARE(actionTexts(recent), QStringList{QStringLiteral("last")});
+
+    // The second client leaves: its bar goes, the shared ones lose its action.
+    window.guiFactory()->removeClient(&second);
+    QVERIFY(!window.toolBar(QStringLiteral("extra")));
+    QCOMPARE(window.findChildren<QToolBar *>().size(), 1);
+    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("mainToolBar"))),
+             (QStringList{QStringLiteral("open"), QStringLiteral("|"), QStringLiteral("last")}));
+    QCOMPARE(actionTexts(window.menu(QStringLiteral("file"))), (QStringList{QStringLiteral("open"), QStringLiteral("|"), QStringLiteral(">recent")}));
+}
+
+// Which document a client holds after switching to a default and a local file.
+void ZoXmlGuiTest::replaceXMLFile_data()
+{
+    QTest::addColumn<bool>("defaultExists");
+    QTest::addColumn<bool>("localExists");
+    QTest::addColumn<QString>("bar");
+
+    QTest::newRow("both: the local file") << true << true << QStringLiteral("local");
+    QTest::newRow("default only") << true << false << QStringLiteral("default");
+    QTest::newRow("local only") << false << true << QStringLiteral("local");
+    QTest::newRow("neither: the document is kept") << false << false << QStringLiteral("before");
+}
+
+void ZoXmlGuiTest::replaceXMLFile()
+{
+    QFETCH(bool, defaultExists);
+    QFETCH(bool, localExists);
+    QFETCH(QString, bar);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString defaultFile = dir.filePath(QStringLiteral("default-test.rc"));
+    const QString localFile = dir.filePath(QStringLiteral("local-test.rc"));
+    auto write = [](const QString &file, const QString &bar) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(toolBarXml(bar, {QStringLiteral("a")}).toUtf8()) > 0;
+    };
+    if (defaultExists)
+        QVERIFY(write(defaultFile, QStringLiteral("default")));
+    if (localExists)
+        QVERIFY(write(localFile, QStringLiteral("local")));
+
+    ZoXmlGuiWindow window;
+    Client client(toolBarXml(QStringLiteral("before"), {QStringLiteral("a")}), {QStringLiteral("a")});
+    window.guiFactory()->addClient(&client);
+
+    client.replaceXMLFile(defaultFile, localFile, false);
+    QCOMPARE(client.xmlFile(), defaultFile);
+    QCOMPARE(client.localXMLFile(), localFile);
+    QCOMPARE(client.domDocument().documentElement().firstChildElement().attribute(QStringLiteral("name")), bar);
+    // The window's GUI follows the new document.
+    QVERIFY(window.toolBar(bar));
+    QCOMPARE(window.toolBars().size(), 1);
+}
+
+QTEST_MAIN(ZoXmlGuiTest)
+#include "tst_zoxmlgui.moc"

@@ -103,10 +103,12 @@ void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
 {
     ZoAboutData::setApplicationData(aboutData);
     aboutData.setupCommandLine(d->parser);
+    // Scriptable properties stay unexported: the ones this object inherits
+    // (applicationName, styleSheet, quitOnLastWindowClosed, ...) would
+    // otherwise be writable by any peer on the session bus.
     QDBusConnection::sessionBus().registerObject(Names::objectPath(QCoreApplication::applicationName()), this,
                                                  QDBusConnection::ExportAdaptors
-                                                     | QDBusConnection::ExportScriptableSlots
-                                                     | QDBusConnection::ExportScriptableProperties);
+                                                     | QDBusConnection::ExportScriptableSlots);
 }
 
 bool PimUniqueApplication::start(const QStringList &arguments)

@@ -1,9 +1,13 @@
 # Single-instance programs, the shell's component handlers and the watcher
 # that decides when the shell takes a component's bus name.
 target_sources(VantrelInterface PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/pimuniqueapplication.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/pimuniqueapplication.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uniqueapphandler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uniqueappwatcher.cpp)
 vantrel_library_headers(
-    ${PROJECT_SOURCE_DIR}/include/pimuniqueapplication.h)
+    ${PROJECT_SOURCE_DIR}/include/pimuniqueapplication.h
+    ${PROJECT_SOURCE_DIR}/include/uniqueapphandler.h
+    ${PROJECT_SOURCE_DIR}/include/uniqueappwatcher.h)
 
 # The interface description, for users who generate proxies with qdbusxml2cpp.
 set(VANTRELINTERFACE_DBUS_INTERFACE_XML

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void argumentlessNewInstanceOverBus();
     void ownerWithoutInterface_data();
     void ownerWithoutInterface();
+    void applicationPropertiesNotOnBus_data();
+    void applicationPropertiesNotOnBus();
     void chromiumFlags_data();
     void chromiumFlags();
     void newInstanceRaisesFirstMainWindow_data();
@@ -223,6 +225,45 @@ void TestPimUniqueApplication::ownerWithoutInterface()
     QCOMPARE(args(activations.first()), QStringList({helperPath(), QStringLiteral("mine")}));
     QCOMPARE(start->state(), QProcess::Running);
     QCOMPARE(bus.interface()->serviceOwner(serviceName(app)).value(), bus.baseService());
+}
+
+void TestPimUniqueApplication::applicationPropertiesNotOnBus_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("applicationName") << QStringLiteral("applicationName") << QVariant(QStringLiteral("renamed"));
+    QTest::newRow("styleSheet") << QStringLiteral("styleSheet") << QVariant(QStringLiteral("* { color: red }"));
+    QTest::newRow("quitOnLastWindowClosed") << QStringLiteral("quitOnLastWindowClosed") << QVariant(false);
+}
+
+void TestPimUniqueApplication::applicationPropertiesNotOnBus()
+{
+    // The application object inherits writable properties; no peer on the bus may set them.
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    const QString app = uniqueAppName("properties");
+    QString error;
+    QProcess *instance = m_processes->start(app, logPath());
+    QVERIFY2(handshake(instance, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+
+    for (const QString &interface : {interfaceName(), QString()}) {
+        QDBusMessage set = QDBusMessage::createMethodCall(serviceName(app), objectPath(app),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Set"));
+        set << interface << property << QVariant::fromValue(QDBusVariant(value));
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(set);
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+    }
+
+    // Still the same program, reachable under its name.
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName(app), objectPath(app), interfaceName(),
+                                                       QStringLiteral("newInstance"));
+    const QDBusReply<int> reply = QDBusConnection::sessionBus().call(call);
+    QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
+    const QJsonObject last = events(readLog(logPath()), QStringLiteral("activate")).last();
+    QCOMPARE(last.value(QLatin1String("applicationName")).toString(), app);
+    QCOMPARE(last.value(QLatin1String("styleSheet")).toString(), QString());
+    QCOMPARE(args(last), QStringList{app});
 }
 
 void TestPimUniqueApplication::chromiumFlags_data()

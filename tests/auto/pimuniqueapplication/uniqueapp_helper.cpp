@@ -56,6 +56,8 @@ public:
         entry.insert(QStringLiteral("args"), QJsonArray::fromStringList(arguments));
         entry.insert(QStringLiteral("cwd"), workingDirectory);
         entry.insert(QStringLiteral("platform"), QGuiApplication::platformName());
+        entry.insert(QStringLiteral("applicationName"), QCoreApplication::applicationName());
+        entry.insert(QStringLiteral("styleSheet"), styleSheet());
         entry.insert(QStringLiteral("token"), ZoWindowSystem::currentXdgActivationToken());
         entry.insert(QStringLiteral("tokenAtShow"), tokenAtShow);
         entry.insert(QStringLiteral("chromiumFlags"), envValue("QTWEBENGINE_CHROMIUM_FLAGS"));

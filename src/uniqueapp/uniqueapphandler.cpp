@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "uniqueapphandler.h"
+#include "core.h"
+#include "core/names_p.h"
+#include "plugin.h"
+#include "vantrelinterface_log.h"
+
+#include <Zo/zowindowsystem.h>
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QPointer>
+#include <QtDBus/QDBusConnection>
+#include <QtWidgets/QWidget>
+
+namespace VantrelInterface
+{
+class UniqueAppHandlerPrivate
+{
+public:
+    Plugin *plugin = nullptr;
+    /*! The bus name taken at construction, given up by the destructor. */
+    QString serviceName;
+};
+}
+
+using namespace VantrelInterface;
+
+namespace
+{
+// The shell's main window, shared by every handler of the process. Guarded,
+// so that a window destroyed without being unset is never raised.
+QPointer<QWidget> &sharedMainWidget()
+{
+    static QPointer<QWidget> widget;
+    return widget;
+}
+}
+
+UniqueAppHandler::UniqueAppHandler(Plugin *plugin)
+    : QObject(plugin)
+    , d(new UniqueAppHandlerPrivate)
+{
+    Q_ASSERT(plugin);
+    qCDebug(VANTRELINTERFACE_LOG) << "plugin->objectName():" << plugin->objectName();
+    d->plugin = plugin;
+
+    const QString name = plugin->objectName();
+    d->serviceName = Names::serviceName(name);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.registerService(d->serviceName);
+    // Neither slot is marked scriptable: export both kinds.
+    bus.registerObject(Names::objectPath(name), this,
+                       QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportNonScriptableSlots);
+}
+
+UniqueAppHandler::~UniqueAppHandler()
+{
+    // The name read at construction: by now the plug-in may be half destroyed.
+    QDBusConnection::sessionBus().unregisterService(d->serviceName);
+}
+
+int UniqueAppHandler::newInstance(const QByteArray &startupId, const QStringList &args,
+                                  const QString &workingDirectory)
+{
+    if (!ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland())
+        ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));
+
+    // parse(), not process(): the arguments come from another process, and
+    // an unknown option, --help or --version must not end the shell.
+    QCommandLineParser parser;
+    addCommandLineOptions(&parser);
+    if (!parser.parse(args)) {
+        qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): rejected the arguments handed over to"
+                                        << d->plugin->objectName() << ":" << parser.errorText();
+        return -1;
+    }
+    return activate(args, workingDirectory);
+}
+
+bool UniqueAppHandler::load()
+{
+    d->plugin->part();
+    return true;
+}
+
+int UniqueAppHandler::activate(const QStringList &arguments, const QString &workingDirectory)
+{
+    Q_UNUSED(arguments)
+    Q_UNUSED(workingDirectory)
+    if (QWidget *widget = sharedMainWidget()) {
+        widget->show();
+        ZoWindowSystem::activateWindow(widget->windowHandle(), 0);
+    }
+    d->plugin->core()->showPlugin(d->plugin);
+    return 0;
+}
+
+Plugin *UniqueAppHandler::plugin() const
+{
+    return d->plugin;
+}
+
+QWidget *UniqueAppHandler::mainWidget()
+{
+    return sharedMainWidget();
+}
+
+void UniqueAppHandler::setMainWidget(QWidget *widget)
+{
+    sharedMainWidget() = widget;
+}
+
+UniqueAppHandlerFactoryBase::~UniqueAppHandlerFactoryBase() = default;

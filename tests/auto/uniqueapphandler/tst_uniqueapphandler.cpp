@@ -1,0 +1,405 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Covers UniqueAppHandler and its factory over a private bus, and malformed calls to handler and application alike.
+#include "shellfixture.h"
+#include "uniqueapptestsupport.h"
+
+#include <Zo/zowindowsystem.h>
+
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusVariant>
+#include <QtTest/QtTest>
+#include <QtWidgets/QMainWindow>
+
+using namespace UniqueAppTest;
+using VantrelInterface::UniqueAppHandler;
+
+namespace
+{
+const QString callerName = QStringLiteral("tst_uniqueapphandler_caller");
+
+/*! A separate connection, so that calls to the handler in this process travel through the bus. */
+QDBusConnection caller()
+{
+    return QDBusConnection(callerName);
+}
+
+QDBusMessage handlerCall(const QString &app, const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(serviceName(app), objectPath(app), interfaceName(), method);
+    message.setArguments(arguments);
+    return message;
+}
+
+QDBusMessage newInstanceCall(const QString &app, const QStringList &args, const QByteArray &startupId = {},
+                             const QString &workingDirectory = QStringLiteral("/work/dir"))
+{
+    return handlerCall(app, QStringLiteral("newInstance"),
+                       {QVariant::fromValue(startupId), QVariant::fromValue(args), QVariant::fromValue(workingDirectory)});
+}
+
+bool nameOwnedBy(const QString &app, const QString &owner)
+{
+    const QDBusReply<QString> reply = QDBusConnection::sessionBus().interface()->serviceOwner(serviceName(app));
+    return reply.isValid() && reply.value() == owner;
+}
+
+bool nameRegistered(const QString &app)
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName(app)).value();
+}
+}
+
+class TestUniqueAppHandler : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void constructionTakesNameAndLogs();
+    void newInstanceReturnsActivateResult_data();
+    void newInstanceReturnsActivateResult();
+    void loadBuildsPartOnce();
+    void defaultActivate_data();
+    void defaultActivate();
+    void nameFreedOnDestruction_data();
+    void nameFreedOnDestruction();
+    void rejectedArgumentsKeepShellRunning_data();
+    void rejectedArgumentsKeepShellRunning();
+    void factoryMakesHandlerOwnedByPlugin();
+    void malformedCallsFromTheBus();
+
+private:
+    template<class Handler>
+    Handler *makeHandler(const QString &app)
+    {
+        m_plugin = std::make_unique<ComponentPlugin>(m_core.get(), app);
+        return new Handler(m_plugin.get());
+    }
+
+    std::unique_ptr<ShellCore> m_core;
+    std::unique_ptr<ComponentPlugin> m_plugin;
+};
+
+void TestUniqueAppHandler::initTestCase()
+{
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus");
+    QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, callerName).isConnected());
+}
+
+void TestUniqueAppHandler::cleanupTestCase()
+{
+    QDBusConnection::disconnectFromBus(callerName);
+}
+
+void TestUniqueAppHandler::init()
+{
+    m_core = std::make_unique<ShellCore>();
+}
+
+void TestUniqueAppHandler::cleanup()
+{
+    UniqueAppHandler::setMainWidget(nullptr);
+    m_plugin.reset();
+    m_core.reset();
+    QLoggingCategory::setFilterRules(QString());
+}
+
+void TestUniqueAppHandler::constructionTakesNameAndLogs()
+{
+    const QString app = uniqueAppName("handler");
+    QLoggingCategory::setFilterRules(prefix() + QLatin1String("pim.vantrelinterface.debug=true"));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QLatin1String("plugin->objectName(): \"") + app + QLatin1Char('"')));
+    auto *handler = makeHandler<ComponentHandler>(app);
+
+    QCOMPARE(handler->parent(), m_plugin.get());
+    QCOMPARE(handler->plugin(), m_plugin.get());
+    QVERIFY(nameOwnedBy(app, QDBusConnection::sessionBus().baseService()));
+    QCOMPARE(QDBusConnection::sessionBus().objectRegisteredAt(objectPath(app)), handler);
+}
+
+void TestUniqueAppHandler::newInstanceReturnsActivateResult_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("positive") << 7;
+    QTest::newRow("negative") << -3;
+}
+
+void TestUniqueAppHandler::newInstanceReturnsActivateResult()
+{
+    QFETCH(int, result);
+    const QString app = uniqueAppName("result");
+    auto *handler = makeHandler<ComponentHandler>(app);
+    handler->result = result;
+    const QString tokenBefore = ZoWindowSystem::currentXdgActivationToken();
+
+    const QStringList args = {QStringLiteral("prog"), QStringLiteral("--view"), QStringLiteral("mail"),
+                              QStringLiteral("item")};
+    const QDBusMessage reply = callAndWait(caller(), newInstanceCall(app, args, "token"));
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(reply.arguments().value(0).toInt(), result);
+    QCOMPARE(handler->calls.size(), 1);
+    QCOMPARE(handler->calls.first().first, args);
+    QCOMPARE(handler->calls.first().second, QStringLiteral("/work/dir"));
+    // Neither X11 nor Wayland here: the token is not used.
+    QCOMPARE(ZoWindowSystem::currentXdgActivationToken(), tokenBefore);
+}
+
+void TestUniqueAppHandler::loadBuildsPartOnce()
+{
+    const QString app = uniqueAppName("load");
+    makeHandler<ComponentHandler>(app);
+    for (int i = 0; i < 3; ++i) {
+        const QDBusMessage reply = callAndWait(caller(), handlerCall(app, QStringLiteral("load")));
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QCOMPARE(reply.arguments().value(0), QVariant(true));
+    }
+    QCOMPARE(m_plugin->buildCalls, 1);
+    QCOMPARE(m_core->partsCreated, 1);
+}
+
+void TestUniqueAppHandler::defaultActivate_data()
+{
+    QTest::addColumn<int>("mainWidget");
+    QTest::newRow("no main widget") << 0;
+    QTest::newRow("main widget set") << 1;
+    QTest::newRow("main widget destroyed while set") << 2;
+}
+
+void TestUniqueAppHandler::defaultActivate()
+{
+    QFETCH(int, mainWidget);
+    const QString app = uniqueAppName("default");
+    makeHandler<DefaultHandler>(app);
+    auto window = std::make_unique<QMainWindow>();
+    if (mainWidget > 0)
+        UniqueAppHandler::setMainWidget(window.get());
+    if (mainWidget == 2) {
+        window.reset();
+        QCOMPARE(UniqueAppHandler::mainWidget(), nullptr);
+    }
+
+    const QDBusMessage reply = callAndWait(caller(), newInstanceCall(app, {QStringLiteral("prog")}));
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(reply.arguments().value(0), QVariant(0));
+    QCOMPARE(m_core->shown, QList<VantrelInterface::Plugin *>{m_plugin.get()});
+    if (window)
+        QCOMPARE(window->isVisible(), mainWidget == 1);
+}
+
+void TestUniqueAppHandler::nameFreedOnDestruction_data()
+{
+    QTest::addColumn<bool>("withPlugin");
+    QTest::newRow("handler deleted") << false;
+    QTest::newRow("plug-in deleted") << true;
+}
+
+void TestUniqueAppHandler::nameFreedOnDestruction()
+{
+    QFETCH(bool, withPlugin);
+    const QString app = uniqueAppName("free");
+    auto *handler = makeHandler<ComponentHandler>(app);
+    QVERIFY(nameRegistered(app));
+    if (withPlugin)
+        m_plugin.reset();
+    else
+        delete handler;
+    QVERIFY(!nameRegistered(app));
+    QCOMPARE(QDBusConnection::sessionBus().objectRegisteredAt(objectPath(app)), nullptr);
+}
+
+void TestUniqueAppHandler::rejectedArgumentsKeepShellRunning_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("prog"), QStringLiteral("--bogus")} << false;
+    QTest::newRow("option without its value") << QStringList{QStringLiteral("prog"), QStringLiteral("--view")} << false;
+    QTest::newRow("--help") << QStringList{QStringLiteral("prog"), QStringLiteral("--help")} << true;
+    QTest::newRow("--version") << QStringList{QStringLiteral("prog"), QStringLiteral("--version")} << true;
+    QTest::newRow("-h and -v") << QStringList{QStringLiteral("prog"), QStringLiteral("-h"), QStringLiteral("-v")}
+                               << true;
+}
+
+void TestUniqueAppHandler::rejectedArgumentsKeepShellRunning()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, accepted);
+    const QString app = uniqueAppName("reject");
+    auto *handler = makeHandler<ComponentHandler>(app);
+    handler->result = 5;
+
+    // With process() the shell would print and exit here, ending this test.
+    if (!accepted)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String("^newInstance\\(\\): rejected the "
+                                                                            "arguments handed over to \"")
+                                                              + app + QLatin1String("\" : \".+\"$")));
+    QDBusMessage reply = callAndWait(caller(), newInstanceCall(app, args));
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(reply.arguments().value(0).toInt() == 5, accepted);
+    QVERIFY(reply.arguments().value(0).toInt() != 0);
+    QCOMPARE(handler->calls.size(), accepted ? 1 : 0);
+
+    // The handler still answers.
+    reply = callAndWait(caller(), newInstanceCall(app, {QStringLiteral("prog"), QStringLiteral("later")}));
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(reply.arguments().value(0).toInt(), 5);
+    QCOMPARE(handler->calls.last().first, QStringList({QStringLiteral("prog"), QStringLiteral("later")}));
+}
+
+void TestUniqueAppHandler::factoryMakesHandlerOwnedByPlugin()
+{
+    const QString app = uniqueAppName("factory");
+    m_plugin = std::make_unique<ComponentPlugin>(m_core.get(), app);
+    std::unique_ptr<VantrelInterface::UniqueAppHandlerFactoryBase> factory(
+        new VantrelInterface::UniqueAppHandlerFactory<ComponentHandler>);
+    UniqueAppHandler *handler = factory->makeHandler(m_plugin.get());
+    QVERIFY(dynamic_cast<ComponentHandler *>(handler));
+    QCOMPARE(handler->parent(), m_plugin.get());
+    QVERIFY(nameOwnedBy(app, QDBusConnection::sessionBus().baseService()));
+
+    // The factory going away leaves the handler with its plug-in.
+    QPointer<UniqueAppHandler> guard(handler);
+    factory.reset();
+    QVERIFY(guard);
+}
+
+void TestUniqueAppHandler::malformedCallsFromTheBus()
+{
+    // A handler in this process and a standalone program next to it receive
+    // a few hundred malformed calls with well-formed ones in between. Both
+    // must answer every call, stay up, and get every well-formed call in order.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("app.jsonl"));
+    Processes processes;
+    const QString appName = uniqueAppName("fuzzapp");
+    QProcess *program = processes.start(appName, log);
+    QString error;
+    QVERIFY2(handshake(program, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+
+    const QString handlerApp = uniqueAppName("fuzzhandler");
+    auto *handler = makeHandler<ComponentHandler>(handlerApp);
+    // The handler warns about every argument list it rejects; not wanted here.
+    QLoggingCategory::setFilterRules(prefix() + QLatin1String("pim.vantrelinterface.warning=false"));
+
+    QRandomGenerator random(20261215);
+    auto randomBytes = [&random](bool invalidUtf8) {
+        QByteArray bytes(int(random.bounded(12)), Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(random.bounded(256));
+        if (invalidUtf8)
+            bytes += QByteArray("\xc3\x28\xff\xfe", 4);
+        return bytes;
+    };
+    auto randomArgument = [&]() -> QVariant {
+        switch (random.bounded(9)) {
+        case 0: return QVariant::fromValue(randomBytes(true));
+        case 1: return QVariant::fromValue(QStringList());
+        case 2: return QVariant::fromValue(QStringList{QStringLiteral("prog"), QStringLiteral("--bogus")});
+        case 3: return QVariant::fromValue(QString::fromLatin1(randomBytes(false).toHex()));
+        case 4: return QVariant::fromValue(int(random.generate()));
+        case 5: return QVariant::fromValue(bool(random.bounded(2)));
+        case 6: return QVariant::fromValue(random.generateDouble());
+        case 7: return QVariant::fromValue(QDBusVariant(QVariant::fromValue(QStringList{QStringLiteral("x")})));
+        default: return QVariant::fromValue(QVariantMap{{QStringLiteral("k"), 1}});
+        }
+    };
+    const QStringList methods = {QStringLiteral("newInstance"), QStringLiteral("load"), QStringLiteral("NewInstance"),
+                                 QStringLiteral("activate"), QStringLiteral("deleteLater"), QStringLiteral("quit")};
+    const QStringList interfaces = {interfaceName(), QString(), QStringLiteral("org.example.Nope"),
+                                    QStringLiteral("org.freedesktop.DBus.Properties")};
+
+    QStringList manyArgs{QStringLiteral("prog")};
+    for (int i = 1; i < 10000; ++i)
+        manyArgs.append(QStringLiteral("arg%1").arg(i));
+
+    struct Sent {
+        QDBusPendingCall call;
+        bool wellFormed;
+    };
+    std::vector<Sent> sent;
+    QStringList expectedMarkers;
+    for (const QString &app : {appName, handlerApp}) {
+        for (int i = 0; i < 200; ++i) {
+            QDBusMessage message;
+            bool wellFormed = false;
+            if (i % 10 == 0) {
+                // Well formed: the startup id may carry invalid UTF-8, the list may be long.
+                const QString marker = QStringLiteral("marker-%1").arg(i);
+                QStringList args = i == 100 ? manyArgs : QStringList{QStringLiteral("prog")};
+                args.append(marker);
+                message = newInstanceCall(app, args, randomBytes(true));
+                wellFormed = true;
+                if (app == appName)
+                    expectedMarkers.append(marker);
+            } else {
+                message = QDBusMessage::createMethodCall(serviceName(app), objectPath(app),
+                                                         interfaces.at(random.bounded(interfaces.size())),
+                                                         methods.at(random.bounded(methods.size())));
+                if (i % 7 == 0)
+                    message = QDBusMessage::createMethodCall(serviceName(app), objectPath(app) + QLatin1String("/x"),
+                                                             interfaceName(), QStringLiteral("newInstance"));
+                QVariantList arguments;
+                const int count = random.bounded(5);
+                for (int n = 0; n < count; ++n)
+                    arguments.append(randomArgument());
+                message.setArguments(arguments);
+            }
+            sent.push_back({caller().asyncCall(message, 30000), wellFormed});
+        }
+    }
+    QVERIFY(QTest::qWaitFor(
+        [&sent] {
+            return std::all_of(sent.begin(), sent.end(), [](Sent &s) { return s.call.isFinished(); });
+        },
+        60000));
+
+    for (Sent &s : sent) {
+        const QDBusMessage reply = s.call.reply();
+        // Every call is answered, none runs into the timeout.
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage || reply.type() == QDBusMessage::ErrorMessage,
+                 qPrintable(reply.errorMessage()));
+        QVERIFY2(reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply"),
+                 qPrintable(reply.errorMessage()));
+        if (s.wellFormed)
+            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    }
+
+    QCOMPARE(program->state(), QProcess::Running);
+
+    // The program received every well-formed call, in order, the long list whole.
+    QStringList received;
+    for (const QJsonObject &entry : events(readLog(log), QStringLiteral("activate"))) {
+        const QStringList args = UniqueAppTest::args(entry);
+        if (args.value(args.size() - 1).startsWith(QLatin1String("marker-")))
+            received.append(args.last());
+        if (args.last() == QLatin1String("marker-100"))
+            QCOMPARE(args.size(), 10001);
+    }
+    QCOMPARE(received, expectedMarkers);
+
+    QStringList handled;
+    for (const auto &call : std::as_const(handler->calls)) {
+        if (call.first.value(call.first.size() - 1).startsWith(QLatin1String("marker-")))
+            handled.append(call.first.last());
+    }
+    QCOMPARE(handled, expectedMarkers);
+
+    // Both still answer.
+    QDBusMessage reply = callAndWait(caller(), newInstanceCall(appName, {QStringLiteral("prog"), QStringLiteral("end")}));
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    reply = callAndWait(caller(), newInstanceCall(handlerApp, {QStringLiteral("prog"), QStringLiteral("end")}));
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+QTEST_MAIN(TestUniqueAppHandler)
+
+#include "tst_uniqueapphandler.moc"

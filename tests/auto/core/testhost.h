@@ -9,6 +9,9 @@ class TestHost : public VantrelInterface::Core
 {
 public:
     using VantrelInterface::Core::Core;
+    // The framework window's save and restore hooks, callable from tests.
+    using VantrelInterface::Core::readProperties;
+    using VantrelInterface::Core::saveProperties;
 
     void showPlugin(VantrelInterface::Plugin *) override
     {

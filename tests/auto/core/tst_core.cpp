@@ -5,6 +5,7 @@
 #include "core/core_p.h"
 
 #include <VantrelInterface/vantrelinterface_log.h>
+#include <Zo/zoconfiggroup.h>
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 #include <Zo/zoxmlguifactory.h>
@@ -14,6 +15,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
+#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void cleanup();
 
     void construction();
+    void propertyHooksDoNothing();
     void registry_data();
     void registry();
     void slotPartDestroyed_data();
@@ -174,6 +177,26 @@ void CoreTest::construction()
     QCOMPARE(mo.enumeratorCount() - mo.enumeratorOffset(), 0);
     QCOMPARE(mo.classInfoCount() - mo.classInfoOffset(), 0);
     QCOMPARE(mo.constructorCount(), 0);
+}
+
+void CoreTest::propertyHooksDoNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings settings(dir.filePath(QStringLiteral("session.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("MainWindow/geometry"), QRect(1, 2, 345, 267));
+    settings.setValue(QStringLiteral("MainWindow/windowTitle"), QStringLiteral("restored"));
+    ZoConfigGroup group(&settings, QStringLiteral("MainWindow"));
+
+    TestHost window;
+    window.setWindowTitle(QStringLiteral("own"));
+    window.resize(400, 300);
+    window.saveProperties(group);
+    window.readProperties(group);
+
+    QCOMPARE(settings.allKeys(), (QStringList{QStringLiteral("MainWindow/geometry"), QStringLiteral("MainWindow/windowTitle")}));
+    QCOMPARE(window.windowTitle(), QStringLiteral("own"));
+    QCOMPARE(window.size(), QSize(400, 300));
 }
 
 // Each step is "<op> <name>": "new" expects a part made now, "same" the part

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The agenda part: one day's entries, today by default, with a line to add
+// "14:30 Call Sam" style entries.
+#include "agendadata.h"
+#include "demolook.h"
+#include "demostore.h"
+
+#include <Zo/zoparts_part.h>
+#include <Zo/zopluginfactory.h>
+
+#include <QtCore/QLocale>
+#include <QtGui/QAction>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace VantrelDemo;
+
+namespace
+{
+const int idRole = Qt::UserRole + 1;
+}
+
+class AgendaPart : public ZoParts::Part
+{
+    Q_OBJECT
+public:
+    AgendaPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
+        : ZoParts::Part(parent)
+        , m_store(new JsonStore(QStringLiteral("agenda"), this))
+        , m_today(QDate::currentDate())
+        , m_shown(m_today)
+    {
+        auto *page = new QWidget(parentWidget);
+        page->setObjectName(QStringLiteral("agendaPage"));
+        auto *layout = new QVBoxLayout(page);
+
+        m_banner = new QLabel(page);
+        m_banner->setWordWrap(true);
+        m_banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; border: 1px solid #e0c36a;"
+                                               " border-radius: 4px; padding: 6px; }"));
+        m_banner->hide();
+        layout->addWidget(m_banner);
+
+        m_dayLabel = new QLabel(page);
+        m_dayLabel->setObjectName(QStringLiteral("agendaDay"));
+        QFont big = m_dayLabel->font();
+        big.setPointSizeF(big.pointSizeF() * 1.5);
+        big.setBold(true);
+        m_dayLabel->setFont(big);
+        layout->addWidget(m_dayLabel);
+
+        m_list = new QListWidget(page);
+        m_list->setObjectName(QStringLiteral("agendaList"));
+        m_list->setAlternatingRowColors(true);
+        layout->addWidget(m_list, 1);
+
+        auto *addRow = new QHBoxLayout;
+        m_input = new QLineEdit(page);
+        m_input->setObjectName(QStringLiteral("agendaInput"));
+        m_input->setPlaceholderText(tr("Add an entry to this day, e.g. \u201c14:30 Call Sam\u201d"));
+        m_input->setClearButtonEnabled(true);
+        auto *addButton = new QPushButton(icon(QStringLiteral("list-add")), tr("Add"), page);
+        addRow->addWidget(m_input, 1);
+        addRow->addWidget(addButton);
+        layout->addLayout(addRow);
+        setWidget(page);
+
+        auto addNamed = [this](const QString &name, const QString &iconName, const QString &text) {
+            auto *action = new QAction(icon(iconName), text, this);
+            action->setObjectName(name);
+            addAction(name, action);
+            return action;
+        };
+        QAction *newEntry = addNamed(QStringLiteral("agenda_new"), QStringLiteral("appointment-new"), tr("&New Entry"));
+        connect(newEntry, &QAction::triggered, this, &AgendaPart::newEntry);
+        m_deleteAction = addNamed(QStringLiteral("agenda_delete"), QStringLiteral("edit-delete"), tr("&Delete Entry"));
+        connect(m_deleteAction, &QAction::triggered, this, &AgendaPart::deleteCurrent);
+        QAction *previous = addNamed(QStringLiteral("agenda_previous"), QStringLiteral("go-previous"), tr("&Previous Day"));
+        connect(previous, &QAction::triggered, this, [this] {
+            showDate(m_shown.addDays(-1));
+        });
+        QAction *today = addNamed(QStringLiteral("agenda_today"), QStringLiteral("go-jump-today"), tr("&Today"));
+        connect(today, &QAction::triggered, this, [this] {
+            showDate(m_today);
+        });
+        QAction *next = addNamed(QStringLiteral("agenda_next"), QStringLiteral("go-next"), tr("N&ext Day"));
+        connect(next, &QAction::triggered, this, [this] {
+            showDate(m_shown.addDays(1));
+        });
+        setXML(QStringLiteral("<gui name=\"vantrel_agenda_part\">"
+                              "<MenuBar><Menu name=\"agenda\"><text>&amp;Agenda</text>"
+                              "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"
+                              "<Action name=\"agenda_previous\"/><Action name=\"agenda_today\"/><Action name=\"agenda_next\"/>"
+                              "</Menu></MenuBar>"
+                              "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
+                              "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"
+                              "<Action name=\"agenda_previous\"/><Action name=\"agenda_today\"/><Action name=\"agenda_next\"/>"
+                              "</ToolBar></gui>"));
+
+        connect(m_input, &QLineEdit::returnPressed, this, &AgendaPart::addFromInput);
+        connect(addButton, &QPushButton::clicked, this, &AgendaPart::addFromInput);
+        connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+            m_deleteAction->setEnabled(item != nullptr);
+        });
+        connect(m_store, &JsonStore::itemsChanged, this, &AgendaPart::fill);
+        connect(m_store, &JsonStore::problemOccurred, this, [this](const QString &message) {
+            m_banner->setText(message);
+            m_banner->show();
+        });
+        if (!m_store->problem().isEmpty()) {
+            m_banner->setText(m_store->problem());
+            m_banner->show();
+        }
+        fill();
+    }
+
+    /*! Adds "[yyyy-MM-dd] [HH:mm] title" (the shown day by default) and shows its day. Returns its id, empty on failure. */
+    Q_INVOKABLE QString addEntry(const QString &text)
+    {
+        QJsonObject entry = Agenda::parse(text, m_shown);
+        if (entry.value(QStringLiteral("title")).toString().isEmpty())
+            return QString();
+        const QString id = JsonStore::newId();
+        entry.insert(QStringLiteral("id"), id);
+        if (!m_store->update([&](QJsonArray &items) {
+                items.append(entry);
+            }))
+            return QString();
+        showDate(Agenda::date(entry));
+        if (widget()) {
+            for (int row = 0; row < m_list->count(); ++row) {
+                if (m_list->item(row)->data(idRole).toString() == id)
+                    m_list->setCurrentRow(row);
+            }
+        }
+        return id;
+    }
+
+    /*! The lines of the shown day, as listed. */
+    Q_INVOKABLE QStringList entryLines() const
+    {
+        QStringList lines;
+        const QList<QJsonObject> entries = Agenda::entriesOn(m_store->items(), m_shown);
+        for (const QJsonObject &entry : entries)
+            lines.append(Agenda::line(entry));
+        return lines;
+    }
+
+    /*! The day shown, as yyyy-MM-dd. */
+    Q_INVOKABLE QString shownDate() const
+    {
+        return m_shown.toString(Qt::ISODate);
+    }
+
+    Q_INVOKABLE QString problem() const
+    {
+        return m_store->problem();
+    }
+
+public Q_SLOTS:
+    /*! Shows the entries of \a day. */
+    void showDate(const QDate &day)
+    {
+        if (!day.isValid())
+            return;
+        m_shown = day;
+        fill();
+    }
+
+    /*! Tells the part that the date is now \a day; a part that showed the old today moves on with it. */
+    void setToday(const QDate &day)
+    {
+        const bool followed = m_shown == m_today;
+        m_today = day;
+        if (followed)
+            m_shown = day;
+        fill();
+    }
+
+    /*! Puts the cursor in the line that adds an entry. */
+    void newEntry()
+    {
+        if (widget())
+            m_input->setFocus();
+    }
+
+private:
+    void fill()
+    {
+        if (!widget())
+            return;
+        const QLocale locale;
+        QString heading = locale.toString(m_shown, QLocale::LongFormat);
+        if (m_shown == m_today)
+            heading = tr("Today, %1").arg(heading);
+        m_dayLabel->setText(heading);
+        const QString selected = m_list->currentItem() ? m_list->currentItem()->data(idRole).toString() : QString();
+        m_list->clear();
+        const QList<QJsonObject> entries = Agenda::entriesOn(m_store->items(), m_shown);
+        for (const QJsonObject &entry : entries) {
+            auto *item = new QListWidgetItem(Agenda::line(entry), m_list);
+            item->setData(idRole, entry.value(QStringLiteral("id")).toString());
+            if (item->data(idRole).toString() == selected)
+                m_list->setCurrentItem(item);
+        }
+        if (entries.isEmpty()) {
+            auto *item = new QListWidgetItem(tr("Nothing planned for this day."), m_list);
+            item->setFlags(Qt::NoItemFlags);
+        }
+        m_deleteAction->setEnabled(m_list->currentItem() != nullptr);
+    }
+
+    void addFromInput()
+    {
+        if (!addEntry(m_input->text()).isEmpty())
+            m_input->clear();
+    }
+
+    void deleteCurrent()
+    {
+        QListWidgetItem *item = m_list->currentItem();
+        if (!item)
+            return;
+        const QString id = item->data(idRole).toString();
+        m_store->update([&](QJsonArray &items) {
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (items.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
+                    items.removeAt(i);
+                    return;
+                }
+            }
+        });
+    }
+
+    JsonStore *m_store;
+    QDate m_today;
+    QDate m_shown;
+    QLabel *m_banner = nullptr;
+    QLabel *m_dayLabel = nullptr;
+    QListWidget *m_list = nullptr;
+    QLineEdit *m_input = nullptr;
+    QAction *m_deleteAction = nullptr;
+};
+
+class AgendaPartFactory : public ZoPluginFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "agendapart.json")
+public:
+    AgendaPartFactory()
+    {
+        registerPlugin<AgendaPart>();
+    }
+};
+
+#include "agendapart.moc"

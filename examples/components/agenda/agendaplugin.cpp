@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The shell's agenda plug-in: the agenda part in the shell, kept on today by
+// the shell's day signal, a summary of the next entries, and the hand-over
+// from the vantrel-agenda program.
+#include "agendadata.h"
+#include "demolook.h"
+#include "demoplugin.h"
+#include "demostore.h"
+#include "demosummary.h"
+
+#include <VantrelInterface/core.h>
+#include <VantrelInterface/uniqueapphandler.h>
+#include <VantrelInterface/uniqueappwatcher.h>
+
+#include <Zo/zoparts_part.h>
+#include <Zo/zopluginfactory.h>
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QLocale>
+
+using namespace VantrelDemo;
+
+namespace
+{
+QString dayName(QDate day, QDate today)
+{
+    if (day == today)
+        return QCoreApplication::translate("Agenda", "Today");
+    if (day == today.addDays(1))
+        return QCoreApplication::translate("Agenda", "Tomorrow");
+    return QLocale().toString(day, QStringLiteral("ddd d MMM"));
+}
+
+class AgendaSummary : public DemoSummary
+{
+    Q_OBJECT
+public:
+    AgendaSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
+        : DemoSummary(plugin, parent)
+        , m_store(new JsonStore(QStringLiteral("agenda"), this))
+    {
+        connect(m_store, &JsonStore::itemsChanged, this, [this] {
+            updateSummary(false);
+        });
+        // Entries that have begun drop off, and "Tomorrow" becomes "Today".
+        connect(plugin->core(), &VantrelInterface::Core::minuteChanged, this, [this] {
+            updateSummary(false);
+        });
+        connect(plugin->core(), &VantrelInterface::Core::dayChanged, this, [this] {
+            updateSummary(false);
+        });
+        updateSummary(true);
+    }
+
+    void updateSummary(bool force) override
+    {
+        if (force)
+            m_store->reload();
+        const QDateTime now = QDateTime::currentDateTime();
+        const QList<QJsonObject> next = Agenda::upcoming(m_store->items(), now, 5);
+        QStringList lines;
+        for (const QJsonObject &entry : next)
+            lines.append(dayName(Agenda::date(entry), now.date()) + QLatin1Char(' ') + Agenda::line(entry));
+        const int today = int(Agenda::entriesOn(m_store->items(), now.date()).size());
+        setContent(lines, tr("Nothing coming up."), tr("%n entries today", nullptr, today));
+    }
+
+private:
+    JsonStore *m_store;
+};
+
+// Takes the agenda program's bus name in the shell while the program does
+// not run, and turns its later starts into entries shown in the shell.
+class AgendaHandler : public VantrelInterface::UniqueAppHandler
+{
+public:
+    explicit AgendaHandler(VantrelInterface::Plugin *plugin)
+        : UniqueAppHandler(plugin)
+    {
+    }
+
+    void addCommandLineOptions(QCommandLineParser *parser) override
+    {
+        Agenda::addOptions(parser);
+    }
+
+    int activate(const QStringList &arguments, const QString &workingDirectory) override
+    {
+        QCommandLineParser parser;
+        Agenda::addOptions(&parser);
+        parser.parse(arguments);
+        const int result = UniqueAppHandler::activate(arguments, workingDirectory);
+        const QStringList entries = Agenda::requestedEntries(parser);
+        for (const QString &entry : entries)
+            static_cast<DemoPlugin *>(plugin())->showAndCall("addEntry", entry);
+        return result;
+    }
+};
+
+class AgendaPlugin : public DemoPlugin
+{
+    Q_OBJECT
+public:
+    AgendaPlugin(QWidget *, QObject *parent, const QVariantList &args)
+        : DemoPlugin(parent, args, "vantrel-agenda")
+    {
+        setIdentifier(QStringLiteral("agenda"));
+        setTitle(tr("Agenda"));
+        setIcon(QStringLiteral("x-office-calendar"));
+        setExecutableName(QStringLiteral("vantrel-agenda"));
+        setPartLibraryName("vantrel_agenda_part");
+        addNewAction(VantrelDemo::icon(QStringLiteral("appointment-new")), tr("New &Agenda Entry"), "newEntry");
+        addBackUpAction(tr("Back Up &Agenda"), QStringLiteral("agenda"));
+        m_watcher = new VantrelInterface::UniqueAppWatcher(new VantrelInterface::UniqueAppHandlerFactory<AgendaHandler>(), this);
+        // The part follows the date: at midnight it moves on to the new today.
+        connect(core(), &VantrelInterface::Core::dayChanged, this, [this](const QDate &day) {
+            if (m_part)
+                QMetaObject::invokeMethod(m_part.data(), "setToday", Qt::DirectConnection, Q_ARG(QDate, day));
+        });
+    }
+
+    bool isRunningStandalone() const override
+    {
+        return m_watcher->isRunningStandalone();
+    }
+
+    int weight() const override
+    {
+        return 20;
+    }
+
+    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override
+    {
+        return new AgendaSummary(this, parent);
+    }
+
+protected:
+    ZoParts::Part *buildPart() override
+    {
+        m_part = DemoPlugin::buildPart();
+        // A part made after midnight passed unseen starts on the right day too.
+        if (m_part)
+            QMetaObject::invokeMethod(m_part.data(), "setToday", Qt::DirectConnection, Q_ARG(QDate, QDate::currentDate()));
+        return m_part;
+    }
+
+private:
+    VantrelInterface::UniqueAppWatcher *m_watcher;
+    QPointer<ZoParts::Part> m_part;
+};
+
+class AgendaPluginFactory : public ZoPluginFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "agendaplugin.json")
+public:
+    AgendaPluginFactory()
+    {
+        registerPlugin<AgendaPlugin>();
+    }
+};
+}
+
+#include "agendaplugin.moc"

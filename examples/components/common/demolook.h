@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTRELDEMO_DEMOLOOK_H
+#define VANTRELDEMO_DEMOLOOK_H
+
+#include <QtGui/QIcon>
+
+namespace VantrelDemo
+{
+/*!
+ * Makes the demo's icons findable by their theme names everywhere, also in
+ * code that asks QIcon::fromTheme() with no fallback (the summaries'
+ * headers): the desktop's icon theme is used when it has the icons, else an
+ * installed theme that has them, and drawn icons fill whatever is still
+ * missing. Call once after the application object exists.
+ */
+void setUpLook();
+
+/*! The icon of theme name \a name; never null after setUpLook(). */
+QIcon icon(const QString &name);
+}
+
+#endif

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "demoplugin.h"
+#include "demolook.h"
+#include "demostore.h"
+
+#include <VantrelInterface/core.h>
+
+#include <Zo/zoparts_part.h>
+#include <Zo/zopluginmetadata.h>
+
+#include <QtCore/QDir>
+#include <QtGui/QAction>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QStatusBar>
+
+using namespace VantrelDemo;
+
+namespace
+{
+VantrelInterface::Core *coreOf(QObject *parent)
+{
+    auto *core = qobject_cast<VantrelInterface::Core *>(parent);
+    Q_ASSERT_X(core, "DemoPlugin", "a shell plug-in is made with the shell's window as parent");
+    return core;
+}
+}
+
+DemoPlugin::DemoPlugin(QObject *parent, const QVariantList &args, const char *appName)
+    : Plugin(coreOf(parent), parent, ZoPluginMetaData(args.value(0).toString()), appName)
+{
+}
+
+DemoPlugin::~DemoPlugin() = default;
+
+ZoParts::Part *DemoPlugin::buildPart()
+{
+    m_part = loadPart();
+    return m_part;
+}
+
+bool DemoPlugin::queryClose() const
+{
+    ZoParts::Part *part = m_part.data();
+    if (!part || part->metaObject()->indexOfMethod("flush()") < 0)
+        return true;
+    bool saved = true;
+    QMetaObject::invokeMethod(part, "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
+    if (saved)
+        return true;
+    QString problem;
+    QMetaObject::invokeMethod(part, "problem", Qt::DirectConnection, Q_RETURN_ARG(QString, problem));
+    return QMessageBox::warning(core(), title(), tr("Your latest changes in %1 could not be saved:\n%2\n\nClose anyway?").arg(title(), problem),
+                                QMessageBox::Close | QMessageBox::Cancel)
+        == QMessageBox::Close;
+}
+
+bool DemoPlugin::showAndCall(const char *method, const QVariant &argument)
+{
+    core()->selectPlugin(identifier());
+    ZoParts::Part *part = this->part();
+    if (!part)
+        return false;
+    if (!argument.isValid())
+        return QMetaObject::invokeMethod(part, method, Qt::DirectConnection);
+    QString result;
+    return QMetaObject::invokeMethod(part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, result),
+                                     Q_ARG(QString, argument.toString()));
+}
+
+QAction *DemoPlugin::addNewAction(const QIcon &icon, const QString &text, const char *method)
+{
+    auto *action = new QAction(icon, text, this);
+    action->setObjectName(identifier() + QStringLiteral("_new"));
+    const QByteArray name(method);
+    connect(action, &QAction::triggered, this, [this, name] {
+        showAndCall(name.constData());
+    });
+    insertNewAction(action);
+    return action;
+}
+
+QAction *DemoPlugin::addBackUpAction(const QString &text, const QString &storeKind)
+{
+    auto *action = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), text, this);
+    action->setObjectName(identifier() + QStringLiteral("_backup"));
+    connect(action, &QAction::triggered, this, [this, storeKind] {
+        JsonStore store(storeKind);
+        QString error;
+        const QString copy = store.backUp(&error);
+        const QString message = copy.isEmpty() ? tr("%1 could not be backed up: %2").arg(title(), error)
+                                               : tr("%1 backed up to %2").arg(title(), QDir::toNativeSeparators(copy));
+        core()->statusBar()->showMessage(message, 8000);
+    });
+    insertSyncAction(action);
+    return action;
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTRELDEMO_DEMOPLUGIN_H
+#define VANTRELDEMO_DEMOPLUGIN_H
+
+#include <VantrelInterface/plugin.h>
+
+#include <QtCore/QPointer>
+#include <QtCore/QVariantList>
+
+namespace ZoParts
+{
+class Part;
+}
+
+namespace VantrelDemo
+{
+/*!
+ * What the demo's shell plug-ins have in common. A plug-in file's factory
+ * creates the plug-in with the shell's window as parent and the plugin file's
+ * name as first argument; the part comes from the component's part plugin
+ * through the window (loadPart()).
+ */
+class DemoPlugin : public VantrelInterface::Plugin
+{
+    Q_OBJECT
+public:
+    DemoPlugin(QObject *parent, const QVariantList &args, const char *appName);
+    ~DemoPlugin() override;
+
+    /*!
+     * Saves what the part is editing; asks the user before closing when that
+     * fails, so nothing is lost without a word.
+     */
+    bool queryClose() const override;
+
+    /*! Shows the component in the shell and calls the part's slot \a method, with \a argument when it is valid. */
+    bool showAndCall(const char *method, const QVariant &argument = QVariant());
+
+protected:
+    ZoParts::Part *buildPart() override;
+
+    /*! Adds a "new" action that shows the component and calls the part's slot \a method. */
+    QAction *addNewAction(const QIcon &icon, const QString &text, const char *method);
+    /*! Adds a "sync" action that copies the component's data file into the backups folder. */
+    QAction *addBackUpAction(const QString &text, const QString &storeKind);
+
+private:
+    QPointer<ZoParts::Part> m_part;
+};
+}
+
+#endif

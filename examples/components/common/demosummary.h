@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTRELDEMO_DEMOSUMMARY_H
+#define VANTRELDEMO_DEMOSUMMARY_H
+
+#include <VantrelInterface/summary.h>
+
+#include <QtCore/QPointer>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QToolButton;
+QT_END_NAMESPACE
+
+namespace VantrelInterface
+{
+class Plugin;
+}
+
+namespace VantrelDemo
+{
+/*!
+ * An overview summary of the demo: a panel with the component's header, a
+ * few lines of content and a footer with a button that opens the component.
+ * Subclasses fill it in updateSummary() with setContent(). The whole panel,
+ * its lines included, can be dragged onto another summary; a double click
+ * opens the component.
+ */
+class DemoSummary : public VantrelInterface::Summary
+{
+    Q_OBJECT
+public:
+    DemoSummary(VantrelInterface::Plugin *plugin, QWidget *parent);
+    ~DemoSummary() override;
+
+    int summaryHeight() const override;
+    /*! The content lines as shown, for scripts and tests. */
+    QStringList lines() const;
+
+protected:
+    /*! Shows \a lines (plain text, one per line, at most a handful) or \a emptyText when there are none, and \a footer. */
+    void setContent(const QStringList &lines, const QString &emptyText, const QString &footer);
+
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void open();
+
+    QPointer<VantrelInterface::Plugin> m_plugin;
+    QLabel *m_body;
+    QLabel *m_footer;
+    QToolButton *m_open;
+    QStringList m_lines;
+};
+}
+
+#endif

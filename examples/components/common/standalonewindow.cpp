@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "standalonewindow.h"
+#include "demolook.h"
+#include "windowbus.h"
+
+#include <Zo/zoaboutdata.h>
+#include <Zo/zoparts_part.h>
+#include <Zo/zopluginfactory.h>
+#include <Zo/zoxmlguifactory.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QSettings>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+
+using namespace VantrelDemo;
+
+QStringList VantrelDemo::pluginDirectories()
+{
+    QStringList dirs;
+    const QString fromEnvironment = qEnvironmentVariable("VANTREL_DEMO_PLUGIN_PATH");
+    if (!fromEnvironment.isEmpty())
+        dirs += fromEnvironment.split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    // Beside the program in a build or an install tree, then where it was built.
+    dirs.append(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/vantrel-demo"));
+    dirs.append(QStringLiteral(VANTREL_DEMO_PLUGIN_DIR));
+    QStringList existing;
+    for (const QString &dir : std::as_const(dirs)) {
+        const QString clean = QDir::cleanPath(QDir(dir).absolutePath());
+        if (QDir(clean).exists() && !existing.contains(clean))
+            existing.append(clean);
+    }
+    return existing;
+}
+
+void VantrelDemo::addPluginDirectories()
+{
+    const QStringList dirs = pluginDirectories();
+    // Prepended in reverse so that the first folder is searched first.
+    for (auto it = dirs.crbegin(); it != dirs.crend(); ++it)
+        QCoreApplication::addLibraryPath(*it);
+}
+
+StandaloneWindow::StandaloneWindow(const QString &partLibrary, const QString &title)
+    : m_title(title)
+{
+    setObjectName(QStringLiteral("standaloneWindow"));
+    setWindowTitle(title);
+
+    auto *quit = new QAction(icon(QStringLiteral("application-exit")), tr("&Quit"), this);
+    quit->setObjectName(QStringLiteral("file_quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    ZoXMLGUIClient::addAction(QStringLiteral("file_quit"), quit);
+    auto *about = new QAction(icon(QStringLiteral("help-about")), tr("&About %1").arg(title), this);
+    about->setObjectName(QStringLiteral("help_about"));
+    connect(about, &QAction::triggered, this, [this] {
+        const ZoAboutData data = ZoAboutData::applicationData();
+        QMessageBox::about(this, tr("About %1").arg(m_title),
+                           tr("<h3>%1 %2</h3><p>%3</p><p>Part of the Vantrel demo. Started while the Vantrel shell "
+                              "runs, this program hands over to the shell.</p>")
+                               .arg(m_title, data.version(), data.shortDescription()));
+    });
+    ZoXMLGUIClient::addAction(QStringLiteral("help_about"), about);
+    setXML(QStringLiteral("<gui name=\"standalone\"><MenuBar>"
+                          "<Menu name=\"file\"><text>&amp;File</text><Action name=\"file_quit\"/></Menu>"
+                          "<Menu name=\"help\"><text>&amp;Help</text><Action name=\"help_about\"/></Menu>"
+                          "</MenuBar></gui>"));
+    guiFactory()->rebuild();
+
+    const ZoPluginFactory::Result<ZoParts::Part> result =
+        ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(partLibrary), this);
+    m_part = result.plugin;
+    if (m_part) {
+        setCentralWidget(m_part->widget());
+        createGUI(m_part.data());
+        // The part's menu goes before Help, as in every program.
+        if (QMenu *help = menu(QStringLiteral("help"))) {
+            menuBar()->removeAction(help->menuAction());
+            menuBar()->addAction(help->menuAction());
+        }
+        statusBar()->showMessage(tr("Ready"));
+    } else {
+        m_error = result.errorString;
+        auto *label = new QLabel(tr("The %1 component could not be loaded:\n%2").arg(title, m_error), this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        setCentralWidget(label);
+    }
+    for (QToolBar *bar : toolBars())
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    auto *bus = new WindowBus(this);
+    bus->setComponentAccess([] { return QCoreApplication::applicationName(); },
+                            [](const QString &id) { return id == QCoreApplication::applicationName(); });
+
+    QSettings settings;
+    if (!restoreGeometry(settings.value(QStringLiteral("StandaloneWindow/Geometry")).toByteArray()))
+        resize(760, 520);
+}
+
+StandaloneWindow::~StandaloneWindow()
+{
+    // The part goes while the window is whole: it saves what is being edited.
+    delete m_part.data();
+}
+
+ZoParts::Part *StandaloneWindow::part() const
+{
+    return m_part;
+}
+
+QString StandaloneWindow::errorString() const
+{
+    return m_error;
+}
+
+void StandaloneWindow::closeEvent(QCloseEvent *event)
+{
+    bool saved = true;
+    if (m_part && m_part->metaObject()->indexOfMethod("flush()") >= 0)
+        QMetaObject::invokeMethod(m_part.data(), "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
+    if (!saved) {
+        QString problem;
+        QMetaObject::invokeMethod(m_part.data(), "problem", Qt::DirectConnection, Q_RETURN_ARG(QString, problem));
+        if (QMessageBox::warning(this, m_title, tr("Your latest changes could not be saved:\n%1\n\nClose anyway?").arg(problem),
+                                 QMessageBox::Close | QMessageBox::Cancel)
+            != QMessageBox::Close) {
+            event->ignore();
+            return;
+        }
+    }
+    QSettings settings;
+    settings.setValue(QStringLiteral("StandaloneWindow/Geometry"), saveGeometry());
+    event->accept();
+}

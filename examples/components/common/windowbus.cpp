@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "windowbus.h"
+
+#include <QtCore/QTimer>
+#include <QtDBus/QDBusConnection>
+#include <QtGui/QAction>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolBar>
+
+using namespace VantrelDemo;
+
+WindowBus::WindowBus(QMainWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+    QDBusConnection::sessionBus().registerObject(QLatin1String(objectPath), this, QDBusConnection::ExportScriptableSlots);
+}
+
+WindowBus::~WindowBus()
+{
+    QDBusConnection::sessionBus().unregisterObject(QLatin1String(objectPath));
+}
+
+void WindowBus::setComponentAccess(const std::function<QString()> &current, const std::function<bool(const QString &)> &select)
+{
+    m_current = current;
+    m_select = select;
+}
+
+QStringList WindowBus::toolBarActions() const
+{
+    QStringList names;
+    if (!m_window)
+        return names;
+    const QList<QToolBar *> bars = m_window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QToolBar *bar : bars) {
+        const QList<QAction *> actions = bar->actions();
+        for (const QAction *action : actions) {
+            if (!action->isSeparator() && action->isVisible())
+                names.append(action->objectName());
+        }
+    }
+    return names;
+}
+
+QString WindowBus::currentComponent() const
+{
+    return m_current ? m_current() : QString();
+}
+
+bool WindowBus::selectComponent(const QString &identifier)
+{
+    return m_select ? m_select(identifier) : identifier.isEmpty();
+}
+
+QString WindowBus::windowTitle() const
+{
+    return m_window ? m_window->windowTitle() : QString();
+}
+
+void WindowBus::close()
+{
+    // Closed after the reply is sent: the caller is not left waiting on a
+    // program that is on its way out.
+    if (m_window)
+        QTimer::singleShot(0, m_window.data(), &QWidget::close);
+}

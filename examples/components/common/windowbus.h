@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTRELDEMO_WINDOWBUS_H
+#define VANTRELDEMO_WINDOWBUS_H
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QMainWindow;
+QT_END_NAMESPACE
+
+namespace VantrelDemo
+{
+/*!
+ * The demo windows' scripting interface on the session bus: object
+ * "/MainWindow", interface "org.vantrel.demo.MainWindow". Scripts (and the
+ * demo's tests) ask a running program what it shows and tell it to close,
+ * which goes through the window's normal close path.
+ */
+class WindowBus : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.vantrel.demo.MainWindow")
+public:
+    static constexpr const char *objectPath = "/MainWindow";
+    static constexpr const char *interfaceName = "org.vantrel.demo.MainWindow";
+
+    /*! Serves \a window; registers itself on the session bus. */
+    explicit WindowBus(QMainWindow *window);
+    ~WindowBus() override;
+
+    /*! How currentComponent() and selectComponent() are answered; by default there is one component, "". */
+    void setComponentAccess(const std::function<QString()> &current, const std::function<bool(const QString &)> &select);
+
+public Q_SLOTS:
+    /*! The object names of the actions on the window's tool bars, in order. */
+    Q_SCRIPTABLE QStringList toolBarActions() const;
+    /*! The identifier of the component the window shows. */
+    Q_SCRIPTABLE QString currentComponent() const;
+    /*! Shows the component \a identifier; false when there is none of that name. */
+    Q_SCRIPTABLE bool selectComponent(const QString &identifier);
+    /*! The window's title. */
+    Q_SCRIPTABLE QString windowTitle() const;
+    /*! Closes the window as the user would (asking the components first). */
+    Q_SCRIPTABLE void close();
+
+private:
+    QPointer<QMainWindow> m_window;
+    std::function<QString()> m_current;
+    std::function<bool(const QString &)> m_select;
+};
+}
+
+#endif

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// What the notes part, the shell's notes plug-in and the notes program share:
+// the layout of a note in the data file and the notes program's options.
+#ifndef VANTRELDEMO_NOTESDATA_H
+#define VANTRELDEMO_NOTESDATA_H
+
+#include <QtCore/QCommandLineOption>
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QJsonObject>
+
+namespace VantrelDemo::Notes
+{
+// A note is {"id", "text", "modified"}; its title is its first non-empty line.
+inline QString title(const QJsonObject &note)
+{
+    const QStringList lines = note.value(QStringLiteral("text")).toString().split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    }
+    return QCoreApplication::translate("Notes", "(empty note)");
+}
+
+inline QCommandLineOption newOption()
+{
+    return QCommandLineOption(QStringLiteral("new"), QCoreApplication::translate("Notes", "Adds a note with <text>."),
+                              QStringLiteral("text"));
+}
+
+/*! Adds the notes program's options; the shell's hand-over parses with the same set. */
+inline void addOptions(QCommandLineParser *parser)
+{
+    parser->addOption(newOption());
+}
+}
+
+#endif

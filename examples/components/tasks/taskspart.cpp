@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The tasks part: a to-do list with check boxes and a line to add tasks.
+#include "demolook.h"
+#include "demostore.h"
+#include "tasksdata.h"
+
+#include <Zo/zoparts_part.h>
+#include <Zo/zopluginfactory.h>
+
+#include <QtGui/QAction>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace VantrelDemo;
+
+namespace
+{
+const int idRole = Qt::UserRole + 1;
+}
+
+class TasksPart : public ZoParts::Part
+{
+    Q_OBJECT
+public:
+    TasksPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
+        : ZoParts::Part(parent)
+        , m_store(new JsonStore(QStringLiteral("tasks"), this))
+    {
+        auto *page = new QWidget(parentWidget);
+        page->setObjectName(QStringLiteral("tasksPage"));
+        auto *layout = new QVBoxLayout(page);
+        m_banner = new QLabel(page);
+        m_banner->setWordWrap(true);
+        m_banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; border: 1px solid #e0c36a;"
+                                               " border-radius: 4px; padding: 6px; }"));
+        m_banner->hide();
+        layout->addWidget(m_banner);
+
+        auto *addRow = new QHBoxLayout;
+        m_input = new QLineEdit(page);
+        m_input->setObjectName(QStringLiteral("tasksInput"));
+        m_input->setPlaceholderText(tr("What needs doing?"));
+        m_input->setClearButtonEnabled(true);
+        auto *addButton = new QPushButton(icon(QStringLiteral("list-add")), tr("Add Task"), page);
+        addRow->addWidget(m_input, 1);
+        addRow->addWidget(addButton);
+        layout->addLayout(addRow);
+
+        m_list = new QListWidget(page);
+        m_list->setObjectName(QStringLiteral("tasksList"));
+        layout->addWidget(m_list, 1);
+        m_countLabel = new QLabel(page);
+        layout->addWidget(m_countLabel);
+        setWidget(page);
+
+        auto addNamed = [this](const QString &name, const QString &iconName, const QString &text) {
+            auto *action = new QAction(icon(iconName), text, this);
+            action->setObjectName(name);
+            addAction(name, action);
+            return action;
+        };
+        QAction *newTask = addNamed(QStringLiteral("tasks_new"), QStringLiteral("list-add"), tr("&New Task"));
+        connect(newTask, &QAction::triggered, this, &TasksPart::newTask);
+        m_deleteAction = addNamed(QStringLiteral("tasks_delete"), QStringLiteral("edit-delete"), tr("&Delete Task"));
+        connect(m_deleteAction, &QAction::triggered, this, &TasksPart::deleteCurrent);
+        m_clearAction = addNamed(QStringLiteral("tasks_clear_done"), QStringLiteral("edit-clear-all"), tr("&Remove Completed"));
+        connect(m_clearAction, &QAction::triggered, this, &TasksPart::removeCompleted);
+        setXML(QStringLiteral("<gui name=\"vantrel_tasks_part\">"
+                              "<MenuBar><Menu name=\"tasks\"><text>&amp;Tasks</text>"
+                              "<Action name=\"tasks_new\"/><Action name=\"tasks_delete\"/><Separator/>"
+                              "<Action name=\"tasks_clear_done\"/></Menu></MenuBar>"
+                              "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
+                              "<Action name=\"tasks_new\"/><Action name=\"tasks_delete\"/>"
+                              "<Action name=\"tasks_clear_done\"/></ToolBar></gui>"));
+
+        connect(m_input, &QLineEdit::returnPressed, this, &TasksPart::addFromInput);
+        connect(addButton, &QPushButton::clicked, this, &TasksPart::addFromInput);
+        connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+            m_deleteAction->setEnabled(item != nullptr);
+        });
+        connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+            if (m_loading)
+                return;
+            const QString id = item->data(idRole).toString();
+            const bool done = item->checkState() == Qt::Checked;
+            m_store->update([&](QJsonArray &items) {
+                for (qsizetype i = 0; i < items.size(); ++i) {
+                    QJsonObject task = items.at(i).toObject();
+                    if (task.value(QStringLiteral("id")).toString() == id) {
+                        task.insert(QStringLiteral("done"), done);
+                        items.replace(i, task);
+                        return;
+                    }
+                }
+            });
+        });
+        connect(m_store, &JsonStore::itemsChanged, this, &TasksPart::fill);
+        connect(m_store, &JsonStore::problemOccurred, this, [this](const QString &message) {
+            m_banner->setText(message);
+            m_banner->show();
+        });
+        if (!m_store->problem().isEmpty()) {
+            m_banner->setText(m_store->problem());
+            m_banner->show();
+        }
+        fill();
+    }
+
+    /*! Adds an open task called \a title at the end of the list. Returns its id, empty on failure. */
+    Q_INVOKABLE QString addTask(const QString &title)
+    {
+        if (title.trimmed().isEmpty())
+            return QString();
+        const QString id = JsonStore::newId();
+        const bool saved = m_store->update([&](QJsonArray &items) {
+            QJsonObject task;
+            task.insert(QStringLiteral("id"), id);
+            task.insert(QStringLiteral("title"), title.trimmed());
+            task.insert(QStringLiteral("done"), false);
+            items.append(task);
+        });
+        return saved ? id : QString();
+    }
+
+    /*! The titles of the tasks, in list order. */
+    Q_INVOKABLE QStringList taskTitles() const
+    {
+        QStringList titles;
+        const QJsonArray items = m_store->items();
+        for (const QJsonValue &value : items)
+            titles.append(Tasks::title(value.toObject()));
+        return titles;
+    }
+
+    Q_INVOKABLE QString problem() const
+    {
+        return m_store->problem();
+    }
+
+public Q_SLOTS:
+    /*! Puts the cursor in the line that adds a task. */
+    void newTask()
+    {
+        if (widget())
+            m_input->setFocus();
+    }
+
+private:
+    void fill()
+    {
+        if (!widget())
+            return;
+        m_loading = true;
+        const QString selected = m_list->currentItem() ? m_list->currentItem()->data(idRole).toString() : QString();
+        m_list->clear();
+        const QJsonArray items = m_store->items();
+        int open = 0;
+        for (const QJsonValue &value : items) {
+            const QJsonObject task = value.toObject();
+            auto *item = new QListWidgetItem(Tasks::title(task), m_list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Tasks::isDone(task) ? Qt::Checked : Qt::Unchecked);
+            item->setData(idRole, task.value(QStringLiteral("id")).toString());
+            if (Tasks::isDone(task)) {
+                QFont font = item->font();
+                font.setStrikeOut(true);
+                item->setFont(font);
+                item->setForeground(m_list->palette().color(QPalette::PlaceholderText));
+            } else {
+                ++open;
+            }
+            if (item->data(idRole).toString() == selected)
+                m_list->setCurrentItem(item);
+        }
+        m_countLabel->setText(items.isEmpty() ? tr("No tasks yet.")
+                                              : tr("%1 open, %2 done").arg(open).arg(items.size() - open));
+        m_deleteAction->setEnabled(m_list->currentItem() != nullptr);
+        m_clearAction->setEnabled(open < items.size());
+        m_loading = false;
+    }
+
+    void addFromInput()
+    {
+        if (!addTask(m_input->text()).isEmpty())
+            m_input->clear();
+    }
+
+    void deleteCurrent()
+    {
+        QListWidgetItem *item = m_list->currentItem();
+        if (!item)
+            return;
+        const QString id = item->data(idRole).toString();
+        m_store->update([&](QJsonArray &items) {
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (items.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
+                    items.removeAt(i);
+                    return;
+                }
+            }
+        });
+    }
+
+    void removeCompleted()
+    {
+        m_store->update([](QJsonArray &items) {
+            for (qsizetype i = items.size() - 1; i >= 0; --i) {
+                if (Tasks::isDone(items.at(i).toObject()))
+                    items.removeAt(i);
+            }
+        });
+    }
+
+    JsonStore *m_store;
+    QLabel *m_banner = nullptr;
+    QLineEdit *m_input = nullptr;
+    QListWidget *m_list = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_clearAction = nullptr;
+    bool m_loading = false;
+};
+
+class TasksPartFactory : public ZoPluginFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "taskspart.json")
+public:
+    TasksPartFactory()
+    {
+        registerPlugin<TasksPart>();
+    }
+};
+
+#include "taskspart.moc"

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The shell's tasks plug-in: the tasks part in the shell and a summary of the
+// open tasks. Tasks has no program of its own.
+#include "demolook.h"
+#include "demoplugin.h"
+#include "demostore.h"
+#include "demosummary.h"
+#include "tasksdata.h"
+
+#include <Zo/zopluginfactory.h>
+
+#include <QtCore/QJsonArray>
+
+using namespace VantrelDemo;
+
+namespace
+{
+class TasksSummary : public DemoSummary
+{
+    Q_OBJECT
+public:
+    TasksSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
+        : DemoSummary(plugin, parent)
+        , m_store(new JsonStore(QStringLiteral("tasks"), this))
+    {
+        connect(m_store, &JsonStore::itemsChanged, this, [this] {
+            updateSummary(false);
+        });
+        updateSummary(true);
+    }
+
+    void updateSummary(bool force) override
+    {
+        if (force)
+            m_store->reload();
+        const QJsonArray items = m_store->items();
+        QStringList lines;
+        int open = 0;
+        for (const QJsonValue &value : items) {
+            if (Tasks::isDone(value.toObject()))
+                continue;
+            ++open;
+            if (lines.size() < 5)
+                lines.append(Tasks::title(value.toObject()));
+        }
+        setContent(lines, items.isEmpty() ? tr("No tasks yet.") : tr("All done."),
+                   tr("%1 open, %2 done").arg(open).arg(items.size() - open));
+    }
+
+private:
+    JsonStore *m_store;
+};
+
+class TasksPlugin : public DemoPlugin
+{
+    Q_OBJECT
+public:
+    TasksPlugin(QWidget *, QObject *parent, const QVariantList &args)
+        : DemoPlugin(parent, args, "vantrel-tasks")
+    {
+        setIdentifier(QStringLiteral("tasks"));
+        setTitle(tr("Tasks"));
+        setIcon(QStringLiteral("task-due"));
+        setPartLibraryName("vantrel_tasks_part");
+        addNewAction(VantrelDemo::icon(QStringLiteral("task-due")), tr("New &Task"), "newTask");
+        addBackUpAction(tr("Back Up &Tasks"), QStringLiteral("tasks"));
+    }
+
+    int weight() const override
+    {
+        return 30;
+    }
+
+    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override
+    {
+        return new TasksSummary(this, parent);
+    }
+};
+
+class TasksPluginFactory : public ZoPluginFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "tasksplugin.json")
+public:
+    TasksPluginFactory()
+    {
+        registerPlugin<TasksPlugin>();
+    }
+};
+}
+
+#include "tasksplugin.moc"

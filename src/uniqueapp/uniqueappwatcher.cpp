@@ -8,6 +8,7 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusReply>
+#include <QtDBus/QDBusServiceWatcher>
 
 #ifdef Q_OS_WIN
 #include "processes.h"
@@ -32,6 +33,8 @@ public:
     UniqueAppHandlerFactoryBase *const factory;
     Plugin *const plugin;
     bool runningStandalone = false;
+    /*! Reports the owner changes of the watched name while the program is taken to run. */
+    QDBusServiceWatcher *ownerWatcher = nullptr;
 };
 }
 
@@ -47,15 +50,18 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface *busInterface = bus.interface();
 
-    // Follow the bus before asking it: a program that goes away between the
-    // question and the subscription would otherwise never be noticed, and the
-    // shell would not take its name. The subscription is dropped again below
-    // unless the program is found running.
-    if (busInterface)
-        connect(busInterface, &QDBusConnectionInterface::serviceOwnerChanged, this,
+    // Follow the name before asking the bus about it: a program that goes
+    // away between the question and the subscription would otherwise never be
+    // noticed, and the shell would never take its name. The subscription is
+    // dropped again below unless the program is found running. A service
+    // watcher, rather than the bus interface's deprecated serviceOwnerChanged,
+    // brings this process the changes of this one name only.
+    if (busInterface) {
+        d->ownerWatcher =
+            new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(d->ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 &UniqueAppWatcher::slotApplicationRemoved);
 
-    if (busInterface) {
         const QDBusReply<bool> registered = busInterface->isServiceRegistered(service);
         d->runningStandalone = registered.isValid() && registered.value();
     }
@@ -84,9 +90,8 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
                                   << d->runningStandalone;
 
     if (!d->runningStandalone) {
-        if (busInterface)
-            disconnect(busInterface, &QDBusConnectionInterface::serviceOwnerChanged, this,
-                       &UniqueAppWatcher::slotApplicationRemoved);
+        delete d->ownerWatcher;
+        d->ownerWatcher = nullptr;
         d->factory->makeHandler(plugin);
     }
 }

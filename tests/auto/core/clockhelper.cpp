@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Helper for tst_core: builds a host window and prints its clock, one line each:
 // "start <date-time>" after construction, "day <date>" and "minute <date-time>"
-// for every signal. Quits after the given number of minute signals. With a
+// for every signal. Quits once it has printed the given number of minute
+// signals after the first day signal (or ten minute signals in all). With a
 // second argument it switches the process to that time zone right after
 // construction ("zone <date-time>" shows the local time it sees then).
 #include "testhost.h"
@@ -26,13 +27,18 @@ int main(int argc, char **argv)
     TestHost window;
     print(QLatin1String("start ") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
 
-    int seen = 0;
-    QObject::connect(&window, &VantrelInterface::Core::dayChanged, &app, [&print](const QDate &date) {
+    int minutes = 0;
+    int minutesAfterDay = -1;
+    QObject::connect(&window, &VantrelInterface::Core::dayChanged, &app, [&](const QDate &date) {
         print(QLatin1String("day ") + date.toString(Qt::ISODate));
+        if (minutesAfterDay < 0)
+            minutesAfterDay = 0;
     });
     QObject::connect(&window, &VantrelInterface::Core::minuteChanged, &app, [&](const QDateTime &time) {
         print(QLatin1String("minute ") + time.toString(Qt::ISODateWithMs));
-        if (++seen >= ticks)
+        if (minutesAfterDay >= 0)
+            ++minutesAfterDay;
+        if (++minutes >= 10 || minutesAfterDay >= ticks)
             app.quit();
     });
 

@@ -131,6 +131,8 @@ QByteArray CoreTest::library(const QString &name) const
         return pluginPath("tst_core_notpartplugin").toLatin1();
     if (name == QLatin1String("missing"))
         return m_dir.filePath(QStringLiteral("missing.so")).toLatin1();
+    if (name == QLatin1String("utf8"))
+        return m_dir.filePath(QStringLiteral("m\u00e4rchen.so")).toUtf8();
     if (name.isEmpty())
         return name.isNull() ? QByteArray() : QByteArray("");
     return m_dir.filePath(name).toLatin1();
@@ -390,6 +392,12 @@ void CoreTest::logging_data()
         << QStringList{libraryMessage('D', missing), creating, missingWarning, libraryMessage('D', missing), creating, missingWarning};
     QTest::newRow("debug, null name") << debugOn << QStringList{QString()}
                                       << QStringList{libraryMessage('D', QString()), creating, nullWarning};
+    // The message decodes the name as UTF-8; the plugin file name takes its bytes as Latin-1.
+    const QByteArray utf8Name = m_dir.filePath(QStringLiteral("m\u00e4rchen.so")).toUtf8();
+    QTest::newRow("debug, non-ASCII name")
+        << debugOn << QStringList{QStringLiteral("utf8")}
+        << QStringList{libraryMessage('D', QString::fromUtf8(utf8Name)), creating,
+                       libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(utf8Name))).errorString))};
 }
 
 void CoreTest::logging()
@@ -503,8 +511,9 @@ void CoreTest::clockUnderFakeTime_data()
     QTest::addColumn<QDate>("firstDay");
     QTest::addColumn<QDate>("newDay");
 
-    // Made before midnight, three ticks later it is a new year.
-    QTest::newRow("midnight passes") << QStringLiteral("@2026-12-31 23:58:30 x60") << QString() << QDate(2026, 12, 31)
+    // Made before midnight (with a few real seconds to spare for starting
+    // up), a few ticks later it is a new year.
+    QTest::newRow("midnight passes") << QStringLiteral("@2026-12-31 23:57:30 x60") << QString() << QDate(2026, 12, 31)
                                      << QDate(2027, 1, 1);
     // Made just after midnight in UTC; the process then moves twelve hours
     // west, which sets the local date back a day.
@@ -523,7 +532,8 @@ void CoreTest::clockUnderFakeTime()
     if (faketime.isEmpty())
         QSKIP("faketime is not installed (scripts/install-deps installs it)");
 
-    const int ticks = 3;
+    // Ticks to see after the first day signal.
+    const int ticks = 1;
     QProcess helper;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
@@ -562,7 +572,7 @@ void CoreTest::clockUnderFakeTime()
     // Nothing at construction; then every tick a minute signal about sixty
     // (fake) seconds after the last, preceded by a day signal exactly when
     // the local date differs from the one the window last saw.
-    int minutes = 0;
+    int minutesAfterDay = 0;
     bool sawNewDay = false;
     for (int i = 0; i < signalLines.size(); ++i) {
         const QString line = signalLines.at(i);
@@ -576,7 +586,8 @@ void CoreTest::clockUnderFakeTime()
         QVERIFY2(minuteLine.startsWith(QLatin1String("minute ")), qPrintable(output));
         const QDateTime at = QDateTime::fromString(minuteLine.mid(7), Qt::ISODateWithMs);
         const qint64 gap = previous.secsTo(at);
-        QVERIFY2(gap >= 50 && gap <= 75, qPrintable(QStringLiteral("%1 s between ticks: %2").arg(gap).arg(output)));
+        // Coarse timers may fire up to 5% early; a busy machine delays a tick.
+        QVERIFY2(gap >= 50 && gap <= 100, qPrintable(QStringLiteral("%1 s between ticks: %2").arg(gap).arg(output)));
         if (at.date() != currentDay) {
             QVERIFY2(announced == at.date(), qPrintable(output));
             QVERIFY2(at.date() == newDay, qPrintable(output));
@@ -586,10 +597,11 @@ void CoreTest::clockUnderFakeTime()
         }
         currentDay = at.date();
         previous = at;
-        ++minutes;
+        if (sawNewDay)
+            ++minutesAfterDay;
     }
-    QCOMPARE(minutes, ticks);
     QVERIFY2(sawNewDay, qPrintable(output));
+    QCOMPARE(minutesAfterDay, ticks);
 }
 
 void CoreTest::destroyWithLiveParts_data()

@@ -462,7 +462,8 @@ void tst_Plugin::toolBarWalk()
     const QByteArray bytes = readFile(defaultFile(QStringLiteral("walk")));
     QCOMPARE(QString::fromUtf8(bytes), QString::fromUtf8(expectedBytes)); // readable on failure
     QCOMPARE(bytes, expectedBytes);
-    // The part's client holds the document that was written.
+    // The part's client was switched to the written file and read it back.
+    QVERIFY2(part->xmlError().isEmpty(), qPrintable(part->xmlError()));
     QCOMPARE(part->domDocument().toString(1).toUtf8(), expectedBytes);
 }
 

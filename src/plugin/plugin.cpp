@@ -91,6 +91,8 @@ Plugin::Plugin(Core *core, QObject *parent, const ZoPluginMetaData &metadata, co
 {
     Q_UNUSED(metadata)
     setObjectName(QString::fromLatin1(appName));
+    // The shell's window joins a GUI factory when it is made; plug-ins come later.
+    Q_ASSERT(core && core->factory());
     core->factory()->addClient(this);
     d->pluginName = QByteArray(pluginName ? pluginName : appName);
     d->core = core;

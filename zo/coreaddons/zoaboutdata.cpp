@@ -3,7 +3,7 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QVariant>
+#include <QtGui/QGuiApplication>
 
 class ZoAboutDataPrivate : public QSharedData
 {
@@ -80,10 +80,10 @@ void ZoAboutData::setApplicationData(const ZoAboutData &aboutData)
         QCoreApplication::setApplicationName(aboutData.componentName());
     if (!aboutData.version().isEmpty())
         QCoreApplication::setApplicationVersion(aboutData.version());
-    // The display name is a property of QGuiApplication; setting it through the
-    // meta-object keeps this library free of the GUI module.
-    if (QCoreApplication *app = QCoreApplication::instance(); app && !aboutData.displayName().isEmpty())
-        app->setProperty("applicationDisplayName", aboutData.displayName());
+    // Like the name and version, the display name is kept when no application
+    // object exists yet: programs commonly set their about-data first.
+    if (!aboutData.displayName().isEmpty())
+        QGuiApplication::setApplicationDisplayName(aboutData.displayName());
 }
 
 ZoAboutData ZoAboutData::applicationData()

@@ -77,7 +77,8 @@ void ZoAboutDataTest::setupCommandLine()
         QCOMPARE(parser.isSet(option), set.contains(option));
 }
 
-// The helper makes its about-data the program's and processes its command line.
+// The helper makes its about-data the program's before it makes its
+// application object, then processes its command line.
 void ZoAboutDataTest::optionsInAProgram_data()
 {
     QTest::addColumn<QString>("argument");
@@ -87,7 +88,7 @@ void ZoAboutDataTest::optionsInAProgram_data()
     QTest::newRow("--help") << QStringLiteral("--help")
                             << QStringList{QStringLiteral("Usage: "), QStringLiteral("A program that tests about-data"),
                                            QStringLiteral("--version"), QStringLiteral("--help")};
-    QTest::newRow("no option") << QString() << QStringList{QStringLiteral("ran vantreltestapp")};
+    QTest::newRow("no option") << QString() << QStringList{QStringLiteral("ran vantreltestapp: Vantrel Test App")};
 }
 
 void ZoAboutDataTest::optionsInAProgram()

@@ -539,7 +539,9 @@ void CoreTest::clockUnderFakeTime()
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // libfaketime is preloaded ahead of the sanitizer runtime in sanitizer builds.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QLatin1String(":verify_asan_link_order=0"));
+    QStringList asanOptions = env.value(QStringLiteral("ASAN_OPTIONS")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    asanOptions.append(QStringLiteral("verify_asan_link_order=0"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asanOptions.join(QLatin1Char(':')));
     helper.setProcessEnvironment(env);
     QStringList args{QStringLiteral("-f"), start, QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_core_clockhelper"), QString::number(ticks)};
     if (!zone.isEmpty())

@@ -62,7 +62,7 @@ public:
         for (const QJsonObject &entry : next)
             lines.append(dayName(Agenda::date(entry), now.date()) + QLatin1Char(' ') + Agenda::line(entry));
         const int today = int(Agenda::entriesOn(m_store->items(), now.date()).size());
-        setContent(lines, tr("Nothing coming up."), tr("%n entries today", nullptr, today));
+        setContent(lines, tr("Nothing coming up."), today == 1 ? tr("1 entry today") : tr("%1 entries today").arg(today));
     }
 
 private:
@@ -102,7 +102,7 @@ class AgendaPlugin : public DemoPlugin
     Q_OBJECT
 public:
     AgendaPlugin(QWidget *, QObject *parent, const QVariantList &args)
-        : DemoPlugin(parent, args, "vantrel-agenda")
+        : DemoPlugin(parent, args, "vantrel_agenda")
     {
         setIdentifier(QStringLiteral("agenda"));
         setTitle(tr("Agenda"));

@@ -67,14 +67,14 @@ int main(int argc, char *argv[])
 {
     AgendaApplication app(argc, &argv);
     QCoreApplication::setOrganizationName(QStringLiteral("vantrel-demo"));
-    ZoAboutData about(QStringLiteral("vantrel-agenda"), QCoreApplication::translate("main", "Agenda"), QStringLiteral("0.1"));
+    ZoAboutData about(QStringLiteral("vantrel_agenda"), QCoreApplication::translate("main", "Agenda"), QStringLiteral("0.1"));
     about.setShortDescription(QCoreApplication::translate("main", "Your day at a glance."));
     app.setAboutData(about);
     Agenda::addOptions(app.cmdArgs());
     app.cmdArgs()->process(app);
 
     if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
-        std::printf("%s\n", qPrintable(QCoreApplication::translate("main", "Agenda already runs; the request was handed over to it.")));
+        std::printf("%s\n", qPrintable(QCoreApplication::translate("main", "Agenda is already open, on its own or in the Vantrel shell: the request was handed over to it.")));
         return 0;
     }
 

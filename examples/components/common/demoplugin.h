@@ -19,6 +19,11 @@ namespace VantrelDemo
  * creates the plug-in with the shell's window as parent and the plugin file's
  * name as first argument; the part comes from the component's part plugin
  * through the window (loadPart()).
+ *
+ * The application name given to the constructor is the one the component's
+ * own program runs under: the bus names and object paths of the hand-over
+ * are built from it on both sides, so it holds only letters, digits and
+ * underscores (an object path cannot hold a '-').
  */
 class DemoPlugin : public VantrelInterface::Plugin
 {

@@ -32,8 +32,10 @@ DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.25);
     headingFont.setBold(true);
     for (QLabel *label : header->findChildren<QLabel *>()) {
-        if (label->pixmap().isNull())
+        if (label->pixmap().isNull()) {
             label->setFont(headingFont);
+            label->setIndent(8);
+        }
     }
     header->setAutoFillBackground(false);
     layout->addWidget(header);

@@ -66,14 +66,14 @@ int main(int argc, char *argv[])
 {
     NotesApplication app(argc, &argv);
     QCoreApplication::setOrganizationName(QStringLiteral("vantrel-demo"));
-    ZoAboutData about(QStringLiteral("vantrel-notes"), QCoreApplication::translate("main", "Notes"), QStringLiteral("0.1"));
+    ZoAboutData about(QStringLiteral("vantrel_notes"), QCoreApplication::translate("main", "Notes"), QStringLiteral("0.1"));
     about.setShortDescription(QCoreApplication::translate("main", "Quick notes, saved as you type."));
     app.setAboutData(about);
     Notes::addOptions(app.cmdArgs());
     app.cmdArgs()->process(app);
 
     if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
-        std::printf("%s\n", qPrintable(QCoreApplication::translate("main", "Notes already runs; the request was handed over to it.")));
+        std::printf("%s\n", qPrintable(QCoreApplication::translate("main", "Notes is already open, on its own or in the Vantrel shell: the request was handed over to it.")));
         return 0;
     }
 

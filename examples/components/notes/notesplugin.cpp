@@ -45,7 +45,7 @@ public:
                 break;
             lines.append(Notes::title(value.toObject()));
         }
-        setContent(lines, tr("No notes yet."), tr("%n note(s)", nullptr, int(items.size())));
+        setContent(lines, tr("No notes yet."), items.size() == 1 ? tr("1 note") : tr("%1 notes").arg(items.size()));
     }
 
 private:
@@ -88,7 +88,7 @@ class NotesPlugin : public DemoPlugin
     Q_OBJECT
 public:
     NotesPlugin(QWidget *, QObject *parent, const QVariantList &args)
-        : DemoPlugin(parent, args, "vantrel-notes")
+        : DemoPlugin(parent, args, "vantrel_notes")
     {
         setIdentifier(QStringLiteral("notes"));
         setTitle(tr("Notes"));

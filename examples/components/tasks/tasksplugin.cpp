@@ -56,7 +56,7 @@ class TasksPlugin : public DemoPlugin
     Q_OBJECT
 public:
     TasksPlugin(QWidget *, QObject *parent, const QVariantList &args)
-        : DemoPlugin(parent, args, "vantrel-tasks")
+        : DemoPlugin(parent, args, "vantrel_tasks")
     {
         setIdentifier(QStringLiteral("tasks"));
         setTitle(tr("Tasks"));

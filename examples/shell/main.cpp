@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// vantrel-shell: the Vantrel shell. It loads its components from plugin
+// files, shows their summaries on an overview page and each component's
+// part on demand, and takes over the components' programs while it runs.
+#include "demolook.h"
+#include "sampledata.h"
+#include "shellwindow.h"
+#include "standalonewindow.h"
+#include "tour.h"
+#include "windowbus.h"
+
+#include <VantrelInterface/pimuniqueapplication.h>
+#include <VantrelInterface/uniqueapphandler.h>
+
+#include <Zo/zoaboutdata.h>
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+QCommandLineOption componentOption()
+{
+    return QCommandLineOption(QStringLiteral("component"),
+                              QCoreApplication::translate("main", "Shows the component <id> (notes, agenda, tasks, overview)."),
+                              QStringLiteral("id"));
+}
+
+// The shell runs once per session too: a second start shows the running
+// shell, on the component it asks for.
+class ShellApplication : public VantrelInterface::PimUniqueApplication
+{
+public:
+    using PimUniqueApplication::PimUniqueApplication;
+
+    int activate(const QStringList &arguments, const QString &) override
+    {
+        QCommandLineParser parser;
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(componentOption());
+        parser.addOption(QCommandLineOption(QStringLiteral("sample-data")));
+        parser.addOption(QCommandLineOption(QStringLiteral("tour"), QString(), QStringLiteral("dir")));
+        parser.parse(arguments);
+        if (parser.isSet(componentOption()))
+            m_component = parser.value(componentOption());
+        if (m_window && !m_component.isEmpty()) {
+            m_window->selectPlugin(m_component);
+            m_component.clear();
+        }
+        return 0;
+    }
+
+    void setWindow(ShellWindow *window)
+    {
+        m_window = window;
+        if (m_window && !m_component.isEmpty()) {
+            m_window->selectPlugin(m_component);
+            m_component.clear();
+        }
+    }
+
+private:
+    QPointer<ShellWindow> m_window;
+    QString m_component;
+};
+
+// The tour works in a data and settings folder of its own under its
+// output folder, so that it never touches the user's notes.
+QString tourDirectory(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--tour") && i + 1 < argc)
+            return QString::fromLocal8Bit(argv[i + 1]);
+        if (arg.startsWith(QLatin1String("--tour=")))
+            return arg.mid(7);
+    }
+    return QString();
+}
+
+ShellWindow *openShell()
+{
+    auto *window = new ShellWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->loadPlugins(VantrelDemo::pluginDirectories());
+    auto *bus = new VantrelDemo::WindowBus(window);
+    bus->setComponentAccess([window] { return window->currentComponent(); },
+                            [window](const QString &id) {
+                                if (id != QLatin1String("overview") && !window->plugin(id))
+                                    return false;
+                                window->selectPlugin(id);
+                                return true;
+                            });
+    VantrelInterface::UniqueAppHandler::setMainWidget(window);
+    return window;
+}
+}
+
+int main(int argc, char *argv[])
+{
+    const QString tour = tourDirectory(argc, argv);
+    if (!tour.isEmpty()) {
+        const QString base = QDir(tour).absolutePath();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QString runtime = base + QStringLiteral("/runtime");
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+    }
+
+    ShellApplication app(argc, &argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("vantrel-demo"));
+    ZoAboutData about(QStringLiteral("vantrel_shell"), QCoreApplication::translate("main", "Vantrel"), QStringLiteral("0.1"));
+    about.setShortDescription(QCoreApplication::translate("main", "Notes, agenda and tasks in one window."));
+    app.setAboutData(about);
+    QCommandLineParser *parser = app.cmdArgs();
+    parser->addOption(componentOption());
+    const QCommandLineOption sampleOption(QStringLiteral("sample-data"),
+                                          QCoreApplication::translate("main", "Gives empty components a few example items."));
+    parser->addOption(sampleOption);
+    const QCommandLineOption tourOption(QStringLiteral("tour"),
+                                        QCoreApplication::translate("main", "Runs the scripted tour, writing screenshots and a report into <dir>."),
+                                        QStringLiteral("dir"));
+    parser->addOption(tourOption);
+    parser->process(app);
+
+    if (!tour.isEmpty()) {
+        const QString why = Tour::unsuitableSession();
+        if (!why.isEmpty()) {
+            std::fprintf(stderr, "vantrel-shell: cannot run the tour: %s\n", qPrintable(why));
+            return 2;
+        }
+    }
+    if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
+        std::printf("%s\n", qPrintable(QCoreApplication::translate("main", "Vantrel already runs; it was brought to the front.")));
+        return 0;
+    }
+
+    VantrelDemo::setUpLook();
+    VantrelDemo::addPluginDirectories();
+    if (!tour.isEmpty() || parser->isSet(sampleOption))
+        addSampleData();
+
+    int result = 0;
+    std::unique_ptr<ShellWindow> window;
+    if (!tour.isEmpty()) {
+        result = Tour(tour).run([&] {
+            window.reset(openShell());
+            app.setWindow(window.get());
+            return window.get();
+        });
+    } else {
+        window.reset(openShell());
+        window->restoreSession();
+        app.setWindow(window.get());
+        window->show();
+        result = app.exec();
+    }
+    VantrelInterface::UniqueAppHandler::setMainWidget(nullptr);
+    window.reset();
+    return result;
+}

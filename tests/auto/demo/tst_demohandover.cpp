@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Covers the hand-over between the demo shell and the components' own programs, with real processes on a private
+// bus: program first then shell, shell first then program, a program quitting while the shell runs.
+#include "demoprocesses.h"
+#include "demostore.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QJsonObject>
+#include <QtCore/QStandardPaths>
+#include <QtTest/QTest>
+
+using namespace DemoTest;
+using VantrelDemo::JsonStore;
+
+namespace
+{
+const QString shellService = service(QStringLiteral("vantrel_shell"));
+const QString notesService = service(QStringLiteral("vantrel_notes"));
+const QString agendaService = service(QStringLiteral("vantrel_agenda"));
+
+// The values of \a field of the items in the data file of \a kind.
+QStringList stored(const QString &kind, const QString &field)
+{
+    QStringList values;
+    const QJsonArray items = JsonStore(kind).items();
+    for (const QJsonValue &value : items)
+        values.append(value.toObject().value(field).toString());
+    return values;
+}
+
+// Runs a program that must hand its arguments over and end at once.
+QString handOver(Programs &programs, const QString &program, const QStringList &arguments, bool *ended)
+{
+    QProcess *process = programs.start(program, arguments);
+    *ended = process->waitForFinished(30000) && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    return QString::fromLocal8Bit(process->readAllStandardOutput());
+}
+}
+
+class tst_DemoHandOver : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        // Programs of the previous test are gone, and so are their names.
+        QTRY_VERIFY_WITH_TIMEOUT(owner(shellService) == 0 && owner(notesService) == 0 && owner(agendaService) == 0, 10000);
+        QDir(JsonStore::dataDirectory()).removeRecursively();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vantrel-demo"))
+            .removeRecursively();
+    }
+
+    void programFirstThenShell()
+    {
+        Programs programs;
+        QProcess *notes = programs.start(QStringLiteral("vantrel-notes"));
+        QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), notes->processId(), 20000);
+        QProcess *shell = programs.start(QStringLiteral("vantrel-shell"));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
+        QCOMPARE(owner(shellService), shell->processId());
+        // The shell leaves the running program its name, and takes the others.
+        QCOMPARE(owner(notesService), notes->processId());
+        QCOMPARE(owner(agendaService), shell->processId());
+
+        // A second start goes to the program, not to the shell.
+        bool ended = false;
+        handOver(programs, QStringLiteral("vantrel-notes"), {QStringLiteral("--new"), QStringLiteral("to the program")}, &ended);
+        QVERIFY(ended);
+        QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(QStringLiteral("to the program")), 10000);
+        QCOMPARE(notes->state(), QProcess::Running);
+        QCOMPARE(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"));
+
+        // The program quits: the shell's watcher takes the name over.
+        ask<QString>(notesService, QStringLiteral("close"));
+        QVERIFY(notes->waitForFinished(20000));
+        QCOMPARE(notes->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), shell->processId(), 10000);
+
+        // From now on a start is handed to the shell, which shows the note.
+        const QString said = handOver(programs, QStringLiteral("vantrel-notes"), {QStringLiteral("--new"), QStringLiteral("to the shell")}, &ended);
+        QVERIFY2(ended, qPrintable(said));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("notes"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(QStringLiteral("to the shell")), 10000);
+        QVERIFY(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(QStringLiteral("to the program")));
+        QCOMPARE(shell->state(), QProcess::Running);
+    }
+
+    void shellFirstThenProgram_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("notes") << QStringLiteral("vantrel-notes") << QStringList{QStringLiteral("--new"), QStringLiteral("Buy milk")}
+                               << QStringLiteral("notes") << QStringLiteral("text") << QStringLiteral("Buy milk");
+        QTest::newRow("agenda") << QStringLiteral("vantrel-agenda")
+                                << QStringList{QStringLiteral("--add"), QStringLiteral("Team meeting"), QStringLiteral("--at"), QStringLiteral("9:30")}
+                                << QStringLiteral("agenda") << QStringLiteral("title") << QStringLiteral("Team meeting");
+    }
+
+    void shellFirstThenProgram()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, component);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        Programs programs;
+        QProcess *shell = programs.start(QStringLiteral("vantrel-shell"));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
+        QCOMPARE(owner(notesService), shell->processId());
+        QCOMPARE(owner(agendaService), shell->processId());
+
+        bool ended = false;
+        const QString said = handOver(programs, program, arguments, &ended);
+        QVERIFY2(ended, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("handed over")), qPrintable(said));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), component, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stored(component, field).contains(expected), 10000);
+        QCOMPARE(shell->state(), QProcess::Running);
+        // The name stays with the shell: no program took it on the way.
+        QCOMPARE(owner(service(QStringLiteral("vantrel_") + component)), shell->processId());
+    }
+
+    void programAloneTakesItsSecondStart()
+    {
+        Programs programs;
+        QProcess *agenda = programs.start(QStringLiteral("vantrel-agenda"));
+        QTRY_COMPARE_WITH_TIMEOUT(owner(agendaService), agenda->processId(), 20000);
+        bool ended = false;
+        const QString said = handOver(programs, QStringLiteral("vantrel-agenda"), {QStringLiteral("--add"), QStringLiteral("Dentist")}, &ended);
+        QVERIFY2(ended, qPrintable(said));
+        QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("agenda"), QStringLiteral("title")).contains(QStringLiteral("Dentist")), 10000);
+        QCOMPARE(agenda->state(), QProcess::Running);
+        QCOMPARE(owner(agendaService), agenda->processId());
+        QCOMPARE(owner(shellService), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DemoHandOver)
+#include "tst_demohandover.moc"

@@ -33,6 +33,13 @@ bool ZoXMLGUIClientPrivate::load(const QString &file)
         return false;
     }
     QDomDocument doc;
+    // An empty file is an empty GUI definition (a part without menus or tool
+    // bars is saved that way), not a broken one.
+    if (f.size() == 0) {
+        document = doc;
+        error.clear();
+        return true;
+    }
     QString message;
     int line = 0;
     int column = 0;

@@ -7,6 +7,7 @@
 #include <Zo/zoxmlguiwindow.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void builderMakesMenusAndToolBars();
     void replaceXMLFile_data();
     void replaceXMLFile();
+    void replaceWithEmptyFile();
 };
 
 void ZoXmlGuiTest::destroyedClientLeavesFactory()
@@ -280,6 +282,27 @@ void ZoXmlGuiTest::replaceXMLFile()
     // The window's GUI follows the new document.
     QVERIFY(window.toolBar(bar));
     QCOMPARE(window.toolBars().size(), 1);
+}
+
+// A part without menus or tool bars is saved as an empty file: reading it back
+// gives an empty document, quietly.
+void ZoXmlGuiTest::replaceWithEmptyFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString defaultFile = dir.filePath(QStringLiteral("default-empty.rc"));
+    QFile f(defaultFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    ZoXmlGuiWindow window;
+    Client client(toolBarXml(QStringLiteral("before"), {QStringLiteral("a")}), {QStringLiteral("a")});
+    window.guiFactory()->addClient(&client);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    client.replaceXMLFile(defaultFile, dir.filePath(QStringLiteral("local-empty.rc")), false);
+    QVERIFY2(client.xmlError().isEmpty(), qPrintable(client.xmlError()));
+    QVERIFY(client.domDocument().documentElement().isNull());
+    QVERIFY(window.toolBars().isEmpty());
 }
 
 QTEST_MAIN(ZoXmlGuiTest)

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The command-line options of guide_jotter, shared by the program and by the
+// shell's handler, which parses the arguments of a start handed over to it.
+#ifndef GUIDE_JOTTEROPTIONS_H
+#define GUIDE_JOTTEROPTIONS_H
+
+#include <QtCore/QCommandLineOption>
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+
+//! [options]
+namespace Jotter
+{
+// The application name: the standalone program's, and the object name of the
+// shell's plug-in. Bus names and object paths are made from it on both
+// sides, so it holds only letters, digits and underscores.
+inline constexpr char applicationName[] = "guide_jotter";
+
+inline QCommandLineOption jotOption()
+{
+    return QCommandLineOption(QStringLiteral("jot"),
+                              QCoreApplication::translate("Jotter", "Adds <text> to the jots."),
+                              QStringLiteral("text"));
+}
+
+inline void addOptions(QCommandLineParser *parser)
+{
+    parser->addOption(jotOption());
+}
+}
+//! [options]
+
+#endif

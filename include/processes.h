@@ -11,6 +11,16 @@
 #include <QtCore/qt_windows.h>
 #endif
 
+/*!
+ * \file processes.h
+ * \brief Process lookup by executable name and activation of another
+ * instance of a program.
+ *
+ * Plugin::bringToForeground() uses activateWindowForProcess(); on Windows,
+ * UniqueAppWatcher uses getProcessesIdForName() to confirm that a
+ * component's standalone program runs.
+ */
+
 namespace VantrelInterface
 {
 /*!
@@ -18,7 +28,10 @@ namespace VantrelInterface
  * executable file name equals \a processName: on Windows the file name with
  * its extension, compared exactly, in the order of the system's process list;
  * elsewhere the file name of the process's executable, in ascending order.
- * \a pids is left as it was when the process list cannot be read.
+ * Once the process list could be read, \a pids is cleared and filled with
+ * the matches (none when no process matches); the caller's own process is
+ * among them when it matches. \a pids is left as it was when the process
+ * list cannot be read.
  */
 VANTRELINTERFACE_EXPORT void getProcessesIdForName(const QString &processName, QList<int> &pids);
 

@@ -76,9 +76,7 @@ void VantrelInterface::activateWindowForProcess(const QString &executableName)
     QList<int> pids;
     getProcessesIdForName(executableName, pids);
     const qint64 ownPid = QCoreApplication::applicationPid();
-    const auto other = std::find_if(pids.cbegin(), pids.cend(), [ownPid](int pid) {
-        return pid != ownPid;
-    });
+    const auto other = std::find_if(pids.cbegin(), pids.cend(), [ownPid](int pid) { return pid != ownPid; });
     if (other == pids.cend())
         return;
     const int pid = *other;

@@ -6,13 +6,13 @@
 
 using namespace VantrelInterface;
 
-void ProcessesPrivate::getProcessesIdForName(WinProcesses::Platform &platform, const QString &processName,
-                                             QList<int> &pids)
+void ProcessesPrivate::getProcessesIdForName(
+    WinProcesses::Platform &platform, const QString &processName, QList<int> &pids)
 {
     // QString and the system's wide strings are both UTF-16: compare the code
     // units as they are.
-    const std::u16string_view name(reinterpret_cast<const char16_t *>(processName.utf16()),
-                                   static_cast<std::size_t>(processName.size()));
+    const std::u16string_view name(
+        reinterpret_cast<const char16_t *>(processName.utf16()), static_cast<std::size_t>(processName.size()));
     std::vector<std::uint32_t> found;
     if (!WinProcesses::findProcesses(platform, name, found))
         return;
@@ -25,14 +25,12 @@ void ProcessesPrivate::getProcessesIdForName(WinProcesses::Platform &platform, c
     }
 }
 
-void ProcessesPrivate::activateWindowForProcess(WinProcesses::Platform &platform, const QString &executableName,
-                                                qint64 ownPid)
+void ProcessesPrivate::activateWindowForProcess(
+    WinProcesses::Platform &platform, const QString &executableName, qint64 ownPid)
 {
     QList<int> pids;
     getProcessesIdForName(platform, executableName, pids);
-    const auto other = std::find_if(pids.cbegin(), pids.cend(), [ownPid](int pid) {
-        return pid != ownPid;
-    });
+    const auto other = std::find_if(pids.cbegin(), pids.cend(), [ownPid](int pid) { return pid != ownPid; });
     if (other == pids.cend())
         return;
     qCDebug(VANTRELINTERFACE_LOG) << "activateWindowForProcess(): PID to activate:" << *other;

@@ -12,6 +12,6 @@ void VantrelInterface::getProcessesIdForName(const QString &processName, QList<i
 
 void VantrelInterface::activateWindowForProcess(const QString &executableName)
 {
-    ProcessesPrivate::activateWindowForProcess(WinProcesses::windowsPlatform(), executableName,
-                                               QCoreApplication::applicationPid());
+    ProcessesPrivate::activateWindowForProcess(
+        WinProcesses::windowsPlatform(), executableName, QCoreApplication::applicationPid());
 }

@@ -3,9 +3,9 @@
 
 #include <tlhelp32.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <cstddef>
 
 using namespace VantrelInterface::WinProcesses;
 
@@ -24,10 +24,7 @@ namespace
 class Win32Platform final : public Platform
 {
 public:
-    Handle createProcessSnapshot() override
-    {
-        return CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    }
+    Handle createProcessSnapshot() override { return CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0); }
 
     bool process32First(Handle snapshot, ProcessEntry &entry) override
     {
@@ -49,20 +46,14 @@ public:
         return true;
     }
 
-    void closeHandle(Handle handle) override
-    {
-        CloseHandle(handle);
-    }
+    void closeHandle(Handle handle) override { CloseHandle(handle); }
 
-    Handle currentProcess() override
-    {
-        return GetCurrentProcess();
-    }
+    Handle currentProcess() override { return GetCurrentProcess(); }
 
     Handle openProcess(std::uint32_t processId) override
     {
-        return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE,
-                           processId);
+        return OpenProcess(
+            SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE, processId);
     }
 
     Handle openProcessToken(Handle process) override
@@ -81,30 +72,18 @@ public:
         return ok;
     }
 
-    std::uint32_t lastError() override
-    {
-        return GetLastError();
-    }
+    std::uint32_t lastError() override { return GetLastError(); }
 
-    std::uint32_t sidLength(Sid sid) override
-    {
-        return GetLengthSid(sid);
-    }
+    std::uint32_t sidLength(Sid sid) override { return GetLengthSid(sid); }
 
     bool copySid(std::uint32_t destinationLength, Sid destination, Sid source) override
     {
         return CopySid(destinationLength, destination, source);
     }
 
-    bool equalSid(Sid first, Sid second) override
-    {
-        return EqualSid(first, second);
-    }
+    bool equalSid(Sid first, Sid second) override { return EqualSid(first, second); }
 
-    void enumWindows(WindowSearch &search) override
-    {
-        EnumWindows(EnumWindowsProc, reinterpret_cast<LPARAM>(&search));
-    }
+    void enumWindows(WindowSearch &search) override { EnumWindows(EnumWindowsProc, reinterpret_cast<LPARAM>(&search)); }
 
     std::int32_t windowStyle(WindowHandle window) override
     {
@@ -118,20 +97,11 @@ public:
         processId = id;
     }
 
-    void setForegroundWindow(WindowHandle window) override
-    {
-        SetForegroundWindow(static_cast<HWND>(window));
-    }
+    void setForegroundWindow(WindowHandle window) override { SetForegroundWindow(static_cast<HWND>(window)); }
 
-    void *allocate(std::size_t size) override
-    {
-        return std::malloc(size);
-    }
+    void *allocate(std::size_t size) override { return std::malloc(size); }
 
-    void release(void *block) override
-    {
-        std::free(block);
-    }
+    void release(void *block) override { std::free(block); }
 
 private:
     static void take(const PROCESSENTRY32W &system, ProcessEntry &entry)

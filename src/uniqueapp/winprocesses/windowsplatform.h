@@ -28,10 +28,10 @@ namespace VantrelInterface
 {
 namespace WinProcesses
 {
-/*!
- * The platform table that calls Win32.
- */
-Platform &windowsPlatform();
+    /*!
+     * The platform table that calls Win32.
+     */
+    Platform &windowsPlatform();
 }
 }
 

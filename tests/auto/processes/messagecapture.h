@@ -14,8 +14,8 @@ class MessageCapture
 public:
     MessageCapture()
     {
-        QLoggingCategory::setFilterRules(QLatin1String(VANTRELINTERFACE_LOG().categoryName())
-                                          + QStringLiteral(".debug=true"));
+        QLoggingCategory::setFilterRules(
+            QLatin1String(VANTRELINTERFACE_LOG().categoryName()) + QStringLiteral(".debug=true"));
         s_current = this;
         m_previous = qInstallMessageHandler(handler);
     }
@@ -27,10 +27,7 @@ public:
         QLoggingCategory::setFilterRules(QString());
     }
 
-    QStringList debugMessages() const
-    {
-        return m_debug;
-    }
+    QStringList debugMessages() const { return m_debug; }
 
 private:
     Q_DISABLE_COPY(MessageCapture)

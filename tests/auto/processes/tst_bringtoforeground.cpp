@@ -1,4 +1,5 @@
-// Plugin::bringToForeground() on Linux with a real standalone program: its running instance runs activate with its main window shown.
+// Plugin::bringToForeground() on Linux with a real standalone program: its running instance runs activate with its main
+// window shown.
 #include <VantrelInterface/core.h>
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/processes.h>
@@ -31,8 +32,7 @@ class ComponentPlugin : public Plugin
 public:
     explicit ComponentPlugin(Core *core)
         : Plugin(core, nullptr, ZoPluginMetaData(), "bringtoforegroundtest")
-    {
-    }
+    { }
 
 protected:
     ZoParts::Part *buildPart() override { return nullptr; }

@@ -1,4 +1,5 @@
-// Process lookup and activation on Linux with real processes: a helper started under a unique executable name is listed and started again by the activation.
+// Process lookup and activation on Linux with real processes: a helper started under a unique executable name is listed
+// and started again by the activation.
 #include "messagecapture.h"
 #include "processes.h"
 
@@ -61,9 +62,8 @@ void tst_Processes::cleanup()
 QProcess *tst_Processes::startHelper()
 {
     auto helper = std::make_unique<QProcess>();
-    helper->start(m_path, {QStringLiteral("--wait")});
-    if (!helper->waitForStarted(10000) || !helper->waitForReadyRead(10000)
-        || helper->readLine().trimmed() != "ready") {
+    helper->start(m_path, { QStringLiteral("--wait") });
+    if (!helper->waitForStarted(10000) || !helper->waitForReadyRead(10000) || helper->readLine().trimmed() != "ready") {
         qWarning() << "helper did not start:" << helper->errorString();
         return nullptr;
     }
@@ -76,16 +76,16 @@ void tst_Processes::listsProcessesOfTheName()
     QProcess *first = startHelper();
     QProcess *second = startHelper();
     QVERIFY(first && second);
-    QList<int> expected = {int(first->processId()), int(second->processId())};
+    QList<int> expected = { int(first->processId()), int(second->processId()) };
     std::sort(expected.begin(), expected.end());
 
     MessageCapture messages;
-    QList<int> pids = {-1, 0};
+    QList<int> pids = { -1, 0 };
     getProcessesIdForName(m_name, pids);
     QCOMPARE(pids, expected);
     QCOMPARE(messages.debugMessages(),
-             QStringList({QStringLiteral("found PID:  %1").arg(expected.at(0)),
-                          QStringLiteral("found PID:  %1").arg(expected.at(1))}));
+        QStringList({ QStringLiteral("found PID:  %1").arg(expected.at(0)),
+            QStringLiteral("found PID:  %1").arg(expected.at(1)) }));
 }
 
 void tst_Processes::nameMatchingNothing_data()
@@ -103,7 +103,7 @@ void tst_Processes::nameMatchingNothing()
     QFETCH(QString, name);
     QVERIFY(startHelper());
 
-    QList<int> pids = {42};
+    QList<int> pids = { 42 };
     getProcessesIdForName(name, pids);
     QCOMPARE(pids, QList<int>());
 }
@@ -119,7 +119,7 @@ void tst_Processes::callingProcessIsListedButNotActivated()
 
     MessageCapture messages;
     activateWindowForProcess(ownName);
-    QCOMPARE(messages.debugMessages(), QStringList{QStringLiteral("found PID:  %1").arg(pids.first())});
+    QCOMPARE(messages.debugMessages(), QStringList { QStringLiteral("found PID:  %1").arg(pids.first()) });
 }
 
 void tst_Processes::activationStartsTheFirstOtherProcessAgain()
@@ -130,15 +130,13 @@ void tst_Processes::activationStartsTheFirstOtherProcessAgain()
     const int chosen = int(std::min(first->processId(), second->processId()));
     const QString marker = m_dir.filePath(m_name + QStringLiteral(".started"));
     qputenv("VANTREL_PROCESSES_MARKER", QFile::encodeName(marker));
-    const auto unset = qScopeGuard([] {
-        qunsetenv("VANTREL_PROCESSES_MARKER");
-    });
+    const auto unset = qScopeGuard([] { qunsetenv("VANTREL_PROCESSES_MARKER"); });
 
     {
         MessageCapture messages;
         activateWindowForProcess(m_name);
         QCOMPARE(messages.debugMessages().filter(QStringLiteral("activateWindowForProcess")),
-                 QStringList{QStringLiteral("activateWindowForProcess(): PID to activate: %1").arg(chosen)});
+            QStringList { QStringLiteral("activateWindowForProcess(): PID to activate: %1").arg(chosen) });
     }
     // The new start runs the same executable and ends after leaving its mark.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);

@@ -1,4 +1,5 @@
-// The Windows process lookup and window activation run against a scripted platform: listing rules, each failure of the system, the window chosen, every handle closed and every block freed.
+// The Windows process lookup and window activation run against a scripted platform: listing rules, each failure of the
+// system, the window chosen, every handle closed and every block freed.
 #include "messagecapture.h"
 #include "uniqueapp/processes_p.h"
 
@@ -24,14 +25,16 @@ enum class Access {
     ReadFails, // second GetTokenInformation fails
 };
 
-struct FakeProcess {
+struct FakeProcess
+{
     quint32 pid;
     QString exeFile;
     int user;
     Access access = Access::Full;
 };
 
-struct FakeWindow {
+struct FakeWindow
+{
     quintptr id;
     quint32 pid;
     bool visible;
@@ -77,10 +80,7 @@ public:
         return problems.join(QStringLiteral("; "));
     }
 
-    bool holds(void *block) const
-    {
-        return m_blocks.contains(block);
-    }
+    bool holds(void *block) const { return m_blocks.contains(block); }
 
     // A SID for \a user shaped like the system's: revision, count of
     // sub-authorities, authority, then the sub-authorities; the length
@@ -100,7 +100,7 @@ public:
     {
         if (snapshot == Snapshot::Fails)
             return invalidHandle();
-        return open({QStringLiteral("snapshot"), 0, 0, Access::Full});
+        return open({ QStringLiteral("snapshot"), 0, 0, Access::Full });
     }
 
     bool process32First(Handle snapshotHandle, ProcessEntry &entry) override
@@ -127,17 +127,14 @@ public:
             misuse.append(QStringLiteral("closed a handle that is not open"));
     }
 
-    Handle currentProcess() override
-    {
-        return pseudoHandle();
-    }
+    Handle currentProcess() override { return pseudoHandle(); }
 
     Handle openProcess(std::uint32_t processId) override
     {
         ++openProcessCalls;
         for (const FakeProcess &process : std::as_const(processes)) {
             if (process.pid == processId && process.access != Access::ProcessRefused)
-                return open({QStringLiteral("process"), process.user, 0, process.access});
+                return open({ QStringLiteral("process"), process.user, 0, process.access });
         }
         return nullptr;
     }
@@ -155,7 +152,7 @@ public:
         }
         if (access == Access::NoToken)
             return nullptr;
-        return open({QStringLiteral("token"), user, 0, access});
+        return open({ QStringLiteral("token"), user, 0, access });
     }
 
     bool tokenUserInformation(Handle token, void *buffer, std::uint32_t length, std::uint32_t &returnLength) override
@@ -187,15 +184,9 @@ public:
         return true;
     }
 
-    std::uint32_t lastError() override
-    {
-        return m_lastError;
-    }
+    std::uint32_t lastError() override { return m_lastError; }
 
-    std::uint32_t sidLength(Sid sid) override
-    {
-        return 8 + 4 * static_cast<const unsigned char *>(sid)[1];
-    }
+    std::uint32_t sidLength(Sid sid) override { return 8 + 4 * static_cast<const unsigned char *>(sid)[1]; }
 
     bool copySid(std::uint32_t destinationLength, Sid destination, Sid source) override
     {
@@ -230,10 +221,7 @@ public:
         processId = findWindow(window).pid;
     }
 
-    void setForegroundWindow(WindowHandle window) override
-    {
-        foreground.append(reinterpret_cast<quintptr>(window));
-    }
+    void setForegroundWindow(WindowHandle window) override { foreground.append(reinterpret_cast<quintptr>(window)); }
 
     void *allocate(std::size_t size) override
     {
@@ -251,13 +239,11 @@ public:
         std::free(block);
     }
 
-    static WindowHandle windowHandle(quintptr id)
-    {
-        return reinterpret_cast<WindowHandle>(id);
-    }
+    static WindowHandle windowHandle(quintptr id) { return reinterpret_cast<WindowHandle>(id); }
 
 private:
-    struct HandleInfo {
+    struct HandleInfo
+    {
         QString kind;
         int user;
         int cursor;
@@ -265,10 +251,7 @@ private:
     };
 
     // GetCurrentProcess() gives (HANDLE)-1, which is never to be closed.
-    static Handle pseudoHandle()
-    {
-        return invalidHandle();
-    }
+    static Handle pseudoHandle() { return invalidHandle(); }
 
     Handle open(const HandleInfo &info)
     {
@@ -304,7 +287,7 @@ private:
             if (windowHandle(w.id) == window)
                 return w;
         }
-        return {0, 0, false};
+        return { 0, 0, false };
     }
 
     QHash<Handle, HandleInfo> m_handles;
@@ -385,47 +368,44 @@ void tst_ProcessLogic::getProcessesIdForName_data()
 
     const QString app = QStringLiteral("app.exe");
     const QString other = QStringLiteral("other.exe");
-    const QList<FakeProcess> simple = {{4, app, 1}, {8, other, 1}};
-    const QList<int> old = {7, 9};
+    const QList<FakeProcess> simple = { { 4, app, 1 }, { 8, other, 1 } };
+    const QList<int> old = { 7, 9 };
 
-    QTest::newRow("file name with extension") << simple << Access::Full << Snapshot::Good << app << old
-                                              << QList<int>{4};
-    QTest::newRow("name without extension") << simple << Access::Full << Snapshot::Good << QStringLiteral("app")
-                                            << old << QList<int>{};
-    QTest::newRow("name in another case") << simple << Access::Full << Snapshot::Good << QStringLiteral("App.exe")
-                                          << old << QList<int>{};
+    QTest::newRow("file name with extension")
+        << simple << Access::Full << Snapshot::Good << app << old << QList<int> { 4 };
+    QTest::newRow("name without extension")
+        << simple << Access::Full << Snapshot::Good << QStringLiteral("app") << old << QList<int> {};
+    QTest::newRow("name in another case")
+        << simple << Access::Full << Snapshot::Good << QStringLiteral("App.exe") << old << QList<int> {};
     QTest::newRow("name with a path") << simple << Access::Full << Snapshot::Good
-                                      << QStringLiteral("C:\\Programs\\app.exe") << old << QList<int>{};
+                                      << QStringLiteral("C:\\Programs\\app.exe") << old << QList<int> {};
     QTest::newRow("two of the user, one of another, snapshot order")
-        << QList<FakeProcess>{{40, app, 1}, {12, app, 2}, {8, other, 1}, {24, app, 1}} << Access::Full
-        << Snapshot::Good << app << QList<int>{} << QList<int>{40, 24};
+        << QList<FakeProcess> { { 40, app, 1 }, { 12, app, 2 }, { 8, other, 1 }, { 24, app, 1 } } << Access::Full
+        << Snapshot::Good << app << QList<int> {} << QList<int> { 40, 24 };
     QTest::newRow("snapshot fails: pids kept") << simple << Access::Full << Snapshot::Fails << app << old << old;
     QTest::newRow("first entry fails: pids kept")
         << simple << Access::Full << Snapshot::FirstEntryFails << app << old << old;
-    QTest::newRow("process refused")
-        << QList<FakeProcess>{{4, app, 1, Access::ProcessRefused}, {8, app, 1}} << Access::Full << Snapshot::Good
-        << app << old << QList<int>{8};
-    QTest::newRow("process without token")
-        << QList<FakeProcess>{{4, app, 1, Access::NoToken}, {8, app, 1}} << Access::Full << Snapshot::Good << app
-        << old << QList<int>{8};
+    QTest::newRow("process refused") << QList<FakeProcess> { { 4, app, 1, Access::ProcessRefused }, { 8, app, 1 } }
+                                     << Access::Full << Snapshot::Good << app << old << QList<int> { 8 };
+    QTest::newRow("process without token") << QList<FakeProcess> { { 4, app, 1, Access::NoToken }, { 8, app, 1 } }
+                                           << Access::Full << Snapshot::Good << app << old << QList<int> { 8 };
     QTest::newRow("process token without user")
-        << QList<FakeProcess>{{4, app, 1, Access::TokenWithoutUser}, {8, app, 1}} << Access::Full
-        << Snapshot::Good << app << old << QList<int>{8};
+        << QList<FakeProcess> { { 4, app, 1, Access::TokenWithoutUser }, { 8, app, 1 } } << Access::Full
+        << Snapshot::Good << app << old << QList<int> { 8 };
     QTest::newRow("process token size refused")
-        << QList<FakeProcess>{{4, app, 1, Access::SizeQueryFails}, {8, app, 1}} << Access::Full
-        << Snapshot::Good << app << old << QList<int>{8};
-    QTest::newRow("process token unreadable")
-        << QList<FakeProcess>{{4, app, 1, Access::ReadFails}, {8, app, 1}} << Access::Full << Snapshot::Good
-        << app << old << QList<int>{8};
+        << QList<FakeProcess> { { 4, app, 1, Access::SizeQueryFails }, { 8, app, 1 } } << Access::Full << Snapshot::Good
+        << app << old << QList<int> { 8 };
+    QTest::newRow("process token unreadable") << QList<FakeProcess> { { 4, app, 1, Access::ReadFails }, { 8, app, 1 } }
+                                              << Access::Full << Snapshot::Good << app << old << QList<int> { 8 };
     // Without our own user there is nothing to compare with: every process
     // with the name counts, even one that cannot be opened.
-    const QList<FakeProcess> mixed = {{4, app, 2}, {8, app, 1, Access::ProcessRefused}, {12, other, 2}};
+    const QList<FakeProcess> mixed = { { 4, app, 2 }, { 8, app, 1, Access::ProcessRefused }, { 12, other, 2 } };
     QTest::newRow("own process without token: no owner filter")
-        << mixed << Access::NoToken << Snapshot::Good << app << old << QList<int>{4, 8};
+        << mixed << Access::NoToken << Snapshot::Good << app << old << QList<int> { 4, 8 };
     QTest::newRow("own token without user: no owner filter")
-        << mixed << Access::TokenWithoutUser << Snapshot::Good << app << old << QList<int>{4, 8};
+        << mixed << Access::TokenWithoutUser << Snapshot::Good << app << old << QList<int> { 4, 8 };
     QTest::newRow("own token unreadable: no owner filter")
-        << mixed << Access::ReadFails << Snapshot::Good << app << old << QList<int>{4, 8};
+        << mixed << Access::ReadFails << Snapshot::Good << app << old << QList<int> { 4, 8 };
 }
 
 void tst_ProcessLogic::getProcessesIdForName()
@@ -461,30 +441,31 @@ void tst_ProcessLogic::activateWindowForProcess_data()
     QTest::addColumn<QList<quintptr>>("foreground");
 
     const QString app = QStringLiteral("app.exe");
-    const QList<FakeProcess> one = {{200, app, 1}};
+    const QList<FakeProcess> one = { { 200, app, 1 } };
 
-    QTest::newRow("visible window") << one << QList<FakeWindow>{{0x10, 200, true}} << 200
-                                    << QList<quintptr>{0x10};
+    QTest::newRow("visible window") << one << QList<FakeWindow> { { 0x10, 200, true } } << 200
+                                    << QList<quintptr> { 0x10 };
     QTest::newRow("hidden window before a visible one")
-        << one << QList<FakeWindow>{{0x10, 200, false}, {0x20, 200, true}} << 200 << QList<quintptr>{0x20};
-    QTest::newRow("only hidden windows") << one << QList<FakeWindow>{{0x10, 200, false}} << 200 << QList<quintptr>{};
+        << one << QList<FakeWindow> { { 0x10, 200, false }, { 0x20, 200, true } } << 200 << QList<quintptr> { 0x20 };
+    QTest::newRow("only hidden windows") << one << QList<FakeWindow> { { 0x10, 200, false } } << 200
+                                         << QList<quintptr> {};
     QTest::newRow("first visible window of the process wins")
-        << one << QList<FakeWindow>{{0x30, 300, true}, {0x10, 200, true}, {0x20, 200, true}} << 200
-        << QList<quintptr>{0x10};
+        << one << QList<FakeWindow> { { 0x30, 300, true }, { 0x10, 200, true }, { 0x20, 200, true } } << 200
+        << QList<quintptr> { 0x10 };
     QTest::newRow("calling process listed first")
-        << QList<FakeProcess>{{100, app, 1}, {200, app, 1}}
-        << QList<FakeWindow>{{0x10, 100, true}, {0x20, 200, true}} << 200 << QList<quintptr>{0x20};
-    QTest::newRow("only the calling process")
-        << QList<FakeProcess>{{100, app, 1}} << QList<FakeWindow>{{0x10, 100, true}} << -1 << QList<quintptr>{};
+        << QList<FakeProcess> { { 100, app, 1 }, { 200, app, 1 } }
+        << QList<FakeWindow> { { 0x10, 100, true }, { 0x20, 200, true } } << 200 << QList<quintptr> { 0x20 };
+    QTest::newRow("only the calling process") << QList<FakeProcess> { { 100, app, 1 } }
+                                              << QList<FakeWindow> { { 0x10, 100, true } } << -1 << QList<quintptr> {};
     QTest::newRow("only the first other process is tried")
-        << QList<FakeProcess>{{200, app, 1}, {300, app, 1}} << QList<FakeWindow>{{0x30, 300, true}} << 200
-        << QList<quintptr>{};
-    QTest::newRow("process of another user") << QList<FakeProcess>{{200, app, 2}}
-                                             << QList<FakeWindow>{{0x10, 200, true}} << -1 << QList<quintptr>{};
-    QTest::newRow("no process with the name") << QList<FakeProcess>{{200, QStringLiteral("other.exe"), 1}}
-                                              << QList<FakeWindow>{{0x10, 200, true}} << -1 << QList<quintptr>{};
-    QTest::newRow("process id 0") << QList<FakeProcess>{{0, app, 1}} << QList<FakeWindow>{{0x10, 0, true}} << 0
-                                  << QList<quintptr>{};
+        << QList<FakeProcess> { { 200, app, 1 }, { 300, app, 1 } } << QList<FakeWindow> { { 0x30, 300, true } } << 200
+        << QList<quintptr> {};
+    QTest::newRow("process of another user") << QList<FakeProcess> { { 200, app, 2 } }
+                                             << QList<FakeWindow> { { 0x10, 200, true } } << -1 << QList<quintptr> {};
+    QTest::newRow("no process with the name") << QList<FakeProcess> { { 200, QStringLiteral("other.exe"), 1 } }
+                                              << QList<FakeWindow> { { 0x10, 200, true } } << -1 << QList<quintptr> {};
+    QTest::newRow("process id 0") << QList<FakeProcess> { { 0, app, 1 } } << QList<FakeWindow> { { 0x10, 0, true } }
+                                  << 0 << QList<quintptr> {};
 }
 
 void tst_ProcessLogic::activateWindowForProcess()
@@ -502,16 +483,16 @@ void tst_ProcessLogic::activateWindowForProcess()
     ProcessesPrivate::activateWindowForProcess(platform, QStringLiteral("app.exe"), 100);
 
     const QStringList activation = messages.debugMessages().filter(QStringLiteral("activateWindowForProcess"));
-    QCOMPARE(activation, chosenPid < 0 ? QStringList()
-                                       : QStringList{QStringLiteral("activateWindowForProcess(): PID to activate: %1")
-                                                         .arg(chosenPid)});
+    QCOMPARE(activation,
+        chosenPid < 0
+            ? QStringList()
+            : QStringList { QStringLiteral("activateWindowForProcess(): PID to activate: %1").arg(chosenPid) });
     QCOMPARE(platform.foreground, foreground);
     QCOMPARE(platform.enumWindowsCalls, chosenPid > 0 ? 1 : 0);
     // Hidden windows are passed over without asking for their process.
     for (const quintptr asked : std::as_const(platform.processAskedOf)) {
-        const auto window = std::find_if(windows.cbegin(), windows.cend(), [asked](const FakeWindow &w) {
-            return w.id == asked;
-        });
+        const auto window
+            = std::find_if(windows.cbegin(), windows.cend(), [asked](const FakeWindow &w) { return w.id == asked; });
         QVERIFY(window != windows.cend() && window->visible);
     }
     QVERIFY2(platform.leftOver().isEmpty(), qPrintable(platform.leftOver()));

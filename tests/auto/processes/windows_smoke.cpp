@@ -57,8 +57,8 @@ HWND makeWindow()
     windowClass.lpszClassName = L"ProcessesSmokeWindow";
     if (!RegisterClassW(&windowClass))
         return nullptr;
-    return CreateWindowExW(0, L"ProcessesSmokeWindow", L"smoke", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, L"ProcessesSmokeWindow", L"smoke", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+        GetModuleHandleW(nullptr), nullptr);
 }
 
 // The Win32 table, noting the window that activation hands to
@@ -135,13 +135,13 @@ void checkActivation(const std::u16string &name)
     check(childReady, "second instance shows its window");
     if (childReady) {
         check(listed(name, child.dwProcessId) && listed(name, GetCurrentProcessId()),
-              "both instances found by file name");
+            "both instances found by file name");
         RecordingPlatform platform;
         activateProcessWindow(platform, child.dwProcessId);
         DWORD windowPid = 0;
         GetWindowThreadProcessId(platform.foreground, &windowPid);
         check(platform.foreground && IsWindowVisible(platform.foreground) && windowPid == child.dwProcessId,
-              "second instance's visible window chosen for the foreground");
+            "second instance's visible window chosen for the foreground");
         // The system switches the foreground asynchronously: wait up to 10 s.
         DWORD foregroundPid = 0;
         for (int i = 0; i < 100 && foregroundPid != child.dwProcessId; ++i) {
@@ -159,7 +159,7 @@ void checkActivation(const std::u16string &name)
 
 HWND searchOwnWindow()
 {
-    WindowSearch search{GetCurrentProcessId(), nullptr};
+    WindowSearch search { GetCurrentProcessId(), nullptr };
     EnumWindows(EnumWindowsProc, reinterpret_cast<LPARAM>(&search));
     return static_cast<HWND>(search.window);
 }
@@ -179,9 +179,8 @@ int main(int argc, char **argv)
     check(listed(name, pid, &started) && started, "own process found by its file name with extension");
     check(!listed(name.substr(0, name.size() - 4), pid), "own process not found without the extension");
     std::u16string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char16_t c) {
-        return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
-    });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+        [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; });
     check(upper == name || !listed(upper, pid), "own process not found by its name in another case");
 
     check(copySid(nullptr) == nullptr, "copySid(nullptr) is null");
@@ -193,7 +192,7 @@ int main(int argc, char **argv)
         DWORD size = 0;
         const BOOL firstCall = GetTokenInformation(token, TokenUser, nullptr, 0, &size);
         check(!firstCall && GetLastError() == ERROR_INSUFFICIENT_BUFFER && size > 0,
-              "first GetTokenInformation call asks for a buffer");
+            "first GetTokenInformation call asks for a buffer");
         std::vector<unsigned char> buffer(size);
         if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
             PSID sid = reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid;
@@ -220,7 +219,8 @@ int main(int argc, char **argv)
         DestroyWindow(window);
         checkActivation(name);
     } else {
-        std::printf("SKIP: no window could be created (error %lu): window callback and activation not run\n", GetLastError());
+        std::printf(
+            "SKIP: no window could be created (error %lu): window callback and activation not run\n", GetLastError());
     }
 
     std::printf("%d check(s) failed\n", failures);

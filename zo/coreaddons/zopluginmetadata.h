@@ -12,27 +12,44 @@
 class ZoPluginMetaDataPrivate;
 
 /*!
- * Describes one plugin file: where it is and the metadata compiled into it.
+ * \brief Describes one plugin file: where it is and the metadata compiled into it.
  *
  * The file form of the constructor takes a file name. An absolute path is used
  * as it is; a relative name is looked up the way QPluginLoader looks it up
  * (the application's library paths, with and without the platform's library
  * prefix and suffix). When nothing is found, fileName() is the name as given
  * and isValid() is false; loading it then fails with a clear error text.
+ *
+ * Only the metadata is read: the plugin file is not loaded until
+ * ZoPluginFactory::loadFactory() needs it. Core::createPart() builds one from
+ * a part library's name; a shell builds one per plugin file it finds.
+ *
+ * A value type with implicit sharing: copies are cheap.
  */
 class ZOCOREADDONS_EXPORT ZoPluginMetaData
 {
 public:
+    /*! How the file form of the constructor reads a plugin file. */
     enum Option {
-        NoOptions = 0x0,
+        NoOptions = 0x0, //!< a plugin without a metadata object is not valid
         AllowEmptyMetaData = 0x1, //!< also valid when the plugin carries no metadata object
     };
     Q_DECLARE_FLAGS(Options, Option)
 
+    /*! Describes no file: fileName() is empty and isValid() false. */
     ZoPluginMetaData();
+    /*!
+     * Describes the plugin file \a pluginFile, an absolute path or a name
+     * looked up in the application's library paths, reading its metadata
+     * as \a options say. A file whose root object is not a ZoPluginFactory
+     * (its interface id is not ZoPluginFactory_iid) is not valid.
+     */
     explicit ZoPluginMetaData(const QString &pluginFile, Options options = {});
+    /*! Copies \a other. */
     ZoPluginMetaData(const ZoPluginMetaData &other);
+    /*! Makes this a copy of \a other. */
     ZoPluginMetaData &operator=(const ZoPluginMetaData &other);
+    /*! Destroys the description; the plugin file is not touched. */
     ~ZoPluginMetaData();
 
     /*! The plugin file: the resolved absolute path when found, else the name as given. */
@@ -43,7 +60,7 @@ public:
     QJsonObject rawData() const;
     /*! The "Id" key of the plugin's metadata, else the file's base name. */
     QString pluginId() const;
-    /*! The "Name" key of the plugin's metadata. */
+    /*! The "Name" key of the plugin's metadata, or empty. */
     QString name() const;
 
 private:

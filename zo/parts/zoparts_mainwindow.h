@@ -14,14 +14,20 @@ namespace ZoParts
 class Part;
 
 /*!
- * A main window that hosts parts: its GUI is the window's own document merged
- * with that of the active part.
+ * \brief A main window that hosts parts: its GUI is the window's own document
+ * merged with that of the active part.
+ *
+ * VantrelInterface::Core derives from it; a component's standalone program
+ * can use it directly to show its part. The window does not own the active
+ * part.
  */
 class ZOPARTS_EXPORT MainWindow : public ZoXmlGuiWindow, virtual public PartBase
 {
     Q_OBJECT
 public:
+    /*! Makes the window with the QWidget \a parent and window \a flags. */
     explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    /*! Destroys the window; the active part is not deleted by the window itself. */
     ~MainWindow() override;
 
     /*! The part whose GUI is merged into the window's, or null. */
@@ -29,7 +35,9 @@ public:
 
     /*!
      * Makes \a part the active part: the previous one leaves the window's GUI
-     * factory and \a part joins it. Null leaves only the window's own GUI.
+     * factory and \a part joins it, and the menus and tool bars are rebuilt.
+     * Null leaves only the window's own GUI. Does nothing when \a part is
+     * already active.
      */
     void createGUI(Part *part);
     using ZoXmlGuiWindow::createGUI;

@@ -11,7 +11,10 @@ class QWindow;
 QT_END_NAMESPACE
 
 /*!
- * Window-system queries and window activation for the running program.
+ * \brief Window-system queries and window activation for the running program.
+ *
+ * The single-instance classes use it to pass a later start's activation
+ * token on and to raise the running instance's window.
  */
 namespace ZoWindowSystem
 {

@@ -13,24 +13,36 @@ class QSettings;
 QT_END_NAMESPACE
 
 /*!
- * A named group of entries in a QSettings store, handed to the save and
+ * \brief A named group of entries in a QSettings store, handed to the save and
  * restore hooks of windows and plug-ins. The settings object is not owned and
  * must outlive the group.
  */
 class ZOXMLGUI_EXPORT ZoConfigGroup
 {
 public:
+    /*!
+     * The group \a name of \a settings; an empty name is the top level.
+     * With a null \a settings the group reads only defaults and writes
+     * nothing.
+     */
     ZoConfigGroup(QSettings *settings, const QString &name);
 
+    /*! The group's path in the settings, groups separated by '/'. */
     QString name() const;
+    /*! The settings store; not owned. */
     QSettings *settings() const;
-    /*! A group nested in this one. */
+    /*! The group \a name nested in this one. */
     ZoConfigGroup group(const QString &name) const;
 
+    /*! True when the group has an entry \a key. */
     bool hasKey(const QString &key) const;
+    /*! The keys of the group's own entries (not those of nested groups). */
     QStringList keyList() const;
+    /*! The value of \a key, or \a defaultValue when there is none. */
     QVariant readEntry(const QString &key, const QVariant &defaultValue = QVariant()) const;
+    /*! Sets \a key to \a value. */
     void writeEntry(const QString &key, const QVariant &value);
+    /*! Removes \a key. */
     void deleteEntry(const QString &key);
 
 private:

@@ -9,14 +9,19 @@
 class ZoConfigGroup;
 
 /*!
- * A main window with hooks to save and restore the program's own state in a
- * configuration group. Both hooks do nothing unless overridden.
+ * \brief A main window with hooks to save and restore the program's own state
+ * in a configuration group. Both hooks do nothing unless overridden.
+ *
+ * The window calls neither hook itself: the program calls them where it
+ * saves and restores its session.
  */
 class ZOXMLGUI_EXPORT ZoMainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    /*! Makes the window with the QWidget \a parent and window \a flags. */
     explicit ZoMainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    /*! Destroys the window and its children. */
     ~ZoMainWindow() override;
 
 protected:

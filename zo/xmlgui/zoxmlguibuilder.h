@@ -16,7 +16,7 @@ QT_END_NAMESPACE
 class ZoXMLGUIClient;
 
 /*!
- * Turns GUI documents into the menus and tool bars of a main window.
+ * \brief Turns GUI documents into the menus and tool bars of a main window.
  *
  * buildGUI() removes what it built before, then walks the clients in order:
  * "MenuBar"/"Menu" elements become menus of the window's menu bar and
@@ -24,25 +24,37 @@ class ZoXMLGUIClient;
  * are merged, in order of first appearance. Element names are compared
  * ignoring case. "Action" elements name actions of the client that brings the
  * document; unknown names are skipped.
+ *
+ * Only a QMainWindow can be built into; for other widgets buildGUI() does
+ * nothing. The menus and tool bars belong to the window; the builder keeps
+ * guarded pointers to them.
  */
 class ZOXMLGUI_EXPORT ZoXMLGUIBuilder
 {
 public:
+    /*! Makes a builder for the main window \a widget (not owned). */
     explicit ZoXMLGUIBuilder(QWidget *widget);
+    /*! Destroys the builder; what it built stays with the window. */
     virtual ~ZoXMLGUIBuilder();
 
     /*! The main window the GUI is built into. */
     QWidget *widget() const;
 
-    /*! Rebuilds the menus and tool bars from \a clients. */
+    /*!
+     * Rebuilds the menus and tool bars from the documents of \a clients, in
+     * order. The GUI factory calls it whenever a client joins, leaves or
+     * changes its document; a window may override it to adjust what was
+     * built (call the base first).
+     */
     virtual void buildGUI(const QList<ZoXMLGUIClient *> &clients);
-    /*! Removes every menu and tool bar that buildGUI() made. */
+    /*! Deletes every menu and tool bar that buildGUI() made. */
     virtual void clearGUI();
 
     /*! The tool bar built for \a name, or null. */
     QToolBar *toolBar(const QString &name) const;
     /*! The menu of the menu bar built for \a name, or null. */
     QMenu *menu(const QString &name) const;
+    /*! The tool bars built, in order of first appearance. */
     QList<QToolBar *> toolBars() const;
 
 private:

@@ -18,7 +18,7 @@ class ZoXMLGUIFactory;
 class ZoXMLGUIClientPrivate;
 
 /*!
- * An object that brings a GUI definition: an XML document naming menus and
+ * \brief An object that brings a GUI definition: an XML document naming menus and
  * tool bars and the actions on them, and the actions themselves by name.
  *
  * The document's vocabulary: the document element holds "MenuBar" (with
@@ -33,7 +33,9 @@ class ZoXMLGUIClientPrivate;
 class ZOXMLGUI_EXPORT ZoXMLGUIClient
 {
 public:
+    /*! Makes a client with an empty document and no actions. */
     ZoXMLGUIClient();
+    /*! Leaves the client's factory, if any, which rebuilds the GUI without it. */
     virtual ~ZoXMLGUIClient();
 
     /*! The factory the client belongs to, or null. */
@@ -46,11 +48,19 @@ public:
     /*! The local file that overrides xmlFile() when it exists, or empty. */
     QString localXMLFile() const;
 
-    /*! Loads the document from \a file. Returns false, keeping the document, when it cannot be read. */
+    /*!
+     * Loads the document from \a file and makes it xmlFile(); the factory
+     * rebuilds the GUI. An empty file is an empty document. Returns false,
+     * keeping the document, when the file cannot be read or parsed
+     * (xmlError() says why).
+     */
     bool setXMLFile(const QString &file);
-    /*! Sets the document from a string. Returns false, keeping the document, when it is not well-formed. */
+    /*!
+     * Sets the document from a string; the factory rebuilds the GUI. Returns
+     * false, keeping the document, when it is not well-formed.
+     */
     bool setXML(const QString &document);
-    /*! Sets the document. */
+    /*! Sets the document; the factory rebuilds the GUI. */
     void setDOMDocument(const QDomDocument &document);
 
     /*!
@@ -62,7 +72,11 @@ public:
      */
     void replaceXMLFile(const QString &xmlFile, const QString &localXmlFile, bool merge = false);
 
-    /*! Makes \a action known under \a name, for the document's "Action" elements. Not owned. */
+    /*!
+     * Makes \a action known under \a name, for the document's "Action"
+     * elements; an action without an object name gets \a name. The action is
+     * not owned (give it a QObject parent) and is forgotten when destroyed.
+     */
     void addAction(const QString &name, QAction *action);
     /*! The action known under \a name, or null. */
     QAction *action(const QString &name) const;
@@ -73,7 +87,7 @@ public:
     QString xmlError() const;
 
 protected:
-    /*! Extension hook for later additions without breaking the binary interface. */
+    /*! Extension hook for later additions without breaking the binary interface. Default: does nothing. */
     virtual void virtual_hook(int id, void *data);
 
 private:

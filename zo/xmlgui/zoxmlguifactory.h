@@ -11,7 +11,7 @@ class ZoXMLGUIBuilder;
 class ZoXMLGUIClient;
 
 /*!
- * Merges the GUI documents of its clients, in the order they were added, into
+ * \brief Merges the GUI documents of its clients, in the order they were added, into
  * the menus and tool bars of a builder (normally a main window). The GUI is
  * rebuilt when a client with a document joins or leaves, or changes its
  * document. Clients are not owned.
@@ -20,10 +20,14 @@ class ZOXMLGUI_EXPORT ZoXMLGUIFactory : public QObject
 {
     Q_OBJECT
 public:
+    /*! Makes a factory that builds into \a builder (not owned). */
     explicit ZoXMLGUIFactory(ZoXMLGUIBuilder *builder, QObject *parent = nullptr);
+    /*! Detaches the clients, which then belong to no factory. */
     ~ZoXMLGUIFactory() override;
 
+    /*! The builder the GUI is built into. */
     ZoXMLGUIBuilder *builder() const;
+    /*! The clients, in the order they were added. */
     QList<ZoXMLGUIClient *> clients() const;
 
     /*! Adds \a client (moving it from another factory); adding it twice changes nothing. */
@@ -36,7 +40,9 @@ public:
     void rebuild();
 
 Q_SIGNALS:
+    /*! \a client has joined the factory. */
     void clientAdded(ZoXMLGUIClient *client);
+    /*! \a client has left the factory. */
     void clientRemoved(ZoXMLGUIClient *client);
 
 private:

@@ -66,8 +66,8 @@ public Q_SLOTS:
      * shows and activates the first main window and calls activate().
      * Returns 0.
      */
-    Q_SCRIPTABLE virtual int newInstance(const QByteArray &startupId, const QStringList &arguments,
-                                         const QString &workingDirectory);
+    Q_SCRIPTABLE virtual int newInstance(
+        const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory);
     /*! The same with no token, the application name as the only argument and this process's directory. */
     Q_SCRIPTABLE int newInstance();
 

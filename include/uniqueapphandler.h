@@ -95,8 +95,7 @@ private:
 };
 
 /*! The factory of handler class \a T, which has a constructor taking the plug-in. */
-template<class T>
-class UniqueAppHandlerFactory : public UniqueAppHandlerFactoryBase
+template<class T> class UniqueAppHandlerFactory : public UniqueAppHandlerFactoryBase
 {
 public:
     UniqueAppHandler *makeHandler(Plugin *plugin) override { return new T(plugin); }

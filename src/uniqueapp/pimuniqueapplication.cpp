@@ -19,6 +19,8 @@
 
 #include <cstdio>
 #include <windows.h>
+// The Windows headers define "interface" as a keyword stand-in, which breaks QDBusConnection::interface().
+#undef interface
 #endif
 
 using namespace VantrelInterface;
@@ -28,8 +30,7 @@ class PimUniqueApplication::PimUniqueApplicationPrivate
 public:
     PimUniqueApplicationPrivate()
         : parser(new QCommandLineParser)
-    {
-    }
+    { }
     ~PimUniqueApplicationPrivate() { delete parser; }
 
     /*! Keeps a web engine in the program from installing its own crash handler. */
@@ -62,8 +63,8 @@ bool handOver(QDBusConnection &bus, const QString &service, const QString &name,
     if (!ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland())
         startupId = qgetenv("XDG_ACTIVATION_TOKEN");
 
-    QDBusMessage call = QDBusMessage::createMethodCall(service, Names::objectPath(name), Names::interfaceName(),
-                                                       QStringLiteral("newInstance"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, Names::objectPath(name), Names::interfaceName(), QStringLiteral("newInstance"));
     call << startupId << arguments << QDir::currentPath();
     const QDBusReply<int> reply = bus.call(call, QDBus::Block);
     return reply.isValid();
@@ -107,8 +108,7 @@ void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
     // (applicationName, styleSheet, quitOnLastWindowClosed, ...) would
     // otherwise be writable by any peer on the session bus.
     QDBusConnection::sessionBus().registerObject(Names::objectPath(QCoreApplication::applicationName()), this,
-                                                 QDBusConnection::ExportAdaptors
-                                                     | QDBusConnection::ExportScriptableSlots);
+        QDBusConnection::ExportAdaptors | QDBusConnection::ExportScriptableSlots);
 }
 
 bool PimUniqueApplication::start(const QStringList &arguments)
@@ -151,8 +151,8 @@ bool PimUniqueApplication::start(const QStringList &arguments)
     return true;
 }
 
-int PimUniqueApplication::newInstance(const QByteArray &startupId, const QStringList &arguments,
-                                      const QString &workingDirectory)
+int PimUniqueApplication::newInstance(
+    const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory)
 {
     if (!ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland())
         ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));

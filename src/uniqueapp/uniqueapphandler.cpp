@@ -50,7 +50,7 @@ UniqueAppHandler::UniqueAppHandler(Plugin *plugin)
     bus.registerService(d->serviceName);
     // Neither slot is marked scriptable: export both kinds.
     bus.registerObject(Names::objectPath(name), this,
-                       QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportNonScriptableSlots);
+        QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportNonScriptableSlots);
 }
 
 UniqueAppHandler::~UniqueAppHandler()
@@ -59,8 +59,7 @@ UniqueAppHandler::~UniqueAppHandler()
     QDBusConnection::sessionBus().unregisterService(d->serviceName);
 }
 
-int UniqueAppHandler::newInstance(const QByteArray &startupId, const QStringList &args,
-                                  const QString &workingDirectory)
+int UniqueAppHandler::newInstance(const QByteArray &startupId, const QStringList &args, const QString &workingDirectory)
 {
     if (!ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland())
         ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));

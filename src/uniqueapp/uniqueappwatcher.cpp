@@ -16,6 +16,8 @@
 #include <process.h>
 
 #include <algorithm>
+// The Windows headers define "interface" as a keyword stand-in, which breaks QDBusConnection::interface().
+#undef interface
 #endif
 
 namespace VantrelInterface
@@ -26,8 +28,7 @@ public:
     UniqueAppWatcherPrivate(UniqueAppHandlerFactoryBase *factory, Plugin *plugin)
         : factory(factory)
         , plugin(plugin)
-    {
-    }
+    { }
     ~UniqueAppWatcherPrivate() { delete factory; }
 
     UniqueAppHandlerFactoryBase *const factory;
@@ -57,10 +58,9 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
     // watcher, rather than the bus interface's deprecated serviceOwnerChanged,
     // brings this process the changes of this one name only.
     if (busInterface) {
-        d->ownerWatcher =
-            new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        d->ownerWatcher = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(d->ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-                &UniqueAppWatcher::slotApplicationRemoved);
+            &UniqueAppWatcher::slotApplicationRemoved);
 
         const QDBusReply<bool> registered = busInterface->isServiceRegistered(service);
         d->runningStandalone = registered.isValid() && registered.value();
@@ -72,9 +72,7 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
         QList<int> pids;
         getProcessesIdForName(plugin->objectName() + QLatin1String(".exe"), pids);
         const int ownPid = _getpid();
-        d->runningStandalone = std::any_of(pids.cbegin(), pids.cend(), [ownPid](int pid) {
-            return pid != ownPid;
-        });
+        d->runningStandalone = std::any_of(pids.cbegin(), pids.cend(), [ownPid](int pid) { return pid != ownPid; });
     }
 #endif
 
@@ -86,8 +84,8 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
             d->runningStandalone = false;
     }
 
-    qCDebug(VANTRELINTERFACE_LOG) << " plugin->objectName()=" << plugin->objectName() << " running standalone:"
-                                  << d->runningStandalone;
+    qCDebug(VANTRELINTERFACE_LOG) << " plugin->objectName()=" << plugin->objectName()
+                                  << " running standalone:" << d->runningStandalone;
 
     if (!d->runningStandalone) {
         delete d->ownerWatcher;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers PimUniqueApplication: the hand-over between separate processes, its fallbacks, races, and newInstance.
-#include "uniqueapptestsupport.h"
 #include "uniqueappproxy.h"
+#include "uniqueapptestsupport.h"
 
 #include <VantrelInterface/pimuniqueapplication.h>
 
@@ -26,7 +26,7 @@ public:
 
     int activate(const QStringList &arguments, const QString &workingDirectory) override
     {
-        calls.append({arguments, workingDirectory});
+        calls.append({ arguments, workingDirectory });
         return 42;
     }
 
@@ -122,23 +122,22 @@ void TestPimUniqueApplication::secondStartHandsOver()
     const QString secondDir = canonical(m_dir->filePath(QStringLiteral("second")));
 
     QString error;
-    QProcess *first = m_processes->start(app, logPath(), {QStringLiteral("one")}, firstDir);
+    QProcess *first = m_processes->start(app, logPath(), { QStringLiteral("one") }, firstDir);
     QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
 
     // The first start acted on its own arguments.
     QList<QJsonObject> log = readLog(logPath());
     QCOMPARE(events(log, QStringLiteral("activate")).size(), 1);
-    QCOMPARE(args(log.first()), QStringList({helperPath(), QStringLiteral("one")}));
+    QCOMPARE(args(log.first()), QStringList({ helperPath(), QStringLiteral("one") }));
     QCOMPARE(log.first().value(QLatin1String("cwd")).toString(), firstDir);
 
     // The second start runs with a token and debug messages on; on the
     // offscreen platform the token must not travel.
-    const QStringList secondArgs = {QStringLiteral("--flag"), QStringLiteral("two words"), QStringLiteral("ünïcödé"),
-                                    QString()};
-    QProcess *second = m_processes->start(
-        app, logPath(), secondArgs, secondDir,
-        {{QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-123")},
-         {QStringLiteral("QT_LOGGING_RULES"), prefix() + QLatin1String("pim.vantrelinterface.debug=true")}});
+    const QStringList secondArgs
+        = { QStringLiteral("--flag"), QStringLiteral("two words"), QStringLiteral("ünïcödé"), QString() };
+    QProcess *second = m_processes->start(app, logPath(), secondArgs, secondDir,
+        { { QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-123") },
+            { QStringLiteral("QT_LOGGING_RULES"), prefix() + QLatin1String("pim.vantrelinterface.debug=true") } });
     QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
@@ -155,7 +154,7 @@ void TestPimUniqueApplication::secondStartHandsOver()
     QCOMPARE(newInstances.first().value(QLatin1String("startupId")).toString(), QString());
     const QList<QJsonObject> activations = events(log, QStringLiteral("activate"));
     QCOMPARE(activations.size(), 2);
-    QCOMPARE(args(activations.last()), QStringList(QStringList{helperPath()} + secondArgs));
+    QCOMPARE(args(activations.last()), QStringList(QStringList { helperPath() } + secondArgs));
     QCOMPARE(activations.last().value(QLatin1String("cwd")).toString(), secondDir);
     QCOMPARE(activations.last().value(QLatin1String("token")).toString(), QString());
 }
@@ -177,16 +176,16 @@ void TestPimUniqueApplication::argumentlessNewInstanceOverBus()
 
     const QList<QJsonObject> activations = events(readLog(logPath()), QStringLiteral("activate"));
     QCOMPARE(activations.size(), 2);
-    QCOMPARE(args(activations.last()), QStringList{app});
+    QCOMPARE(args(activations.last()), QStringList { app });
     QCOMPARE(activations.last().value(QLatin1String("cwd")).toString(), dir);
 
     // The three-argument form through the same proxy returns 0, not activate's value.
-    reply = proxy.newInstance(QByteArray("id"), {QStringLiteral("prog"), QStringLiteral("x")}, QStringLiteral("/"));
+    reply = proxy.newInstance(QByteArray("id"), { QStringLiteral("prog"), QStringLiteral("x") }, QStringLiteral("/"));
     reply.waitForFinished();
     QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
     QCOMPARE(reply.value(), 0);
     QCOMPARE(args(events(readLog(logPath()), QStringLiteral("activate")).last()),
-             QStringList({QStringLiteral("prog"), QStringLiteral("x")}));
+        QStringList({ QStringLiteral("prog"), QStringLiteral("x") }));
 }
 
 void TestPimUniqueApplication::ownerWithoutInterface_data()
@@ -216,13 +215,13 @@ void TestPimUniqueApplication::ownerWithoutInterface()
     });
 
     QString error;
-    QProcess *start = m_processes->start(app, logPath(), {QStringLiteral("mine")});
+    QProcess *start = m_processes->start(app, logPath(), { QStringLiteral("mine") });
     QVERIFY2(handshake(start, &error).startsWith(QLatin1String("instance")), qPrintable(error));
 
     // It runs on, acted on its own arguments, and the name stays with its owner.
     const QList<QJsonObject> activations = events(readLog(logPath()), QStringLiteral("activate"));
     QCOMPARE(activations.size(), 1);
-    QCOMPARE(args(activations.first()), QStringList({helperPath(), QStringLiteral("mine")}));
+    QCOMPARE(args(activations.first()), QStringList({ helperPath(), QStringLiteral("mine") }));
     QCOMPARE(start->state(), QProcess::Running);
     QCOMPARE(bus.interface()->serviceOwner(serviceName(app)).value(), bus.baseService());
 }
@@ -246,24 +245,23 @@ void TestPimUniqueApplication::applicationPropertiesNotOnBus()
     QProcess *instance = m_processes->start(app, logPath());
     QVERIFY2(handshake(instance, &error).startsWith(QLatin1String("instance")), qPrintable(error));
 
-    for (const QString &interface : {interfaceName(), QString()}) {
+    for (const QString &interface : { interfaceName(), QString() }) {
         QDBusMessage set = QDBusMessage::createMethodCall(serviceName(app), objectPath(app),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Set"));
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
         set << interface << property << QVariant::fromValue(QDBusVariant(value));
         const QDBusMessage reply = QDBusConnection::sessionBus().call(set);
         QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
     }
 
     // Still the same program, reachable under its name.
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName(app), objectPath(app), interfaceName(),
-                                                       QStringLiteral("newInstance"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        serviceName(app), objectPath(app), interfaceName(), QStringLiteral("newInstance"));
     const QDBusReply<int> reply = QDBusConnection::sessionBus().call(call);
     QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
     const QJsonObject last = events(readLog(logPath()), QStringLiteral("activate")).last();
     QCOMPARE(last.value(QLatin1String("applicationName")).toString(), app);
     QCOMPARE(last.value(QLatin1String("styleSheet")).toString(), QString());
-    QCOMPARE(args(last), QStringList{app});
+    QCOMPARE(args(last), QStringList { app });
 }
 
 void TestPimUniqueApplication::chromiumFlags_data()
@@ -283,8 +281,8 @@ void TestPimUniqueApplication::chromiumFlags()
     QFETCH(QString, expected);
     const QString app = uniqueAppName("chromium");
     QString error;
-    QProcess *instance =
-        m_processes->start(app, logPath(), {}, {}, {{QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), value}});
+    QProcess *instance
+        = m_processes->start(app, logPath(), {}, {}, { { QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), value } });
     QVERIFY2(handshake(instance, &error).startsWith(QLatin1String("instance")), qPrintable(error));
     const QList<QJsonObject> activations = events(readLog(logPath()), QStringLiteral("activate"));
     QCOMPARE(activations.size(), 1);
@@ -319,7 +317,7 @@ void TestPimUniqueApplication::newInstanceRaisesFirstMainWindow()
         }
     }
 
-    const QStringList arguments = {QStringLiteral("prog"), QStringLiteral("--opt")};
+    const QStringList arguments = { QStringLiteral("prog"), QStringLiteral("--opt") };
     QCOMPARE(app->newInstance(QByteArray("ignored"), arguments, QStringLiteral("/tmp")), 0);
 
     QCOMPARE(app->calls.size(), 1);
@@ -342,7 +340,7 @@ void TestPimUniqueApplication::simultaneousStarts()
         const QString log = m_dir->filePath(QStringLiteral("race-%1.jsonl").arg(round));
         QList<QProcess *> processes;
         for (int i = 0; i < starts; ++i)
-            processes.append(m_processes->start(app, log, {QStringLiteral("marker-%1").arg(i)}));
+            processes.append(m_processes->start(app, log, { QStringLiteral("marker-%1").arg(i) }));
 
         int instances = 0;
         for (QProcess *process : std::as_const(processes)) {
@@ -376,7 +374,7 @@ void TestPimUniqueApplication::killedInstanceFreesName()
     first->kill();
     QVERIFY(first->waitForFinished(10000));
 
-    QProcess *next = m_processes->start(app, logPath(), {QStringLiteral("after")});
+    QProcess *next = m_processes->start(app, logPath(), { QStringLiteral("after") });
     QVERIFY2(handshake(next, &error).startsWith(QLatin1String("instance")), qPrintable(error));
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     QCOMPARE(qint64(bus->servicePid(serviceName(app)).value()), next->processId());
@@ -389,7 +387,7 @@ void TestPimUniqueApplication::waylandTokenReachesWindowSystem()
         QSKIP("weston is not installed: the Wayland hand-over needs a headless Wayland compositor");
     bool havePlugin = false;
     for (const QString &dir : QCoreApplication::libraryPaths()) {
-        if (!QDir(dir + QLatin1String("/platforms")).entryList({QStringLiteral("*qwayland*")}).isEmpty())
+        if (!QDir(dir + QLatin1String("/platforms")).entryList({ QStringLiteral("*qwayland*") }).isEmpty())
             havePlugin = true;
     }
     if (!havePlugin)
@@ -398,14 +396,14 @@ void TestPimUniqueApplication::waylandTokenReachesWindowSystem()
     // A private runtime directory for the compositor's socket.
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                      | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(
+        runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QString socket = QStringLiteral("vantrel-wl-%1").arg(QCoreApplication::applicationPid());
     QProcess compositor;
     QProcessEnvironment compositorEnv = QProcessEnvironment::systemEnvironment();
     compositorEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     compositor.setProcessEnvironment(compositorEnv);
-    compositor.start(weston, {QStringLiteral("--backend=headless-backend.so"), QLatin1String("--socket=") + socket});
+    compositor.start(weston, { QStringLiteral("--backend=headless-backend.so"), QLatin1String("--socket=") + socket });
     auto stopCompositor = qScopeGuard([&] {
         m_processes->killAll();
         compositor.terminate();
@@ -414,14 +412,13 @@ void TestPimUniqueApplication::waylandTokenReachesWindowSystem()
         compositor.waitForFinished(5000);
     });
     QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning,
-                              qPrintable(QString::fromUtf8(compositor.readAllStandardError())), 20000);
+        qPrintable(QString::fromUtf8(compositor.readAllStandardError())), 20000);
     QVERIFY2(compositor.state() == QProcess::Running, qPrintable(QString::fromUtf8(compositor.readAll())));
 
-    const QList<QPair<QString, QString>> wayland = {{QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()},
-                                                    {QStringLiteral("WAYLAND_DISPLAY"), socket},
-                                                    {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland")},
-                                                    {QStringLiteral("XDG_ACTIVATION_TOKEN"), QString()},
-                                                    {QStringLiteral("VANTREL_HELPER_WINDOWS"), QStringLiteral("1")}};
+    const QList<QPair<QString, QString>> wayland = { { QStringLiteral("XDG_RUNTIME_DIR"), runtime.path() },
+        { QStringLiteral("WAYLAND_DISPLAY"), socket }, { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland") },
+        { QStringLiteral("XDG_ACTIVATION_TOKEN"), QString() },
+        { QStringLiteral("VANTREL_HELPER_WINDOWS"), QStringLiteral("1") } };
     const QString app = uniqueAppName("wayland");
     QString error;
     QProcess *instance = m_processes->start(app, logPath(), {}, {}, wayland);
@@ -431,15 +428,15 @@ void TestPimUniqueApplication::waylandTokenReachesWindowSystem()
     // characters outside ASCII to see it arrive unchanged.
     const QString token = QStringLiteral("wl-tøken-%1").arg(QCoreApplication::applicationPid());
     QList<QPair<QString, QString>> withToken = wayland;
-    withToken.append({QStringLiteral("XDG_ACTIVATION_TOKEN"), token});
-    QProcess *second = m_processes->start(app, logPath(), {QStringLiteral("again")}, {}, withToken);
+    withToken.append({ QStringLiteral("XDG_ACTIVATION_TOKEN"), token });
+    QProcess *second = m_processes->start(app, logPath(), { QStringLiteral("again") }, {}, withToken);
     QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
 
     const QList<QJsonObject> log = readLog(logPath());
     const QList<QJsonObject> newInstances = events(log, QStringLiteral("newInstance"));
     QCOMPARE(newInstances.size(), 1);
-    QCOMPARE(newInstances.first().value(QLatin1String("startupId")).toString(),
-             QString::fromLatin1(token.toUtf8().toHex()));
+    QCOMPARE(
+        newInstances.first().value(QLatin1String("startupId")).toString(), QString::fromLatin1(token.toUtf8().toHex()));
     const QList<QJsonObject> activations = events(log, QStringLiteral("activate"));
     QCOMPARE(activations.size(), 2);
     QCOMPARE(activations.last().value(QLatin1String("platform")).toString(), QStringLiteral("wayland"));

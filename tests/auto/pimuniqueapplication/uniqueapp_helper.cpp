@@ -39,8 +39,7 @@ class HelperApplication : public VantrelInterface::PimUniqueApplication
 public:
     using PimUniqueApplication::PimUniqueApplication;
 
-    int newInstance(const QByteArray &startupId, const QStringList &arguments,
-                    const QString &workingDirectory) override
+    int newInstance(const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory) override
     {
         QJsonObject entry;
         entry.insert(QStringLiteral("event"), QStringLiteral("newInstance"));

@@ -66,7 +66,7 @@ public:
      * null QString removes the variable).
      */
     QProcess *start(const QString &app, const QString &log, const QStringList &args = {},
-                    const QString &workingDirectory = {}, const QList<QPair<QString, QString>> &extra = {})
+        const QString &workingDirectory = {}, const QList<QPair<QString, QString>> &extra = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -110,8 +110,8 @@ private:
  */
 inline QString handshake(QProcess *process, QString *error = nullptr)
 {
-    (void)QTest::qWaitFor([process] { return process->canReadLine() || process->state() == QProcess::NotRunning; },
-                    30000);
+    (void)QTest::qWaitFor(
+        [process] { return process->canReadLine() || process->state() == QProcess::NotRunning; }, 30000);
     if (process->canReadLine())
         return QString::fromUtf8(process->readLine()).trimmed();
     if (error) {

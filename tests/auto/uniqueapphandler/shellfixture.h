@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// A small shell for the handler and watcher tests: a host window that records showPlugin, a plug-in that counts its parts, and handlers.
+// A small shell for the handler and watcher tests: a host window that records showPlugin, a plug-in that counts its
+// parts, and handlers.
 #ifndef SHELLFIXTURE_H
 #define SHELLFIXTURE_H
 
@@ -31,8 +32,7 @@ class ComponentPlugin : public VantrelInterface::Plugin
 public:
     ComponentPlugin(ShellCore *core, const QString &name)
         : VantrelInterface::Plugin(core, nullptr, ZoPluginMetaData(), name.toLatin1().constData(), "")
-    {
-    }
+    { }
 
     int buildCalls = 0;
 
@@ -66,8 +66,8 @@ public:
     {
         parser->addHelpOption();
         parser->addVersionOption();
-        parser->addOption(QCommandLineOption(QStringLiteral("view"), QStringLiteral("The view to open."),
-                                             QStringLiteral("name")));
+        parser->addOption(
+            QCommandLineOption(QStringLiteral("view"), QStringLiteral("The view to open."), QStringLiteral("name")));
         parser->addPositionalArgument(QStringLiteral("items"), QStringLiteral("Items to open."));
     }
 

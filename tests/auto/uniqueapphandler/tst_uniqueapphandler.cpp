@@ -35,10 +35,10 @@ QDBusMessage handlerCall(const QString &app, const QString &method, const QVaria
 }
 
 QDBusMessage newInstanceCall(const QString &app, const QStringList &args, const QByteArray &startupId = {},
-                             const QString &workingDirectory = QStringLiteral("/work/dir"))
+    const QString &workingDirectory = QStringLiteral("/work/dir"))
 {
     return handlerCall(app, QStringLiteral("newInstance"),
-                       {QVariant::fromValue(startupId), QVariant::fromValue(args), QVariant::fromValue(workingDirectory)});
+        { QVariant::fromValue(startupId), QVariant::fromValue(args), QVariant::fromValue(workingDirectory) });
 }
 
 bool nameOwnedBy(const QString &app, const QString &owner)
@@ -77,8 +77,7 @@ private Q_SLOTS:
     void malformedCallsFromTheBus();
 
 private:
-    template<class Handler>
-    Handler *makeHandler(const QString &app)
+    template<class Handler> Handler *makeHandler(const QString &app)
     {
         m_plugin = std::make_unique<ComponentPlugin>(m_core.get(), app);
         return new Handler(m_plugin.get());
@@ -141,8 +140,8 @@ void TestUniqueAppHandler::newInstanceReturnsActivateResult()
     handler->result = result;
     const QString tokenBefore = ZoWindowSystem::currentXdgActivationToken();
 
-    const QStringList args = {QStringLiteral("prog"), QStringLiteral("--view"), QStringLiteral("mail"),
-                              QStringLiteral("item")};
+    const QStringList args
+        = { QStringLiteral("prog"), QStringLiteral("--view"), QStringLiteral("mail"), QStringLiteral("item") };
     const QDBusMessage reply = callAndWait(caller(), newInstanceCall(app, args, "token"));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     QCOMPARE(reply.arguments().value(0).toInt(), result);
@@ -187,10 +186,10 @@ void TestUniqueAppHandler::defaultActivate()
         QCOMPARE(UniqueAppHandler::mainWidget(), nullptr);
     }
 
-    const QDBusMessage reply = callAndWait(caller(), newInstanceCall(app, {QStringLiteral("prog")}));
+    const QDBusMessage reply = callAndWait(caller(), newInstanceCall(app, { QStringLiteral("prog") }));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     QCOMPARE(reply.arguments().value(0), QVariant(0));
-    QCOMPARE(m_core->shown, QList<VantrelInterface::Plugin *>{m_plugin.get()});
+    QCOMPARE(m_core->shown, QList<VantrelInterface::Plugin *> { m_plugin.get() });
     if (window)
         QCOMPARE(window->isVisible(), mainWidget == 1);
 }
@@ -220,11 +219,12 @@ void TestUniqueAppHandler::rejectedArgumentsKeepShellRunning_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("prog"), QStringLiteral("--bogus")} << false;
-    QTest::newRow("option without its value") << QStringList{QStringLiteral("prog"), QStringLiteral("--view")} << false;
-    QTest::newRow("--help") << QStringList{QStringLiteral("prog"), QStringLiteral("--help")} << true;
-    QTest::newRow("--version") << QStringList{QStringLiteral("prog"), QStringLiteral("--version")} << true;
-    QTest::newRow("-h and -v") << QStringList{QStringLiteral("prog"), QStringLiteral("-h"), QStringLiteral("-v")}
+    QTest::newRow("unknown option") << QStringList { QStringLiteral("prog"), QStringLiteral("--bogus") } << false;
+    QTest::newRow("option without its value")
+        << QStringList { QStringLiteral("prog"), QStringLiteral("--view") } << false;
+    QTest::newRow("--help") << QStringList { QStringLiteral("prog"), QStringLiteral("--help") } << true;
+    QTest::newRow("--version") << QStringList { QStringLiteral("prog"), QStringLiteral("--version") } << true;
+    QTest::newRow("-h and -v") << QStringList { QStringLiteral("prog"), QStringLiteral("-h"), QStringLiteral("-v") }
                                << true;
 }
 
@@ -238,9 +238,10 @@ void TestUniqueAppHandler::rejectedArgumentsKeepShellRunning()
 
     // With process() the shell would print and exit here, ending this test.
     if (!accepted)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String("^newInstance\\(\\): rejected the "
-                                                                            "arguments handed over to \"")
-                                                              + app + QLatin1String("\" : \".+\"$")));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QLatin1String("^newInstance\\(\\): rejected the "
+                                             "arguments handed over to \"")
+                + app + QLatin1String("\" : \".+\"$")));
     QDBusMessage reply = callAndWait(caller(), newInstanceCall(app, args));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     QCOMPARE(reply.arguments().value(0).toInt() == 5, accepted);
@@ -248,10 +249,10 @@ void TestUniqueAppHandler::rejectedArgumentsKeepShellRunning()
     QCOMPARE(handler->calls.size(), accepted ? 1 : 0);
 
     // The handler still answers.
-    reply = callAndWait(caller(), newInstanceCall(app, {QStringLiteral("prog"), QStringLiteral("later")}));
+    reply = callAndWait(caller(), newInstanceCall(app, { QStringLiteral("prog"), QStringLiteral("later") }));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     QCOMPARE(reply.arguments().value(0).toInt(), 5);
-    QCOMPARE(handler->calls.last().first, QStringList({QStringLiteral("prog"), QStringLiteral("later")}));
+    QCOMPARE(handler->calls.last().first, QStringList({ QStringLiteral("prog"), QStringLiteral("later") }));
 }
 
 void TestUniqueAppHandler::factoryMakesHandlerOwnedByPlugin()
@@ -301,40 +302,50 @@ void TestUniqueAppHandler::malformedCallsFromTheBus()
     };
     auto randomArgument = [&]() -> QVariant {
         switch (random.bounded(9)) {
-        case 0: return QVariant::fromValue(randomBytes(true));
-        case 1: return QVariant::fromValue(QStringList());
-        case 2: return QVariant::fromValue(QStringList{QStringLiteral("prog"), QStringLiteral("--bogus")});
-        case 3: return QVariant::fromValue(QString::fromLatin1(randomBytes(false).toHex()));
-        case 4: return QVariant::fromValue(int(random.generate()));
-        case 5: return QVariant::fromValue(bool(random.bounded(2)));
-        case 6: return QVariant::fromValue(random.generateDouble());
-        case 7: return QVariant::fromValue(QDBusVariant(QVariant::fromValue(QStringList{QStringLiteral("x")})));
-        default: return QVariant::fromValue(QVariantMap{{QStringLiteral("k"), 1}});
+        case 0:
+            return QVariant::fromValue(randomBytes(true));
+        case 1:
+            return QVariant::fromValue(QStringList());
+        case 2:
+            return QVariant::fromValue(QStringList { QStringLiteral("prog"), QStringLiteral("--bogus") });
+        case 3:
+            return QVariant::fromValue(QString::fromLatin1(randomBytes(false).toHex()));
+        case 4:
+            return QVariant::fromValue(int(random.generate()));
+        case 5:
+            return QVariant::fromValue(bool(random.bounded(2)));
+        case 6:
+            return QVariant::fromValue(random.generateDouble());
+        case 7:
+            return QVariant::fromValue(QDBusVariant(QVariant::fromValue(QStringList { QStringLiteral("x") })));
+        default:
+            return QVariant::fromValue(QVariantMap { { QStringLiteral("k"), 1 } });
         }
     };
-    const QStringList methods = {QStringLiteral("newInstance"), QStringLiteral("load"), QStringLiteral("NewInstance"),
-                                 QStringLiteral("activate"), QStringLiteral("deleteLater"), QStringLiteral("quit")};
-    const QStringList interfaces = {interfaceName(), QString(), QStringLiteral("org.example.Nope"),
-                                    QStringLiteral("org.freedesktop.DBus.Properties")};
+    const QStringList methods = { QStringLiteral("newInstance"), QStringLiteral("load"), QStringLiteral("NewInstance"),
+        QStringLiteral("activate"), QStringLiteral("deleteLater"), QStringLiteral("quit") };
+    const QStringList interfaces = { interfaceName(), QString(), QStringLiteral("org.example.Nope"),
+        QStringLiteral("org.freedesktop.DBus.Properties") };
 
-    QStringList manyArgs{QStringLiteral("prog")};
+    QStringList manyArgs { QStringLiteral("prog") };
     for (int i = 1; i < 10000; ++i)
         manyArgs.append(QStringLiteral("arg%1").arg(i));
 
-    struct Sent {
+    struct Sent
+    {
         QDBusPendingCall call;
         bool wellFormed;
     };
     std::vector<Sent> sent;
     QStringList expectedMarkers;
-    for (const QString &app : {appName, handlerApp}) {
+    for (const QString &app : { appName, handlerApp }) {
         for (int i = 0; i < 200; ++i) {
             QDBusMessage message;
             bool wellFormed = false;
             if (i % 10 == 0) {
                 // Well formed: the startup id may carry invalid UTF-8, the list may be long.
                 const QString marker = QStringLiteral("marker-%1").arg(i);
-                QStringList args = i == 100 ? manyArgs : QStringList{QStringLiteral("prog")};
+                QStringList args = i == 100 ? manyArgs : QStringList { QStringLiteral("prog") };
                 args.append(marker);
                 message = newInstanceCall(app, args, randomBytes(true));
                 wellFormed = true;
@@ -342,33 +353,29 @@ void TestUniqueAppHandler::malformedCallsFromTheBus()
                     expectedMarkers.append(marker);
             } else {
                 message = QDBusMessage::createMethodCall(serviceName(app), objectPath(app),
-                                                         interfaces.at(random.bounded(interfaces.size())),
-                                                         methods.at(random.bounded(methods.size())));
+                    interfaces.at(random.bounded(interfaces.size())), methods.at(random.bounded(methods.size())));
                 if (i % 7 == 0)
                     message = QDBusMessage::createMethodCall(serviceName(app), objectPath(app) + QLatin1String("/x"),
-                                                             interfaceName(), QStringLiteral("newInstance"));
+                        interfaceName(), QStringLiteral("newInstance"));
                 QVariantList arguments;
                 const int count = random.bounded(5);
                 for (int n = 0; n < count; ++n)
                     arguments.append(randomArgument());
                 message.setArguments(arguments);
             }
-            sent.push_back({caller().asyncCall(message, 30000), wellFormed});
+            sent.push_back({ caller().asyncCall(message, 30000), wellFormed });
         }
     }
     QVERIFY(QTest::qWaitFor(
-        [&sent] {
-            return std::all_of(sent.begin(), sent.end(), [](Sent &s) { return s.call.isFinished(); });
-        },
-        60000));
+        [&sent] { return std::all_of(sent.begin(), sent.end(), [](Sent &s) { return s.call.isFinished(); }); }, 60000));
 
     for (Sent &s : sent) {
         const QDBusMessage reply = s.call.reply();
         // Every call is answered, none runs into the timeout.
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage || reply.type() == QDBusMessage::ErrorMessage,
-                 qPrintable(reply.errorMessage()));
-        QVERIFY2(reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply"),
-                 qPrintable(reply.errorMessage()));
+            qPrintable(reply.errorMessage()));
+        QVERIFY2(
+            reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply"), qPrintable(reply.errorMessage()));
         if (s.wellFormed)
             QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
@@ -394,9 +401,10 @@ void TestUniqueAppHandler::malformedCallsFromTheBus()
     QCOMPARE(handled, expectedMarkers);
 
     // Both still answer.
-    QDBusMessage reply = callAndWait(caller(), newInstanceCall(appName, {QStringLiteral("prog"), QStringLiteral("end")}));
+    QDBusMessage reply
+        = callAndWait(caller(), newInstanceCall(appName, { QStringLiteral("prog"), QStringLiteral("end") }));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
-    reply = callAndWait(caller(), newInstanceCall(handlerApp, {QStringLiteral("prog"), QStringLiteral("end")}));
+    reply = callAndWait(caller(), newInstanceCall(handlerApp, { QStringLiteral("prog"), QStringLiteral("end") }));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
 }
 

@@ -17,7 +17,8 @@ using VantrelInterface::UniqueAppWatcher;
 
 namespace
 {
-struct FactoryRecord {
+struct FactoryRecord
+{
     QList<VantrelInterface::UniqueAppHandler *> made;
     bool deleted = false;
 };
@@ -28,8 +29,7 @@ class RecordingFactory : public VantrelInterface::UniqueAppHandlerFactoryBase
 public:
     explicit RecordingFactory(FactoryRecord *record)
         : record(record)
-    {
-    }
+    { }
     ~RecordingFactory() override { record->deleted = true; }
 
     VantrelInterface::UniqueAppHandler *makeHandler(VantrelInterface::Plugin *plugin) override
@@ -54,8 +54,8 @@ QString ownConnection()
 
 QByteArray watcherMessage(const QString &app, bool running)
 {
-    return QByteArray(" plugin->objectName()= \"") + app.toUtf8() + "\"  running standalone: "
-        + (running ? "true" : "false");
+    return QByteArray(" plugin->objectName()= \"") + app.toUtf8()
+        + "\"  running standalone: " + (running ? "true" : "false");
 }
 }
 
@@ -168,7 +168,7 @@ void TestUniqueAppWatcher::programRunningThenExiting()
 
     // A later disappearance of the same name changes nothing.
     QVERIFY(QMetaObject::invokeMethod(watcher, "slotApplicationRemoved", Q_ARG(QString, serviceName(app)),
-                                      Q_ARG(QString, programConnection), Q_ARG(QString, QString())));
+        Q_ARG(QString, programConnection), Q_ARG(QString, QString())));
     QCOMPARE(m_record.made.size(), 1);
     QVERIFY(!watcher->isRunningStandalone());
 }
@@ -198,11 +198,10 @@ void TestUniqueAppWatcher::ownerChangesThatDoNotCount()
     QVERIFY(watcher->isRunningStandalone());
 
     const QString name = (withPrefix ? serviceName(app) : app) + suffix;
-    QVERIFY(QMetaObject::invokeMethod(watcher, "slotApplicationRemoved", Q_ARG(QString, name),
-                                      Q_ARG(QString, oldOwner), Q_ARG(QString, newOwner)));
+    QVERIFY(QMetaObject::invokeMethod(
+        watcher, "slotApplicationRemoved", Q_ARG(QString, name), Q_ARG(QString, oldOwner), Q_ARG(QString, newOwner)));
     QVERIFY(m_record.made.isEmpty());
     QVERIFY(watcher->isRunningStandalone());
-
 }
 
 void TestUniqueAppWatcher::otherNameVanishingOnTheBus()
@@ -219,7 +218,7 @@ void TestUniqueAppWatcher::otherNameVanishingOnTheBus()
     QStringList vanished;
     QDBusServiceWatcher sentinel(other, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForUnregistration);
     connect(&sentinel, &QDBusServiceWatcher::serviceUnregistered, this,
-            [&vanished](const QString &name) { vanished.append(name); });
+        [&vanished](const QString &name) { vanished.append(name); });
 
     QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, app);
     auto disconnect = qScopeGuard([&app] { QDBusConnection::disconnectFromBus(app); });

@@ -11,6 +11,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusReply>
+#include <QtDBus/QDBusVirtualObject>
 #include <QtTest/QtTest>
 #include <QtWidgets/QMainWindow>
 
@@ -56,6 +57,28 @@ public Q_SLOTS:
     int newInstance(const QByteArray &, const QStringList &, const QString &) { return 0; }
 };
 
+/*! A foreign owner of the interface that records every message it gets, and every introspection. */
+class RecordingOwner : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString &) const override
+    {
+        ++introspections;
+        return QString();
+    }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        received.append(message);
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable"))
+            ++introspections;
+        return connection.send(message.createReply(QVariant(7)));
+    }
+
+    QList<QDBusMessage> received;
+    mutable int introspections = 0;
+};
+
 QString canonical(const QString &path)
 {
     return QDir(path).canonicalPath();
@@ -75,6 +98,7 @@ private Q_SLOTS:
 
     void secondStartHandsOver();
     void argumentlessNewInstanceOverBus();
+    void handOverIsOneDirectCall();
     void ownerWithoutInterface_data();
     void ownerWithoutInterface();
     void applicationPropertiesNotOnBus_data();
@@ -186,6 +210,33 @@ void TestPimUniqueApplication::argumentlessNewInstanceOverBus()
     QCOMPARE(reply.value(), 0);
     QCOMPARE(args(events(readLog(logPath()), QStringLiteral("activate")).last()),
         QStringList({ QStringLiteral("prog"), QStringLiteral("x") }));
+}
+
+void TestPimUniqueApplication::handOverIsOneDirectCall()
+{
+    // A second start costs one call on the owner: no introspection first.
+    const QString app = uniqueAppName("direct");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    RecordingOwner owner;
+    QVERIFY(bus.registerService(serviceName(app)));
+    QVERIFY(bus.registerVirtualObject(objectPath(app), &owner));
+    auto release = qScopeGuard([&] {
+        bus.unregisterObject(objectPath(app));
+        bus.unregisterService(serviceName(app));
+    });
+
+    QString error;
+    QProcess *start = m_processes->start(app, logPath(), { QStringLiteral("x") }, canonical(m_dir->path()));
+    QVERIFY2(handshake(start, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(owner.introspections, 0);
+    QCOMPARE(owner.received.size(), 1);
+    const QDBusMessage call = owner.received.first();
+    QCOMPARE(call.interface(), interfaceName());
+    QCOMPARE(call.member(), QStringLiteral("newInstance"));
+    QCOMPARE(call.signature(), QStringLiteral("ayass"));
+    QCOMPARE(call.arguments().value(1).toStringList(), QStringList({ helperPath(), QStringLiteral("x") }));
+    QCOMPARE(call.arguments().value(2).toString(), canonical(m_dir->path()));
+    QVERIFY(events(readLog(logPath()), QStringLiteral("activate")).isEmpty());
 }
 
 void TestPimUniqueApplication::ownerWithoutInterface_data()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+//! [options]
 // The command-line options of guide_jotter, shared by the program and by the
 // shell's handler, which parses the arguments of a start handed over to it.
 #ifndef GUIDE_JOTTEROPTIONS_H
@@ -8,7 +9,6 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 
-//! [options]
 namespace Jotter
 {
 // The application name: the standalone program's, and the object name of the
@@ -28,6 +28,6 @@ inline void addOptions(QCommandLineParser *parser)
     parser->addOption(jotOption());
 }
 }
-//! [options]
 
 #endif
+//! [options]

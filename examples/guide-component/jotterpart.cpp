@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+//! [part-includes]
 // The Jotter part: a line to jot something down and the list of jots, with a
 // Clear action and a Keep Above action for the window that shows it.
 #include <Zo/zoparts_part.h>
@@ -10,6 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
+//! [part-includes]
 
 //! [part]
 class JotterPart : public ZoParts::Part
@@ -56,9 +58,9 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void jotsChanged();
-//! [part]
 
 private:
+//! [part]
 //! [actions]
     void createActions()
     {
@@ -90,11 +92,11 @@ private:
                               "<Action name=\"jotter_clear\"/><Action name=\"jotter_keep_above\"/></ToolBar>"
                               "</gui>"));
     }
-//! [actions]
 
     QStringList m_jots;
     QPointer<QListWidget> m_list; // gone when a host deletes the widget first
 };
+//! [actions]
 
 //! [factory]
 // The root object of the plugin file: Core::createPart() and
@@ -106,6 +108,6 @@ class JotterPartFactory : public ZoPluginFactory
 public:
     JotterPartFactory() { registerPlugin<JotterPart>(); }
 };
-//! [factory]
 
-#include "jotterpart.moc"
+#include "jotterpart.moc" // the file's Q_OBJECT classes, made by moc
+//! [factory]

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+//! [plugin-includes]
 // The shell's plug-in for Jotter: names the component, gets its part from the
 // part plugin file, hides the part's Keep Above action from the shell's tool
 // bar, shows a summary on the overview page and takes guide_jotter's bus name
@@ -20,6 +21,7 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
+//! [plugin-includes]
 
 //! [handler]
 // Stands in for guide_jotter on the bus while Jotter runs inside the shell.
@@ -154,6 +156,6 @@ class JotterPluginFactory : public ZoPluginFactory
 public:
     JotterPluginFactory() { registerPlugin<JotterPlugin>(); }
 };
-//! [plugin-factory]
 
 #include "jotterplugin.moc"
+//! [plugin-factory]

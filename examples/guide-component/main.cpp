@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+//! [main-includes]
 // guide_jotter: Jotter as a program of its own. It runs once per session: a
 // later start hands its command line to the running instance, which is this
 // program or, while the shell holds Jotter's bus name, the shell.
@@ -14,6 +15,7 @@
 #include <QtCore/QPointer>
 
 #include <cstdio>
+//! [main-includes]
 
 //! [application]
 class JotterApplication : public VantrelInterface::PimUniqueApplication

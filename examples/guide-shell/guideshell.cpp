@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+//! [source-top]
 #include "guideshell.h"
 
 #include <VantrelInterface/plugin.h>
@@ -28,6 +29,7 @@
 
 using VantrelInterface::Plugin;
 using VantrelInterface::Summary;
+//! [source-top]
 
 //! [constructor]
 GuideShell::GuideShell(QWidget *parent)
@@ -207,7 +209,6 @@ void GuideShell::summaryDropped(QWidget *target, QObject *source, int alignment)
     m_summaries.insert(alignment == Qt::AlignTop ? at : at + 1, moved);
     placeSummaries();
 }
-//! [drop]
 
 void GuideShell::placeSummaries()
 {
@@ -216,8 +217,9 @@ void GuideShell::placeSummaries()
     for (qsizetype i = 0; i < m_summaries.size(); ++i)
         m_overviewLayout->insertWidget(int(i), m_summaries.at(i));
 }
+//! [drop]
 
-//! [close]
+//! [rest]
 void GuideShell::closeEvent(QCloseEvent *event)
 {
     for (Plugin *plugin : std::as_const(m_plugins)) {
@@ -228,7 +230,6 @@ void GuideShell::closeEvent(QCloseEvent *event)
     }
     Core::closeEvent(event);
 }
-//! [close]
 
 QWidget *GuideShell::currentPage() const
 {
@@ -271,3 +272,4 @@ void GuideShell::updateGuiDocument()
                           "</MenuBar><ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>%1</ToolBar></gui>")
                .arg(newEntries));
 }
+//! [rest]

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+//! [header-top]
 // The guide's shell window: a side bar of components, an overview page with
 // their summaries, and the part of the component shown.
 #ifndef GUIDESHELL_H
@@ -20,6 +21,7 @@ namespace VantrelInterface
 class Plugin;
 class Summary;
 }
+//! [header-top]
 
 //! [class]
 class GuideShell : public VantrelInterface::Core
@@ -51,7 +53,6 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-//! [class]
 
 private:
     void showComponent(VantrelInterface::Plugin *plugin);
@@ -72,3 +73,4 @@ private:
 };
 
 #endif
+//! [class]

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
+//! [main]
 // guide-shell: a shell for the components whose plugin files lie in the
 // folders given on the command line (default: the program's own folder).
 #include "guideshell.h"
@@ -10,7 +11,6 @@
 
 #include <cstdio>
 
-//! [main]
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);

@@ -105,7 +105,15 @@ int main(int argc, char *argv[])
 {
     const QString tour = tourDirectory(argc, argv);
     if (!tour.isEmpty()) {
+        // Each tour starts from nothing: what an earlier tour left in the
+        // folder (its data, settings, pictures and report) goes first.
         const QString base = QDir(tour).absolutePath();
+        QDir().mkpath(base);
+        for (const char *sub : {"data", "config", "cache"})
+            QDir(base + QLatin1Char('/') + QLatin1String(sub)).removeRecursively();
+        const QStringList old = QDir(base).entryList({QStringLiteral("[0-9][0-9]-*.png"), QStringLiteral("report.txt")}, QDir::Files);
+        for (const QString &file : old)
+            QFile::remove(base + QLatin1Char('/') + file);
         qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));

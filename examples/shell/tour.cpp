@@ -590,7 +590,10 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
             return window->currentComponent() == handOver.component
                 && callPart(plugin, handOver.query).contains(handOver.expected);
         }, 10000);
-        window->statusBar()->showMessage(QStringLiteral("$ %1 %2").arg(handOver.program, handOver.arguments.join(QLatin1Char(' '))));
+        QStringList quoted;
+        for (const QString &argument : handOver.arguments)
+            quoted.append(argument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
+        window->statusBar()->showMessage(QStringLiteral("$ %1 %2   (handed over to the shell)").arg(handOver.program, quoted.join(QLatin1Char(' '))));
         QApplication::processEvents();
         record(QStringLiteral("Hand-over from %1").arg(handOver.program),
                ended && program.exitCode() == 0 && arrived && window->isVisible(),

@@ -55,7 +55,10 @@ public:
 
         m_list = new QListWidget(page);
         m_list->setObjectName(QStringLiteral("agendaList"));
-        m_list->setAlternatingRowColors(true);
+        m_list->setSpacing(3);
+        QFont listFont = m_list->font();
+        listFont.setPointSizeF(listFont.pointSizeF() * 1.1);
+        m_list->setFont(listFont);
         layout->addWidget(m_list, 1);
 
         auto *addRow = new QHBoxLayout;

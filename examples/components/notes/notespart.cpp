@@ -99,7 +99,7 @@ public:
                               "<MenuBar><Menu name=\"notes\"><text>&amp;Notes</text>"
                               "<Action name=\"notes_new\"/><Action name=\"notes_delete\"/></Menu></MenuBar>"
                               "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
-                              "<Action name=\"notes_new\"/><Action name=\"notes_delete\"/><Separator/>"
+                              "<Action name=\"notes_new\"/><Action name=\"notes_delete\"/>"
                               "<Action name=\"notes_keep_above\"/></ToolBar></gui>"));
 
         // Typing is saved half a second after the last key, and at once when

@@ -125,22 +125,17 @@ bool PimUniqueApplication::start(const QStringList &arguments)
         registered = reply.isValid() && reply.value();
     }
 
-    if (registered) {
-        if (handOver(bus, service, name, arguments))
-            return false;
-        qCDebug(VANTRELINTERFACE_LOG) << "vantrel not running -- start standalone application";
-        bus.registerService(service);
-    } else if (!bus.registerService(service)) {
-        // Another start took the name between the check and the request
-        // (QDBusConnection::registerService neither queues nor replaces).
-        // Hand over to it once; an owner that does not serve the interface
-        // leaves this process running without the name.
-        if (handOver(bus, service, name, arguments))
-            return false;
-        qCDebug(VANTRELINTERFACE_LOG) << "vantrel not running -- start standalone application";
-    } else {
-        qCDebug(VANTRELINTERFACE_LOG) << "vantrel not running -- start standalone application";
-    }
+    if (registered && handOver(bus, service, name, arguments))
+        return false;
+
+    // QDBusConnection::registerService neither queues nor replaces: when it
+    // fails although the name had no owner a moment ago, another start took
+    // it in between, and this start hands over to that one instead. Once: an
+    // owner that does not serve the interface leaves this process running
+    // without the name.
+    if (!bus.registerService(service) && !registered && handOver(bus, service, name, arguments))
+        return false;
+    qCDebug(VANTRELINTERFACE_LOG) << "vantrel not running -- start standalone application";
 
     PimUniqueApplicationPrivate::disableChromiumCrashHandler();
 

@@ -145,9 +145,15 @@ void TestPimUniqueApplication::secondStartHandsOver()
     const QString firstDir = canonical(m_dir->filePath(QStringLiteral("first")));
     const QString secondDir = canonical(m_dir->filePath(QStringLiteral("second")));
 
+    const QPair<QString, QString> debugOn
+        = { QStringLiteral("QT_LOGGING_RULES"), prefix() + QLatin1String("pim.vantrelinterface.debug=true") };
     QString error;
-    QProcess *first = m_processes->start(app, logPath(), { QStringLiteral("one") }, firstDir);
+    QProcess *first = m_processes->start(app, logPath(), { QStringLiteral("one") }, firstDir, { debugOn });
     QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    QByteArray firstStderr;
+    QTRY_VERIFY2(
+        (firstStderr += first->readAllStandardError()).contains("vantrel not running -- start standalone application"),
+        firstStderr.constData());
 
     // The first start acted on its own arguments.
     QList<QJsonObject> log = readLog(logPath());
@@ -160,8 +166,7 @@ void TestPimUniqueApplication::secondStartHandsOver()
     const QStringList secondArgs
         = { QStringLiteral("--flag"), QStringLiteral("two words"), QStringLiteral("ünïcödé"), QString() };
     QProcess *second = m_processes->start(app, logPath(), secondArgs, secondDir,
-        { { QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-123") },
-            { QStringLiteral("QT_LOGGING_RULES"), prefix() + QLatin1String("pim.vantrelinterface.debug=true") } });
+        { { QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-123") }, debugOn });
     QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);

@@ -57,7 +57,7 @@ class Plugin;
  * The order of the virtual operations is part of the library's binary
  * interface: new ones go at the end.
  *
- * \sa Plugin, \ref shell "Writing a shell"
+ * \sa Plugin, \ref md_docs_shell "Writing a shell"
  */
 class VANTRELINTERFACE_EXPORT Core : public ZoParts::MainWindow
 {

@@ -35,18 +35,45 @@ class Core;
 class Summary;
 
 /*!
- * The base of every component plug-in a shell loads: one object per
+ * \brief The base of every component plug-in a shell loads: one object per
  * component, bound to the shell's host window.
  *
  * A component derives from Plugin and implements buildPart(), usually with
  * loadPart() after setPartLibraryName(). The plug-in carries what the shell
  * shows of the component (identifier, title, icon, side-bar flag, weight, its
  * "new" and "sync" actions) and the hooks the shell calls; every hook but
- * buildPart() has a working default.
+ * buildPart() has a working default. The library itself calls only
+ * buildPart(), invisibleToolbarActions() and select(); which other hooks a
+ * shell calls, and when, is the shell's choice.
  *
- * The plug-in joins the host window's GUI factory at construction, creates
- * its part on first use through part(), and deletes the part when it is
- * destroyed.
+ * Lifetime, in order:
+ * 1. Construction: the plug-in takes its application name as object name
+ *    and joins the host window's GUI factory.
+ * 2. part(), on first demand: buildPart() makes the part; the hidden tool bar
+ *    actions are taken out of its GUI document, which is written to the
+ *    plug-in's default GUI definition file; the part is switched to the
+ *    default and local files; Core::pluginPartCreated() tells the shell.
+ * 3. aboutToSelect(), each time the shell is about to show the component.
+ * 4. Destruction: the plug-in deletes its part, if it still exists, and
+ *    leaves the GUI factory.
+ *
+ * GUI definition files: "vantrel/default-<name>.rc" and
+ * "vantrel/local-<name>.rc" in the user's writable generic data folder
+ * (QStandardPaths::GenericDataLocation), where <name> is the pluginName given
+ * to the constructor. The default file is rewritten from the part's document
+ * each time a part is made; the local file is never written by the library,
+ * and when it exists it replaces the default whole.
+ *
+ * Ownership: the shell owns the plug-in (usually as a QObject child of its
+ * window). The plug-in owns its part once part() has returned it, and any
+ * UniqueAppWatcher and UniqueAppHandler made with it (as QObject children).
+ * The host window and the actions given to insertNewAction() and
+ * insertSyncAction() are not owned.
+ *
+ * The plug-in lives in the GUI thread. The order of the virtual operations is
+ * part of the library's binary interface: new ones go at the end.
+ *
+ * \sa Core, Summary, UniqueAppWatcher, \ref md_docs_component "Writing a component"
  */
 class VANTRELINTERFACE_EXPORT Plugin : public QObject, virtual public ZoXMLGUIClient
 {
@@ -54,99 +81,227 @@ class VANTRELINTERFACE_EXPORT Plugin : public QObject, virtual public ZoXMLGUICl
 public:
     /*!
      * Makes the plug-in of \a core (not null; the window must belong to a GUI
-     * factory). \a appName becomes the object name (read as Latin-1): it is
-     * the component's application name, from which bus names are built.
+     * factory, as every Core does) with the QObject \a parent, usually the
+     * same window, and adds the plug-in to the window's GUI factory.
+     *
+     * \a appName becomes the object name (read as Latin-1): it is the
+     * component's application name, the one its standalone program runs
+     * under, from which the bus names and object paths of the single-instance
+     * hand-over are built; use only letters, digits and underscores.
      * \a pluginName is the base name of the part's GUI definition files; null
-     * means \a appName, and an empty name switches those files off.
-     * \a metadata is accepted for the plug-in's loader and not kept.
+     * means \a appName, and an empty name switches those files off (the
+     * part's document is then left as the part made it, hidden actions
+     * included). \a metadata is accepted for the plug-in's loader and not
+     * kept.
      */
     Plugin(Core *core, QObject *parent, const ZoPluginMetaData &metadata, const char *appName,
            const char *pluginName = nullptr);
+    /*!
+     * Deletes the part, if it still exists, and leaves the host window's GUI
+     * factory. Watchers and handlers go with the plug-in's children, giving
+     * back the bus name a handler holds.
+     */
     ~Plugin() override;
 
+    /*! The shell's key for the component, as set with setIdentifier(); empty until set. */
     QString identifier() const;
+    /*! The component's name for people, as set with setTitle(); empty until set. */
     QString title() const;
+    /*! The theme icon name of the component, as set with setIcon(); empty until set. */
     QString icon() const;
-    /*! The file name of the component's standalone program, or empty. */
+    /*!
+     * The file name of the component's standalone program, as set with
+     * setExecutableName(), or empty. bringToForeground() activates the
+     * process that runs it.
+     */
     QString executableName() const;
+    /*!
+     * Whether the component is switched off, as set with setDisabled(); false
+     * until set. The library does not read it: a shell may skip disabled
+     * plug-ins.
+     */
     bool disabled() const;
-    /*! The host window. */
+    /*! The host window given to the constructor; not owned. */
     Core *core() const;
     /*! The "new" actions, in insertion order. Not owned. */
     QList<QAction *> newActions() const;
     /*! The "sync" actions, in insertion order. Not owned. */
     QList<QAction *> syncActions() const;
 
+    /*! Sets the shell's key for the component to \a identifier, as Core::selectPlugin() takes it. */
     void setIdentifier(const QString &identifier);
+    /*! Sets the component's name for people to \a title. */
     void setTitle(const QString &title);
+    /*! Sets the component's icon to the theme icon name \a icon. */
     void setIcon(const QString &icon);
+    /*! Sets the file name of the component's standalone program to \a name (see executableName()). */
     void setExecutableName(const QString &name);
-    /*! The part library loadPart() asks the host window for. */
+    /*!
+     * Sets the part library loadPart() asks the host window for: a plugin
+     * file name or path, as Core::createPart() takes it.
+     */
     void setPartLibraryName(const QByteArray &name);
+    /*! Sets the value the default showInSideBar() returns; true until set. */
     void setShowInSideBar(bool show);
+    /*! Switches the component off or on for the shell (see disabled()). */
     void setDisabled(bool disabled);
 
-    /*! Appends \a action to newActions(); no check for null or duplicates. */
+    /*!
+     * Appends \a action to newActions(), for the shell's New menu; no check
+     * for null or duplicates. The action is not owned: give it a parent,
+     * usually the plug-in.
+     */
     void insertNewAction(QAction *action);
-    /*! Appends \a action to syncActions(); no check for null or duplicates. */
+    /*!
+     * Appends \a action to syncActions(), for the shell's Sync menu; no check
+     * for null or duplicates. The action is not owned.
+     */
     void insertSyncAction(QAction *action);
 
     /*!
-     * The component's part, built with buildPart() on first use and after it
-     * was destroyed. A new part loses the hidden tool bar actions, is switched
-     * to the plug-in's GUI definition files, and is announced to the host
-     * window with Core::pluginPartCreated(). Null when buildPart() fails.
+     * Returns the component's part, building it with buildPart() on the first
+     * call and again after the part was destroyed; later calls return the
+     * same part.
+     *
+     * A new part loses the tool bar actions named by
+     * invisibleToolbarActions() (menus keep them), its document is written to
+     * the default GUI definition file and the part is switched to the default
+     * and local files; then the shell is told with Core::pluginPartCreated().
+     * When the default file cannot be written, a warning says so and the
+     * part keeps its own document, less the hidden actions, without being
+     * switched to the files. From then on the plug-in owns the part and
+     * deletes it when the plug-in is destroyed.
+     *
+     * Returns null when buildPart() returns null (the next call tries again),
+     * and also when the shell deleted the part from within
+     * pluginPartCreated().
      */
     ZoParts::Part *part();
 
-    /*! Called by the shell before it shows the component: re-points the part at its GUI files, then select(). */
+    /*!
+     * Called by the shell right before it shows the component: points the
+     * part at the plug-in's GUI definition files again if it now names other
+     * files, then calls select(). Does not create the part.
+     */
     void aboutToSelect();
 
-    /*! Registers, once, the plug-in's own bus name (prefix, object name, ".unique-", pid) and returns it. */
+    /*!
+     * Registers, on the first call, the plug-in's own bus name on the session
+     * bus: the organisation prefix, the object name, ".unique-" and the
+     * process id (for example "org.vantrel.guide_jotter.unique-4242"), and
+     * returns it. Later calls return the same name without registering again.
+     * Whether the bus accepted the name is not checked. The library never
+     * calls it.
+     */
     QString registerClient();
 
-    /*! True while the component's standalone program runs. Default: false. */
+    /*!
+     * Whether the component's standalone program runs now, for the shell to
+     * tell the user. The library never calls it. Default: false; a plug-in
+     * with a UniqueAppWatcher returns UniqueAppWatcher::isRunningStandalone().
+     */
     virtual bool isRunningStandalone() const;
-    /*! Brings the component's standalone program to the front, when executableName() is set. */
+    /*!
+     * Brings the component's standalone program to the front. The library
+     * never calls it. Default: activateWindowForProcess() with
+     * executableName(), when that is set; nothing otherwise.
+     */
     virtual void bringToForeground();
-    /*! The component's about-data. Default: built from three empty strings. */
+    /*!
+     * The component's about-data, for a shell's About box. The library never
+     * calls it. Default: about-data with three empty strings.
+     */
     virtual ZoAboutData aboutData();
-    /*! Called by aboutToSelect() when the component is about to be shown. Default: nothing. */
+    /*!
+     * Called by aboutToSelect() when the component is about to be shown, for
+     * example to give a widget the focus. Default: nothing.
+     */
     virtual void select();
-    /*! Called by slotConfigUpdated(). Default: nothing. */
+    /*!
+     * Tells the component its settings changed. Called by slotConfigUpdated();
+     * the library calls neither. Default: nothing.
+     */
     virtual void configUpdated();
-    /*! The component's widget for the overview page, owned by \a parent. Default: null. */
+    /*!
+     * Makes the component's widget for the shell's overview page, a child of
+     * \a parent, which owns it. Called by the shell when it builds its
+     * overview; the library never calls it. Default: null, no summary.
+     */
     virtual Summary *createSummaryWidget(QWidget *parent);
-    /*! Whether the shell lists the component in its side bar. Default: the stored flag (true). */
+    /*!
+     * Whether the shell lists the component in its side bar. The library
+     * never calls it. Default: the value of setShowInSideBar(), true until
+     * set.
+     */
     virtual bool showInSideBar() const;
-    /*! Whether the shell may close now. Default: true. */
+    /*!
+     * Whether the shell may close now; a component with unsaved work can ask
+     * the user and return false to keep the shell open. The library never
+     * calls it. Default: true.
+     */
     virtual bool queryClose() const;
-    /*! Place in the shell's lists, lower first. Default: 0. */
+    /*!
+     * The component's place in the shell's lists, lower first. The library
+     * never calls it. Default: 0.
+     */
     virtual int weight() const;
-    /*! Names of the part's tool bar actions the shell's tool bars must not show. Default: none. */
+    /*!
+     * Names of the part's actions that the shell's tool bars must not show,
+     * for actions that make sense only in the standalone program. Called by
+     * part() each time a new part is made; the actions stay in the part's
+     * menus. Default: none.
+     */
     virtual QStringList invisibleToolbarActions() const;
-    /*! Whether the component can take \a data dropped on it. Default: false. */
+    /*!
+     * Whether the component can take \a data dropped on it in the shell.
+     * The library never calls it. Default: false.
+     */
     virtual bool canDecodeMimeData(const QMimeData *data) const;
-    /*! Reads the component's saved state. Default: nothing. */
+    /*!
+     * Reads the component's saved state from \a group, when the shell
+     * restores its session. The library never calls it. Default: nothing.
+     */
     virtual void readProperties(const ZoConfigGroup &group);
-    /*! Saves the component's state. Default: nothing. */
+    /*!
+     * Saves the component's state into \a group, when the shell saves its
+     * session. The library never calls it. Default: nothing.
+     */
     virtual void saveProperties(ZoConfigGroup &group);
-    /*! Handles data dropped on the component. Default: nothing. */
+    /*!
+     * Handles \a event, a drop on the component in the shell that
+     * canDecodeMimeData() accepted. The library never calls it. Default:
+     * nothing.
+     */
     virtual void processDropEvent(QDropEvent *event);
-    /*! Called when the user changed shortcuts. Default: nothing. */
+    /*!
+     * Tells the component the user changed shortcuts. The library never
+     * calls it. Default: nothing.
+     */
     virtual void shortcutChanged();
 
 protected:
-    /*! Creates the component's part; called only by part(). */
+    /*!
+     * Creates the component's part and returns it, or null on failure. Called
+     * only by part(), when the plug-in has no part; the plug-in takes the
+     * part over. Every plug-in implements it, usually as
+     * \code
+     * return loadPart();
+     * \endcode
+     */
     virtual ZoParts::Part *buildPart() = 0;
-    /*! Does nothing: the plug-in takes no extension calls. */
+    /*! Does nothing: the plug-in takes no extension calls, and does not pass them to its GUI client base. */
     void virtual_hook(int id, void *data) override;
 
-    /*! Asks the host window for the part of the part library (the empty name when none was set). */
+    /*!
+     * Asks the host window for the part of the part library set with
+     * setPartLibraryName() (the empty name when none was set, which fails):
+     * Core::createPart(), which returns the window's existing part of that
+     * library or loads a new one, or null with Core::lastErrorMessage().
+     */
     ZoParts::Part *loadPart();
 
 public Q_SLOTS:
-    /*! Calls configUpdated(). */
+    /*! Calls configUpdated(); for shells that connect a settings signal. */
     void slotConfigUpdated();
 
 private:

@@ -57,10 +57,10 @@ class Summary;
  * 4. Destruction: the plug-in deletes its part, if it still exists, and
  *    leaves the GUI factory.
  *
- * GUI definition files: "vantrel/default-<name>.rc" and
- * "vantrel/local-<name>.rc" in the user's writable generic data folder
- * (QStandardPaths::GenericDataLocation), where <name> is the pluginName given
- * to the constructor. The default file is rewritten from the part's document
+ * GUI definition files: "vantrel/default-" and "vantrel/local-" followed by
+ * the pluginName given to the constructor and ".rc", in the user's writable
+ * generic data folder (QStandardPaths::GenericDataLocation); for example
+ * "~/.local/share/vantrel/default-guide_jotter.rc" on Linux. The default file is rewritten from the part's document
  * each time a part is made; the local file is never written by the library,
  * and when it exists it replaces the default whole.
  *

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers the hand-over between the demo shell and the components' own programs, with real processes on a private
-// bus: program first then shell, shell first then program, a program quitting while the shell runs.
+// bus: program first then shell, shell first then program, a program quitting while the shell runs; and the shell
+// coming back on the component it showed when it was closed.
 #include "demoprocesses.h"
 #include "demostore.h"
 
@@ -135,6 +136,24 @@ private Q_SLOTS:
         QCOMPARE(agenda->state(), QProcess::Running);
         QCOMPARE(owner(agendaService), agenda->processId());
         QCOMPARE(owner(shellService), 0);
+    }
+
+    void shellComesBackOnItsLastComponent()
+    {
+        Programs programs;
+        QProcess *shell = programs.start(QStringLiteral("vantrel-shell"));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
+        QVERIFY(ask<bool>(shellService, QStringLiteral("selectComponent"), {QStringLiteral("tasks")}));
+        QVERIFY(!ask<bool>(shellService, QStringLiteral("selectComponent"), {QStringLiteral("no-such-component")}));
+        QCOMPARE(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("tasks"));
+        ask<QString>(shellService, QStringLiteral("close"));
+        QVERIFY(shell->waitForFinished(20000));
+        QCOMPARE(shell->exitCode(), 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), 0, 10000);
+        QProcess *again = programs.start(QStringLiteral("vantrel-shell"));
+        QTRY_COMPARE_WITH_TIMEOUT(owner(shellService), again->processId(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("tasks"), 10000);
     }
 };
 

@@ -23,13 +23,22 @@ class Plugin;
 class UniqueAppHandlerPrivate;
 
 /*!
- * A component's stand-in on the session bus while the component runs inside
- * the shell: it owns the bus name of the component's standalone program and
- * serves the single-instance interface at the same path, so that starting
- * that program brings the shell's view of the component to the front.
+ * \brief A component's stand-in on the session bus while the component runs
+ * inside the shell.
  *
- * A component derives its handler from this class and declares its program's
- * options in addCommandLineOptions(). The handler belongs to its plug-in.
+ * The handler owns the bus name of the component's standalone program and
+ * serves the single-instance interface at the same path, so that starting
+ * that program hands its command line to the shell (newInstance()), which
+ * brings its view of the component to the front (activate()).
+ *
+ * A component derives its handler from this class, declares its program's
+ * options in addCommandLineOptions() and may override activate(). It does not
+ * make the handler itself: its plug-in gives a UniqueAppHandlerFactory to a
+ * UniqueAppWatcher, which has the handler made when the program does not run.
+ * The handler is a QObject child of its plug-in and is destroyed with it,
+ * giving the bus name back.
+ *
+ * \sa UniqueAppWatcher, PimUniqueApplication, \ref md_docs_component "Writing a component"
  */
 class VANTRELINTERFACE_EXPORT UniqueAppHandler : public QObject
 {
@@ -39,38 +48,58 @@ public:
     /*!
      * Makes the handler of \a plugin (not null, and its parent) and takes the
      * bus name made of the prefix and the plug-in's object name, serving the
-     * interface at "/" + object name + "_PimApplication".
+     * interface at "/" + object name + "_PimApplication". Whether the bus
+     * granted the name is not checked.
      */
     explicit UniqueAppHandler(Plugin *plugin);
-    /*! Gives the bus name up. */
+    /*! Gives the bus name up, so that the component's program can take it. */
     ~UniqueAppHandler() override;
 
-    /*! Adds the options of the component's standalone program to \a parser. */
+    /*!
+     * Adds the options of the component's standalone program to \a parser,
+     * which newInstance() then parses a handed-over command line with. The
+     * parser is not owned.
+     */
     virtual void addCommandLineOptions(QCommandLineParser *parser) = 0;
 
     /*!
-     * Acts on an argument list and a working directory handed over by a start
-     * of the standalone program. Default: shows and activates mainWidget(),
-     * if set, asks the shell to show the plug-in and returns 0.
+     * Acts on \a arguments (program name first) and \a workingDirectory
+     * handed over by a start of the standalone program; called by
+     * newInstance() once the arguments have parsed. Override it to act on the
+     * program's options, calling the default first to bring the component to
+     * the front. The result goes back to the starting program, which does not
+     * look at it. Default: shows and activates mainWidget(), if set, asks the
+     * shell to show the plug-in with Core::showPlugin() and returns 0.
      */
     virtual int activate(const QStringList &arguments, const QString &workingDirectory);
 
-    /*! The plug-in given to the constructor. */
+    /*! The plug-in given to the constructor; not owned (it owns the handler). */
     Plugin *plugin() const;
 
-    /*! The shell's main window that activate() raises; null once that widget is destroyed. */
+    /*!
+     * The shell's main window that activate() raises, shared by every handler
+     * of the process; null until set and once that widget is destroyed.
+     */
     static QWidget *mainWidget();
-    /*! Sets the shared main window; the shell sets it to its main window. */
+    /*!
+     * Sets the shared main window to \a widget (not owned; a guarded pointer
+     * is kept). The shell calls it with its main window, before the first
+     * hand-over can arrive.
+     */
     static void setMainWidget(QWidget *widget);
 
 public Q_SLOTS:
     /*!
-     * A start of the standalone program: parses \a args with the program's
-     * options and calls activate(). Returns activate()'s result, or a non-zero
-     * value without calling activate() when the arguments do not parse.
+     * A start of the standalone program, called over D-Bus by
+     * PimUniqueApplication::start(): on Wayland sets \a startupId as the
+     * activation token, parses \a args with the program's options and calls
+     * activate() with \a args and \a workingDirectory. Returns activate()'s
+     * result, or a non-zero value without calling activate() when the
+     * arguments do not parse (a warning says why). --help, --version and
+     * unknown options never end the shell.
      */
     int newInstance(const QByteArray &startupId, const QStringList &args, const QString &workingDirectory);
-    /*! Makes the plug-in create its part; returns true. */
+    /*! Makes the plug-in create its part (Plugin::part()), over D-Bus; returns true. */
     bool load();
 
 private:
@@ -79,25 +108,40 @@ private:
 };
 
 /*!
- * Makes a component's handler; the watcher of the component's plug-in owns
- * its factory and asks it once, when the shell is to take the bus name.
+ * \brief Makes a component's handler; the watcher of the component's plug-in
+ * owns its factory and asks it once, when the shell is to take the bus name.
+ *
+ * Components use the template UniqueAppHandlerFactory rather than deriving
+ * from this class.
  */
 class VANTRELINTERFACE_EXPORT UniqueAppHandlerFactoryBase
 {
 public:
+    /*! Makes the factory. */
     UniqueAppHandlerFactoryBase() = default;
+    /*! Destroys the factory; the handlers it made stay with their plug-ins. */
     virtual ~UniqueAppHandlerFactoryBase();
-    /*! Makes the handler of \a plugin; the plug-in owns it. */
+    /*!
+     * Makes the handler of \a plugin, which becomes its QObject parent and
+     * owner. Called by UniqueAppWatcher.
+     */
     virtual UniqueAppHandler *makeHandler(Plugin *plugin) = 0;
 
 private:
     Q_DISABLE_COPY(UniqueAppHandlerFactoryBase)
 };
 
-/*! The factory of handler class \a T, which has a constructor taking the plug-in. */
+/*!
+ * \brief The factory of handler class \a T, which has a constructor taking
+ * the plug-in:
+ * \code
+ * new UniqueAppWatcher(new UniqueAppHandlerFactory<JotterHandler>(), this);
+ * \endcode
+ */
 template<class T> class UniqueAppHandlerFactory : public UniqueAppHandlerFactoryBase
 {
 public:
+    /*! Returns new T(\a plugin). */
     UniqueAppHandler *makeHandler(Plugin *plugin) override { return new T(plugin); }
 };
 }

@@ -16,10 +16,20 @@ class UniqueAppHandlerFactoryBase;
 class UniqueAppWatcherPrivate;
 
 /*!
- * Decides, for a plug-in loaded in the shell, whether the component's
- * standalone program runs. If it does not, the watcher has the component's
- * handler made at once, so that the shell takes the program's bus name; if it
- * does, the watcher has the handler made when the program's name goes away.
+ * \brief Decides, for a plug-in loaded in the shell, whether the component's
+ * standalone program runs, and has the component's handler made when it does
+ * not.
+ *
+ * The watcher asks the session bus whether the program's bus name (the
+ * organisation prefix and the plug-in's object name) has an owner other than
+ * this process; on Windows it also looks for a running executable named after
+ * the object name with ".exe". If the program does not run, the watcher has
+ * the handler made at once, so that the shell takes the program's bus name;
+ * if it does, the watcher follows the name and has the handler made when the
+ * program's process gives it up. A plug-in makes its watcher in its
+ * constructor and forwards Plugin::isRunningStandalone() to it.
+ *
+ * \sa UniqueAppHandler, \ref md_docs_component "Writing a component"
  */
 class VANTRELINTERFACE_EXPORT UniqueAppWatcher : public QObject
 {
@@ -27,13 +37,19 @@ class VANTRELINTERFACE_EXPORT UniqueAppWatcher : public QObject
 public:
     /*!
      * Watches for \a plugin (not null, and its parent); takes ownership of
-     * \a factory (not null). May make the handler before it returns.
+     * \a factory (not null). Makes the handler, through \a factory, before it
+     * returns when the program does not run. Without a session bus the
+     * program counts as not running.
      */
     UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin *plugin);
     /*! Deletes the factory; the handler stays with the plug-in. */
     ~UniqueAppWatcher() override;
 
-    /*! True while the component's standalone program is taken to be running. */
+    /*!
+     * True while the component's standalone program is taken to be running:
+     * from construction, when it was found running, until its bus name lost
+     * its owner.
+     */
     bool isRunningStandalone() const;
 
 private Q_SLOTS:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers the hand-over between the demo shell and the components' own programs, with real processes on a private
 // bus: program first then shell, shell first then program, a program quitting while the shell runs; and the shell
-// coming back on the component it showed when it was closed.
+// coming back on the component it showed when it was closed, and a second shell handing over to the first.
 #include "demoprocesses.h"
 #include "demostore.h"
 
@@ -154,6 +154,13 @@ private Q_SLOTS:
         QProcess *again = programs.start(QStringLiteral("vantrel-shell"));
         QTRY_COMPARE_WITH_TIMEOUT(owner(shellService), again->processId(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("tasks"), 10000);
+
+        // The shell runs once too: a second start shows the running one.
+        bool ended = false;
+        const QString said = handOver(programs, QStringLiteral("vantrel-shell"), {QStringLiteral("--component"), QStringLiteral("agenda")}, &ended);
+        QVERIFY2(ended, qPrintable(said));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("agenda"), 10000);
+        QCOMPARE(owner(shellService), again->processId());
     }
 };
 

@@ -28,7 +28,9 @@ function(vantrel_add_library target)
     set_target_properties(${target} PROPERTIES
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR}
-        EXPORT_NAME ${ARG_ALIAS})
+        EXPORT_NAME ${ARG_ALIAS}
+        # Our libraries find each other beside themselves once installed.
+        INSTALL_RPATH "$ORIGIN")
     string(TOLOWER ${ARG_EXPORT_BASE} export_file)
     generate_export_header(${target}
         BASE_NAME ${ARG_EXPORT_BASE}

@@ -1,0 +1,591 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: LGPL-2.1-or-later
+"""Runs the benchmarks of a Release build and prints one table.
+
+    bench.py --bin <build>/bin --lib <build>/lib [--rounds N] [--warmup N]
+             [--only SECTION ...] [--json FILE]
+
+Every timed figure is measured beside its floor in the same run, the two
+interleaved run by run (A B A B ...) so that machine noise hits both; the
+first rounds are a warm-up and are not counted. The table gives the median
+and the 90th percentile of each, and the ratio of the medians.
+
+The driver runs on a session bus of its own (it starts itself again under
+dbus-run-session) and gives the programs fresh XDG directories and the
+offscreen platform, so that nothing else on the machine owns or watches the
+names they use.
+
+Sections: process (hand-over, delivery, first start), registry, shell
+(start-up with 1, 10 and 100 components), idle, rewrite.
+"""
+
+import argparse
+import datetime
+import glob
+import json
+import os
+import select
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SECTIONS = ["process", "registry", "shell", "idle", "rewrite"]
+FAKETIME_LIBS = [
+    "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1",
+    "/usr/lib/faketime/libfaketimeMT.so.1",
+]
+
+
+class BenchError(Exception):
+    pass
+
+
+# --- statistics -----------------------------------------------------------
+
+def median(values):
+    return statistics.median(values)
+
+
+def p90(values):
+    if len(values) < 2:
+        return values[0]
+    return statistics.quantiles(values, n=10, method="inclusive")[8]
+
+
+class Row:
+    """One line of the table: a figure, its floor, and the goal's verdict."""
+
+    def __init__(self, figure, unit, values, floor_name=None, floor_values=None, goal="", verdict=None,
+                 compare="ratio", note=""):
+        self.figure = figure
+        self.unit = unit
+        self.values = values
+        self.floor_name = floor_name
+        self.floor_values = floor_values
+        self.goal = goal
+        self.verdict = verdict
+        self.compare = compare
+        self.note = note
+
+    def comparison(self):
+        if not self.floor_values:
+            return ""
+        a, b = median(self.values), median(self.floor_values)
+        if self.compare == "difference":
+            return "%+.2f %s" % (a - b, self.unit)
+        return "%.2f" % (a / b) if b else "-"
+
+    def cells(self):
+        def fmt(values):
+            if not values:
+                return ["", ""]
+            if len(values) == 1:
+                return [format_value(values[0], self.unit), ""]
+            return [format_value(median(values), self.unit), format_value(p90(values), self.unit)]
+
+        verdict = {True: "met", False: "NOT met", None: ""}[self.verdict]
+        return [self.figure] + fmt(self.values) + [self.floor_name or ""] + fmt(self.floor_values) + \
+            [self.comparison(), self.goal, verdict]
+
+    def as_json(self):
+        return {"figure": self.figure, "unit": self.unit, "values": self.values, "floor": self.floor_name,
+                "floor_values": self.floor_values, "goal": self.goal, "verdict": self.verdict,
+                "comparison": self.comparison(), "note": self.note}
+
+
+def format_value(value, unit):
+    if unit in ("ms", "us", "ns"):
+        return "%.3g %s" % (value, unit) if value < 100 else "%.0f %s" % (value, unit)
+    if unit == "KiB":
+        return "%.0f KiB" % value
+    return "%.2f %s" % (value, unit)
+
+
+def print_table(rows, out=sys.stdout):
+    header = ["figure", "median", "p90", "floor", "median", "p90", "ratio / diff", "goal", "verdict"]
+    table = [header] + [row.cells() for row in rows]
+    widths = [max(len(line[i]) for line in table) for i in range(len(header))]
+
+    def line(cells):
+        return "| " + " | ".join(c.ljust(w) for c, w in zip(cells, widths)) + " |"
+
+    out.write(line(header) + "\n")
+    out.write("|" + "|".join("-" * (w + 2) for w in widths) + "|\n")
+    for cells in table[1:]:
+        out.write(line(cells) + "\n")
+    out.flush()
+
+
+# --- processes ------------------------------------------------------------
+
+class Result:
+    def __init__(self, t0, t_exit, status, maxrss_kib, out):
+        self.t0 = t0
+        self.t_exit = t_exit
+        self.status = status
+        self.maxrss_kib = maxrss_kib
+        self.out = out
+
+    def elapsed_ms(self):
+        return (self.t_exit - self.t0) / 1e6
+
+    def reading(self, what):
+        """The clock reading of the program's line "<what> <ns> ...", in ns."""
+        for line in self.out.splitlines():
+            parts = line.split()
+            if parts and parts[0] == what:
+                return int(parts[1])
+        raise BenchError("no '%s' line in the program's output: %r" % (what, self.out[-300:]))
+
+
+class Runner:
+    """Starts the benchmark programs with a fixed, small environment."""
+
+    def __init__(self, bindir, workdir):
+        self.bindir = bindir
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": workdir,
+            "LANG": "C.UTF-8",
+            "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
+            "QT_QPA_PLATFORM": "offscreen",
+        }
+        for name in ("XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+            path = os.path.join(workdir, name.lower())
+            os.makedirs(path, mode=0o700, exist_ok=True)
+            self.env[name] = path
+        self.devnull = os.open(os.devnull, os.O_RDWR)
+
+    def program(self, name):
+        path = os.path.join(self.bindir, name)
+        if not os.access(path, os.X_OK):
+            raise BenchError("%s is not built" % path)
+        return path
+
+    def environment(self, extra):
+        env = dict(self.env)
+        env.update(extra or {})
+        return env
+
+    def spawn(self, argv, extra_env=None, stdout=None):
+        fd = stdout if stdout is not None else self.devnull
+        actions = [(os.POSIX_SPAWN_DUP2, self.devnull, 0), (os.POSIX_SPAWN_DUP2, fd, 1),
+                   (os.POSIX_SPAWN_DUP2, self.devnull, 2)]
+        env = self.environment(extra_env)
+        t0 = time.monotonic_ns()
+        pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
+        return t0, pid
+
+    def run(self, argv, extra_env=None, capture=False, timeout=60):
+        """Runs a program to its end; returns when and how it ended."""
+        read_end = write_end = None
+        if capture:
+            read_end, write_end = os.pipe()
+        t0, pid = self.spawn(argv, extra_env, write_end)
+        if write_end is not None:
+            os.close(write_end)
+        t_exit, status, usage = wait(pid, timeout, argv)
+        out = b""
+        if read_end is not None:
+            while True:
+                chunk = os.read(read_end, 65536)
+                if not chunk:
+                    break
+                out += chunk
+            os.close(read_end)
+        return Result(t0, t_exit, status, usage.ru_maxrss, out.decode(errors="replace"))
+
+
+def wait(pid, timeout, argv):
+    """Waits for \a pid to end; the moment is taken as it ends, not when polled."""
+    try:
+        pidfd = os.pidfd_open(pid)
+    except (AttributeError, OSError):
+        pidfd = None
+    if pidfd is not None:
+        ready, _, _ = select.select([pidfd], [], [], timeout)
+        t_exit = time.monotonic_ns()
+        os.close(pidfd)
+        if not ready:
+            os.kill(pid, 9)
+            os.wait4(pid, 0)
+            raise BenchError("%s did not end within %d s" % (" ".join(argv), timeout))
+        _, status, usage = os.wait4(pid, 0)
+    else:
+        _, status, usage = os.wait4(pid, 0)
+        t_exit = time.monotonic_ns()
+    return t_exit, os.waitstatus_to_exitcode(status), usage
+
+
+class Server:
+    """A program that keeps running; its stdout is read line by line."""
+
+    def __init__(self, runner, argv, extra_env=None):
+        self.read_end, write_end = os.pipe()
+        _, self.pid = runner.spawn(argv, extra_env, write_end)
+        os.close(write_end)
+        self.buffer = b""
+        self.argv = argv
+
+    def line(self, what, tag=None, timeout=20):
+        """Returns the next line "<what> ..." (with \a tag as its third word, if given)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while b"\n" in self.buffer:
+                raw, self.buffer = self.buffer.split(b"\n", 1)
+                parts = raw.decode(errors="replace").split()
+                if parts and parts[0] == what and (tag is None or parts[2:3] == [tag]):
+                    return parts
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([self.read_end], [], [], max(left, 0))
+            if not ready:
+                raise BenchError("%s wrote no '%s %s' line within %d s" % (self.argv[0], what, tag or "", timeout))
+            chunk = os.read(self.read_end, 65536)
+            if not chunk:
+                raise BenchError("%s ended before writing '%s %s'" % (self.argv[0], what, tag or ""))
+            self.buffer += chunk
+
+    def stop(self):
+        try:
+            os.kill(self.pid, 15)
+            wait(self.pid, 10, self.argv)
+        except (ProcessLookupError, BenchError):
+            pass
+        os.close(self.read_end)
+
+
+def rounds_of(args):
+    """Round numbers: negative ones are the warm-up."""
+    return range(-args.warmup, args.rounds)
+
+
+def rotated(items, i):
+    """\a items in the order of round \a i: each round starts one further on, so
+    that every figure runs as often right after each of the others."""
+    k = i % len(items)
+    return items[k:] + items[:k]
+
+
+def settle():
+    """A pause between runs: the last program's ending (its memory freed, its
+    bus names dropped) is not left to the next one's account."""
+    time.sleep(0.02)
+
+
+def progress(text):
+    sys.stderr.write(text + "\n")
+    sys.stderr.flush()
+
+
+# --- 1. hand-over, delivery, first start ---------------------------------
+
+def process_section(runner, args):
+    unique = runner.program("bench_unique")
+    floor = runner.program("bench_floor")
+    floor_bus = runner.program("bench_floor_bus")
+    floor_linked = runner.program("bench_floor_linked")
+    app = "vantrel_bench_%d" % os.getpid()
+    instance = Server(runner, [unique], {"VANTREL_BENCH_APP": app})
+    data = {k: [] for k in ("second", "floor", "delivery", "delivery_floor", "first", "linked", "bus")}
+    def second_start(tag):
+        r = runner.run([unique, tag, "--quit"], {"VANTREL_BENCH_APP": app})
+        if r.status != 0:
+            raise BenchError("a second start did not hand over (status %d)" % r.status)
+        r.arrival = int(instance.line("activate", tag)[1])
+        return r
+
+    def first_start(tag):
+        r = runner.run([unique, "--quit"], {"VANTREL_BENCH_APP": "%s_first_%s" % (app, tag)})
+        if r.status != 10:
+            raise BenchError("a first start did not run as the instance (status %d)" % r.status)
+        return r
+
+    def floor_run(argv, capture=False):
+        r = runner.run(argv, capture=capture)
+        if r.status != 0:
+            raise BenchError("%s failed (status %d)" % (argv[0], r.status))
+        return r
+
+    jobs = [
+        ("second", second_start),
+        ("floor", lambda tag: floor_run([floor])),
+        ("bus", lambda tag: floor_run([floor_bus, tag], capture=True)),
+        ("first", first_start),
+        ("linked", lambda tag: floor_run([floor_linked])),
+    ]
+    try:
+        instance.line("instance")
+        for i in rounds_of(args):
+            tag = "r%d" % (i + args.warmup)
+            results = {}
+            for name, job in rotated(jobs, i):
+                results[name] = job(tag)
+                settle()
+            if i < 0:
+                continue
+            second, bus = results["second"], results["bus"]
+            data["second"].append(second.elapsed_ms())
+            data["floor"].append(results["floor"].elapsed_ms())
+            data["delivery"].append((second.arrival - second.t0) / 1e6)
+            data["delivery_floor"].append((bus.reading("connected") - bus.t0) / 1e6)
+            data["bus"].append(bus.elapsed_ms())
+            data["first"].append(results["first"].elapsed_ms())
+            data["linked"].append(results["linked"].elapsed_ms())
+    finally:
+        instance.stop()
+
+    def ratio_ok(values, floor_values, limit):
+        return median(values) / median(floor_values) <= limit
+
+    rows = [
+        Row("hand-over: second start, exec to exit", "ms", data["second"], "bare QApplication", data["floor"],
+            "ratio <= 1.10", ratio_ok(data["second"], data["floor"], 1.10)),
+        Row("delivery: exec to activate() in the instance", "ms", data["delivery"],
+            "exec to QApplication + bus", data["delivery_floor"], "<= floor + 1 ms",
+            median(data["delivery"]) <= median(data["delivery_floor"]) + 1.0, compare="difference"),
+        Row("first start (no instance), exec to exit", "ms", data["first"], "bare QApplication", data["floor"],
+            "ratio <= 1.10", ratio_ok(data["first"], data["floor"], 1.10)),
+        Row("  part: bare program linked to the library", "ms", data["linked"], "bare QApplication", data["floor"],
+            "(what linking adds)"),
+        Row("  part: bare program + bus connection", "ms", data["bus"], "bare QApplication", data["floor"],
+            "(what the bus adds)"),
+    ]
+    return rows
+
+
+# --- 2. part registry -----------------------------------------------------
+
+def run_rounds_program(runner, args, name):
+    """Runs a Google Benchmark program of ours; returns {name: [ns per iteration, ...]}."""
+    proc = subprocess.run([runner.program(name), "--rounds=%d" % args.rounds, "--warmup=%d" % args.warmup],
+                          env=runner.environment({}), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, timeout=600)
+    values = {}
+    for line in proc.stdout.splitlines():
+        if not line.startswith("{"):
+            continue
+        entry = json.loads(line)
+        if "error" in entry:
+            raise BenchError("%s: %s: %s" % (name, entry["name"], entry["error"]))
+        if not entry["warmup"]:
+            values.setdefault(entry["name"], []).append(entry["ns"])
+    if proc.returncode != 0 or not values:
+        raise BenchError("%s failed (status %d): %s" % (name, proc.returncode, proc.stderr[-500:]))
+    return values
+
+
+def registry_section(runner, args):
+    v = run_rounds_program(runner, args, "bench_registry")
+    rows = []
+    for n in (1, 100, 1000):
+        key = "registry/%d" % n
+        ok = None
+        goal = ""
+        if n == 1000:
+            goal = "< 1 us"
+            ok = median(v[key]) < 1000
+        rows.append(Row("createPart, registered, %d libraries" % n, "ns", v[key], "QMap look-up, same key",
+                        v[key + "/floor"], goal, ok))
+    growth = median(v["registry/1000"]) / median(v["registry/1"])
+    # Logarithmic: from 1 to 1000 entries the tree gets about 10 levels deeper;
+    # a linear search would be hundreds of times slower.
+    rows.append(Row("  growth from 1 to 1000 libraries", "x", [growth], "QMap look-up",
+                    [median(v["registry/1000/floor"]) / median(v["registry/1/floor"])], "logarithmic (< 10x)",
+                    growth < 10))
+    rows.append(Row("createPart, first load from the plugin file", "us", [x / 1000 for x in v["first-load"]],
+                    "QPluginLoader + factory", [x / 1000 for x in v["first-load/floor"]]))
+    return rows
+
+
+# --- 3. shell start-up ------------------------------------------------------
+
+SHELL_SIZES = (0, 1, 10, 100)
+
+
+def component_dir(workdir, component_file, label, count):
+    """A directory of \a count plugin files: links to the one component file, named each for its component."""
+    path = os.path.join(workdir, "components", label)
+    os.makedirs(path, exist_ok=True)
+    for k in range(count):
+        os.symlink(component_file, os.path.join(path, "bench_%s_c%03d.so" % (label, k)))
+    return path
+
+
+def shell_section(runner, args, workdir, libdir):
+    shell = runner.program("bench_shell")
+    component = os.path.join(libdir, "benchcomponent.so")
+    if not os.path.exists(component):
+        raise BenchError("%s is not built" % component)
+    # Every run gets names of its own, so that no run meets the bus names of
+    # the one before, which the bus may not have dropped yet.
+    runs = []
+    for i in rounds_of(args):
+        for n in rotated(list(SHELL_SIZES), i):
+            label = "r%d_n%d" % (i + args.warmup, n)
+            runs.append((i, n, label, component_dir(workdir, component, label, n)))
+    times = {n: [] for n in SHELL_SIZES}
+    memory = {n: [] for n in SHELL_SIZES}
+    for i, n, label, directory in runs:
+        r = runner.run([shell, "--components", directory, "--quit-when-shown"],
+                       {"VANTREL_BENCH_APP": "vantrel_bench_shell_" + label}, capture=True)
+        if r.status != 0:
+            raise BenchError("the shell with %d components failed (status %d)" % (n, r.status))
+        settle()
+        if i >= 0:
+            times[n].append((r.reading("shown") - r.t0) / 1e6)
+            memory[n].append(float(r.maxrss_kib))
+    rows = []
+    for n in SHELL_SIZES[1:]:
+        per_ms = (median(times[n]) - median(times[0])) / n
+        per_kib = (median(memory[n]) - median(memory[0])) / n
+        rows.append(Row("shell shown, %d components" % n, "ms", times[n], "no components", times[0],
+                        "<= 2 ms per component", per_ms <= 2.0, note="%.3f ms per component" % per_ms))
+        rows.append(Row("  peak memory, %d components" % n, "KiB", memory[n], "no components", memory[0],
+                        "<= 200 KiB per component", per_kib <= 200, note="%.1f KiB per component" % per_kib))
+        rows.append(Row("  per component, %d components" % n, "ms", [per_ms], goal="", note="%.0f KiB" % per_kib))
+        rows[-1].figure = "  per component: %.2f ms, %.0f KiB" % (per_ms, per_kib)
+    # Linear growth: the components from the 11th to the 100th cost each what
+    # the first ten did, and no more than the goal.
+    marginal_ms = (median(times[100]) - median(times[10])) / 90
+    marginal_kib = (median(memory[100]) - median(memory[10])) / 90
+    rows.append(Row("  each of components 11 to 100: %.2f ms, %.0f KiB" % (marginal_ms, marginal_kib), "ms",
+                    [marginal_ms], goal="linear: <= 2 ms, 200 KiB", verdict=marginal_ms <= 2.0 and marginal_kib <= 200))
+    return rows
+
+
+# --- 4. idle -------------------------------------------------------------
+
+def task_wakeups(pid):
+    """Voluntary context switches of every thread of \a pid: the times it went to sleep and was woken."""
+    total = 0
+    for status in glob.glob("/proc/%d/task/*/status" % pid):
+        try:
+            with open(status) as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return total
+
+
+def idle_section(runner, args, workdir, libdir):
+    faketime = next((lib for lib in FAKETIME_LIBS if os.path.exists(lib)), None)
+    if not faketime:
+        raise BenchError("libfaketime is missing: scripts/install-deps faketime")
+    speed = args.idle_speed
+    # The clock runs 'speed' times faster for both programs, and so do their
+    # timers: a second of real time is speed/60 minutes for them.
+    clock = {"LD_PRELOAD": faketime, "FAKETIME": "+0 x%d" % speed, "FAKETIME_NO_CACHE": "1"}
+    directory = component_dir(workdir, os.path.join(libdir, "benchcomponent.so"), "idle", 10)
+    shell = Server(runner, [runner.program("bench_shell"), "--components", directory],
+                   dict(clock, VANTREL_BENCH_APP="vantrel_bench_idle"))
+    floor = Server(runner, [runner.program("bench_floor"), "--idle"], clock)
+    interval = args.idle_interval
+    shell_rates, floor_rates = [], []
+    try:
+        shell.line("shown", timeout=60)
+        time.sleep(interval)
+        before = (time.monotonic(), task_wakeups(shell.pid), task_wakeups(floor.pid))
+        for i in rounds_of(args):
+            time.sleep(interval)
+            now = (time.monotonic(), task_wakeups(shell.pid), task_wakeups(floor.pid))
+            minutes = (now[0] - before[0]) * speed / 60.0
+            if i >= 0:
+                shell_rates.append((now[1] - before[1]) / minutes)
+                floor_rates.append((now[2] - before[2]) / minutes)
+            before = now
+    finally:
+        shell.stop()
+        floor.stop()
+    extra = median(shell_rates) - median(floor_rates)
+    return [Row("idle shell, 10 components: wake-ups per minute", "/min", shell_rates,
+                "idle bare window", floor_rates, "<= floor + 1 /min", extra <= 1.0, compare="difference")]
+
+
+# --- 5. GUI definition rewrite --------------------------------------------
+
+def rewrite_section(runner, args):
+    v = run_rounds_program(runner, args, "bench_guirewrite")
+    rows = []
+    for n in (1000, 10000):
+        key = "rewrite/%d" % n
+        rows.append(Row("GUI rewrite, %d tool bar actions" % n, "ms", [x / 1e6 for x in v[key]],
+                        "write + read back", [x / 1e6 for x in v[key + "/floor"]]))
+    # Linear: ten times the document costs ten times as much, like the floor.
+    growth = median(v["rewrite/10000"]) / median(v["rewrite/1000"])
+    floor_growth = median(v["rewrite/10000/floor"]) / median(v["rewrite/1000/floor"])
+    rows.append(Row("  growth from 1000 to 10000 actions", "x", [growth], "write + read back", [floor_growth],
+                    "linear (about 10x)", growth <= 1.5 * max(floor_growth, 10)))
+    return rows
+
+
+# --- main -------------------------------------------------------------------
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bin", required=True, help="the build's bin directory")
+    parser.add_argument("--lib", required=True, help="the build's lib directory")
+    parser.add_argument("--rounds", type=int, default=30, help="counted runs of each figure (default 30)")
+    parser.add_argument("--warmup", type=int, default=3, help="uncounted runs first (default 3)")
+    parser.add_argument("--only", nargs="+", choices=SECTIONS, default=SECTIONS)
+    parser.add_argument("--idle-speed", type=int, default=600, help="clock speed-up of the idle figure")
+    parser.add_argument("--idle-interval", type=float, default=1.0, help="real seconds per idle run")
+    parser.add_argument("--json", help="also write every value to this file")
+    args = parser.parse_args()
+
+    if not os.environ.get("VANTREL_BENCH_PRIVATE_BUS"):
+        if not shutil.which("dbus-run-session"):
+            sys.exit("bench.py: dbus-run-session is missing: scripts/install-deps")
+        env = dict(os.environ, VANTREL_BENCH_PRIVATE_BUS="1")
+        os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv, env)
+
+    started = datetime.datetime.now()
+    load_before = os.getloadavg()
+    workdir = tempfile.mkdtemp(prefix="vantrel-bench-")
+    runner = Runner(os.path.abspath(args.bin), workdir)
+    rows = []
+    failures = []
+    sections = {
+        "process": lambda: process_section(runner, args),
+        "registry": lambda: registry_section(runner, args),
+        "shell": lambda: shell_section(runner, args, workdir, os.path.abspath(args.lib)),
+        "idle": lambda: idle_section(runner, args, workdir, os.path.abspath(args.lib)),
+        "rewrite": lambda: rewrite_section(runner, args),
+    }
+    try:
+        for name in SECTIONS:
+            if name not in args.only:
+                continue
+            progress("bench: %s ..." % name)
+            t = time.monotonic()
+            try:
+                rows += sections[name]()
+            except BenchError as e:
+                failures.append("%s: %s" % (name, e))
+                progress("bench: %s failed: %s" % (name, e))
+            progress("bench: %s done in %.0f s" % (name, time.monotonic() - t))
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+    load_after = os.getloadavg()
+    print("Vantrel benchmarks, %s, %d counted runs after %d warm-up runs, %d CPUs, load %.1f before, %.1f after"
+          % (started.strftime("%Y-%m-%d %H:%M"), args.rounds, args.warmup, os.cpu_count(), load_before[0],
+             load_after[0]))
+    print()
+    print_table(rows)
+    for failure in failures:
+        print("FAILED: " + failure)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"date": started.isoformat(), "rounds": args.rounds, "warmup": args.warmup,
+                       "load": [load_before, load_after], "rows": [r.as_json() for r in rows],
+                       "failures": failures}, f, indent=1)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

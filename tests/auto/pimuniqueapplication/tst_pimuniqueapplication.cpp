@@ -109,6 +109,7 @@ private Q_SLOTS:
     void newInstanceRaisesFirstMainWindow();
     void simultaneousStarts();
     void killedInstanceFreesName();
+    void applicationNameWithHyphen();
     void waylandTokenReachesWindowSystem();
 
 private:
@@ -434,6 +435,23 @@ void TestPimUniqueApplication::killedInstanceFreesName()
     QVERIFY2(handshake(next, &error).startsWith(QLatin1String("instance")), qPrintable(error));
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     QCOMPARE(qint64(bus->servicePid(serviceName(app)).value()), next->processId());
+}
+
+// A hyphen is fine in a bus name but not in an object path: the hand-over
+// still reaches the instance of a program named like "vantrel-notes".
+void TestPimUniqueApplication::applicationNameWithHyphen()
+{
+    const QString app = QStringLiteral("with-hyphen-") + uniqueAppName("app");
+    QString error;
+    QProcess *first = m_processes->start(app, logPath());
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    QProcess *second = m_processes->start(app, logPath(), { QStringLiteral("handed") });
+    QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
+
+    const QList<QJsonObject> activations = events(readLog(logPath()), QStringLiteral("activate"));
+    QCOMPARE(activations.size(), 2);
+    QCOMPARE(args(activations.last()), QStringList({ helperPath(), QStringLiteral("handed") }));
 }
 
 void TestPimUniqueApplication::waylandTokenReachesWindowSystem()

@@ -415,13 +415,14 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
         return ownerPid(notesService) == uint(notesProgram.processId()) && !windowToolBar(notesService).isEmpty();
     }, 30000);
     const QStringList ownBar = windowToolBar(notesService);
-    const QString programShot = QGuiApplication::platformName() == QLatin1String("xcb") ? shootScreen(QStringLiteral("notes-program"))
-                                                                                         : QStringLiteral("n/a");
+    // Another program's window can only be captured from the X screen.
+    const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     record(QStringLiteral("The notes program runs on its own"), notesUp && ownBar.contains(QStringLiteral("notes_keep_above")),
-           QStringLiteral("vantrel-notes (pid %1) owns %2; its own tool bar shows: %3")
+           QStringLiteral("vantrel-notes (pid %1) owns %2; its own tool bar shows: %3%4")
                .arg(notesProgram.processId())
-               .arg(notesService, ownBar.join(QStringLiteral(", "))),
-           {programShot == QLatin1String("n/a") ? QStringLiteral("(no screen capture on this platform)") : programShot});
+               .arg(notesService, ownBar.join(QStringLiteral(", ")),
+                    onX11 ? QString() : QStringLiteral(" (no screen capture on this platform)")),
+           onX11 ? QStringList{shootScreen(QStringLiteral("notes-program"))} : QStringList());
 
     // 2. The shell: plug-ins from plugin files, the overview with a summary
     //    each, the notes name left to the program, the agenda name taken.

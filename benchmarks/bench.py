@@ -289,9 +289,10 @@ def process_section(runner, args):
     floor_linked = runner.program("bench_floor_linked")
     app = "vantrel_bench_%d" % os.getpid()
     instance = Server(runner, [unique], {"VANTREL_BENCH_APP": app})
-    data = {k: [] for k in ("second", "floor", "delivery", "delivery_floor", "first", "linked", "bus")}
+    data = {k: [] for k in ("second", "floor", "delivery", "delivery_floor", "first", "linked", "bus", "handover",
+                            "roundtrip", "connected", "connected_floor")}
     def second_start(tag):
-        r = runner.run([unique, tag, "--quit"], {"VANTREL_BENCH_APP": app})
+        r = runner.run([unique, tag, "--quit"], {"VANTREL_BENCH_APP": app}, capture=True)
         if r.status != 0:
             raise BenchError("a second start did not hand over (status %d)" % r.status)
         r.arrival = int(instance.line("activate", tag)[1])
@@ -331,6 +332,10 @@ def process_section(runner, args):
             data["floor"].append(results["floor"].elapsed_ms())
             data["delivery"].append((second.arrival - second.t0) / 1e6)
             data["delivery_floor"].append((bus.reading("connected") - bus.t0) / 1e6)
+            data["handover"].append((second.arrival - second.reading("connected")) / 1e6)
+            data["roundtrip"].append(bus.reading("roundtrip") / 1e6)
+            data["connected"].append((second.reading("connected") - second.t0) / 1e6)
+            data["connected_floor"].append((bus.reading("connected") - bus.t0) / 1e6)
             data["bus"].append(bus.elapsed_ms())
             data["first"].append(results["first"].elapsed_ms())
             data["linked"].append(results["linked"].elapsed_ms())
@@ -346,6 +351,10 @@ def process_section(runner, args):
         Row("delivery: exec to activate() in the instance", "ms", data["delivery"],
             "exec to QApplication + bus", data["delivery_floor"], "<= floor + 1 ms",
             median(data["delivery"]) <= median(data["delivery_floor"]) + 1.0, compare="difference"),
+        Row("  part: exec to bus connected", "ms", data["connected"], "exec to QApplication + bus",
+            data["connected_floor"], "(start-up and linking)", compare="difference"),
+        Row("  part: bus connected to activate(): the hand-over", "ms", data["handover"], "one bus round trip",
+            data["roundtrip"], "<= 1 ms", median(data["handover"]) <= 1.0),
         Row("first start (no instance), exec to exit", "ms", data["first"], "bare QApplication", data["floor"],
             "ratio <= 1.10", ratio_ok(data["first"], data["floor"], 1.10)),
         Row("  part: bare program linked to the library", "ms", data["linked"], "bare QApplication", data["floor"],
@@ -441,12 +450,15 @@ def shell_section(runner, args, workdir, libdir):
     for n in SHELL_SIZES[1:]:
         per_ms = (median(times[n]) - median(times[0])) / n
         per_kib = (median(memory[n]) - median(memory[0])) / n
-        rows.append(Row("shell shown, %d components" % n, "ms", times[n], "no components", times[0],
-                        "<= 2 ms per component", per_ms <= 2.0, note="%.3f ms per component" % per_ms))
-        rows.append(Row("  peak memory, %d components" % n, "KiB", memory[n], "no components", memory[0],
-                        "<= 200 KiB per component", per_kib <= 200, note="%.1f KiB per component" % per_kib))
-        rows.append(Row("  per component, %d components" % n, "ms", [per_ms], goal="", note="%.0f KiB" % per_kib))
-        rows[-1].figure = "  per component: %.2f ms, %.0f KiB" % (per_ms, per_kib)
+        # The first component also brings the component's code into the
+        # process: its figure is not one of the goal's.
+        judged = n > 1
+        rows.append(Row("shell shown, %d component%s: %.2f ms each" % (n, "s" if n > 1 else "", per_ms), "ms",
+                        times[n], "no components", times[0], "<= 2 ms each" if judged else "(with the code)",
+                        per_ms <= 2.0 if judged else None))
+        rows.append(Row("  peak memory, %d component%s: %.0f KiB each" % (n, "s" if n > 1 else "", per_kib), "KiB",
+                        memory[n], "no components", memory[0], "<= 200 KiB each" if judged else "(with the code)",
+                        per_kib <= 200 if judged else None))
     # Linear growth: the components from the 11th to the 100th cost each what
     # the first ten did, and no more than the goal.
     marginal_ms = (median(times[100]) - median(times[10])) / 90
@@ -515,11 +527,12 @@ def rewrite_section(runner, args):
         key = "rewrite/%d" % n
         rows.append(Row("GUI rewrite, %d tool bar actions" % n, "ms", [x / 1e6 for x in v[key]],
                         "write + read back", [x / 1e6 for x in v[key + "/floor"]]))
-    # Linear: ten times the document costs ten times as much, like the floor.
+    # Linear: ten times the document costs what it costs the floor, which only
+    # writes and reads the document, about ten times as much.
     growth = median(v["rewrite/10000"]) / median(v["rewrite/1000"])
     floor_growth = median(v["rewrite/10000/floor"]) / median(v["rewrite/1000/floor"])
     rows.append(Row("  growth from 1000 to 10000 actions", "x", [growth], "write + read back", [floor_growth],
-                    "linear (about 10x)", growth <= 1.5 * max(floor_growth, 10)))
+                    "linear: ratio <= 1.25", growth <= 1.25 * floor_growth))
     return rows
 
 
@@ -533,7 +546,7 @@ def main():
     parser.add_argument("--warmup", type=int, default=3, help="uncounted runs first (default 3)")
     parser.add_argument("--only", nargs="+", choices=SECTIONS, default=SECTIONS)
     parser.add_argument("--idle-speed", type=int, default=600, help="clock speed-up of the idle figure")
-    parser.add_argument("--idle-interval", type=float, default=1.0, help="real seconds per idle run")
+    parser.add_argument("--idle-interval", type=float, default=0.5, help="real seconds per idle run")
     parser.add_argument("--json", help="also write every value to this file")
     args = parser.parse_args()
 

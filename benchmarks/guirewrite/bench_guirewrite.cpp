@@ -17,6 +17,8 @@
 #include <QtWidgets/QApplication>
 #include <QtXml/QDomDocument>
 
+#include <malloc.h>
+
 #include <map>
 #include <memory>
 
@@ -129,6 +131,14 @@ void rewriteFloor(benchmark::State &state, int count, const QString &fileName)
 
 int main(int argc, char **argv)
 {
+    // The heap is kept rather than handed back to the system after each run:
+    // on this kind of virtual machine a page fault costs microseconds, and a
+    // document of 10 000 actions, built and freed at each run, would then
+    // mostly time the kernel's page faults, in the figure and its floor alike.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+
     // The default files go to a data directory of our own.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));

@@ -8,11 +8,19 @@
 // once with status 10, or else serves later starts until it is killed.
 // activate() writes "activate <clock reading> <first argument after the
 // program name>" on stdout: the instance's arrival time of a hand-over.
+//
+// The program connects to the session bus right after constructing its
+// application object, as the floor program does, and writes "connected
+// <clock reading> <first argument>": from there on the library finds the
+// connection made, and what follows up to the instance's activate() is the
+// hand-over itself.
 #include "benchclock.h"
 
 #include <VantrelInterface/pimuniqueapplication.h>
 
 #include <Zo/zoaboutdata.h>
+
+#include <QtDBus/QDBusConnection>
 
 namespace
 {
@@ -33,6 +41,8 @@ public:
 int main(int argc, char **argv)
 {
     BenchApplication app(argc, &argv);
+    if (QDBusConnection::sessionBus().isConnected())
+        BenchClock::report("connected", BenchClock::now(), argc > 1 ? argv[1] : "");
     const QString name = qEnvironmentVariable("VANTREL_BENCH_APP", QStringLiteral("vantrel_bench"));
     ZoAboutData about(name, name, QStringLiteral("1.0"));
     app.setAboutData(about);

@@ -33,6 +33,12 @@ inline void addOptions(QCommandLineParser *parser)
 {
     parser->addOption(newOption());
 }
+
+/*! The texts of the notes a parsed command line asks for, in order. */
+inline QStringList requestedNotes(const QCommandLineParser &parser)
+{
+    return parser.values(newOption());
+}
 }
 
 #endif

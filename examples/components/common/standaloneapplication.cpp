@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "standaloneapplication.h"
+#include "demolook.h"
+#include "standalonewindow.h"
+
+#include <Zo/zoaboutdata.h>
+#include <Zo/zoparts_part.h>
+
+#include <QtCore/QCommandLineParser>
+
+#include <cstdio>
+
+using namespace VantrelDemo;
+
+StandaloneApplication::StandaloneApplication(int &argc, char **argv[])
+    : PimUniqueApplication(argc, argv)
+{
+}
+
+StandaloneApplication::~StandaloneApplication() = default;
+
+int StandaloneApplication::run(const StandaloneProgram &program, const std::function<void(StandaloneWindow &window)> &prepare)
+{
+    m_program = program;
+    QCoreApplication::setOrganizationName(QStringLiteral("vantrel-demo"));
+    ZoAboutData about(program.name, program.title, QStringLiteral("0.1"));
+    about.setShortDescription(program.shortDescription);
+    setAboutData(about);
+    program.addOptions(cmdArgs());
+    cmdArgs()->process(*this);
+
+    if (!PimUniqueApplication::start(QCoreApplication::arguments())) {
+        std::printf("%s\n", qPrintable(program.handedOverMessage));
+        return 0;
+    }
+
+    setUpLook();
+    addPluginDirectories();
+    StandaloneWindow window(program.partLibrary, program.title);
+    window.setWindowIcon(icon(program.iconName));
+    m_window = &window;
+    addPending();
+    if (prepare)
+        prepare(window);
+    window.show();
+    return exec();
+}
+
+int StandaloneApplication::activate(const QStringList &arguments, const QString &)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    m_program.addOptions(&parser);
+    parser.parse(arguments);
+    m_pending += m_program.requests(parser);
+    addPending();
+    return 0;
+}
+
+void StandaloneApplication::addPending()
+{
+    ZoParts::Part *part = m_window ? m_window->part() : nullptr;
+    if (!part)
+        return;
+    for (const QString &text : std::as_const(m_pending)) {
+        QString id;
+        QMetaObject::invokeMethod(part, m_program.addMethod, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, text));
+    }
+    m_pending.clear();
+}

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTRELDEMO_STANDALONEAPPLICATION_H
+#define VANTRELDEMO_STANDALONEAPPLICATION_H
+
+#include <VantrelInterface/pimuniqueapplication.h>
+
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QCommandLineParser;
+QT_END_NAMESPACE
+
+namespace VantrelDemo
+{
+class StandaloneWindow;
+
+/*! What tells one component's standalone program from another's. */
+struct StandaloneProgram {
+    /*! The application name the program runs under, e.g. "vantrel_notes". */
+    QString name;
+    /*! The program's title, shown in its window and its about data. */
+    QString title;
+    QString shortDescription;
+    /*! Printed when the program hands its arguments over to a running instance. */
+    QString handedOverMessage;
+    /*! The part plugin shown in the window, e.g. "vantrel_notes_part". */
+    QString partLibrary;
+    /*! The theme name of the window's icon. */
+    QString iconName;
+    /*! Adds the component's own options to a command line parser. */
+    std::function<void(QCommandLineParser *parser)> addOptions;
+    /*! The texts a parsed command line asks to add to the part. */
+    std::function<QStringList(const QCommandLineParser &parser)> requests;
+    /*! The part's invokable method adding one text, taking and returning a QString. */
+    const char *addMethod = nullptr;
+};
+
+/*!
+ * The single-instance application of a component's standalone program. The
+ * texts asked for on the command line, by this process or by later starts
+ * handed over to it, are added to the window's part through its add method;
+ * those that arrive before the part exists wait for it.
+ */
+class StandaloneApplication : public VantrelInterface::PimUniqueApplication
+{
+public:
+    StandaloneApplication(int &argc, char **argv[]);
+    ~StandaloneApplication() override;
+
+    /*!
+     * Reads the command line of \a program and hands it over when the program
+     * already runs (on its own or in the shell), printing so. Otherwise shows
+     * the window with the program's part, lets \a prepare set it up before it
+     * is shown, and runs the event loop. Returns the exit code.
+     */
+    int run(const StandaloneProgram &program, const std::function<void(StandaloneWindow &window)> &prepare = {});
+
+    // Runs for this process's own arguments and for each later start.
+    int activate(const QStringList &arguments, const QString &workingDirectory) override;
+
+private:
+    void addPending();
+
+    StandaloneProgram m_program;
+    QPointer<StandaloneWindow> m_window;
+    QStringList m_pending;
+};
+}
+
+#endif

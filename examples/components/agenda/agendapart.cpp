@@ -3,6 +3,7 @@
 // "14:30 Call Sam" style entries.
 #include "agendadata.h"
 #include "demolook.h"
+#include "demopart.h"
 #include "demostore.h"
 
 #include <Zo/zoparts_part.h>
@@ -38,11 +39,7 @@ public:
         page->setObjectName(QStringLiteral("agendaPage"));
         auto *layout = new QVBoxLayout(page);
 
-        m_banner = new QLabel(page);
-        m_banner->setWordWrap(true);
-        m_banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; border: 1px solid #e0c36a;"
-                                               " border-radius: 4px; padding: 6px; }"));
-        m_banner->hide();
+        m_banner = makeProblemBanner(m_store, page);
         layout->addWidget(m_banner);
 
         m_dayLabel = new QLabel(page);
@@ -72,25 +69,19 @@ public:
         layout->addLayout(addRow);
         setWidget(page);
 
-        auto addNamed = [this](const QString &name, const QString &iconName, const QString &text) {
-            auto *action = new QAction(icon(iconName), text, this);
-            action->setObjectName(name);
-            addAction(name, action);
-            return action;
-        };
-        QAction *newEntry = addNamed(QStringLiteral("agenda_new"), QStringLiteral("appointment-new"), tr("&New Entry"));
+        QAction *newEntry = addPartAction(this, QStringLiteral("agenda_new"), QStringLiteral("appointment-new"), tr("&New Entry"));
         connect(newEntry, &QAction::triggered, this, &AgendaPart::newEntry);
-        m_deleteAction = addNamed(QStringLiteral("agenda_delete"), QStringLiteral("edit-delete"), tr("&Delete Entry"));
+        m_deleteAction = addPartAction(this, QStringLiteral("agenda_delete"), QStringLiteral("edit-delete"), tr("&Delete Entry"));
         connect(m_deleteAction, &QAction::triggered, this, &AgendaPart::deleteCurrent);
-        QAction *previous = addNamed(QStringLiteral("agenda_previous"), QStringLiteral("go-previous"), tr("&Previous Day"));
+        QAction *previous = addPartAction(this, QStringLiteral("agenda_previous"), QStringLiteral("go-previous"), tr("&Previous Day"));
         connect(previous, &QAction::triggered, this, [this] {
             showDate(m_shown.addDays(-1));
         });
-        QAction *today = addNamed(QStringLiteral("agenda_today"), QStringLiteral("go-jump-today"), tr("&Today"));
+        QAction *today = addPartAction(this, QStringLiteral("agenda_today"), QStringLiteral("go-jump-today"), tr("&Today"));
         connect(today, &QAction::triggered, this, [this] {
             showDate(m_today);
         });
-        QAction *next = addNamed(QStringLiteral("agenda_next"), QStringLiteral("go-next"), tr("N&ext Day"));
+        QAction *next = addPartAction(this, QStringLiteral("agenda_next"), QStringLiteral("go-next"), tr("N&ext Day"));
         connect(next, &QAction::triggered, this, [this] {
             showDate(m_shown.addDays(1));
         });
@@ -110,14 +101,6 @@ public:
             m_deleteAction->setEnabled(item != nullptr);
         });
         connect(m_store, &JsonStore::itemsChanged, this, &AgendaPart::fill);
-        connect(m_store, &JsonStore::problemOccurred, this, [this](const QString &message) {
-            m_banner->setText(message);
-            m_banner->show();
-        });
-        if (!m_store->problem().isEmpty()) {
-            m_banner->setText(m_store->problem());
-            m_banner->show();
-        }
         fill();
     }
 
@@ -228,15 +211,7 @@ private:
         QListWidgetItem *item = m_list->currentItem();
         if (!item)
             return;
-        const QString id = item->data(idRole).toString();
-        m_store->update([&](QJsonArray &items) {
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                if (items.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
-                    items.removeAt(i);
-                    return;
-                }
-            }
-        });
+        m_store->removeItem(item->data(idRole).toString());
     }
 
     JsonStore *m_store;

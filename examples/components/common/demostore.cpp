@@ -237,6 +237,18 @@ bool JsonStore::writeAtomically(const QString &path, const QByteArray &data, QSt
     return true;
 }
 
+bool JsonStore::removeItem(const QString &id)
+{
+    return update([&](QJsonArray &items) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
+                items.removeAt(i);
+                return;
+            }
+        }
+    });
+}
+
 QString JsonStore::backUp(QString *errorString) const
 {
     QFile file(m_path);

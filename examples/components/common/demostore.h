@@ -66,6 +66,9 @@ public:
      */
     bool update(const std::function<void(QJsonArray &items)> &edit);
 
+    /*! Removes the first item whose "id" is \a id, through update(). Returns what update() returns. */
+    bool removeItem(const QString &id);
+
     /*!
      * Copies the data file into the "backups" folder beside it, under a name
      * with the time. Returns the copy's path, or empty with \a errorString set.

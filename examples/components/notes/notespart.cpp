@@ -2,6 +2,7 @@
 // The notes part: a list of notes and an editor, saved to the notes file as
 // you type.
 #include "demolook.h"
+#include "demopart.h"
 #include "demostore.h"
 #include "notesdata.h"
 
@@ -26,17 +27,6 @@ using namespace VantrelDemo;
 namespace
 {
 const int idRole = Qt::UserRole + 1;
-
-QLabel *makeBanner(QWidget *parent)
-{
-    auto *banner = new QLabel(parent);
-    banner->setWordWrap(true);
-    banner->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; border: 1px solid #e0c36a;"
-                                         " border-radius: 4px; padding: 6px; }"));
-    banner->hide();
-    return banner;
-}
 }
 
 class NotesPart : public ZoParts::Part
@@ -51,7 +41,8 @@ public:
         auto *page = new QWidget(parentWidget);
         page->setObjectName(QStringLiteral("notesPage"));
         auto *layout = new QVBoxLayout(page);
-        m_banner = makeBanner(page);
+        m_banner = makeProblemBanner(m_store, page);
+        m_banner->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(m_banner);
 
         auto *splitter = new QSplitter(page);
@@ -70,21 +61,16 @@ public:
         layout->addWidget(splitter, 1);
         setWidget(page);
 
-        m_newAction = new QAction(icon(QStringLiteral("document-new")), tr("&New Note"), this);
-        m_newAction->setObjectName(QStringLiteral("notes_new"));
+        m_newAction = addPartAction(this, QStringLiteral("notes_new"), QStringLiteral("document-new"), tr("&New Note"));
         m_newAction->setShortcut(QKeySequence::New);
         connect(m_newAction, &QAction::triggered, this, &NotesPart::newNote);
-        addAction(QStringLiteral("notes_new"), m_newAction);
 
-        m_deleteAction = new QAction(icon(QStringLiteral("edit-delete")), tr("&Delete Note"), this);
-        m_deleteAction->setObjectName(QStringLiteral("notes_delete"));
+        m_deleteAction = addPartAction(this, QStringLiteral("notes_delete"), QStringLiteral("edit-delete"), tr("&Delete Note"));
         connect(m_deleteAction, &QAction::triggered, this, &NotesPart::deleteCurrent);
-        addAction(QStringLiteral("notes_delete"), m_deleteAction);
 
         // Keeps the program's own window above others, like a sticky note.
         // It means nothing inside the shell, which hides it there.
-        m_keepAboveAction = new QAction(icon(QStringLiteral("go-top")), tr("&Keep Window Above"), this);
-        m_keepAboveAction->setObjectName(QStringLiteral("notes_keep_above"));
+        m_keepAboveAction = addPartAction(this, QStringLiteral("notes_keep_above"), QStringLiteral("go-top"), tr("&Keep Window Above"));
         m_keepAboveAction->setCheckable(true);
         connect(m_keepAboveAction, &QAction::toggled, this, [this](bool on) {
             QWidget *top = widget() ? widget()->window() : nullptr;
@@ -93,7 +79,6 @@ public:
             top->setWindowFlag(Qt::WindowStaysOnTopHint, on);
             top->show();
         });
-        addAction(QStringLiteral("notes_keep_above"), m_keepAboveAction);
 
         setXML(QStringLiteral("<gui name=\"vantrel_notes_part\">"
                               "<MenuBar><Menu name=\"notes\"><text>&amp;Notes</text>"
@@ -129,10 +114,6 @@ public:
             if (!m_dirty)
                 fillList(m_currentId);
         });
-        connect(m_store, &JsonStore::problemOccurred, this, &NotesPart::showProblem);
-
-        if (!m_store->problem().isEmpty())
-            showProblem(m_store->problem());
         fillList(QString());
     }
 
@@ -284,21 +265,8 @@ private:
             return;
         m_dirty = false;
         m_saveTimer->stop();
-        m_store->update([&](QJsonArray &items) {
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                if (items.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
-                    items.removeAt(i);
-                    return;
-                }
-            }
-        });
+        m_store->removeItem(id);
         fillList(QString());
-    }
-
-    void showProblem(const QString &message)
-    {
-        m_banner->setText(message);
-        m_banner->show();
     }
 
     JsonStore *m_store;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The tasks part: a to-do list with check boxes and a line to add tasks.
 #include "demolook.h"
+#include "demopart.h"
 #include "demostore.h"
 #include "tasksdata.h"
 
@@ -33,11 +34,7 @@ public:
         auto *page = new QWidget(parentWidget);
         page->setObjectName(QStringLiteral("tasksPage"));
         auto *layout = new QVBoxLayout(page);
-        m_banner = new QLabel(page);
-        m_banner->setWordWrap(true);
-        m_banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; border: 1px solid #e0c36a;"
-                                               " border-radius: 4px; padding: 6px; }"));
-        m_banner->hide();
+        m_banner = makeProblemBanner(m_store, page);
         layout->addWidget(m_banner);
 
         auto *addRow = new QHBoxLayout;
@@ -57,17 +54,11 @@ public:
         layout->addWidget(m_countLabel);
         setWidget(page);
 
-        auto addNamed = [this](const QString &name, const QString &iconName, const QString &text) {
-            auto *action = new QAction(icon(iconName), text, this);
-            action->setObjectName(name);
-            addAction(name, action);
-            return action;
-        };
-        QAction *newTask = addNamed(QStringLiteral("tasks_new"), QStringLiteral("list-add"), tr("&New Task"));
+        QAction *newTask = addPartAction(this, QStringLiteral("tasks_new"), QStringLiteral("list-add"), tr("&New Task"));
         connect(newTask, &QAction::triggered, this, &TasksPart::newTask);
-        m_deleteAction = addNamed(QStringLiteral("tasks_delete"), QStringLiteral("edit-delete"), tr("&Delete Task"));
+        m_deleteAction = addPartAction(this, QStringLiteral("tasks_delete"), QStringLiteral("edit-delete"), tr("&Delete Task"));
         connect(m_deleteAction, &QAction::triggered, this, &TasksPart::deleteCurrent);
-        m_clearAction = addNamed(QStringLiteral("tasks_clear_done"), QStringLiteral("edit-clear-all"), tr("&Remove Completed"));
+        m_clearAction = addPartAction(this, QStringLiteral("tasks_clear_done"), QStringLiteral("edit-clear-all"), tr("&Remove Completed"));
         connect(m_clearAction, &QAction::triggered, this, &TasksPart::removeCompleted);
         setXML(QStringLiteral("<gui name=\"vantrel_tasks_part\">"
                               "<MenuBar><Menu name=\"tasks\"><text>&amp;Tasks</text>"
@@ -99,14 +90,6 @@ public:
             });
         });
         connect(m_store, &JsonStore::itemsChanged, this, &TasksPart::fill);
-        connect(m_store, &JsonStore::problemOccurred, this, [this](const QString &message) {
-            m_banner->setText(message);
-            m_banner->show();
-        });
-        if (!m_store->problem().isEmpty()) {
-            m_banner->setText(m_store->problem());
-            m_banner->show();
-        }
         fill();
     }
 
@@ -194,15 +177,7 @@ private:
         QListWidgetItem *item = m_list->currentItem();
         if (!item)
             return;
-        const QString id = item->data(idRole).toString();
-        m_store->update([&](QJsonArray &items) {
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                if (items.at(i).toObject().value(QStringLiteral("id")).toString() == id) {
-                    items.removeAt(i);
-                    return;
-                }
-            }
-        });
+        m_store->removeItem(item->data(idRole).toString());
     }
 
     void removeCompleted()

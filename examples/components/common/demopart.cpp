@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "demopart.h"
+#include "demolook.h"
+#include "demostore.h"
+
+#include <Zo/zoparts_part.h>
+
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+
+using namespace VantrelDemo;
+
+QLabel *VantrelDemo::makeProblemBanner(JsonStore *store, QWidget *parent)
+{
+    auto *banner = new QLabel(parent);
+    banner->setWordWrap(true);
+    banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; border: 1px solid #e0c36a;"
+                                         " border-radius: 4px; padding: 6px; }"));
+    banner->hide();
+    QObject::connect(store, &JsonStore::problemOccurred, banner, [banner](const QString &message) {
+        banner->setText(message);
+        banner->show();
+    });
+    if (!store->problem().isEmpty()) {
+        banner->setText(store->problem());
+        banner->show();
+    }
+    return banner;
+}
+
+QAction *VantrelDemo::addPartAction(ZoParts::Part *part, const QString &name, const QString &iconName, const QString &text)
+{
+    auto *action = new QAction(icon(iconName), text, part);
+    action->setObjectName(name);
+    part->addAction(name, action);
+    return action;
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTRELDEMO_DEMOPART_H
+#define VANTRELDEMO_DEMOPART_H
+
+#include <QtCore/QString>
+
+QT_BEGIN_NAMESPACE
+class QAction;
+class QLabel;
+class QWidget;
+QT_END_NAMESPACE
+
+namespace ZoParts
+{
+class Part;
+}
+
+namespace VantrelDemo
+{
+class JsonStore;
+
+/*!
+ * A hidden warning banner in \a parent that shows what went wrong with
+ * \a store: its problem at once when it has one, and each later one.
+ */
+QLabel *makeProblemBanner(JsonStore *store, QWidget *parent);
+
+/*!
+ * An action of \a part with the theme icon \a iconName and \a text, made
+ * known to its GUI document under \a name (which is also its object name).
+ */
+QAction *addPartAction(ZoParts::Part *part, const QString &name, const QString &iconName, const QString &text);
+}
+
+#endif

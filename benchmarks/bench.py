@@ -122,11 +122,14 @@ def print_table(rows, out=sys.stdout):
 # --- processes ------------------------------------------------------------
 
 class Result:
-    def __init__(self, t0, t_exit, status, maxrss_kib, out):
+    def __init__(self, t0, t_exit, status, usage, out):
         self.t0 = t0
         self.t_exit = t_exit
         self.status = status
-        self.maxrss_kib = maxrss_kib
+        self.maxrss_kib = usage.ru_maxrss
+        # Processor time of all its threads, user and system: the work the
+        # program did, without the time it waited for others.
+        self.cpu_ms = (usage.ru_utime + usage.ru_stime) * 1000
         self.out = out
 
     def elapsed_ms(self):
@@ -196,7 +199,7 @@ class Runner:
                     break
                 out += chunk
             os.close(read_end)
-        return Result(t0, t_exit, status, usage.ru_maxrss, out.decode(errors="replace"))
+        return Result(t0, t_exit, status, usage, out.decode(errors="replace"))
 
 
 def wait(pid, timeout, argv):
@@ -290,7 +293,8 @@ def process_section(runner, args):
     app = "vantrel_bench_%d" % os.getpid()
     instance = Server(runner, [unique], {"VANTREL_BENCH_APP": app})
     data = {k: [] for k in ("second", "floor", "delivery", "delivery_floor", "first", "linked", "bus", "handover",
-                            "roundtrip", "connected", "connected_floor")}
+                            "roundtrip", "connected", "connected_floor", "second_cpu", "floor_cpu", "first_cpu",
+                            "linked_cpu", "bus_cpu")}
     def second_start(tag):
         r = runner.run([unique, tag, "--quit"], {"VANTREL_BENCH_APP": app}, capture=True)
         if r.status != 0:
@@ -339,6 +343,8 @@ def process_section(runner, args):
             data["bus"].append(bus.elapsed_ms())
             data["first"].append(results["first"].elapsed_ms())
             data["linked"].append(results["linked"].elapsed_ms())
+            for name in ("second", "floor", "first", "linked", "bus"):
+                data[name + "_cpu"].append(results[name].cpu_ms)
     finally:
         instance.stop()
 
@@ -361,6 +367,13 @@ def process_section(runner, args):
             "(what linking adds)"),
         Row("  part: bare program + bus connection", "ms", data["bus"], "bare QApplication", data["floor"],
             "(what the bus adds)"),
+        Row("processor time: second start", "ms", data["second_cpu"], "bare QApplication", data["floor_cpu"],
+            "(work, without waiting)"),
+        Row("processor time: first start", "ms", data["first_cpu"], "bare QApplication", data["floor_cpu"]),
+        Row("processor time: bare program linked to the library", "ms", data["linked_cpu"], "bare QApplication",
+            data["floor_cpu"]),
+        Row("processor time: bare program + bus connection", "ms", data["bus_cpu"], "bare QApplication",
+            data["floor_cpu"]),
     ]
     return rows
 
@@ -396,7 +409,7 @@ def registry_section(runner, args):
         if n == 1000:
             goal = "< 1 us"
             ok = median(v[key]) < 1000
-        rows.append(Row("createPart, registered, %d libraries" % n, "ns", v[key], "QMap look-up, same key",
+        rows.append(Row("createPart, registered, %d librar%s" % (n, "y" if n == 1 else "ies"), "ns", v[key], "QMap look-up, same key",
                         v[key + "/floor"], goal, ok))
     growth = median(v["registry/1000"]) / median(v["registry/1"])
     # Logarithmic: from 1 to 1000 entries the tree gets about 10 levels deeper;
@@ -514,8 +527,34 @@ def idle_section(runner, args, workdir, libdir):
         shell.stop()
         floor.stop()
     extra = median(shell_rates) - median(floor_rates)
-    return [Row("idle shell, 10 components: wake-ups per minute", "/min", shell_rates,
+    rows = [Row("idle shell, 10 components: wake-ups per minute", "/min", shell_rates,
                 "idle bare window", floor_rates, "<= floor + 1 /min", extra <= 1.0, compare="difference")]
+    if args.idle_real:
+        rows.append(idle_real_clock(runner, args, directory))
+    return rows
+
+
+def idle_real_clock(runner, args, directory):
+    """The same count over real minutes, without the accelerated clock: wake-ups
+    that no timer drives would be hidden by the acceleration, not here. One
+    long run, so the row holds one figure each."""
+    shell = Server(runner, [runner.program("bench_shell"), "--components", directory],
+                   {"VANTREL_BENCH_APP": "vantrel_bench_idle_real"})
+    floor = Server(runner, [runner.program("bench_floor"), "--idle"])
+    try:
+        shell.line("shown", timeout=60)
+        time.sleep(2)
+        before = (time.monotonic(), task_wakeups(shell.pid), task_wakeups(floor.pid))
+        time.sleep(args.idle_real)
+        now = (time.monotonic(), task_wakeups(shell.pid), task_wakeups(floor.pid))
+    finally:
+        shell.stop()
+        floor.stop()
+    minutes = (now[0] - before[0]) / 60.0
+    shell_rate = (now[1] - before[1]) / minutes
+    floor_rate = (now[2] - before[2]) / minutes
+    return Row("  same, real clock, one run of %.0f s" % args.idle_real, "/min", [shell_rate], "idle bare window",
+               [floor_rate], "<= floor + 1 /min", shell_rate - floor_rate <= 1.0, compare="difference")
 
 
 # --- 5. GUI definition rewrite --------------------------------------------
@@ -547,6 +586,8 @@ def main():
     parser.add_argument("--only", nargs="+", choices=SECTIONS, default=SECTIONS)
     parser.add_argument("--idle-speed", type=int, default=600, help="clock speed-up of the idle figure")
     parser.add_argument("--idle-interval", type=float, default=0.5, help="real seconds per idle run")
+    parser.add_argument("--idle-real", type=float, default=0,
+                        help="also count idle wake-ups over this many real seconds (a cross-check; off by default)")
     parser.add_argument("--json", help="also write every value to this file")
     args = parser.parse_args()
 

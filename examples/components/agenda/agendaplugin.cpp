@@ -9,13 +9,10 @@
 #include "demosummary.h"
 
 #include <VantrelInterface/core.h>
-#include <VantrelInterface/uniqueapphandler.h>
-#include <VantrelInterface/uniqueappwatcher.h>
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
-#include <QtCore/QCommandLineParser>
 #include <QtCore/QLocale>
 
 using namespace VantrelDemo;
@@ -69,34 +66,6 @@ private:
     JsonStore *m_store;
 };
 
-// Takes the agenda program's bus name in the shell while the program does
-// not run, and turns its later starts into entries shown in the shell.
-class AgendaHandler : public VantrelInterface::UniqueAppHandler
-{
-public:
-    explicit AgendaHandler(VantrelInterface::Plugin *plugin)
-        : UniqueAppHandler(plugin)
-    {
-    }
-
-    void addCommandLineOptions(QCommandLineParser *parser) override
-    {
-        Agenda::addOptions(parser);
-    }
-
-    int activate(const QStringList &arguments, const QString &workingDirectory) override
-    {
-        QCommandLineParser parser;
-        Agenda::addOptions(&parser);
-        parser.parse(arguments);
-        const int result = UniqueAppHandler::activate(arguments, workingDirectory);
-        const QStringList entries = Agenda::requestedEntries(parser);
-        for (const QString &entry : entries)
-            static_cast<DemoPlugin *>(plugin())->showAndCall("addEntry", entry);
-        return result;
-    }
-};
-
 class AgendaPlugin : public DemoPlugin
 {
     Q_OBJECT
@@ -111,17 +80,13 @@ public:
         setPartLibraryName("vantrel_agenda_part");
         addNewAction(VantrelDemo::icon(QStringLiteral("appointment-new")), tr("New &Agenda Entry"), "newEntry");
         addBackUpAction(tr("Back Up &Agenda"), QStringLiteral("agenda"));
-        m_watcher = new VantrelInterface::UniqueAppWatcher(new VantrelInterface::UniqueAppHandlerFactory<AgendaHandler>(), this);
+        // Later starts of vantrel-agenda add their entries here.
+        watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry");
         // The part follows the date: at midnight it moves on to the new today.
         connect(core(), &VantrelInterface::Core::dayChanged, this, [this](const QDate &day) {
             if (m_part)
                 QMetaObject::invokeMethod(m_part.data(), "setToday", Qt::DirectConnection, Q_ARG(QDate, day));
         });
-    }
-
-    bool isRunningStandalone() const override
-    {
-        return m_watcher->isRunningStandalone();
     }
 
     int weight() const override
@@ -145,7 +110,6 @@ protected:
     }
 
 private:
-    VantrelInterface::UniqueAppWatcher *m_watcher;
     QPointer<ZoParts::Part> m_part;
 };
 

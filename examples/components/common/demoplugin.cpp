@@ -4,10 +4,13 @@
 #include "demostore.h"
 
 #include <VantrelInterface/core.h>
+#include <VantrelInterface/uniqueapphandler.h>
+#include <VantrelInterface/uniqueappwatcher.h>
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginmetadata.h>
 
+#include <QtCore/QCommandLineParser>
 #include <QtCore/QDir>
 #include <QtGui/QAction>
 #include <QtWidgets/QMessageBox>
@@ -23,6 +26,67 @@ VantrelInterface::Core *coreOf(QObject *parent)
     Q_ASSERT_X(core, "DemoPlugin", "a shell plug-in is made with the shell's window as parent");
     return core;
 }
+
+// The shell's side of a component's program: parses a handed-over command
+// line with the program's options, brings the shell to the front showing the
+// component, then adds what the command line asks for to the part.
+class StandaloneHandler : public VantrelInterface::UniqueAppHandler
+{
+public:
+    using AddOptions = std::function<void(QCommandLineParser *)>;
+    using Requests = std::function<QStringList(const QCommandLineParser &)>;
+
+    StandaloneHandler(VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, QByteArray addMethod)
+        : UniqueAppHandler(plugin)
+        , m_addOptions(std::move(addOptions))
+        , m_requests(std::move(requests))
+        , m_addMethod(std::move(addMethod))
+    {
+    }
+
+    void addCommandLineOptions(QCommandLineParser *parser) override
+    {
+        m_addOptions(parser);
+    }
+
+    int activate(const QStringList &arguments, const QString &workingDirectory) override
+    {
+        QCommandLineParser parser;
+        m_addOptions(&parser);
+        parser.parse(arguments);
+        const int result = UniqueAppHandler::activate(arguments, workingDirectory);
+        const QStringList texts = m_requests(parser);
+        for (const QString &text : texts)
+            static_cast<DemoPlugin *>(plugin())->showAndCall(m_addMethod.constData(), text);
+        return result;
+    }
+
+private:
+    AddOptions m_addOptions;
+    Requests m_requests;
+    QByteArray m_addMethod;
+};
+
+class StandaloneHandlerFactory : public VantrelInterface::UniqueAppHandlerFactoryBase
+{
+public:
+    StandaloneHandlerFactory(StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests, QByteArray addMethod)
+        : m_addOptions(std::move(addOptions))
+        , m_requests(std::move(requests))
+        , m_addMethod(std::move(addMethod))
+    {
+    }
+
+    VantrelInterface::UniqueAppHandler *makeHandler(VantrelInterface::Plugin *plugin) override
+    {
+        return new StandaloneHandler(plugin, m_addOptions, m_requests, m_addMethod);
+    }
+
+private:
+    StandaloneHandler::AddOptions m_addOptions;
+    StandaloneHandler::Requests m_requests;
+    QByteArray m_addMethod;
+};
 }
 
 DemoPlugin::DemoPlugin(QObject *parent, const QVariantList &args, const char *appName)
@@ -93,4 +157,15 @@ QAction *DemoPlugin::addBackUpAction(const QString &text, const QString &storeKi
     });
     insertSyncAction(action);
     return action;
+}
+
+bool DemoPlugin::isRunningStandalone() const
+{
+    return m_watcher ? m_watcher->isRunningStandalone() : Plugin::isRunningStandalone();
+}
+
+void DemoPlugin::watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
+                                 const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod)
+{
+    m_watcher = new VantrelInterface::UniqueAppWatcher(new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod)), this);
 }

@@ -5,11 +5,23 @@
 #include <VantrelInterface/plugin.h>
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantList>
+
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QCommandLineParser;
+QT_END_NAMESPACE
 
 namespace ZoParts
 {
 class Part;
+}
+
+namespace VantrelInterface
+{
+class UniqueAppWatcher;
 }
 
 namespace VantrelDemo
@@ -38,6 +50,9 @@ public:
      */
     bool queryClose() const override;
 
+    /*! Whether the component's own program runs; false for a component without one. */
+    bool isRunningStandalone() const override;
+
     /*! Shows the component in the shell and calls the part's slot \a method, with \a argument when it is valid. */
     bool showAndCall(const char *method, const QVariant &argument = QVariant());
 
@@ -49,8 +64,19 @@ protected:
     /*! Adds a "sync" action that copies the component's data file into the backups folder. */
     QAction *addBackUpAction(const QString &text, const QString &storeKind);
 
+    /*!
+     * Takes the bus name of the component's own program in the shell while
+     * the program does not run, and turns the program's later starts into
+     * the shell showing the component and calling the part's slot
+     * \a addMethod with each text \a requests finds on their command line,
+     * which is parsed with the options \a addOptions adds.
+     */
+    void watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
+                         const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod);
+
 private:
     QPointer<ZoParts::Part> m_part;
+    VantrelInterface::UniqueAppWatcher *m_watcher = nullptr;
 };
 }
 

@@ -7,12 +7,8 @@
 #include "demosummary.h"
 #include "notesdata.h"
 
-#include <VantrelInterface/uniqueapphandler.h>
-#include <VantrelInterface/uniqueappwatcher.h>
-
 #include <Zo/zopluginfactory.h>
 
-#include <QtCore/QCommandLineParser>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
@@ -52,37 +48,6 @@ private:
     JsonStore *m_store;
 };
 
-class NotesPlugin;
-
-// Takes the notes program's bus name in the shell while the program does
-// not run, and turns its later starts into notes shown in the shell.
-class NotesHandler : public VantrelInterface::UniqueAppHandler
-{
-public:
-    explicit NotesHandler(VantrelInterface::Plugin *plugin)
-        : UniqueAppHandler(plugin)
-    {
-    }
-
-    void addCommandLineOptions(QCommandLineParser *parser) override
-    {
-        Notes::addOptions(parser);
-    }
-
-    int activate(const QStringList &arguments, const QString &workingDirectory) override
-    {
-        QCommandLineParser parser;
-        Notes::addOptions(&parser);
-        parser.parse(arguments);
-        // Brings the shell to the front showing notes, then adds the notes.
-        const int result = UniqueAppHandler::activate(arguments, workingDirectory);
-        const QStringList texts = parser.values(Notes::newOption());
-        for (const QString &text : texts)
-            static_cast<DemoPlugin *>(plugin())->showAndCall("addNote", text);
-        return result;
-    }
-};
-
 class NotesPlugin : public DemoPlugin
 {
     Q_OBJECT
@@ -97,12 +62,8 @@ public:
         setPartLibraryName("vantrel_notes_part");
         addNewAction(VantrelDemo::icon(QStringLiteral("accessories-text-editor")), tr("New &Note"), "newNote");
         addBackUpAction(tr("Back Up &Notes"), QStringLiteral("notes"));
-        m_watcher = new VantrelInterface::UniqueAppWatcher(new VantrelInterface::UniqueAppHandlerFactory<NotesHandler>(), this);
-    }
-
-    bool isRunningStandalone() const override
-    {
-        return m_watcher->isRunningStandalone();
+        // Later starts of vantrel-notes add their notes here.
+        watchStandalone(&Notes::addOptions, &Notes::requestedNotes, "addNote");
     }
 
     int weight() const override
@@ -120,9 +81,6 @@ public:
     {
         return new NotesSummary(this, parent);
     }
-
-private:
-    VantrelInterface::UniqueAppWatcher *m_watcher;
 };
 
 class NotesPluginFactory : public ZoPluginFactory

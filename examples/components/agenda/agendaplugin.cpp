@@ -33,12 +33,8 @@ class AgendaSummary : public DemoSummary
     Q_OBJECT
 public:
     AgendaSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, parent)
-        , m_store(new JsonStore(QStringLiteral("agenda"), this))
+        : DemoSummary(plugin, QStringLiteral("agenda"), parent)
     {
-        connect(m_store, &JsonStore::itemsChanged, this, [this] {
-            updateSummary(false);
-        });
         // Entries that have begun drop off, and "Tomorrow" becomes "Today".
         connect(plugin->core(), &VantrelInterface::Core::minuteChanged, this, [this] {
             updateSummary(false);
@@ -52,18 +48,15 @@ public:
     void updateSummary(bool force) override
     {
         if (force)
-            m_store->reload();
+            store()->reload();
         const QDateTime now = QDateTime::currentDateTime();
-        const QList<QJsonObject> next = Agenda::upcoming(m_store->items(), now, 5);
+        const QList<QJsonObject> next = Agenda::upcoming(store()->items(), now, 5);
         QStringList lines;
         for (const QJsonObject &entry : next)
             lines.append(dayName(Agenda::date(entry), now.date()) + QLatin1Char(' ') + Agenda::line(entry));
-        const int today = int(Agenda::entriesOn(m_store->items(), now.date()).size());
+        const int today = int(Agenda::entriesOn(store()->items(), now.date()).size());
         setContent(lines, tr("Nothing coming up."), today == 1 ? tr("1 entry today") : tr("%1 entries today").arg(today));
     }
-
-private:
-    JsonStore *m_store;
 };
 
 class AgendaPlugin : public DemoPlugin

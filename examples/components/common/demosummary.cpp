@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "demosummary.h"
+#include "demostore.h"
 
 #include <VantrelInterface/core.h>
 #include <VantrelInterface/plugin.h>
@@ -13,9 +14,10 @@
 
 using namespace VantrelDemo;
 
-DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
+DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, const QString &storeKind, QWidget *parent)
     : Summary(parent)
     , m_plugin(plugin)
+    , m_store(new JsonStore(storeKind, this))
     , m_body(new QLabel(this))
     , m_footer(new QLabel(this))
     , m_open(new QToolButton(this))
@@ -61,9 +63,18 @@ DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
     connect(m_open, &QToolButton::clicked, this, &DemoSummary::open);
     footer->addWidget(m_open);
     layout->addLayout(footer);
+
+    connect(m_store, &JsonStore::itemsChanged, this, [this] {
+        updateSummary(false);
+    });
 }
 
 DemoSummary::~DemoSummary() = default;
+
+JsonStore *DemoSummary::store() const
+{
+    return m_store;
+}
 
 int DemoSummary::summaryHeight() const
 {

@@ -18,10 +18,13 @@ class Plugin;
 
 namespace VantrelDemo
 {
+class JsonStore;
+
 /*!
  * An overview summary of the demo: a panel with the component's header, a
  * few lines of content and a footer with a button that opens the component.
- * Subclasses fill it in updateSummary() with setContent(). The whole panel,
+ * Subclasses fill it in updateSummary() with setContent(), from store();
+ * it is called again whenever the store's items change. The whole panel,
  * its lines included, can be dragged onto another summary; a double click
  * opens the component.
  */
@@ -29,7 +32,8 @@ class DemoSummary : public VantrelInterface::Summary
 {
     Q_OBJECT
 public:
-    DemoSummary(VantrelInterface::Plugin *plugin, QWidget *parent);
+    /*! A summary of the data file of \a storeKind, updated whenever its items change. */
+    DemoSummary(VantrelInterface::Plugin *plugin, const QString &storeKind, QWidget *parent);
     ~DemoSummary() override;
 
     int summaryHeight() const override;
@@ -37,6 +41,9 @@ public:
     QStringList lines() const;
 
 protected:
+    /*! The component's data file. */
+    JsonStore *store() const;
+
     /*! Shows \a lines (plain text, one per line, at most a handful) or \a emptyText when there are none, and \a footer. */
     void setContent(const QStringList &lines, const QString &emptyText, const QString &footer);
 
@@ -47,6 +54,7 @@ private:
     void open();
 
     QPointer<VantrelInterface::Plugin> m_plugin;
+    JsonStore *m_store;
     QLabel *m_body;
     QLabel *m_footer;
     QToolButton *m_open;

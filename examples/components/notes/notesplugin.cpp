@@ -21,20 +21,16 @@ class NotesSummary : public DemoSummary
     Q_OBJECT
 public:
     NotesSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, parent)
-        , m_store(new JsonStore(QStringLiteral("notes"), this))
+        : DemoSummary(plugin, QStringLiteral("notes"), parent)
     {
-        connect(m_store, &JsonStore::itemsChanged, this, [this] {
-            updateSummary(false);
-        });
         updateSummary(true);
     }
 
     void updateSummary(bool force) override
     {
         if (force)
-            m_store->reload();
-        const QJsonArray items = m_store->items();
+            store()->reload();
+        const QJsonArray items = store()->items();
         QStringList lines;
         for (const QJsonValue &value : items) {
             if (lines.size() == 5)
@@ -43,9 +39,6 @@ public:
         }
         setContent(lines, tr("No notes yet."), items.size() == 1 ? tr("1 note") : tr("%1 notes").arg(items.size()));
     }
-
-private:
-    JsonStore *m_store;
 };
 
 class NotesPlugin : public DemoPlugin

@@ -20,20 +20,16 @@ class TasksSummary : public DemoSummary
     Q_OBJECT
 public:
     TasksSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, parent)
-        , m_store(new JsonStore(QStringLiteral("tasks"), this))
+        : DemoSummary(plugin, QStringLiteral("tasks"), parent)
     {
-        connect(m_store, &JsonStore::itemsChanged, this, [this] {
-            updateSummary(false);
-        });
         updateSummary(true);
     }
 
     void updateSummary(bool force) override
     {
         if (force)
-            m_store->reload();
-        const QJsonArray items = m_store->items();
+            store()->reload();
+        const QJsonArray items = store()->items();
         QStringList lines;
         int open = 0;
         for (const QJsonValue &value : items) {
@@ -46,9 +42,6 @@ public:
         setContent(lines, items.isEmpty() ? tr("No tasks yet.") : tr("All done."),
                    tr("%1 open, %2 done").arg(open).arg(items.size() - open));
     }
-
-private:
-    JsonStore *m_store;
 };
 
 class TasksPlugin : public DemoPlugin

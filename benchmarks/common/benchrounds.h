@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Runs Google Benchmark figures in rounds, so that a figure and its floor
 // alternate run by run (A B A B ...) and machine noise hits both: each round
-// runs every registered benchmark once, in registration order. The first
-// rounds are a warm-up. Each run is written on stdout as one JSON line:
+// runs every registered benchmark once, in registration order, starting one
+// further on at each round so that no figure always runs first or always
+// right after the same one. The first rounds are a warm-up. Each run is written on stdout as one JSON line:
 //   {"round": r, "warmup": false, "name": "...", "ns": <real time per iteration>, "iterations": n}
 // and a failed benchmark as {"name": "...", "error": "..."}.
 //
@@ -94,9 +95,12 @@ inline int run(int argc, char **argv)
     for (int round = -warmup; round < rounds; ++round) {
         reporter.round = round;
         reporter.warmup = round < 0;
-        for (const std::string &name : names())
+        const size_t count = names().size();
+        for (size_t i = 0; i < count; ++i) {
+            const std::string &name = names()[(i + size_t(round + warmup)) % count];
             // Google Benchmark appends the run's settings to the name.
             benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "/(min_time|iterations|real_time)");
+        }
     }
     benchmark::Shutdown();
     return 0;

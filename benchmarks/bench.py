@@ -203,7 +203,7 @@ class Runner:
 
 
 def wait(pid, timeout, argv):
-    """Waits for \a pid to end; the moment is taken as it ends, not when polled."""
+    """Waits for pid to end; the moment is taken as it ends, not when polled."""
     try:
         pidfd = os.pidfd_open(pid)
     except (AttributeError, OSError):
@@ -234,7 +234,7 @@ class Server:
         self.argv = argv
 
     def line(self, what, tag=None, timeout=20):
-        """Returns the next line "<what> ..." (with \a tag as its third word, if given)."""
+        """Returns the next line "<what> ..." (with tag as its third word, if given)."""
         deadline = time.monotonic() + timeout
         while True:
             while b"\n" in self.buffer:
@@ -266,7 +266,7 @@ def rounds_of(args):
 
 
 def rotated(items, i):
-    """\a items in the order of round \a i: each round starts one further on, so
+    """items in the order of round i: each round starts one further on, so
     that every figure runs as often right after each of the others."""
     k = i % len(items)
     return items[k:] + items[:k]
@@ -295,6 +295,7 @@ def process_section(runner, args):
     data = {k: [] for k in ("second", "floor", "delivery", "delivery_floor", "first", "linked", "bus", "handover",
                             "roundtrip", "connected", "connected_floor", "second_cpu", "floor_cpu", "first_cpu",
                             "linked_cpu", "bus_cpu")}
+
     def second_start(tag):
         r = runner.run([unique, tag, "--quit"], {"VANTREL_BENCH_APP": app}, capture=True)
         if r.status != 0:
@@ -428,7 +429,7 @@ SHELL_SIZES = (0, 1, 10, 100)
 
 
 def component_dir(workdir, component_file, label, count):
-    """A directory of \a count plugin files: links to the one component file, named each for its component."""
+    """A directory of count plugin files: links to the one component file, named each for its component."""
     path = os.path.join(workdir, "components", label)
     os.makedirs(path, exist_ok=True)
     for k in range(count):
@@ -484,7 +485,7 @@ def shell_section(runner, args, workdir, libdir):
 # --- 4. idle -------------------------------------------------------------
 
 def task_wakeups(pid):
-    """Voluntary context switches of every thread of \a pid: the times it went to sleep and was woken."""
+    """Voluntary context switches of every thread of pid: the times it went to sleep and was woken."""
     total = 0
     for status in glob.glob("/proc/%d/task/*/status" % pid):
         try:

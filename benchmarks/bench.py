@@ -266,7 +266,7 @@ def rounds_of(args):
 
 
 def rotated(items, i):
-    """items in the order of round i: each round starts one further on, so
+    """Returns items in the order of round i: each round starts one further on, so
     that every figure runs as often right after each of the others."""
     k = i % len(items)
     return items[k:] + items[:k]

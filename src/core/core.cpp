@@ -70,7 +70,8 @@ ZoParts::Part *Core::createPart(const char *library)
 {
     qCDebug(VANTRELINTERFACE_LOG).noquote() << QString::fromUtf8(library);
 
-    const auto it = d->partsByLibrary.constFind(QByteArray(library));
+    // The look-up needs no copy of the name; a null name reads as the empty key.
+    const auto it = d->partsByLibrary.constFind(QByteArray::fromRawData(library, library ? qstrlen(library) : 0));
     if (it != d->partsByLibrary.constEnd())
         return it.value();
 

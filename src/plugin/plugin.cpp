@@ -12,8 +12,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QSet>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtDBus/QDBusConnection>
 #include <QtXml/QDomDocument>
@@ -36,7 +38,10 @@ void Plugin::PluginPrivate::removeInvisibleToolbarActions(Plugin *plugin)
     if (pluginName.isEmpty())
         return;
 
-    const QStringList hidden = plugin->invisibleToolbarActions();
+    // A set, so that the walk stays linear in the document however many
+    // actions are hidden.
+    const QStringList hiddenList = plugin->invisibleToolbarActions();
+    const QSet<QString> hidden(hiddenList.cbegin(), hiddenList.cend());
 
     // The handle shares its nodes with the part's client, so the removals
     // below change the part's own document.

@@ -15,7 +15,6 @@
 #include <QtCore/QSet>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtDBus/QDBusConnection>
 #include <QtXml/QDomDocument>

@@ -25,11 +25,16 @@ ZoPluginFactory::Result<ZoPluginFactory> ZoPluginFactory::loadFactory(const ZoPl
     }
     // The loader is not unloaded: objects made by the factory live on after
     // this call and need the library's code.
-    QPluginLoader loader(file);
-    QObject *instance = loader.instance();
+    QPluginLoader ownLoader;
+    QPluginLoader *loader = data.loader();
+    if (!loader) {
+        ownLoader.setFileName(file);
+        loader = &ownLoader;
+    }
+    QObject *instance = loader->instance();
     if (!instance) {
-        result.errorString = tr("Could not load plugin from %1: %2").arg(file, loader.errorString());
-        result.errorText = QStringLiteral("Could not load plugin from %1: %2").arg(file, loader.errorString());
+        result.errorString = tr("Could not load plugin from %1: %2").arg(file, loader->errorString());
+        result.errorText = QStringLiteral("Could not load plugin from %1: %2").arg(file, loader->errorString());
         result.errorReason = INVALID_PLUGIN;
         return result;
     }

@@ -6,12 +6,17 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QPluginLoader>
 
+#include <memory>
+
 class ZoPluginMetaDataPrivate : public QSharedData
 {
 public:
     QString fileName;
     QJsonObject metaData;
     bool valid = false;
+    // The loader that read the metadata; loading the factory reuses it
+    // instead of reading the plugin file a second time.
+    std::shared_ptr<QPluginLoader> loader;
 };
 
 ZoPluginMetaData::ZoPluginMetaData()
@@ -27,12 +32,13 @@ ZoPluginMetaData::ZoPluginMetaData(const QString &pluginFile, Options options)
         return;
     // QPluginLoader resolves relative names against the library paths and
     // reads the metadata without loading the library.
-    QPluginLoader loader(pluginFile);
-    const QString resolved = loader.fileName();
+    auto loader = std::make_shared<QPluginLoader>(pluginFile);
+    const QString resolved = loader->fileName();
     if (resolved.isEmpty() || !QFileInfo::exists(resolved))
         return;
     d->fileName = resolved;
-    const QJsonObject all = loader.metaData();
+    d->loader = loader;
+    const QJsonObject all = loader->metaData();
     if (all.value(QLatin1String("IID")).toString() != QLatin1String(ZoPluginFactory_iid))
         return;
     d->metaData = all.value(QLatin1String("MetaData")).toObject();
@@ -67,4 +73,9 @@ QString ZoPluginMetaData::pluginId() const
 QString ZoPluginMetaData::name() const
 {
     return d->metaData.value(QLatin1String("Name")).toString();
+}
+
+QPluginLoader *ZoPluginMetaData::loader() const
+{
+    return d->loader.get();
 }

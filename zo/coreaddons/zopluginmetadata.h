@@ -9,6 +9,10 @@
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QString>
 
+QT_BEGIN_NAMESPACE
+class QPluginLoader;
+QT_END_NAMESPACE
+
 class ZoPluginMetaDataPrivate;
 
 /*!
@@ -64,6 +68,9 @@ public:
     QString name() const;
 
 private:
+    friend class ZoPluginFactory;
+    QPluginLoader *loader() const;
+
     QSharedDataPointer<ZoPluginMetaDataPrivate> d;
 };
 

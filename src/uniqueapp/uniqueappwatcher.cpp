@@ -51,17 +51,7 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface *busInterface = bus.interface();
 
-    // Follow the name before asking the bus about it: a program that goes
-    // away between the question and the subscription would otherwise never be
-    // noticed, and the shell would never take its name. The subscription is
-    // dropped again below unless the program is found running. A service
-    // watcher, rather than the bus interface's deprecated serviceOwnerChanged,
-    // brings this process the changes of this one name only.
     if (busInterface) {
-        d->ownerWatcher = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(d->ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            &UniqueAppWatcher::slotApplicationRemoved);
-
         const QDBusReply<bool> registered = busInterface->isServiceRegistered(service);
         d->runningStandalone = registered.isValid() && registered.value();
     }
@@ -77,11 +67,27 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
 #endif
 
     if (d->runningStandalone) {
-        // A name held by this very process (say, a handler made before) is
-        // not a standalone program.
+        // Follow the name from here on, then ask who owns it. The question
+        // reaches the bus after the subscription, so a program that went away
+        // since the first question shows up as a name without owner instead of
+        // a change that was never seen. A service watcher, rather than the bus
+        // interface's deprecated serviceOwnerChanged, brings this process the
+        // changes of this one name only; it is made only for a running
+        // program, which keeps the shell's start-up to one question per
+        // component that does not run.
+        d->ownerWatcher = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(d->ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &UniqueAppWatcher::slotApplicationRemoved);
+
         const QDBusReply<QString> owner = busInterface->serviceOwner(service);
-        if ((owner.isValid() ? owner.value() : QString()) == bus.baseService())
+        if (!owner.isValid() && owner.error().name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+            // Gone before the subscription took effect.
             d->runningStandalone = false;
+        } else if ((owner.isValid() ? owner.value() : QString()) == bus.baseService()) {
+            // A name held by this very process (say, a handler made before)
+            // is not a standalone program.
+            d->runningStandalone = false;
+        }
     }
 
     qCDebug(VANTRELINTERFACE_LOG) << " plugin->objectName()=" << plugin->objectName()

@@ -13,7 +13,7 @@ namespace
 // Bump when a drawing changes, so that old files are not reused.
 const char iconSetVersion[] = "icons-1";
 
-const char *const themeNames[] = {"Adwaita", "breeze", "Papirus", "Tango", "gnome"};
+const char *const themeNames[] = {"Adwaita", "Papirus", "Tango", "gnome"};
 
 QPen outline(const QColor &colour, qreal width = 4.0)
 {

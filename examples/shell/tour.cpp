@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "tour.h"
 #include "shellwindow.h"
+#include "pointerscript.h"
 
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/summary.h>
@@ -126,95 +127,6 @@ QString names(const QList<Summary *> &column, ShellWindow *window)
     return titles.join(QStringLiteral(", "));
 }
 
-// Moves the X pointer with xdotool, one step after the other: each step's
-// command runs, then the tour waits for its condition before the next. It is
-// driven by process signals and timers alone, because during the drag the
-// program sits in the drag's own event loop.
-class PointerScript : public QObject
-{
-public:
-    struct Step {
-        QStringList arguments; // empty: only wait
-        std::function<bool()> done;
-    };
-
-    PointerScript(const QString &xdotool, const QList<Step> &steps)
-        : m_xdotool(xdotool)
-        , m_steps(steps)
-    {
-        m_poll.setInterval(10);
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            if (m_steps.at(m_current).done()) {
-                m_poll.stop();
-                next();
-            }
-        });
-        connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-            if (status != QProcess::NormalExit || exitCode != 0)
-                fail(QStringLiteral("xdotool failed: ") + QString::fromLocal8Bit(m_process.readAllStandardError()));
-            else
-                m_poll.start();
-        });
-        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                fail(QStringLiteral("xdotool did not start: ") + m_process.errorString());
-        });
-        // Releasing the button ends a drag that went wrong, so the tour goes on.
-        m_deadline.setSingleShot(true);
-        m_deadline.setInterval(20000);
-        connect(&m_deadline, &QTimer::timeout, this, [this] {
-            fail(QStringLiteral("step %1 timed out").arg(m_current));
-        });
-    }
-
-    void start()
-    {
-        m_deadline.start();
-        next();
-    }
-    bool isDone() const
-    {
-        return m_finished || !m_error.isEmpty();
-    }
-    QString error() const
-    {
-        return m_error;
-    }
-
-private:
-    void next()
-    {
-        if (++m_current == m_steps.size()) {
-            m_finished = true;
-            m_deadline.stop();
-            return;
-        }
-        if (m_steps.at(m_current).arguments.isEmpty())
-            m_poll.start();
-        else
-            m_process.start(m_xdotool, m_steps.at(m_current).arguments);
-    }
-
-    void fail(const QString &error)
-    {
-        if (!m_error.isEmpty())
-            return;
-        m_error = error;
-        m_poll.stop();
-        m_deadline.stop();
-        QProcess::execute(m_xdotool, {QStringLiteral("mouseup"), QStringLiteral("1")});
-    }
-
-    QString m_xdotool;
-    QList<Step> m_steps;
-    int m_current = -1;
-    bool m_finished = false;
-    QString m_error;
-    QProcess m_process;
-    QTimer m_poll;
-    QTimer m_deadline;
-};
-
 // Notes the press on the dragged summary and the drag over the target.
 class DragWatch : public QObject
 {
@@ -253,37 +165,37 @@ QString realDrag(const QString &xdotool, Summary *source, Summary *target)
         };
     };
     QList<PointerScript::Step> steps;
-    steps.append({moveTo(start), at(start)});
-    steps.append({{QStringLiteral("mousedown"), QStringLiteral("1")}, [&] {
+    steps.append({QStringLiteral("move to the source"), moveTo(start), at(start)});
+    steps.append({QStringLiteral("press"), {QStringLiteral("mousedown"), QStringLiteral("1")}, [&] {
                       return watch.pressedOn == source;
                   }});
     // The drag starts once the pointer is more than 4 pixels from the press.
     for (int dy : {2, 4, 6, 8}) {
         const QPoint p = start + QPoint(0, dy);
-        steps.append({moveTo(p), at(p)});
+        steps.append({QStringLiteral("nudge"), moveTo(p), at(p)});
     }
-    steps.append({{}, [&] {
+    steps.append({QStringLiteral("wait for the drag"), {}, [&] {
                       return source->findChild<QDrag *>(QStringLiteral("SummaryWidgetDrag")) != nullptr;
                   }});
     const QPoint from = start + QPoint(0, 8);
     for (int i = 1; i <= 8; ++i) {
         const QPoint p = from + (end - from) * i / 8;
-        steps.append({moveTo(p), at(p)});
+        steps.append({QStringLiteral("move towards the target"), moveTo(p), at(p)});
     }
-    steps.append({{}, [&] {
+    steps.append({QStringLiteral("wait for the drag over the target's lower half"), {}, [&] {
                       return watch.draggedOver == target && watch.dragY >= target->height() / 2;
                   }});
-    steps.append({{QStringLiteral("mouseup"), QStringLiteral("1")}, [] {
+    steps.append({QStringLiteral("release"), {QStringLiteral("mouseup"), QStringLiteral("1")}, [] {
                       return true;
                   }});
     PointerScript script(xdotool, steps);
     script.start();
     waitFor([&] {
-        return script.isDone();
+        return script.isFinished() || script.hasFailed();
     }, 30000);
     source->removeEventFilter(&watch);
     target->removeEventFilter(&watch);
-    return script.isDone() ? script.error() : QStringLiteral("the pointer script did not finish");
+    return script.isFinished() || script.hasFailed() ? script.error() : QStringLiteral("the pointer script did not finish");
 }
 }
 

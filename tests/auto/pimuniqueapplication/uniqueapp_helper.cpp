@@ -6,6 +6,9 @@
 //   VANTREL_HELPER_LOG      file to which every newInstance and activate call
 //                           appends one JSON object per line
 //   VANTREL_HELPER_WINDOWS  number of hidden main windows the instance makes
+//   VANTREL_HELPER_WAIT_MS  how long start() waits for the running instance
+//   VANTREL_HELPER_MODAL    when set, activate() of every handed-over start
+//                           logs, then opens a modal dialog that stays open
 // The command line is handed to start() as it is. On stdout the program writes
 // one line: "instance <pid>" when it runs as the single instance (it then
 // serves calls until it is killed), "handed-over <pid>" when start() returned
@@ -19,6 +22,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtGui/QWindow>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 
 #include <cstdio>
@@ -61,6 +65,11 @@ public:
         entry.insert(QStringLiteral("tokenAtShow"), tokenAtShow);
         entry.insert(QStringLiteral("chromiumFlags"), envValue("QTWEBENGINE_CHROMIUM_FLAGS"));
         write(entry);
+        if (++activations > 1 && qEnvironmentVariableIsSet("VANTREL_HELPER_MODAL")) {
+            QDialog question;
+            question.setModal(true);
+            question.exec();
+        }
         return 0;
     }
 
@@ -74,6 +83,7 @@ public:
     }
 
     QJsonValue tokenAtShow = QJsonValue::Null;
+    int activations = 0;
 
 private:
     static void write(QJsonObject entry)
@@ -99,6 +109,8 @@ int main(int argc, char **argv)
     const QString name = qEnvironmentVariable("VANTREL_HELPER_APP");
     ZoAboutData about(name, name, QStringLiteral("1.0"));
     app.setAboutData(about);
+    if (qEnvironmentVariableIsSet("VANTREL_HELPER_WAIT_MS"))
+        VantrelInterface::PimUniqueApplication::setHandOverTimeout(qEnvironmentVariableIntValue("VANTREL_HELPER_WAIT_MS"));
 
     if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
         std::printf("handed-over %lld\n", QCoreApplication::applicationPid());

@@ -382,9 +382,18 @@ void TestUniqueAppHandler::malformedCallsFromTheBus()
 
     QCOMPARE(program->state(), QProcess::Running);
 
-    // The program received every well-formed call, in order, the long list whole.
+    // The program received every well-formed call, in order, the long list
+    // whole. It acts on each just after answering it: wait for the last.
     QStringList received;
-    for (const QJsonObject &entry : events(readLog(log), QStringLiteral("activate"))) {
+    QList<QJsonObject> activations;
+    (void)QTest::qWaitFor(
+        [&] {
+            activations = events(readLog(log), QStringLiteral("activate"));
+            return std::any_of(activations.cbegin(), activations.cend(),
+                [&](const QJsonObject &entry) { return args(entry).endsWith(expectedMarkers.last()); });
+        },
+        15000);
+    for (const QJsonObject &entry : std::as_const(activations)) {
         const QStringList args = UniqueAppTest::args(entry);
         if (args.value(args.size() - 1).startsWith(QLatin1String("marker-")))
             received.append(args.last());

@@ -101,8 +101,10 @@ public:
      * the process with exit status 1, as QCommandLineParser::process() does
      * for a bad command line: it does not return, has not registered the
      * name, has not called activate() and has not touched the environment.
-     * A running instance that gets the request after the start gave up
-     * drops it, so it is never carried out behind the user's back.
+     * A running instance that gets the request only after the start gave
+     * up drops it, so it is not carried out behind the user's back; one
+     * that had already begun on it (a shell whose handler is asking a
+     * question in activate()) finishes it.
      *
      * While it waits it runs a local event loop; call it before the
      * program's own event loop runs, on a PimUniqueApplication.

@@ -188,11 +188,15 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
 
     if (!pending.isFinished() && timedOut) {
         tellUser(QCoreApplication::translate("PimUniqueApplication",
-            "%1 is running but did not answer within %2 seconds; your request was not delivered. "
-            "Close or end the running %3 and start it again.")
+            "%1 is running but did not answer within %2 seconds; giving up. The request is not carried out "
+            "unless %3 had already begun on it; if %3 is stuck, close or end it and start it again.")
                      .arg(describeOwner(bus, name, service))
                      .arg((timeout + 999) / 1000)
                      .arg(name));
+        // Nothing is registered or activated, and the environment is as it
+        // was: end as QCommandLineParser::process() does for a bad command
+        // line, since the program's "return 0" after a false start() would
+        // report this failure as success.
         std::exit(EXIT_FAILURE);
     }
 

@@ -601,7 +601,7 @@ void TestPimUniqueApplication::stoppedInstance()
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 1);
         told += second->readAllStandardError();
-        QVERIFY2(told.contains(owner + " is running but did not answer within 3 seconds; your request was not delivered"),
+        QVERIFY2(told.contains(owner + " is running but did not answer within 3 seconds; giving up"),
             told.constData());
         QVERIFY(!second->canReadLine());
         QCOMPARE(ownerPid(app), firstPid);

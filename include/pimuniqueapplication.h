@@ -8,6 +8,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtDBus/QDBusContext>
 #include <QtWidgets/QApplication>
 
 #include <memory>
@@ -42,7 +43,7 @@ namespace VantrelInterface
  *
  * \sa UniqueAppHandler, \ref md_docs_component "Writing a component"
  */
-class VANTRELINTERFACE_EXPORT PimUniqueApplication : public QApplication
+class VANTRELINTERFACE_EXPORT PimUniqueApplication : public QApplication, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", VANTRELINTERFACE_DBUS_INTERFACE)
@@ -79,17 +80,57 @@ public:
      * \a arguments (program name first), the working directory and, on
      * Wayland, the activation token from XDG_ACTIVATION_TOKEN through its
      * newInstance(), returns false: the program should end at once. The
-     * owner may be the running program or the shell's handler.
+     * owner may be the running program or the shell's handler; what it
+     * answered is kept for handOverReply().
      *
-     * Otherwise takes the bus name, adds --disable-in-process-stack-traces to
-     * QTWEBENGINE_CHROMIUM_FLAGS, calls activate() with \a arguments and the
-     * current directory, and returns true: this process is the single
-     * instance. Without a session bus it returns true too.
+     * When no process owns the name, or its owner does not serve the
+     * interface at the program's path (no such object, interface or method,
+     * or an answer that is not an integer), takes the bus name, adds
+     * --disable-in-process-stack-traces to QTWEBENGINE_CHROMIUM_FLAGS, calls
+     * activate() with \a arguments and the current directory, and returns
+     * true: this process is the single instance. Without a session bus it
+     * returns true too.
      *
-     * Blocks the calling thread for one D-Bus call; call it before the event
-     * loop runs, on a PimUniqueApplication.
+     * A live owner that is slow to answer (stopped, or busy with a dialog or
+     * long work) never leads to a second instance. After about a second
+     * without an answer, start() writes on standard error that the running
+     * instance (named, with its process id) is busy and that the request
+     * will be delivered when it answers, and goes on waiting, up to
+     * handOverTimeout(). When that runs out, or when the owner answers the
+     * request with an error, start() writes why on standard error and ends
+     * the process with exit status 1, as QCommandLineParser::process() does
+     * for a bad command line: it does not return, has not registered the
+     * name, has not called activate() and has not touched the environment.
+     * A running instance that gets the request only after the start gave
+     * up drops it, so it is not carried out behind the user's back; one
+     * that had already begun on it (a shell whose handler is asking a
+     * question in activate()) finishes it.
+     *
+     * While it waits it runs a local event loop; call it before the
+     * program's own event loop runs, on a PimUniqueApplication.
      */
     static bool start(const QStringList &arguments);
+
+    /*!
+     * The integer the running instance answered to the hand-over that made
+     * the last start() return false; 0 before any hand-over. The program's
+     * own newInstance() always answers 0; the shell's handler answers with
+     * the result of its activate(), so a non-zero value tells that the shell
+     * could not carry out the request.
+     */
+    static int handOverReply();
+
+    /*!
+     * Sets how long start() waits for a running instance's answer before it
+     * gives up, in milliseconds (at least 1). The default, 60 seconds, leaves
+     * a person time to answer a question the running instance is asking (the
+     * usual reason it is slow) and a loaded machine time to catch up; past
+     * that the instance is most likely hung, and a clear error is more use
+     * than a process that waits unseen.
+     */
+    static void setHandOverTimeout(int msecs);
+    /*! How long start() waits for an answer; see setHandOverTimeout(). */
+    static int handOverTimeout();
 
 public Q_SLOTS:
     /*!
@@ -98,6 +139,14 @@ public Q_SLOTS:
      * activates the first top-level QMainWindow and calls activate() with
      * \a arguments and \a workingDirectory. Returns 0, which tells the later
      * start that it was accepted. Override to handle starts differently.
+     *
+     * Over the bus it answers at once and does the rest right after, from
+     * the event loop, so that a dialog or long work in activate() never keeps
+     * the waiting start (and its user) waiting. A call carrying more than any
+     * command line can (several MiB) is answered with an error and a warning
+     * instead, and one whose sender has left the bus (a start that gave up
+     * waiting) is dropped with a warning. Called directly, it acts before it
+     * returns.
      */
     Q_SCRIPTABLE virtual int newInstance(
         const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory);

@@ -9,6 +9,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtDBus/QDBusContext>
 
 #include <memory>
 
@@ -40,7 +41,7 @@ class UniqueAppHandlerPrivate;
  *
  * \sa UniqueAppWatcher, PimUniqueApplication, \ref md_docs_component "Writing a component"
  */
-class VANTRELINTERFACE_EXPORT UniqueAppHandler : public QObject
+class VANTRELINTERFACE_EXPORT UniqueAppHandler : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", VANTRELINTERFACE_DBUS_INTERFACE)
@@ -97,6 +98,16 @@ public Q_SLOTS:
      * result, or a non-zero value without calling activate() when the
      * arguments do not parse (a warning says why). --help, --version and
      * unknown options never end the shell.
+     *
+     * A call over the bus carrying more than any command line can (several
+     * MiB) is answered with an error and a warning, and so is, without a
+     * reply, one whose sender has left the bus: a start that gave up waiting
+     * told its user the request was not delivered. Either way activate() is
+     * not called and the result is non-zero.
+     *
+     * The reply is sent when activate() returns: a modal dialog opened by
+     * activate() delays it, and the waiting start tells its user that the
+     * shell is busy (see PimUniqueApplication::start()).
      */
     int newInstance(const QByteArray &startupId, const QStringList &args, const QString &workingDirectory);
     /*! Makes the plug-in create its part (Plugin::part()), over D-Bus; returns true. */

@@ -3,8 +3,8 @@
 #include "plugin_p.h"
 
 #include "core.h"
-#include "core/names_p.h"
 #include "processes.h"
+#include "uniqueapp/busprotocol_p.h"
 #include "vantrelinterface_log.h"
 
 #include <Zo/zoparts_part.h>
@@ -228,8 +228,7 @@ QString Plugin::registerClient()
 {
     if (!d->serviceName.isEmpty())
         return d->serviceName;
-    d->serviceName = Names::organisationPrefix() + QString::fromLatin1(objectName().toLatin1());
-    d->serviceName += QLatin1String(".unique-") + QString::number(QCoreApplication::applicationPid(), 10);
+    d->serviceName = BusProtocol::pluginUniqueName(objectName());
     QDBusConnection::sessionBus().registerService(d->serviceName);
     return d->serviceName;
 }

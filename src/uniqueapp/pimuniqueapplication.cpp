@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "pimuniqueapplication.h"
-#include "core/names_p.h"
+#include "busprotocol_p.h"
 #include "vantrelinterface_log.h"
 
 #include <Zo/zoaboutdata.h>
@@ -8,11 +8,21 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCall>
+#include <QtDBus/QDBusPendingCallWatcher>
 #include <QtDBus/QDBusReply>
 #include <QtWidgets/QMainWindow>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <QtGui/QFont>
@@ -28,15 +38,14 @@ using namespace VantrelInterface;
 class PimUniqueApplication::PimUniqueApplicationPrivate
 {
 public:
-    PimUniqueApplicationPrivate()
-        : parser(new QCommandLineParser)
-    { }
-    ~PimUniqueApplicationPrivate() { delete parser; }
-
     /*! Keeps a web engine in the program from installing its own crash handler. */
     static void disableChromiumCrashHandler();
 
-    QCommandLineParser *parser;
+    /*! Sets the token, raises the first main window and calls activate(). */
+    static void carryOut(PimUniqueApplication *app, const QByteArray &startupId, const QStringList &arguments,
+        const QString &workingDirectory);
+
+    const std::unique_ptr<QCommandLineParser> parser = std::make_unique<QCommandLineParser>();
 };
 
 void PimUniqueApplication::PimUniqueApplicationPrivate::disableChromiumCrashHandler()
@@ -49,25 +58,159 @@ void PimUniqueApplication::PimUniqueApplicationPrivate::disableChromiumCrashHand
     qputenv(flagsVariable, flags + ' ' + flag);
 }
 
+void PimUniqueApplication::PimUniqueApplicationPrivate::carryOut(PimUniqueApplication *app,
+    const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory)
+{
+    if (BusProtocol::usesActivationToken())
+        ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));
+
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        if (qobject_cast<QMainWindow *>(widget)) {
+            widget->show();
+            widget->setAttribute(Qt::WA_NativeWindow, true);
+            ZoWindowSystem::activateWindow(widget->windowHandle(), 0);
+            break;
+        }
+    }
+
+    app->activate(arguments, workingDirectory);
+}
+
 namespace
 {
+// What the running instance answered to the last successful hand-over.
+int s_handOverReply = 0;
+
+// How long a start waits for the running instance; see setHandOverTimeout().
+int s_handOverTimeout = 60 * 1000;
+
+// How long a start waits silently before it tells the user why it waits.
+constexpr int busyNoticeDelay = 1000;
+
+enum class HandOver {
+    /*! The owner answered with an integer: it has the request. */
+    Delivered,
+    /*! The owner does not serve the interface, or there is no bus to use: run as the instance. */
+    NotServed,
+    /*! The name had no owner any more, or the owner left without answering. */
+    NoOwner,
+    /*! A live owner did not answer in time, or refused the request: end with a message. */
+    Failed,
+};
+
+/*! Writes \a text and a line end on standard error, whatever the logging rules. */
+void tellUser(const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+    std::fflush(stderr);
+}
+
+/*! "vantrel-notes (process 1234)", with the process id the bus daemon has for the owner of \a service. */
+QString describeOwner(const QDBusConnection &bus, const QString &name, const QString &service)
+{
+    // The bus daemon answers this itself, also for a stopped owner.
+    QDBusConnectionInterface *busInterface = bus.interface();
+    const QDBusReply<uint> pid = busInterface ? busInterface->servicePid(service) : QDBusReply<uint>();
+    if (!pid.isValid())
+        return name;
+    return QStringLiteral("%1 (process %2)").arg(name).arg(pid.value());
+}
+
+HandOver classify(const QDBusMessage &reply)
+{
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        const QVariantList values = reply.arguments();
+        if (values.size() == 1 && values.first().metaType() == QMetaType::fromType<int>())
+            return HandOver::Delivered;
+        return HandOver::NotServed; // an answer, but not this interface's
+    }
+    const QString error = reply.errorName();
+    const auto is = [&error](const char *name) { return error == QLatin1String(name); };
+    if (is("org.freedesktop.DBus.Error.UnknownObject") || is("org.freedesktop.DBus.Error.UnknownInterface")
+        || is("org.freedesktop.DBus.Error.UnknownMethod") || is("org.freedesktop.DBus.Error.InvalidArgs")
+        || is("org.freedesktop.DBus.Error.InvalidSignature") || is("org.freedesktop.DBus.Error.Disconnected"))
+        return HandOver::NotServed;
+    // "No reply" before this start's own deadline: the owner left without answering.
+    if (is("org.freedesktop.DBus.Error.ServiceUnknown") || is("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || is("org.freedesktop.DBus.Error.NoReply"))
+        return HandOver::NoOwner;
+    return HandOver::Failed;
+}
+
 /*!
- * Calls newInstance on the owner of \a service and returns true when it
- * answered with an integer. The call is made directly, without introspecting
- * the object first: a missing object, interface or method comes back as an
- * error reply, which counts as a failed hand-over just like any other error.
+ * Calls newInstance on the owner of \a service and waits for the answer,
+ * keeping the integer it answered for handOverReply(). The call is made
+ * directly, without introspecting the object first: a missing object,
+ * interface or method comes back as an error reply. The call is
+ * asynchronous, so that the user hears why the start waits while it still
+ * does. When a live owner does not answer in time or refuses the request,
+ * this ends the process with a message and exit status 1.
  */
-bool handOver(QDBusConnection &bus, const QString &service, const QString &name, const QStringList &arguments)
+HandOver handOver(QDBusConnection &bus, const QString &service, const QString &name, const QStringList &arguments)
 {
     QByteArray startupId;
-    if (!ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland())
+    if (BusProtocol::usesActivationToken())
         startupId = qgetenv("XDG_ACTIVATION_TOKEN");
 
     QDBusMessage call = QDBusMessage::createMethodCall(
-        service, Names::objectPath(name), Names::interfaceName(), QStringLiteral("newInstance"));
+        service, BusProtocol::objectPath(name), BusProtocol::interfaceName(), QStringLiteral("newInstance"));
     call << startupId << arguments << QDir::currentPath();
-    const QDBusReply<int> reply = bus.call(call, QDBus::Block);
-    return reply.isValid();
+
+    // The bus gets a longer timeout than the wait, so that a "no reply"
+    // error before the deadline can only mean that the owner went away.
+    const int timeout = s_handOverTimeout;
+    QDBusPendingCall pending = bus.asyncCall(call, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
+    bool timedOut = false;
+    if (!pending.isFinished()) {
+        QEventLoop loop;
+        QDBusPendingCallWatcher watcher(pending);
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        QTimer notice;
+        notice.setSingleShot(true);
+        QObject::connect(&notice, &QTimer::timeout, &loop, [&] {
+            tellUser(QCoreApplication::translate("PimUniqueApplication",
+                "%1 is already running but busy: it has not answered yet. "
+                "Your request will be delivered when it answers (waiting up to %2 seconds).")
+                         .arg(describeOwner(bus, name, service))
+                         .arg((timeout + 999) / 1000));
+        });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        notice.start(busyNoticeDelay);
+        deadline.start(timeout);
+        loop.exec();
+    }
+
+    if (!pending.isFinished() && timedOut) {
+        tellUser(QCoreApplication::translate("PimUniqueApplication",
+            "%1 is running but did not answer within %2 seconds; giving up. The request is not carried out "
+            "unless %3 had already begun on it; if %3 is stuck, close or end it and start it again.")
+                     .arg(describeOwner(bus, name, service))
+                     .arg((timeout + 999) / 1000)
+                     .arg(name));
+        // Nothing is registered or activated, and the environment is as it
+        // was: end as QCommandLineParser::process() does for a bad command
+        // line, since the program's "return 0" after a false start() would
+        // report this failure as success.
+        std::exit(EXIT_FAILURE);
+    }
+
+    const QDBusMessage reply = pending.reply();
+    const HandOver outcome = classify(reply);
+    if (outcome == HandOver::Delivered) {
+        s_handOverReply = reply.arguments().first().toInt();
+    } else if (outcome == HandOver::Failed) {
+        tellUser(QCoreApplication::translate("PimUniqueApplication",
+            "%1 is running but could not take your request: %2")
+                     .arg(describeOwner(bus, name, service), reply.errorMessage()));
+        std::exit(EXIT_FAILURE);
+    }
+    return outcome;
 }
 }
 
@@ -97,24 +240,26 @@ PimUniqueApplication::~PimUniqueApplication() = default;
 
 QCommandLineParser *PimUniqueApplication::cmdArgs() const
 {
-    return d->parser;
+    return d->parser.get();
 }
 
 void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
 {
     ZoAboutData::setApplicationData(aboutData);
-    aboutData.setupCommandLine(d->parser);
+    aboutData.setupCommandLine(d->parser.get());
     // Scriptable properties stay unexported: the ones this object inherits
     // (applicationName, styleSheet, quitOnLastWindowClosed, ...) would
     // otherwise be writable by any peer on the session bus.
-    QDBusConnection::sessionBus().registerObject(Names::objectPath(QCoreApplication::applicationName()), this,
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    BusProtocol::keepReading(bus);
+    bus.registerObject(BusProtocol::objectPath(QCoreApplication::applicationName()), this,
         QDBusConnection::ExportAdaptors | QDBusConnection::ExportScriptableSlots);
 }
 
 bool PimUniqueApplication::start(const QStringList &arguments)
 {
     const QString name = QCoreApplication::applicationName();
-    const QString service = Names::serviceName(name);
+    const QString service = BusProtocol::serviceName(name);
     QDBusConnection bus = QDBusConnection::sessionBus();
 
     // Without a session bus there is no interface object and nobody to hand
@@ -125,15 +270,20 @@ bool PimUniqueApplication::start(const QStringList &arguments)
         registered = reply.isValid() && reply.value();
     }
 
-    if (registered && handOver(bus, service, name, arguments))
-        return false;
+    HandOver outcome = HandOver::NoOwner;
+    if (registered) {
+        outcome = handOver(bus, service, name, arguments);
+        if (outcome == HandOver::Delivered)
+            return false;
+    }
 
     // QDBusConnection::registerService neither queues nor replaces: when it
     // fails although the name had no owner a moment ago, another start took
     // it in between, and this start hands over to that one instead. Once: an
     // owner that does not serve the interface leaves this process running
     // without the name.
-    if (!bus.registerService(service) && !registered && handOver(bus, service, name, arguments))
+    if (!bus.registerService(service) && outcome == HandOver::NoOwner
+        && handOver(bus, service, name, arguments) == HandOver::Delivered)
         return false;
     qCDebug(VANTRELINTERFACE_LOG) << "vantrel not running -- start standalone application";
 
@@ -146,23 +296,49 @@ bool PimUniqueApplication::start(const QStringList &arguments)
     return true;
 }
 
+int PimUniqueApplication::handOverReply()
+{
+    return s_handOverReply;
+}
+
+void PimUniqueApplication::setHandOverTimeout(int msecs)
+{
+    s_handOverTimeout = qMax(msecs, 1);
+}
+
+int PimUniqueApplication::handOverTimeout()
+{
+    return s_handOverTimeout;
+}
+
 int PimUniqueApplication::newInstance(
     const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory)
 {
-    if (!ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland())
-        ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));
-
-    const QWidgetList topLevels = QApplication::topLevelWidgets();
-    for (QWidget *widget : topLevels) {
-        if (qobject_cast<QMainWindow *>(widget)) {
-            widget->show();
-            widget->setAttribute(Qt::WA_NativeWindow, true);
-            ZoWindowSystem::activateWindow(widget->windowHandle(), 0);
-            break;
-        }
+    if (!calledFromDBus()) {
+        PimUniqueApplicationPrivate::carryOut(this, startupId, arguments, workingDirectory);
+        return 0;
     }
 
-    activate(arguments, workingDirectory);
+    const QString name = QCoreApplication::applicationName();
+    if (BusProtocol::handOverTooLarge(startupId, arguments, workingDirectory)) {
+        setDelayedReply(true);
+        BusProtocol::refuseTooLarge(message(), name);
+        return 0;
+    }
+    if (BusProtocol::callerGone(message())) {
+        qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): dropped a start of" << name
+                                        << "that stopped waiting for the answer";
+        return 0;
+    }
+
+    // Answer now, act right after: the start that called is waiting, and
+    // activate() may ask the user something or work for a while.
+    QMetaObject::invokeMethod(
+        this,
+        [this, startupId, arguments, workingDirectory] {
+            PimUniqueApplicationPrivate::carryOut(this, startupId, arguments, workingDirectory);
+        },
+        Qt::QueuedConnection);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "uniqueapphandler.h"
+#include "busprotocol_p.h"
 #include "core.h"
-#include "core/names_p.h"
 #include "plugin.h"
 #include "vantrelinterface_log.h"
 
@@ -10,6 +10,7 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QPointer>
 #include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
 #include <QtWidgets/QWidget>
 
 namespace VantrelInterface
@@ -45,11 +46,12 @@ UniqueAppHandler::UniqueAppHandler(Plugin *plugin)
     d->plugin = plugin;
 
     const QString name = plugin->objectName();
-    d->serviceName = Names::serviceName(name);
+    d->serviceName = BusProtocol::serviceName(name);
     QDBusConnection bus = QDBusConnection::sessionBus();
+    BusProtocol::keepReading(bus);
     bus.registerService(d->serviceName);
     // Neither slot is marked scriptable: export both kinds.
-    bus.registerObject(Names::objectPath(name), this,
+    bus.registerObject(BusProtocol::objectPath(name), this,
         QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportNonScriptableSlots);
 }
 
@@ -61,7 +63,20 @@ UniqueAppHandler::~UniqueAppHandler()
 
 int UniqueAppHandler::newInstance(const QByteArray &startupId, const QStringList &args, const QString &workingDirectory)
 {
-    if (!ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland())
+    if (calledFromDBus()) {
+        if (BusProtocol::handOverTooLarge(startupId, args, workingDirectory)) {
+            setDelayedReply(true);
+            BusProtocol::refuseTooLarge(message(), d->plugin->objectName());
+            return -1;
+        }
+        if (BusProtocol::callerGone(message())) {
+            qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): dropped a start of" << d->plugin->objectName()
+                                            << "that stopped waiting for the answer";
+            return -1;
+        }
+    }
+
+    if (BusProtocol::usesActivationToken())
         ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));
 
     // parse(), not process(): the arguments come from another process, and

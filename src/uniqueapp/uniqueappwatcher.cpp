@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "uniqueappwatcher.h"
-#include "core/names_p.h"
+#include "busprotocol_p.h"
 #include "plugin.h"
 #include "uniqueapphandler.h"
 #include "vantrelinterface_log.h"
@@ -9,6 +9,8 @@
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusReply>
 #include <QtDBus/QDBusServiceWatcher>
+
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include "processes.h"
@@ -29,9 +31,8 @@ public:
         : factory(factory)
         , plugin(plugin)
     { }
-    ~UniqueAppWatcherPrivate() { delete factory; }
 
-    UniqueAppHandlerFactoryBase *const factory;
+    const std::unique_ptr<UniqueAppHandlerFactoryBase> factory;
     Plugin *const plugin;
     bool runningStandalone = false;
     /*! Reports the owner changes of the watched name while the program is taken to run. */
@@ -47,7 +48,7 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
 {
     Q_ASSERT(factory);
     Q_ASSERT(plugin);
-    const QString service = Names::serviceName(plugin->objectName());
+    const QString service = BusProtocol::serviceName(plugin->objectName());
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface *busInterface = bus.interface();
 
@@ -111,7 +112,7 @@ void UniqueAppWatcher::slotApplicationRemoved(const QString &name, const QString
 {
     if (oldOwner.isEmpty() || !newOwner.isEmpty())
         return;
-    if (name != Names::serviceName(d->plugin->objectName()))
+    if (name != BusProtocol::serviceName(d->plugin->objectName()))
         return;
     if (d->runningStandalone) {
         d->factory->makeHandler(d->plugin);

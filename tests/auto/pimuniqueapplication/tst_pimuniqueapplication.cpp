@@ -15,6 +15,9 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QMainWindow>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace UniqueAppTest;
 
 namespace
@@ -79,6 +82,31 @@ public:
     mutable int introspections = 0;
 };
 
+/*! An owner of the interface that answers every call with an error of its own. */
+class RefusingOwner : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString &) const override { return QString(); }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        return connection.send(message.createErrorReply(
+            QStringLiteral("org.example.Error.Full"), QStringLiteral("the disk is full")));
+    }
+};
+
+qint64 ownerPid(const QString &app)
+{
+    return qint64(QDBusConnection::sessionBus().interface()->servicePid(serviceName(app)).value());
+}
+
+/*! Whether any entry of \a log was written by process \a pid. */
+bool loggedBy(const QList<QJsonObject> &log, qint64 pid)
+{
+    return std::any_of(log.cbegin(), log.cend(),
+        [pid](const QJsonObject &entry) { return entry.value(QLatin1String("pid")).toInteger() == pid; });
+}
+
 QString canonical(const QString &path)
 {
     return QDir(path).canonicalPath();
@@ -111,6 +139,11 @@ private Q_SLOTS:
     void killedInstanceFreesName();
     void applicationNameWithHyphen();
     void waylandTokenReachesWindowSystem();
+    void stoppedInstance_data();
+    void stoppedInstance();
+    void modalDialogInActivate();
+    void ownerRefusesRequest();
+    void hugeCallKeepsBusRead();
 
 private:
     QString logPath() const { return m_dir->filePath(QStringLiteral("log.jsonl")); }
@@ -175,6 +208,7 @@ void TestPimUniqueApplication::secondStartHandsOver()
     const QString secondStderr = QString::fromUtf8(second->readAllStandardError());
     QVERIFY2(!secondStderr.contains(QLatin1String("not running")), qPrintable(secondStderr));
 
+    waitForActivations(logPath(), 2);
     log = readLog(logPath());
     const qint64 firstPid = first->processId();
     for (const QJsonObject &entry : log)
@@ -204,7 +238,7 @@ void TestPimUniqueApplication::argumentlessNewInstanceOverBus()
     QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
     QCOMPARE(reply.value(), 0);
 
-    const QList<QJsonObject> activations = events(readLog(logPath()), QStringLiteral("activate"));
+    const QList<QJsonObject> activations = waitForActivations(logPath(), 2);
     QCOMPARE(activations.size(), 2);
     QCOMPARE(args(activations.last()), QStringList { app });
     QCOMPARE(activations.last().value(QLatin1String("cwd")).toString(), dir);
@@ -214,7 +248,7 @@ void TestPimUniqueApplication::argumentlessNewInstanceOverBus()
     reply.waitForFinished();
     QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
     QCOMPARE(reply.value(), 0);
-    QCOMPARE(args(events(readLog(logPath()), QStringLiteral("activate")).last()),
+    QCOMPARE(args(waitForActivations(logPath(), 3).last()),
         QStringList({ QStringLiteral("prog"), QStringLiteral("x") }));
 }
 
@@ -315,7 +349,7 @@ void TestPimUniqueApplication::applicationPropertiesNotOnBus()
         serviceName(app), objectPath(app), interfaceName(), QStringLiteral("newInstance"));
     const QDBusReply<int> reply = QDBusConnection::sessionBus().call(call);
     QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
-    const QJsonObject last = events(readLog(logPath()), QStringLiteral("activate")).last();
+    const QJsonObject last = waitForActivations(logPath(), 2).last();
     QCOMPARE(last.value(QLatin1String("applicationName")).toString(), app);
     QCOMPARE(last.value(QLatin1String("styleSheet")).toString(), QString());
     QCOMPARE(args(last), QStringList { app });
@@ -410,7 +444,7 @@ void TestPimUniqueApplication::simultaneousStarts()
         QCOMPARE(instances, 1);
 
         QStringList received;
-        for (const QJsonObject &entry : events(readLog(log), QStringLiteral("activate")))
+        for (const QJsonObject &entry : waitForActivations(log, starts))
             received.append(args(entry).value(1));
         received.sort();
         QStringList expected;
@@ -449,7 +483,7 @@ void TestPimUniqueApplication::applicationNameWithHyphen()
     QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
 
-    const QList<QJsonObject> activations = events(readLog(logPath()), QStringLiteral("activate"));
+    const QList<QJsonObject> activations = waitForActivations(logPath(), 2);
     QCOMPARE(activations.size(), 2);
     QCOMPARE(args(activations.last()), QStringList({ helperPath(), QStringLiteral("handed") }));
 }
@@ -506,6 +540,7 @@ void TestPimUniqueApplication::waylandTokenReachesWindowSystem()
     QProcess *second = m_processes->start(app, logPath(), { QStringLiteral("again") }, {}, withToken);
     QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
 
+    waitForActivations(logPath(), 2);
     const QList<QJsonObject> log = readLog(logPath());
     const QList<QJsonObject> newInstances = events(log, QStringLiteral("newInstance"));
     QCOMPARE(newInstances.size(), 1);
@@ -517,6 +552,159 @@ void TestPimUniqueApplication::waylandTokenReachesWindowSystem()
     // The window system held the token when the window was shown, before it was activated.
     QCOMPARE(activations.last().value(QLatin1String("tokenAtShow")).toString(), token);
     QCOMPARE(activations.last().value(QLatin1String("token")).toString(), token);
+}
+
+void TestPimUniqueApplication::stoppedInstance_data()
+{
+    QTest::addColumn<bool>("resume");
+    QTest::newRow("resumed while the start waits") << true;
+    QTest::newRow("still stopped when the wait runs out") << false;
+}
+
+// A stopped (or busy) instance never leads to a second one: the start tells
+// the user why it waits, and either hands over once the instance wakes or
+// ends with an error that is not reported as success.
+void TestPimUniqueApplication::stoppedInstance()
+{
+    QFETCH(bool, resume);
+    const QString app = uniqueAppName("stopped");
+    QString error;
+    QProcess *first = m_processes->start(app, logPath());
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    const qint64 firstPid = first->processId();
+    QCOMPARE(::kill(pid_t(firstPid), SIGSTOP), 0);
+    auto wake = qScopeGuard([firstPid] { ::kill(pid_t(firstPid), SIGCONT); });
+
+    const QString wait = resume ? QStringLiteral("60000") : QStringLiteral("2500");
+    QProcess *second = m_processes->start(
+        app, logPath(), { QStringLiteral("second") }, {}, { { QStringLiteral("VANTREL_HELPER_WAIT_MS"), wait } });
+    const qint64 secondPid = second->processId();
+
+    QByteArray told;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (told += second->readAllStandardError()).contains("is already running but busy"), told.constData(), 15000);
+    const QByteArray owner = QStringLiteral("%1 (process %2)").arg(app).arg(firstPid).toUtf8();
+    QVERIFY2(told.contains(owner), told.constData());
+    QVERIFY2(told.contains("will be delivered when it answers"), told.constData());
+    // Still waiting: no second instance, the name stays with the stopped one.
+    QCOMPARE(second->state(), QProcess::Running);
+    QVERIFY(!second->canReadLine());
+    QCOMPARE(ownerPid(app), firstPid);
+
+    if (resume) {
+        QCOMPARE(::kill(pid_t(firstPid), SIGCONT), 0);
+        QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
+        QCOMPARE(second->exitCode(), 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 20000);
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 1);
+        told += second->readAllStandardError();
+        QVERIFY2(told.contains(owner + " is running but did not answer within 3 seconds; giving up"),
+            told.constData());
+        QVERIFY(!second->canReadLine());
+        QCOMPARE(ownerPid(app), firstPid);
+        QCOMPARE(::kill(pid_t(firstPid), SIGCONT), 0);
+    }
+
+    // A later start is a fixed point in the instance's queue: once it has
+    // landed, the request of the second start has been acted on or dropped.
+    QProcess *third = m_processes->start(app, logPath(), { QStringLiteral("third") });
+    QVERIFY2(handshake(third, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    const QList<QJsonObject> activations = waitForActivations(logPath(), resume ? 3 : 2);
+    QStringList delivered;
+    for (const QJsonObject &entry : activations)
+        delivered.append(args(entry).value(1));
+    if (resume)
+        QCOMPARE(delivered, QStringList({ QString(), QStringLiteral("second"), QStringLiteral("third") }));
+    else // told it failed, so it is not carried out behind the user's back
+        QCOMPARE(delivered, QStringList({ QString(), QStringLiteral("third") }));
+    QVERIFY(!loggedBy(readLog(logPath()), secondPid));
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+// A question asked in activate() does not keep the start that brought it waiting.
+void TestPimUniqueApplication::modalDialogInActivate()
+{
+    const QString app = uniqueAppName("modal");
+    QString error;
+    QProcess *first = m_processes->start(
+        app, logPath(), {}, {}, { { QStringLiteral("VANTREL_HELPER_MODAL"), QStringLiteral("1") } });
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+
+    // The second opens a dialog that stays open; the third arrives while it is.
+    for (const QString &marker : { QStringLiteral("second"), QStringLiteral("third") }) {
+        QProcess *start = m_processes->start(
+            app, logPath(), { marker }, {}, { { QStringLiteral("VANTREL_HELPER_WAIT_MS"), QStringLiteral("30000") } });
+        QCOMPARE(handshake(start, &error).section(QLatin1Char(' '), 2), QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(start->state(), QProcess::NotRunning, 10000);
+        QCOMPARE(start->exitCode(), 0);
+        const QByteArray told = start->readAllStandardError();
+        QVERIFY2(!told.contains("busy"), told.constData());
+    }
+    const QList<QJsonObject> activations = waitForActivations(logPath(), 3);
+    QCOMPARE(activations.size(), 3);
+    QCOMPARE(args(activations.at(1)).value(1), QStringLiteral("second"));
+    QCOMPARE(args(activations.at(2)).value(1), QStringLiteral("third"));
+}
+
+// An owner that serves the interface but refuses the request is alive: the
+// start tells why and fails, it does not run as a second instance.
+void TestPimUniqueApplication::ownerRefusesRequest()
+{
+    const QString app = uniqueAppName("refuses");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    RefusingOwner owner;
+    QVERIFY(bus.registerService(serviceName(app)));
+    QVERIFY(bus.registerVirtualObject(objectPath(app), &owner));
+    auto release = qScopeGuard([&] {
+        bus.unregisterObject(objectPath(app));
+        bus.unregisterService(serviceName(app));
+    });
+
+    QProcess *start = m_processes->start(app, logPath(), { QStringLiteral("x") });
+    QTRY_COMPARE_WITH_TIMEOUT(start->state(), QProcess::NotRunning, 15000);
+    QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(start->exitCode(), 1);
+    const QByteArray told = start->readAllStandardError();
+    QVERIFY2(told.contains("could not take your request: the disk is full"), told.constData());
+    QVERIFY(!start->canReadLine());
+    QVERIFY(readLog(logPath()).isEmpty());
+}
+
+// A call of 63 MiB that arrives while the GUI thread is busy used to stop
+// the instance's connection from being read for good (every later start then
+// waited for nothing): it is refused, and the next start still lands.
+void TestPimUniqueApplication::hugeCallKeepsBusRead()
+{
+    const QString app = uniqueAppName("huge");
+    QString error;
+    QProcess *instance = m_processes->start(
+        app, logPath(), {}, {}, { { QStringLiteral("VANTREL_HELPER_BUSY_MS"), QStringLiteral("3000") } });
+    QVERIFY2(handshake(instance, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    // This start keeps the instance's GUI thread busy for a while.
+    QProcess *busy = m_processes->start(app, logPath(), { QStringLiteral("busy") });
+    QVERIFY2(handshake(busy, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(waitForActivations(logPath(), 2).size(), 2);
+
+    const QString mebibyte(1024 * 1024, QLatin1Char('x')); // shared, not copied, by the list
+    // An array may hold at most 64 MiB; this one comes close.
+    const QStringList huge(63, mebibyte);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        serviceName(app), objectPath(app), interfaceName(), QStringLiteral("newInstance"));
+    call << QByteArray() << huge << QStringLiteral("/");
+    const QDBusMessage reply = callAndWait(QDBusConnection::sessionBus(), call);
+    QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"));
+    QByteArray warned;
+    QTRY_VERIFY2((warned += instance->readAllStandardError()).contains("refused a hand-over"), warned.constData());
+
+    QProcess *next = m_processes->start(app, logPath(), { QStringLiteral("next") }, {},
+        { { QStringLiteral("VANTREL_HELPER_WAIT_MS"), QStringLiteral("15000") } });
+    QVERIFY2(handshake(next, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    const QList<QJsonObject> activations = waitForActivations(logPath(), 3);
+    QCOMPARE(activations.size(), 3);
+    QCOMPARE(args(activations.last()).value(1), QStringLiteral("next"));
 }
 
 int main(int argc, char **argv)

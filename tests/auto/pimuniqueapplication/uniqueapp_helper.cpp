@@ -6,10 +6,16 @@
 //   VANTREL_HELPER_LOG      file to which every newInstance and activate call
 //                           appends one JSON object per line
 //   VANTREL_HELPER_WINDOWS  number of hidden main windows the instance makes
+//   VANTREL_HELPER_WAIT_MS  how long start() waits for the running instance
+//   VANTREL_HELPER_MODAL    when set, activate() of every handed-over start
+//                           logs, then opens a modal dialog that stays open
+//   VANTREL_HELPER_BUSY_MS  activate() of every handed-over start logs, then
+//                           keeps the GUI thread busy for that many ms
 // The command line is handed to start() as it is. On stdout the program writes
 // one line: "instance <pid>" when it runs as the single instance (it then
-// serves calls until it is killed), "handed-over <pid>" when start() returned
-// false (it then exits with 0).
+// serves calls until it is killed), "handed-over <pid> <reply>" when start()
+// returned false, with the integer the running instance answered (it then
+// exits with 0).
 #include <VantrelInterface/pimuniqueapplication.h>
 #include <Zo/zoaboutdata.h>
 #include <Zo/zowindowsystem.h>
@@ -18,7 +24,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QThread>
 #include <QtGui/QWindow>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 
 #include <cstdio>
@@ -61,6 +69,13 @@ public:
         entry.insert(QStringLiteral("tokenAtShow"), tokenAtShow);
         entry.insert(QStringLiteral("chromiumFlags"), envValue("QTWEBENGINE_CHROMIUM_FLAGS"));
         write(entry);
+        if (++activations > 1 && qEnvironmentVariableIsSet("VANTREL_HELPER_MODAL")) {
+            QDialog question;
+            question.setModal(true);
+            question.exec();
+        }
+        if (activations > 1 && qEnvironmentVariableIsSet("VANTREL_HELPER_BUSY_MS"))
+            QThread::msleep(qEnvironmentVariableIntValue("VANTREL_HELPER_BUSY_MS")); // long work, events unserved
         return 0;
     }
 
@@ -74,6 +89,7 @@ public:
     }
 
     QJsonValue tokenAtShow = QJsonValue::Null;
+    int activations = 0;
 
 private:
     static void write(QJsonObject entry)
@@ -99,9 +115,12 @@ int main(int argc, char **argv)
     const QString name = qEnvironmentVariable("VANTREL_HELPER_APP");
     ZoAboutData about(name, name, QStringLiteral("1.0"));
     app.setAboutData(about);
+    if (qEnvironmentVariableIsSet("VANTREL_HELPER_WAIT_MS"))
+        VantrelInterface::PimUniqueApplication::setHandOverTimeout(qEnvironmentVariableIntValue("VANTREL_HELPER_WAIT_MS"));
 
     if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
-        std::printf("handed-over %lld\n", QCoreApplication::applicationPid());
+        std::printf("handed-over %lld %d\n", QCoreApplication::applicationPid(),
+            VantrelInterface::PimUniqueApplication::handOverReply());
         return 0;
     }
 

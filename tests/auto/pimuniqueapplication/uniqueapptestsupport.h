@@ -148,6 +148,23 @@ inline QList<QJsonObject> events(const QList<QJsonObject> &log, const QString &e
     return result;
 }
 
+/*!
+ * Waits until the log at \a path holds at least \a count activate entries
+ * and returns them all: the running program answers a hand-over first and
+ * acts on it just after.
+ */
+inline QList<QJsonObject> waitForActivations(const QString &path, int count, int timeout = 15000)
+{
+    QList<QJsonObject> activations;
+    (void)QTest::qWaitFor(
+        [&] {
+            activations = events(readLog(path), QStringLiteral("activate"));
+            return activations.size() >= count;
+        },
+        timeout);
+    return activations;
+}
+
 inline QStringList args(const QJsonObject &entry)
 {
     QStringList list;

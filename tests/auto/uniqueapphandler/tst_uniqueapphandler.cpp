@@ -12,7 +12,11 @@
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusVariant>
 #include <QtTest/QtTest>
+#include <QtCore/QThread>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
+
+#include <functional>
 
 using namespace UniqueAppTest;
 using VantrelInterface::UniqueAppHandler;
@@ -47,6 +51,30 @@ bool nameOwnedBy(const QString &app, const QString &owner)
     return reply.isValid() && reply.value() == owner;
 }
 
+/*! A handler whose activate() asks a modal question, answered once \c answered() holds. */
+class AskingHandler : public ComponentHandler
+{
+public:
+    using ComponentHandler::ComponentHandler;
+
+    int activate(const QStringList &arguments, const QString &workingDirectory) override
+    {
+        ComponentHandler::activate(arguments, workingDirectory);
+        QDialog question;
+        question.setModal(true);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &question, [&] {
+            if (answered())
+                question.done(0);
+        });
+        poll.start(20);
+        question.exec();
+        return 3;
+    }
+
+    std::function<bool()> answered;
+};
+
 bool nameRegistered(const QString &app)
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName(app)).value();
@@ -75,6 +103,9 @@ private Q_SLOTS:
     void rejectedArgumentsKeepShellRunning();
     void factoryMakesHandlerOwnedByPlugin();
     void malformedCallsFromTheBus();
+    void modalDialogOpenInShell();
+    void modalDialogInActivateDelaysReply();
+    void hugeCallKeepsShellOnBus();
 
 private:
     template<class Handler> Handler *makeHandler(const QString &app)
@@ -382,9 +413,18 @@ void TestUniqueAppHandler::malformedCallsFromTheBus()
 
     QCOMPARE(program->state(), QProcess::Running);
 
-    // The program received every well-formed call, in order, the long list whole.
+    // The program received every well-formed call, in order, the long list
+    // whole. It acts on each just after answering it: wait for the last.
     QStringList received;
-    for (const QJsonObject &entry : events(readLog(log), QStringLiteral("activate"))) {
+    QList<QJsonObject> activations;
+    (void)QTest::qWaitFor(
+        [&] {
+            activations = events(readLog(log), QStringLiteral("activate"));
+            return std::any_of(activations.cbegin(), activations.cend(),
+                [&](const QJsonObject &entry) { return args(entry).endsWith(expectedMarkers.last()); });
+        },
+        15000);
+    for (const QJsonObject &entry : std::as_const(activations)) {
         const QStringList args = UniqueAppTest::args(entry);
         if (args.value(args.size() - 1).startsWith(QLatin1String("marker-")))
             received.append(args.last());
@@ -406,6 +446,91 @@ void TestUniqueAppHandler::malformedCallsFromTheBus()
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     reply = callAndWait(caller(), newInstanceCall(handlerApp, { QStringLiteral("prog"), QStringLiteral("end") }));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+// Bus calls reach the shell while a modal dialog of its own is open.
+void TestUniqueAppHandler::modalDialogOpenInShell()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString app = uniqueAppName("shellmodal");
+    auto *handler = makeHandler<ComponentHandler>(app);
+    handler->result = 7;
+    Processes processes;
+    QString line;
+    QString error;
+    bool shownDuringDialog = false; // delivered while the dialog was still open
+
+    QDialog dialog;
+    dialog.setModal(true);
+    QTimer::singleShot(0, &dialog, [&] {
+        QProcess *start = processes.start(app, dir.filePath(QStringLiteral("log.jsonl")), { QStringLiteral("item") });
+        line = handshake(start, &error);
+        shownDuringDialog = dialog.isVisible() && handler->calls.size() == 1;
+        dialog.done(0);
+    });
+    dialog.exec();
+
+    QVERIFY2(line.startsWith(QLatin1String("handed-over")), qPrintable(error));
+    // The start learns activate()'s result.
+    QCOMPARE(line.section(QLatin1Char(' '), 2), QStringLiteral("7"));
+    QVERIFY(shownDuringDialog);
+    QCOMPARE(handler->calls.size(), 1);
+    QCOMPARE(handler->calls.first().first.value(1), QStringLiteral("item"));
+}
+
+// The reply carries activate()'s result, so a question asked inside it holds
+// the reply back: the start says the shell is busy and hands over once the
+// question is answered.
+void TestUniqueAppHandler::modalDialogInActivateDelaysReply()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString app = uniqueAppName("asking");
+    auto *handler = makeHandler<AskingHandler>(app);
+    Processes processes;
+    QProcess *start = processes.start(app, dir.filePath(QStringLiteral("log.jsonl")), { QStringLiteral("item") }, {},
+        { { QStringLiteral("VANTREL_HELPER_WAIT_MS"), QStringLiteral("30000") } });
+    QByteArray told;
+    handler->answered = [&] { return (told += start->readAllStandardError()).contains("is already running but busy"); };
+
+    QString error;
+    const QString line = handshake(start, &error);
+    QVERIFY2(told.contains("is already running but busy"), told.constData());
+    QVERIFY2(line.startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(line.section(QLatin1Char(' '), 2), QStringLiteral("3"));
+    QTRY_COMPARE_WITH_TIMEOUT(start->state(), QProcess::NotRunning, 10000);
+    QCOMPARE(start->exitCode(), 0);
+    QCOMPARE(handler->calls.size(), 1);
+}
+
+// A call of 63 MiB that arrives while the shell's GUI thread is busy used to
+// stop its connection from being read for good: it is refused, and a later
+// start of the program still lands in the shell.
+void TestUniqueAppHandler::hugeCallKeepsShellOnBus()
+{
+    const QString app = uniqueAppName("hugeshell");
+    auto *handler = makeHandler<ComponentHandler>(app);
+
+    const QString mebibyte(1024 * 1024, QLatin1Char('x')); // shared, not copied, by the list
+    // An array may hold at most 64 MiB; this one comes close.
+    QDBusPendingCall huge = caller().asyncCall(newInstanceCall(app, QStringList(63, mebibyte)), 60000);
+    // Long work in the shell: the call arrives and waits, unread by the GUI thread.
+    QThread::msleep(3000);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String("refused a hand-over to \"") + app));
+    QVERIFY(QTest::qWaitFor([&huge] { return huge.isFinished(); }, 60000));
+    QCOMPARE(huge.reply().errorName(), QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"));
+    QVERIFY(handler->calls.isEmpty());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Processes processes;
+    QProcess *start = processes.start(app, dir.filePath(QStringLiteral("log.jsonl")), { QStringLiteral("next") }, {},
+        { { QStringLiteral("VANTREL_HELPER_WAIT_MS"), QStringLiteral("15000") } });
+    QString error;
+    QVERIFY2(handshake(start, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(handler->calls.size(), 1);
+    QCOMPARE(handler->calls.first().first.value(1), QStringLiteral("next"));
 }
 
 QTEST_MAIN(TestUniqueAppHandler)

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "busprotocol_p.h"
+#include "vantrelinterface_log.h"
+
+#include <Zo/zowindowsystem.h>
+
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusReply>
+
+#ifdef VANTRELINTERFACE_HAVE_LIBDBUS
+#include <dbus/dbus.h>
+#endif
+
+namespace VantrelInterface::BusProtocol
+{
+bool usesActivationToken()
+{
+    return !ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland();
+}
+
+bool handOverTooLarge(const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory)
+{
+    qsizetype total = startupId.size() + workingDirectory.size();
+    for (const QString &argument : arguments) {
+        total += qMax<qsizetype>(argument.size(), 1);
+        if (total > maxHandOverCharacters)
+            return true;
+    }
+    return total > maxHandOverCharacters;
+}
+
+void refuseTooLarge(const QDBusMessage &call, const QString &receiver)
+{
+    qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): refused a hand-over to" << receiver << "from"
+                                    << call.service() << "larger than" << maxHandOverCharacters << "characters";
+    QDBusConnection::sessionBus().send(call.createErrorReply(QDBusError::LimitsExceeded,
+        QStringLiteral("The request is larger than any command line can be (%1 characters at most).")
+            .arg(maxHandOverCharacters)));
+}
+
+bool callerGone(const QDBusMessage &call)
+{
+    const QString sender = call.service();
+    QDBusConnectionInterface *busInterface = QDBusConnection::sessionBus().interface();
+    if (sender.isEmpty() || !busInterface)
+        return false;
+    // The bus daemon answers this itself, at once; an error counts as present.
+    const QDBusReply<bool> present = busInterface->isServiceRegistered(sender);
+    return present.isValid() && !present.value();
+}
+
+void keepReading(const QDBusConnection &bus)
+{
+#ifdef VANTRELINTERFACE_HAVE_LIBDBUS
+    // libdbus stops reading a connection's socket while the messages it has
+    // received and not yet freed add up to more than a limit (63 MiB by
+    // default), and starts again when enough of them are freed. Qt reads the
+    // socket in its own bus thread but frees a method call in the thread of
+    // the object that handled it, here the GUI thread; Qt 6.4 then fails to
+    // re-enable the socket notifier from that thread ("Socket notifiers
+    // cannot be enabled or disabled from another thread"), and the
+    // connection is never read again: one call of that size from any peer
+    // would cut the process off the bus for good. The limit is raised so far
+    // that it is never reached in practice: no single message can exceed
+    // 128 MiB (the protocol's maximum), so it would take eight of them at
+    // once, all unhandled. newInstance() refuses every hand-over larger than
+    // a command line, so such a call costs a moment of memory, not the bus.
+    static constexpr long maxReceived = 1024L * 1024L * 1024L;
+    if (auto *connection = static_cast<DBusConnection *>(bus.internalPointer()))
+        dbus_connection_set_max_received_size(connection, maxReceived);
+#else
+    Q_UNUSED(bus)
+#endif
+}
+}

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTRELINTERFACE_BUSPROTOCOL_P_H
+#define VANTRELINTERFACE_BUSPROTOCOL_P_H
+
+// The single-instance protocol on the session bus, shared by the program's
+// side (PimUniqueApplication), the shell's side (UniqueAppHandler,
+// UniqueAppWatcher) and the plug-in's own bus name: every name, path and
+// bound both sides must agree on is built here.
+
+#include "vantrelinterface_config.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+QT_BEGIN_NAMESPACE
+class QDBusConnection;
+class QDBusMessage;
+QT_END_NAMESPACE
+
+namespace VantrelInterface::BusProtocol
+{
+/*! The organisation prefix, ending in a dot. */
+inline QString organisationPrefix()
+{
+    return QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX);
+}
+
+/*! The bus name of a program or a component: the prefix and the application name. */
+inline QString serviceName(const QString &applicationName)
+{
+    return organisationPrefix() + applicationName;
+}
+
+/*!
+ * The bus name a plug-in takes for itself: the prefix, its object name read
+ * as Latin-1, ".unique-" and this process's id, so that every shell process
+ * has its own.
+ */
+inline QString pluginUniqueName(const QString &objectName)
+{
+    return organisationPrefix() + QString::fromLatin1(objectName.toLatin1()) + QLatin1String(".unique-")
+        + QString::number(QCoreApplication::applicationPid(), 10);
+}
+
+/*!
+ * The object path at which the single-instance interface is served: "/", the
+ * application name and "_PimApplication". An object path element may hold only
+ * ASCII letters, digits and underscores, so any other character of the name
+ * (a hyphen in "vantrel-notes", say) is written as an underscore; without this
+ * the path would be refused by the bus and the hand-over could never happen.
+ * Both sides build the path here, so they always agree.
+ */
+inline QString objectPath(const QString &applicationName)
+{
+    QString path = QLatin1Char('/') + applicationName + QLatin1String("_PimApplication");
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+        if (!allowed)
+            path[i] = QLatin1Char('_');
+    }
+    return path;
+}
+
+/*! The single-instance D-Bus interface. */
+inline QString interfaceName()
+{
+    return QStringLiteral(VANTRELINTERFACE_DBUS_INTERFACE);
+}
+
+/*!
+ * Whether a hand-over carries the window-activation token: only on Wayland
+ * (a session that also offers X11 activates through X11 instead).
+ */
+bool usesActivationToken();
+
+/*!
+ * The most characters a hand-over may carry, counting every argument, the
+ * working directory and the token (an empty argument counts as one). A real
+ * start cannot come near it: the kernel limits a whole command line with its
+ * environment to a few MiB (ARG_MAX, 2 MiB here). Anything larger is not a
+ * start of the program but a peer flooding the bus.
+ */
+constexpr qsizetype maxHandOverCharacters = 4 * 1024 * 1024;
+
+/*! Whether a hand-over of these parts exceeds maxHandOverCharacters. */
+bool handOverTooLarge(const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory);
+
+/*!
+ * Answers \a call with an error saying the hand-over is too large, and
+ * writes a warning naming \a receiver.
+ */
+void refuseTooLarge(const QDBusMessage &call, const QString &receiver);
+
+/*!
+ * Whether the process that sent \a call has left the bus. A start that
+ * waited too long for its answer told its user that the request was not
+ * delivered and ended; carrying it out afterwards would act on a request the
+ * user was told had failed.
+ */
+bool callerGone(const QDBusMessage &call);
+
+/*!
+ * Keeps \a bus reading its socket whatever the size of the messages peers
+ * send. See the definition for why this is needed.
+ */
+void keepReading(const QDBusConnection &bus);
+}
+
+#endif

@@ -14,24 +14,6 @@
 
 using namespace VantrelInterface;
 
-QString FreedesktopNames::objectPath(const QString &serviceName)
-{
-    QString path = QLatin1Char('/') + serviceName;
-    for (qsizetype i = 1; i < path.size(); ++i) {
-        const QChar c = path.at(i);
-        if (c == QLatin1Char('.')) {
-            path[i] = QLatin1Char('/');
-            continue;
-        }
-        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            || c == QLatin1Char('_');
-        if (!allowed)
-            path[i] = QLatin1Char('_');
-    }
-    return path;
-}
-
 namespace
 {
 bool isReservedOption(const QString &name)
@@ -150,10 +132,12 @@ bool FreedesktopApplication::localPaths(const QStringList &uris, QStringList *pa
             *error = QStringLiteral("The addresses of the files to open are too long.");
             return false;
         }
-        const QUrl url(uri, QUrl::StrictMode);
+        QUrl url(uri, QUrl::StrictMode);
+        // "localhost" names this host; any other host would make a network path.
+        const bool onThisHost = url.host().isEmpty() || url.host() == QLatin1String("localhost");
+        url.setHost(QString());
         // A query or fragment would be dropped on the way to a path, and the
         // program would open another file than the one asked for.
-        const bool onThisHost = url.host().isEmpty() || url.host() == QLatin1String("localhost");
         const QString path = url.isValid() && url.isLocalFile() && onThisHost && !url.hasQuery() && !url.hasFragment()
             ? url.toLocalFile()
             : QString();

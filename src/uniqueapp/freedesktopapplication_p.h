@@ -59,7 +59,21 @@ constexpr int maxActionParameterLength = 64 * 1024;
  * each other character an object path does not allow ('-', for one) as '_'
  * ("org.vantrel.vantrel_notes" serves at "/org/vantrel/vantrel_notes").
  */
-QString objectPath(const QString &serviceName);
+inline QString objectPath(const QString &serviceName)
+{
+    QString path = QLatin1Char('/') + serviceName;
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('_');
+        if (c == QLatin1Char('.'))
+            path[i] = QLatin1Char('/');
+        else if (!allowed)
+            path[i] = QLatin1Char('_');
+    }
+    return path;
+}
 }
 
 /*!

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers org.freedesktop.Application on standalone programs and shell handlers, called by gdbus, and bus activation.
 #include "uniqueapp/freedesktopapplication_p.h"
+#include "desktoptestsupport.h"
 #include "uniqueapptestsupport.h"
 
 #include <QtCore/QScopeGuard>
@@ -8,10 +9,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
-#include <csignal>
 #include <memory>
-#include <vector>
 
+using namespace DesktopTest;
 using UniqueAppTest::args;
 using UniqueAppTest::events;
 using UniqueAppTest::readLog;
@@ -23,95 +23,6 @@ namespace
 QString desktopHelperPath()
 {
     return QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel_desktop_helper");
-}
-
-/*! The path launchers derive from a bus name, written out here rather than taken from the library. */
-QString desktopPath(const QString &service)
-{
-    QString path = QLatin1Char('/') + service;
-    path.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('_'));
-    return path;
-}
-
-struct Reply {
-    bool ok = false;
-    QString text;
-};
-
-/*! Calls org.freedesktop.Application.<method> on \a service through gdbus, as a launcher does. */
-Reply gdbusCall(const QStringList &bus, const QString &service, const QString &method, const QStringList &arguments)
-{
-    QProcess gdbus;
-    gdbus.start(QStringLiteral(VANTREL_TEST_GDBUS),
-        QStringList { QStringLiteral("call") } + bus
-            + QStringList { QStringLiteral("--dest"), service, QStringLiteral("--object-path"), desktopPath(service),
-                QStringLiteral("--method"), QStringLiteral("org.freedesktop.Application.") + method }
-            + arguments);
-    Reply reply;
-    if (!gdbus.waitForFinished(30000)) {
-        gdbus.kill();
-        gdbus.waitForFinished();
-        reply.text = QStringLiteral("gdbus did not finish");
-        return reply;
-    }
-    reply.ok = gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
-    reply.text = QString::fromUtf8(gdbus.readAllStandardOutput() + gdbus.readAllStandardError()).trimmed();
-    return reply;
-}
-
-const QStringList sessionBus = { QStringLiteral("--session") };
-
-/*! gdbus's text form of a list of strings. */
-QString stringList(const QStringList &items)
-{
-    QStringList quoted;
-    for (const QString &item : items)
-        quoted.append(QLatin1Char('\'') + item + QLatin1Char('\''));
-    return QLatin1Char('[') + quoted.join(QLatin1String(", ")) + QLatin1Char(']');
-}
-
-/*! The helpers and bus daemons a test started, and processes those started, all ended when it goes. */
-class Started
-{
-public:
-    ~Started()
-    {
-        for (const qint64 pid : pids)
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
-        for (const auto &process : m_processes) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(10000);
-            }
-        }
-    }
-
-    QProcess *start(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
-        const QString &workingDirectory = {})
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(env);
-        if (!workingDirectory.isEmpty())
-            process->setWorkingDirectory(workingDirectory);
-        process->start(program, arguments);
-        m_processes.push_back(std::move(process));
-        return m_processes.back().get();
-    }
-
-    /*! Processes started by others (a bus daemon) to kill too. */
-    QList<qint64> pids;
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
-
-/*! The first line \a process writes, or the empty string when it ends first. */
-QString firstLine(QProcess *process)
-{
-    (void)QTest::qWaitFor(
-        [process] { return process->canReadLine() || process->state() == QProcess::NotRunning; }, 30000);
-    return process->canReadLine() ? QString::fromUtf8(process->readLine()).trimmed()
-                                  : QString::fromUtf8(process->readAllStandardError());
 }
 
 QList<QJsonObject> entriesFrom(const QString &log, qsizetype first)
@@ -143,8 +54,6 @@ private Q_SLOTS:
 private:
     /*! Starts the helper as \a mode ("app" or "handler") named \a name on the bus of \a env. */
     bool startHelper(const QString &mode, const QString &name, const QProcessEnvironment &env, QString *error);
-    /*! Starts a bus daemon that activates from the folder \a services; returns its address. */
-    QString startBus(const QString &services);
 
     QString logPath() const { return m_dir->filePath(QStringLiteral("log.jsonl")); }
 
@@ -181,34 +90,6 @@ bool TestFreedesktopApplication::startHelper(
         return false;
     }
     return true;
-}
-
-QString TestFreedesktopApplication::startBus(const QString &services)
-{
-    const QString config = m_dir->filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                              "<busconfig>\n"
-                              "  <type>session</type>\n"
-                              "  <listen>unix:tmpdir=/tmp</listen>\n"
-                              "  <servicedir>%1</servicedir>\n"
-                              "  <policy context=\"default\">\n"
-                              "    <allow send_destination=\"*\"/>\n"
-                              "    <allow receive_sender=\"*\"/>\n"
-                              "    <allow own=\"*\"/>\n"
-                              "  </policy>\n"
-                              "</busconfig>\n")
-                   .arg(services)
-                   .toUtf8());
-    file.close();
-    QProcess *daemon = m_processes->start(QStringLiteral(VANTREL_TEST_DBUS_DAEMON),
-        { QStringLiteral("--nofork"), QStringLiteral("--print-address"), QLatin1String("--config-file=") + config },
-        QProcessEnvironment::systemEnvironment());
-    const QString address = firstLine(daemon);
-    return address.startsWith(QLatin1String("unix:")) ? address : QString();
 }
 
 void TestFreedesktopApplication::objectPath_data()
@@ -445,7 +326,7 @@ void TestFreedesktopApplication::activationStartsProgram()
                    .arg(service, desktopHelperPath(), name, logPath())
                    .toUtf8());
     file.close();
-    const QString address = startBus(services);
+    const QString address = startBus(*m_processes, m_dir->path(), services);
     QVERIFY2(!address.isEmpty(), "the bus daemon did not start");
     const QStringList bus = { QStringLiteral("--address"), address };
 
@@ -486,7 +367,7 @@ void TestFreedesktopApplication::activationReachesRunningShell()
                    .arg(service, desktopHelperPath(), name, programLog)
                    .toUtf8());
     file.close();
-    const QString address = startBus(services);
+    const QString address = startBus(*m_processes, m_dir->path(), services);
     QVERIFY2(!address.isEmpty(), "the bus daemon did not start");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

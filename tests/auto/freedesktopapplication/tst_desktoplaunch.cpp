@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers launching the demo as a desktop does: a bus daemon with the build tree's service files starts the program
-// a launcher asks for, and the running shell answers for its components instead.
+// a launcher asks for, and the running shell answers for its components instead; the component guide's call works.
 #include "desktoptestsupport.h"
 #include "demostore.h"
 
@@ -52,6 +52,7 @@ private Q_SLOTS:
     void launchStartsProgram_data();
     void launchStartsProgram();
     void runningShellAnswers();
+    void guideJotterTakesAJot();
 
 private:
     /*! The process id owning \a name on the test's bus, 0 when none. */
@@ -150,6 +151,20 @@ void TestDesktopLaunch::runningShellAnswers()
         QStringLiteral("notes"), 10000);
     QCOMPARE(owner(service("vantrel_notes")), shell->processId());
     QCOMPARE(shell->state(), QProcess::Running);
+}
+
+void TestDesktopLaunch::guideJotterTakesAJot()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    QProcess *jotter = m_started->start(QStringLiteral(VANTREL_TEST_GUIDE_JOTTER), {}, env);
+    QCOMPARE(firstLine(jotter), QStringLiteral("Jotter runs as guide_jotter"));
+
+    // The call the guide shows.
+    const Reply reply = gdbusCall({ QStringLiteral("--address"), m_address }, service("guide_jotter"),
+        QStringLiteral("ActivateAction"), { QStringLiteral("'jot'"), QStringLiteral("[<'Call Ann'>]"), QStringLiteral("{}") });
+    QVERIFY2(reply.ok, qPrintable(reply.text));
+    QCOMPARE(firstLine(jotter), QStringLiteral("Jotted: Call Ann"));
 }
 
 QTEST_GUILESS_MAIN(TestDesktopLaunch)

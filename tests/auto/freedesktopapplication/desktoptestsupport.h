@@ -106,12 +106,16 @@ inline QString firstLine(QProcess *process)
 
 /*!
  * Starts a session bus daemon of its own that starts programs from the
- * service files in \a services, writing its configuration into \a dir;
+ * service files in \a services with \a environment added to its own,
+ * writing its configuration into \a dir;
  * returns its address, empty when it did not start.
  */
-inline QString startBus(Started &started, const QString &dir, const QString &services)
+inline QString startBus(Started &started, const QString &dir, const QString &services,
+    const QList<QPair<QString, QString>> &environment = {})
 {
-    const QString config = dir + QStringLiteral("/bus.conf");
+    // A file of its own for each daemon: a running daemon may read its file again.
+    static int daemons = 0;
+    const QString config = dir + QStringLiteral("/bus-%1.conf").arg(++daemons);
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
@@ -130,9 +134,13 @@ inline QString startBus(Started &started, const QString &dir, const QString &ser
                    .arg(services)
                    .toUtf8());
     file.close();
+    // The programs it starts inherit its environment.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &variable : environment)
+        env.insert(variable.first, variable.second);
     QProcess *daemon = started.start(QStringLiteral(VANTREL_TEST_DBUS_DAEMON),
         { QStringLiteral("--nofork"), QStringLiteral("--print-address"), QLatin1String("--config-file=") + config },
-        QProcessEnvironment::systemEnvironment());
+        env);
     const QString address = firstLine(daemon);
     return address.startsWith(QLatin1String("unix:")) ? address : QString();
 }

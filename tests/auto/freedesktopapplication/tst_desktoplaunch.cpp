@@ -53,6 +53,7 @@ private Q_SLOTS:
     void launchStartsProgram();
     void runningShellAnswers();
     void guideJotterTakesAJot();
+    void installedServiceFileStartsInstalledProgram();
 
 private:
     /*! The process id owning \a name on the test's bus, 0 when none. */
@@ -165,6 +166,33 @@ void TestDesktopLaunch::guideJotterTakesAJot()
         QStringLiteral("ActivateAction"), { QStringLiteral("'jot'"), QStringLiteral("[<'Call Ann'>]"), QStringLiteral("{}") });
     QVERIFY2(reply.ok, qPrintable(reply.text));
     QCOMPARE(firstLine(jotter), QStringLiteral("Jotted: Call Ann"));
+}
+
+void TestDesktopLaunch::installedServiceFileStartsInstalledProgram()
+{
+    // Installed into a prefix given only at install time, as packagers do.
+    const QString prefix = m_dir->filePath(QStringLiteral("prefix"));
+    QProcess install;
+    install.start(QStringLiteral(VANTREL_TEST_CMAKE),
+        { QStringLiteral("--install"), QStringLiteral(VANTREL_TEST_BUILD_DIR), QStringLiteral("--prefix"), prefix });
+    QVERIFY(install.waitForFinished(60000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+
+    // A second bus daemon: this one knows the installed service files only.
+    const QString address = startBus(*m_started, m_dir->path(), prefix + QStringLiteral("/share/dbus-1/services"),
+        { { QStringLiteral("LD_LIBRARY_PATH"), prefix + QStringLiteral("/lib") } });
+    QVERIFY2(!address.isEmpty(), "the bus daemon did not start");
+    const Reply reply = gdbusCall({ QStringLiteral("--address"), address }, service("vantrel_notes"),
+        QStringLiteral("ActivateAction"), { QStringLiteral("'new'"), QStringLiteral("[<'Installed'>]"), QStringLiteral("{}") });
+    QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("installed"));
+    const qint64 pid = bus.interface()->servicePid(service("vantrel_notes")).value();
+    QDBusConnection::disconnectFromBus(QStringLiteral("installed"));
+    if (pid)
+        m_started->pids.append(pid);
+    QVERIFY2(reply.ok, qPrintable(reply.text));
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath(),
+        QFileInfo(prefix + QStringLiteral("/bin/vantrel-notes")).canonicalFilePath());
+    QTRY_COMPARE_WITH_TIMEOUT(notes(), QStringList { QStringLiteral("Installed") }, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestDesktopLaunch)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "freedesktopapplication_p.h"
 #include "core/names_p.h"
+#include "freedesktopapplication_p.h"
 #include "pimuniqueapplication.h"
 #include "uniqueapphandler.h"
 #include "vantrelinterface_log.h"
@@ -50,8 +50,7 @@ FreedesktopApplication::FreedesktopApplication(
     , m_applicationName(applicationName)
     , m_newInstance(std::move(newInstance))
     , m_checkArguments(std::move(checkArguments))
-{
-}
+{ }
 
 void FreedesktopApplication::serve(PimUniqueApplication *application)
 {
@@ -71,8 +70,8 @@ void FreedesktopApplication::serve(PimUniqueApplication *application)
             return error;
         },
         application);
-    QDBusConnection::sessionBus().registerObject(FreedesktopNames::objectPath(Names::serviceName(name)), object,
-        QDBusConnection::ExportScriptableSlots);
+    QDBusConnection::sessionBus().registerObject(
+        FreedesktopNames::objectPath(Names::serviceName(name)), object, QDBusConnection::ExportScriptableSlots);
 }
 
 void FreedesktopApplication::serve(UniqueAppHandler *handler, const QString &name)
@@ -88,14 +87,14 @@ void FreedesktopApplication::serve(UniqueAppHandler *handler, const QString &nam
             return parseError(parser, arguments);
         },
         handler);
-    QDBusConnection::sessionBus().registerObject(FreedesktopNames::objectPath(Names::serviceName(name)), object,
-        QDBusConnection::ExportScriptableSlots);
+    QDBusConnection::sessionBus().registerObject(
+        FreedesktopNames::objectPath(Names::serviceName(name)), object, QDBusConnection::ExportScriptableSlots);
 }
 
 bool FreedesktopApplication::startupId(const QVariantMap &platformData, QByteArray *id, QString *error)
 {
     id->clear();
-    for (const QString &key : {FreedesktopNames::activationTokenKey(), FreedesktopNames::desktopStartupIdKey()}) {
+    for (const QString &key : { FreedesktopNames::activationTokenKey(), FreedesktopNames::desktopStartupIdKey() }) {
         const auto it = platformData.constFind(key);
         if (it == platformData.constEnd())
             continue;

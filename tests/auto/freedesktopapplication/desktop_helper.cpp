@@ -29,8 +29,8 @@ namespace
 {
 QString logPath;
 
-void write(const QString &event, const QStringList &arguments, const QString &workingDirectory,
-    const QJsonObject &extra = {})
+void write(
+    const QString &event, const QStringList &arguments, const QString &workingDirectory, const QJsonObject &extra = {})
 {
     QJsonObject entry = extra;
     entry.insert(QStringLiteral("event"), event);
@@ -49,7 +49,8 @@ void write(const QString &event, const QStringList &arguments, const QString &wo
 void addOptions(QCommandLineParser *parser)
 {
     parser->addOption(QCommandLineOption(QStringLiteral("new-note"), QStringLiteral("Adds an empty note.")));
-    parser->addOption(QCommandLineOption(QStringLiteral("new"), QStringLiteral("Adds a note."), QStringLiteral("text")));
+    parser->addOption(
+        QCommandLineOption(QStringLiteral("new"), QStringLiteral("Adds a note."), QStringLiteral("text")));
 }
 
 class HelperApplication : public VantrelInterface::PimUniqueApplication
@@ -66,7 +67,8 @@ public:
 
     int activate(const QStringList &arguments, const QString &workingDirectory) override
     {
-        write(QStringLiteral("activate"), arguments, workingDirectory, { { QStringLiteral("mode"), QStringLiteral("app") } });
+        write(QStringLiteral("activate"), arguments, workingDirectory,
+            { { QStringLiteral("mode"), QStringLiteral("app") } });
         return 0;
     }
 };

@@ -23,13 +23,15 @@ inline QString desktopPath(const QString &service)
     return path;
 }
 
-struct Reply {
+struct Reply
+{
     bool ok = false;
     QString text;
 };
 
 /*! Calls org.freedesktop.Application.<method> on \a service through gdbus, as a launcher does. */
-inline Reply gdbusCall(const QStringList &bus, const QString &service, const QString &method, const QStringList &arguments)
+inline Reply gdbusCall(
+    const QStringList &bus, const QString &service, const QString &method, const QStringList &arguments)
 {
     QProcess gdbus;
     gdbus.start(QStringLiteral(VANTREL_TEST_GDBUS),

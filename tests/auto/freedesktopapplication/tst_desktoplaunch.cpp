@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers launching the demo as a desktop does: a bus daemon with the build tree's service files starts the program
 // a launcher asks for, and the running shell answers for its components instead; the component guide's call works.
-#include "desktoptestsupport.h"
 #include "demostore.h"
+#include "desktoptestsupport.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -102,8 +102,8 @@ void TestDesktopLaunch::launchStartsProgram_data()
     QTest::newRow("the shell") << service("vantrel_shell") << QStringLiteral("Activate") << QStringList { none }
                                << program("vantrel-shell") << QStringList();
     QTest::newRow("agenda") << service("vantrel_agenda") << QStringLiteral("Activate")
-                            << QStringList { QStringLiteral("{'activation-token': <'dock'>}") } << program("vantrel-agenda")
-                            << QStringList();
+                            << QStringList { QStringLiteral("{'activation-token': <'dock'>}") }
+                            << program("vantrel-agenda") << QStringList();
     QTest::newRow("notes' New Note action")
         << service("vantrel_notes") << QStringLiteral("ActivateAction")
         << QStringList { QStringLiteral("'new-note'"), QStringLiteral("@av []"), none } << program("vantrel-notes")
@@ -147,9 +147,10 @@ void TestDesktopLaunch::runningShellAnswers()
 
     // The shell shows the component, and no program took its name on the way.
     QDBusInterface window(service("vantrel_shell"), QStringLiteral("/MainWindow"),
-        QStringLiteral("org.vantrel.demo.MainWindow"), QDBusConnection::connectToBus(m_address, QStringLiteral("launch")));
-    QTRY_COMPARE_WITH_TIMEOUT(QDBusReply<QString>(window.call(QStringLiteral("currentComponent"))).value(),
-        QStringLiteral("notes"), 10000);
+        QStringLiteral("org.vantrel.demo.MainWindow"),
+        QDBusConnection::connectToBus(m_address, QStringLiteral("launch")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QDBusReply<QString>(window.call(QStringLiteral("currentComponent"))).value(), QStringLiteral("notes"), 10000);
     QCOMPARE(owner(service("vantrel_notes")), shell->processId());
     QCOMPARE(shell->state(), QProcess::Running);
 }
@@ -163,7 +164,8 @@ void TestDesktopLaunch::guideJotterTakesAJot()
 
     // The call the guide shows.
     const Reply reply = gdbusCall({ QStringLiteral("--address"), m_address }, service("guide_jotter"),
-        QStringLiteral("ActivateAction"), { QStringLiteral("'jot'"), QStringLiteral("[<'Call Ann'>]"), QStringLiteral("{}") });
+        QStringLiteral("ActivateAction"),
+        { QStringLiteral("'jot'"), QStringLiteral("[<'Call Ann'>]"), QStringLiteral("{}") });
     QVERIFY2(reply.ok, qPrintable(reply.text));
     QCOMPARE(firstLine(jotter), QStringLiteral("Jotted: Call Ann"));
 }
@@ -183,7 +185,8 @@ void TestDesktopLaunch::installedServiceFileStartsInstalledProgram()
         { { QStringLiteral("LD_LIBRARY_PATH"), prefix + QStringLiteral("/lib") } });
     QVERIFY2(!address.isEmpty(), "the bus daemon did not start");
     const Reply reply = gdbusCall({ QStringLiteral("--address"), address }, service("vantrel_notes"),
-        QStringLiteral("ActivateAction"), { QStringLiteral("'new'"), QStringLiteral("[<'Installed'>]"), QStringLiteral("{}") });
+        QStringLiteral("ActivateAction"),
+        { QStringLiteral("'new'"), QStringLiteral("[<'Installed'>]"), QStringLiteral("{}") });
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("installed"));
     const qint64 pid = bus.interface()->servicePid(service("vantrel_notes")).value();
     QDBusConnection::disconnectFromBus(QStringLiteral("installed"));

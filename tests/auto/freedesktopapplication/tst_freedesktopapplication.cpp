@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers org.freedesktop.Application on standalone programs and shell handlers, called by gdbus, and bus activation.
-#include "uniqueapp/freedesktopapplication_p.h"
 #include "desktoptestsupport.h"
+#include "uniqueapp/freedesktopapplication_p.h"
 #include "uniqueapptestsupport.h"
 
 #include <QtCore/QScopeGuard>
@@ -98,9 +98,10 @@ void TestFreedesktopApplication::objectPath_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("dots become slashes") << QStringLiteral("org.vantrel.vantrel_notes")
                                          << QStringLiteral("/org/vantrel/vantrel_notes");
-    QTest::newRow("hyphens become underscores") << QStringLiteral("org.vantrel.vantrel-notes")
-                                                << QStringLiteral("/org/vantrel/vantrel_notes");
-    QTest::newRow("digits and capitals stay") << QStringLiteral("org.example.App2") << QStringLiteral("/org/example/App2");
+    QTest::newRow("hyphens become underscores")
+        << QStringLiteral("org.vantrel.vantrel-notes") << QStringLiteral("/org/vantrel/vantrel_notes");
+    QTest::newRow("digits and capitals stay")
+        << QStringLiteral("org.example.App2") << QStringLiteral("/org/example/App2");
 }
 
 void TestFreedesktopApplication::objectPath()
@@ -136,16 +137,19 @@ void TestFreedesktopApplication::requestReachesNewInstance_data()
             << mode << QStringLiteral("Activate") << QStringList { none } << QStringList() << QString();
         QTest::newRow(on + "Open local files")
             << mode << QStringLiteral("Open")
-            << QStringList { stringList({ QStringLiteral("file:///tmp/a%20b.txt"), QStringLiteral("file:///home/u/n%C3%B8tes"),
-                                 QStringLiteral("file://localhost/srv/x") }),
+            << QStringList { stringList(
+                                 { QStringLiteral("file:///tmp/a%20b.txt"), QStringLiteral("file:///home/u/n%C3%B8tes"),
+                                     QStringLiteral("file://localhost/srv/x") }),
                    QStringLiteral("{'activation-token': <'open-tok'>}") }
             << QStringList { QStringLiteral("/tmp/a b.txt"), QStringLiteral("/home/u/nøtes"), QStringLiteral("/srv/x") }
             << QStringLiteral("open-tok");
-        QTest::newRow(on + "Open nothing") << mode << QStringLiteral("Open")
-                                           << QStringList { QStringLiteral("@as []"), none } << QStringList() << QString();
+        QTest::newRow(on + "Open nothing")
+            << mode << QStringLiteral("Open") << QStringList { QStringLiteral("@as []"), none } << QStringList()
+            << QString();
         QTest::newRow(on + "an action of a flag")
             << mode << QStringLiteral("ActivateAction")
-            << QStringList { QStringLiteral("'new-note'"), QStringLiteral("@av []"), QStringLiteral("{'activation-token': <'act'>}") }
+            << QStringList { QStringLiteral("'new-note'"), QStringLiteral("@av []"),
+                   QStringLiteral("{'activation-token': <'act'>}") }
             << QStringList { QStringLiteral("--new-note") } << QStringLiteral("act");
         QTest::newRow(on + "an action with a text")
             << mode << QStringLiteral("ActivateAction")
@@ -196,18 +200,21 @@ void TestFreedesktopApplication::refusedRequest_data()
     QStringList tooMany;
     for (int i = 0; i <= VantrelInterface::FreedesktopNames::maxUris; ++i)
         tooMany.append(QStringLiteral("file:///tmp/%1").arg(i));
-    const QString tooLong = QStringLiteral("file:///") + QString(VantrelInterface::FreedesktopNames::maxUriLength, QLatin1Char('a'));
+    const QString tooLong
+        = QStringLiteral("file:///") + QString(VantrelInterface::FreedesktopNames::maxUriLength, QLatin1Char('a'));
     const QString longToken = QString(VantrelInterface::FreedesktopNames::maxStartupIdLength + 1, QLatin1Char('t'));
 
     QTest::newRow("a web address") << QStringLiteral("app") << QStringLiteral("Open")
                                    << QStringList { stringList({ QStringLiteral("https://example.org/a.txt") }), none };
     QTest::newRow("one web address among files")
         << QStringLiteral("handler") << QStringLiteral("Open")
-        << QStringList { stringList({ QStringLiteral("file:///tmp/a"), QStringLiteral("https://example.org/b") }), none };
+        << QStringList { stringList({ QStringLiteral("file:///tmp/a"), QStringLiteral("https://example.org/b") }),
+               none };
     QTest::newRow("a file with a query") << QStringLiteral("app") << QStringLiteral("Open")
                                          << QStringList { stringList({ QStringLiteral("file:///tmp/a?b") }), none };
-    QTest::newRow("a file on another host") << QStringLiteral("app") << QStringLiteral("Open")
-                                            << QStringList { stringList({ QStringLiteral("file://elsewhere/tmp/a") }), none };
+    QTest::newRow("a file on another host")
+        << QStringLiteral("app") << QStringLiteral("Open")
+        << QStringList { stringList({ QStringLiteral("file://elsewhere/tmp/a") }), none };
     QTest::newRow("a relative path") << QStringLiteral("app") << QStringLiteral("Open")
                                      << QStringList { stringList({ QStringLiteral("notes.txt") }), none };
     QTest::newRow("too many files") << QStringLiteral("handler") << QStringLiteral("Open")
@@ -216,9 +223,8 @@ void TestFreedesktopApplication::refusedRequest_data()
                                          << QStringList { stringList({ tooLong }), none };
     QTest::newRow("a token that is no string") << QStringLiteral("handler") << QStringLiteral("Activate")
                                                << QStringList { QStringLiteral("{'activation-token': <42>}") };
-    QTest::newRow("too long a token")
-        << QStringLiteral("app") << QStringLiteral("Activate")
-        << QStringList { QStringLiteral("{'activation-token': <'%1'>}").arg(longToken) };
+    QTest::newRow("too long a token") << QStringLiteral("app") << QStringLiteral("Activate")
+                                      << QStringList { QStringLiteral("{'activation-token': <'%1'>}").arg(longToken) };
     for (const QString &mode : { QStringLiteral("app"), QStringLiteral("handler") }) {
         const QByteArray on = mode.toLatin1() + ": ";
         const auto action = [&](const char *row, const QString &name, const QString &parameter) {
@@ -310,7 +316,10 @@ void TestFreedesktopApplication::waylandTokenReachesWindowSystem()
         { QStringLiteral("{'activation-token': <'%1'>}").arg(token) });
     QVERIFY2(reply.ok, qPrintable(reply.text));
     QTRY_VERIFY(!events(entriesFrom(logPath(), before), QStringLiteral("activate")).isEmpty());
-    QCOMPARE(events(entriesFrom(logPath(), before), QStringLiteral("activate")).first().value(QLatin1String("token")).toString(),
+    QCOMPARE(events(entriesFrom(logPath(), before), QStringLiteral("activate"))
+                 .first()
+                 .value(QLatin1String("token"))
+                 .toString(),
         token);
 }
 
@@ -331,7 +340,8 @@ void TestFreedesktopApplication::activationStartsProgram()
     const QStringList bus = { QStringLiteral("--address"), address };
 
     // Nothing owns the name: the daemon starts the program, which then gets the call.
-    const Reply first = gdbusCall(bus, service, QStringLiteral("Activate"), { QStringLiteral("{'activation-token': <'first'>}") });
+    const Reply first
+        = gdbusCall(bus, service, QStringLiteral("Activate"), { QStringLiteral("{'activation-token': <'first'>}") });
     QVERIFY2(first.ok, qPrintable(first.text));
     QTRY_VERIFY(!events(readLog(logPath()), QStringLiteral("newInstance")).isEmpty());
     const QList<QJsonObject> started = readLog(logPath());

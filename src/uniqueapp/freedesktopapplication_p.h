@@ -13,68 +13,68 @@
 
 #include <functional>
 
-namespace VantrelInterface
-{
-class PimUniqueApplication;
-class UniqueAppHandler;
-
 /*!
  * The desktop's activation protocol, beside our own single-instance
  * interface: the names it fixes and the bounds we put on what a peer sends.
  */
-namespace FreedesktopNames
+namespace VantrelInterface::FreedesktopNames
 {
-    /*! The interface that launchers, docks and file managers call. */
-    inline QString interfaceName()
-    {
-        return QStringLiteral("org.freedesktop.Application");
-    }
-
-    /*! Platform data keys whose string value becomes the startup id, in order of preference. */
-    inline QString activationTokenKey()
-    {
-        return QStringLiteral("activation-token");
-    }
-    inline QString desktopStartupIdKey()
-    {
-        return QStringLiteral("desktop-startup-id");
-    }
-
-    /*! At most this many URIs in one Open call. */
-    constexpr int maxUris = 1024;
-    /*! At most this many characters in one URI. */
-    constexpr int maxUriLength = 16 * 1024;
-    /*! At most this many characters in all URIs of one Open call together. */
-    constexpr qsizetype maxUrisTotalLength = 1024 * 1024;
-    /*! At most this many bytes in a startup id. */
-    constexpr int maxStartupIdLength = 4096;
-    /*! At most this many characters in an action name. */
-    constexpr int maxActionNameLength = 255;
-    /*! At most this many characters in an action's string parameter. */
-    constexpr int maxActionParameterLength = 64 * 1024;
-
-    /*!
-     * The object path at which a launcher looks for the interface of
-     * \a serviceName: "/" and the bus name with each '.' written as '/' and
-     * each other character an object path does not allow ('-', for one) as '_'
-     * ("org.vantrel.vantrel_notes" serves at "/org/vantrel/vantrel_notes").
-     */
-    inline QString objectPath(const QString &serviceName)
-    {
-        QString path = QLatin1Char('/') + serviceName;
-        for (qsizetype i = 1; i < path.size(); ++i) {
-            const QChar c = path.at(i);
-            const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                || c == QLatin1Char('_');
-            if (c == QLatin1Char('.'))
-                path[i] = QLatin1Char('/');
-            else if (!allowed)
-                path[i] = QLatin1Char('_');
-        }
-        return path;
-    }
+/*! The interface that launchers, docks and file managers call. */
+inline QString interfaceName()
+{
+    return QStringLiteral("org.freedesktop.Application");
 }
+
+/*! Platform data keys whose string value becomes the startup id, in order of preference. */
+inline QString activationTokenKey()
+{
+    return QStringLiteral("activation-token");
+}
+inline QString desktopStartupIdKey()
+{
+    return QStringLiteral("desktop-startup-id");
+}
+
+/*! At most this many URIs in one Open call. */
+constexpr int maxUris = 1024;
+/*! At most this many characters in one URI. */
+constexpr int maxUriLength = 16 * 1024;
+/*! At most this many characters in all URIs of one Open call together. */
+constexpr qsizetype maxUrisTotalLength = 1024 * 1024;
+/*! At most this many bytes in a startup id. */
+constexpr int maxStartupIdLength = 4096;
+/*! At most this many characters in an action name. */
+constexpr int maxActionNameLength = 255;
+/*! At most this many characters in an action's string parameter. */
+constexpr int maxActionParameterLength = 64 * 1024;
+
+/*!
+ * The object path at which a launcher looks for the interface of
+ * \a serviceName: "/" and the bus name with each '.' written as '/' and
+ * each other character an object path does not allow ('-', for one) as '_'
+ * ("org.vantrel.vantrel_notes" serves at "/org/vantrel/vantrel_notes").
+ */
+inline QString objectPath(const QString &serviceName)
+{
+    QString path = QLatin1Char('/') + serviceName;
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        const QChar c = path.at(i);
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('_');
+        if (c == QLatin1Char('.'))
+            path[i] = QLatin1Char('/');
+        else if (!allowed)
+            path[i] = QLatin1Char('_');
+    }
+    return path;
+}
+}
+
+namespace VantrelInterface
+{
+class PimUniqueApplication;
+class UniqueAppHandler;
 
 /*!
  * Serves org.freedesktop.Application for a standalone program or for the
@@ -100,6 +100,7 @@ namespace FreedesktopNames
 class FreedesktopApplication : public QObject, protected QDBusContext
 {
     Q_OBJECT
+    // FreedesktopNames::interfaceName(), written out: class info takes a literal.
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
     /*! Hands a request to the served object's newInstance() and returns its result. */

@@ -202,7 +202,7 @@ void FreedesktopApplication::ActivateAction(
     }
     const QString parseFailure = m_checkArguments(QStringList(m_applicationName) + options);
     if (!parseFailure.isEmpty()) {
-        reject(QStringLiteral("Unknown action \"%1\": %2").arg(action_name, parseFailure));
+        reject(QStringLiteral("%1 cannot run the action \"%2\": %3").arg(m_applicationName, action_name, parseFailure));
         return;
     }
     hand(platform_data, options);

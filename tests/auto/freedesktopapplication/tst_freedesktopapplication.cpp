@@ -4,7 +4,6 @@
 #include "uniqueapp/freedesktopapplication_p.h"
 #include "uniqueapptestsupport.h"
 
-#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -166,7 +165,8 @@ void TestFreedesktopApplication::requestReachesNewInstance()
     QFETCH(QStringList, expectedArguments);
     QFETCH(QString, startupId);
 
-    const QString name = uniqueAppName("desktop");
+    // A '-' in the name: the desktop's path has '_' in its place, on both sides.
+    const QString name = uniqueAppName("desk-top");
     QString error;
     QVERIFY2(startHelper(mode, name, QProcessEnvironment::systemEnvironment(), &error), qPrintable(error));
     const qsizetype before = readLog(logPath()).size();

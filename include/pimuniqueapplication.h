@@ -38,6 +38,14 @@ namespace VantrelInterface
  * also be the shell, whose component handler (UniqueAppHandler) serves the
  * same interface under the same name: a start then hands over to the shell.
  *
+ * Desktop launchers reach the program as well: beside it, setAboutData()
+ * serves the standard interface org.freedesktop.Application at the path the
+ * desktop derives from the bus name ("/org/vantrel/guide_jotter"). Its
+ * Activate, Open (local files, whose paths follow the application name) and
+ * ActivateAction (an option the program declares, "--" + action name) calls
+ * arrive as newInstance(), with the launcher's activation token as the
+ * startup id.
+ *
  * On Windows the constructor also attaches the program to the console it
  * was started from, if any, and sets the platform's style and font.
  *
@@ -68,7 +76,8 @@ public:
      * its component name becomes the application name), adds --help,
      * --version and the description to cmdArgs(), and serves the
      * single-instance interface on the session bus at
-     * "/" + application name + "_PimApplication". Call it once, before
+     * "/" + application name + "_PimApplication", and
+     * org.freedesktop.Application at the path of the bus name. Call it once, before
      * start(); the bus name itself is taken by start().
      */
     void setAboutData(ZoAboutData &aboutData);

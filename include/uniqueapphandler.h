@@ -30,7 +30,10 @@ class UniqueAppHandlerPrivate;
  * The handler owns the bus name of the component's standalone program and
  * serves the single-instance interface at the same path, so that starting
  * that program hands its command line to the shell (newInstance()), which
- * brings its view of the component to the front (activate()).
+ * brings its view of the component to the front (activate()). It also serves
+ * org.freedesktop.Application at the path the desktop derives from the bus
+ * name, so that a desktop launcher of the program reaches the shell the same
+ * way (see PimUniqueApplication).
  *
  * A component derives its handler from this class, declares its program's
  * options in addCommandLineOptions() and may override activate(). It does not

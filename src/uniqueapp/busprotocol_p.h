@@ -45,6 +45,23 @@ inline QString pluginUniqueName(const QString &objectName)
 }
 
 /*!
+ * \a text as one object path element: every character such an element
+ * cannot hold (only ASCII letters, digits and underscores may stand there)
+ * is written as an underscore.
+ */
+inline QString toPathElement(QString text)
+{
+    for (QChar &c : text) {
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('_');
+        if (!allowed)
+            c = QLatin1Char('_');
+    }
+    return text;
+}
+
+/*!
  * The object path at which the single-instance interface is served: "/", the
  * application name and "_PimApplication". An object path element may hold only
  * ASCII letters, digits and underscores, so any other character of the name
@@ -54,15 +71,7 @@ inline QString pluginUniqueName(const QString &objectName)
  */
 inline QString objectPath(const QString &applicationName)
 {
-    QString path = QLatin1Char('/') + applicationName + QLatin1String("_PimApplication");
-    for (qsizetype i = 1; i < path.size(); ++i) {
-        const QChar c = path.at(i);
-        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
-        if (!allowed)
-            path[i] = QLatin1Char('_');
-    }
-    return path;
+    return QLatin1Char('/') + toPathElement(applicationName + QLatin1String("_PimApplication"));
 }
 
 /*! The single-instance D-Bus interface. */
@@ -108,6 +117,57 @@ bool callerGone(const QDBusMessage &call);
  * send. See the definition for why this is needed.
  */
 void keepReading(const QDBusConnection &bus);
+}
+
+/*!
+ * The desktop's activation protocol, beside our own single-instance
+ * interface: the names it fixes and the bounds we put on what a peer sends.
+ */
+namespace VantrelInterface::FreedesktopNames
+{
+/*! The interface that launchers, docks and file managers call. */
+inline QString interfaceName()
+{
+    return QStringLiteral("org.freedesktop.Application");
+}
+
+/*! Platform data keys whose string value becomes the startup id, in order of preference. */
+inline QString activationTokenKey()
+{
+    return QStringLiteral("activation-token");
+}
+inline QString desktopStartupIdKey()
+{
+    return QStringLiteral("desktop-startup-id");
+}
+
+/*! At most this many URIs in one Open call. */
+constexpr int maxUris = 1024;
+/*! At most this many characters in one URI. */
+constexpr int maxUriLength = 16 * 1024;
+/*! At most this many characters in all URIs of one Open call together. */
+constexpr qsizetype maxUrisTotalLength = 1024 * 1024;
+/*! At most this many bytes in a startup id. */
+constexpr int maxStartupIdLength = 4096;
+/*! At most this many characters in an action name. */
+constexpr int maxActionNameLength = 255;
+/*! At most this many characters in an action's string parameter. */
+constexpr int maxActionParameterLength = 64 * 1024;
+
+/*!
+ * The object path at which a launcher looks for the interface of
+ * \a serviceName: "/" and the bus name with each '.' written as '/' and
+ * each other character an object path does not allow ('-', for one) as '_'
+ * ("org.vantrel.vantrel_notes" serves at "/org/vantrel/vantrel_notes").
+ */
+inline QString objectPath(const QString &serviceName)
+{
+    QString path;
+    const QStringList elements = serviceName.split(QLatin1Char('.'));
+    for (const QString &element : elements)
+        path += QLatin1Char('/') + BusProtocol::toPathElement(element);
+    return path;
+}
 }
 
 #endif

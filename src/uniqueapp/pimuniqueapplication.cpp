@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "pimuniqueapplication.h"
 #include "busprotocol_p.h"
+#include "freedesktopapplication_p.h"
 #include "vantrelinterface_log.h"
 
 #include <Zo/zoaboutdata.h>
@@ -254,6 +255,8 @@ void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
     BusProtocol::keepReading(bus);
     bus.registerObject(BusProtocol::objectPath(QCoreApplication::applicationName()), this,
         QDBusConnection::ExportAdaptors | QDBusConnection::ExportScriptableSlots);
+    // Desktop launchers activate the program through their own interface.
+    FreedesktopApplication::serve(this);
 }
 
 bool PimUniqueApplication::start(const QStringList &arguments)

@@ -3,7 +3,9 @@
 target_sources(VantrelInterface PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/pimuniqueapplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uniqueapphandler.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uniqueappwatcher.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/uniqueappwatcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/freedesktopapplication_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/freedesktopapplication.cpp)
 vantrel_library_headers(
     ${PROJECT_SOURCE_DIR}/include/pimuniqueapplication.h
     ${PROJECT_SOURCE_DIR}/include/uniqueapphandler.h

@@ -2,6 +2,7 @@
 #include "uniqueapphandler.h"
 #include "busprotocol_p.h"
 #include "core.h"
+#include "freedesktopapplication_p.h"
 #include "plugin.h"
 #include "vantrelinterface_log.h"
 
@@ -53,6 +54,8 @@ UniqueAppHandler::UniqueAppHandler(Plugin *plugin)
     // Neither slot is marked scriptable: export both kinds.
     bus.registerObject(BusProtocol::objectPath(name), this,
         QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportNonScriptableSlots);
+    // Desktop launchers of the component's program reach the shell the same way.
+    FreedesktopApplication::serve(this, name);
 }
 
 UniqueAppHandler::~UniqueAppHandler()

@@ -28,16 +28,26 @@ inline QCommandLineOption newOption()
                               QStringLiteral("text"));
 }
 
+/*! An empty note to write in; also the "New Note" action of the program's desktop file. */
+inline QCommandLineOption newNoteOption()
+{
+    return QCommandLineOption(QStringLiteral("new-note"), QCoreApplication::translate("Notes", "Adds an empty note."));
+}
+
 /*! Adds the notes program's options; the shell's hand-over parses with the same set. */
 inline void addOptions(QCommandLineParser *parser)
 {
     parser->addOption(newOption());
+    parser->addOption(newNoteOption());
 }
 
-/*! The texts of the notes a parsed command line asks for, in order. */
+/*! The texts of the notes a parsed command line asks for, in order: those of --new, then an empty one for --new-note. */
 inline QStringList requestedNotes(const QCommandLineParser &parser)
 {
-    return parser.values(newOption());
+    QStringList texts = parser.values(newOption());
+    if (parser.isSet(newNoteOption()))
+        texts.append(QString());
+    return texts;
 }
 }
 

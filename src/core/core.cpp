@@ -31,8 +31,6 @@ void CorePrivate::checkNewMinute()
 
 void CorePrivate::slotPartDestroyed(QObject *obj)
 {
-    if (partsByLibrary.isEmpty())
-        return;
     for (auto it = partsByLibrary.begin(); it != partsByLibrary.end(); ++it) {
         if (it.value() == obj) {
             partsByLibrary.erase(it);

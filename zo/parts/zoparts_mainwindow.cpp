@@ -7,7 +7,6 @@
 ZoParts::MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : ZoXmlGuiWindow(parent, flags)
 {
-    setPartObject(this);
 }
 
 ZoParts::MainWindow::~MainWindow() = default;

@@ -4,7 +4,6 @@
 ZoParts::Part::Part(QObject *parent)
     : QObject(parent)
 {
-    setPartObject(this);
 }
 
 ZoParts::Part::~Part()

@@ -34,16 +34,6 @@ bool ZoConfigGroup::hasKey(const QString &key) const
     return m_settings && m_settings->contains(path(key));
 }
 
-QStringList ZoConfigGroup::keyList() const
-{
-    if (!m_settings)
-        return {};
-    m_settings->beginGroup(m_name);
-    const QStringList keys = m_settings->childKeys();
-    m_settings->endGroup();
-    return keys;
-}
-
 QVariant ZoConfigGroup::readEntry(const QString &key, const QVariant &defaultValue) const
 {
     return m_settings ? m_settings->value(path(key), defaultValue) : defaultValue;

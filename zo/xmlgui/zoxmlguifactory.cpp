@@ -37,7 +37,6 @@ void ZoXMLGUIFactory::addClient(ZoXMLGUIClient *client)
     // Clients without a document (most plug-ins) change nothing on screen.
     if (!client->domDocument().documentElement().isNull())
         rebuild();
-    Q_EMIT clientAdded(client);
 }
 
 void ZoXMLGUIFactory::removeClient(ZoXMLGUIClient *client)

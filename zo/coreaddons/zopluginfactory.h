@@ -66,6 +66,28 @@ public:
         ResultErrorReason errorReason = NO_PLUGIN_ERROR; //!< why there is no object
         /*! True when the result holds an object. */
         explicit operator bool() const { return plugin != nullptr; }
+
+        /*!
+         * Records a failure: \a reason, and \a message (marked with
+         * QT_TRANSLATE_NOOP("ZoPluginFactory", ...)) with its placeholders
+         * replaced by \a args in one pass, translated in errorString and as
+         * written in errorText.
+         */
+        template<typename... Args>
+        void setError(ResultErrorReason reason, const char *message, const Args &...args)
+        {
+            errorReason = reason;
+            errorString = ZoPluginFactory::tr(message).arg(args...);
+            errorText = QString::fromUtf8(message).arg(args...);
+        }
+        /*! Takes over the failure recorded in \a other. */
+        template<typename U>
+        void setError(const Result<U> &other)
+        {
+            errorReason = other.errorReason;
+            errorString = other.errorString;
+            errorText = other.errorText;
+        }
     };
 
     /*! Makes an empty factory; a subclass registers its classes with registerPlugin(). */
@@ -96,9 +118,7 @@ public:
         Result<T> result;
         const Result<ZoPluginFactory> factoryResult = loadFactory(data);
         if (!factoryResult.plugin) {
-            result.errorString = factoryResult.errorString;
-            result.errorText = factoryResult.errorText;
-            result.errorReason = factoryResult.errorReason;
+            result.setError(factoryResult);
             return result;
         }
         const char *iface = T::staticMetaObject.className();
@@ -108,10 +128,9 @@ public:
             return result;
         }
         delete obj;
-        const QString file = data.fileName();
-        result.errorString = tr("ZoPluginFactory could not create a %1 instance from %2").arg(QLatin1String(iface), file);
-        result.errorText = QStringLiteral("ZoPluginFactory could not create a %1 instance from %2").arg(QLatin1String(iface), file);
-        result.errorReason = INVALID_ZOPLUGINFACTORY_INSTANTIATION;
+        result.setError(INVALID_ZOPLUGINFACTORY_INSTANTIATION,
+                        QT_TRANSLATE_NOOP("ZoPluginFactory", "ZoPluginFactory could not create a %1 instance from %2"),
+                        QString(QLatin1String(iface)), data.fileName());
         logFailedInstantiationMessage(iface, data);
         return result;
     }

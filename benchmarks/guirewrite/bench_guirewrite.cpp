@@ -5,8 +5,8 @@
 // Floor: the same document written to a file with plain Qt calls and read
 // back, which is what the switch to the written file costs at least.
 #include "benchrounds.h"
+#include "recordinghost.h"
 
-#include <VantrelInterface/core.h>
 #include <VantrelInterface/plugin.h>
 
 #include <Zo/zoparts_part.h>
@@ -26,20 +26,11 @@ namespace
 {
 const int actionsPerToolBar = 100;
 
-class Window : public VantrelInterface::Core
-{
-public:
-    void showPlugin(VantrelInterface::Plugin *) override { }
-    void selectPlugin(const QString &) override { }
-    VantrelInterface::Plugin *currentPlugin() const override { return nullptr; }
-    void pluginPartCreated(VantrelInterface::Plugin *, ZoParts::Part *) override { }
-};
-
 // Hands out the part prepared for the next part() call.
 class RewritePlugin : public VantrelInterface::Plugin
 {
 public:
-    RewritePlugin(Window *window, const QStringList &hidden)
+    RewritePlugin(RecordingHost *window, const QStringList &hidden)
         : Plugin(window, window, ZoPluginMetaData(), "vantrel_bench_rewrite")
         , m_hidden(hidden)
     {
@@ -92,7 +83,7 @@ const Document &document(int count)
 
 void rewrite(benchmark::State &state, int count)
 {
-    static Window window;
+    static RecordingHost window;
     const Document &source = document(count);
     RewritePlugin plugin(&window, source.hidden);
     ZoParts::Part *part = nullptr;

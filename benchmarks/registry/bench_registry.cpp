@@ -8,8 +8,7 @@
 //    factory for the part directly. Every run loads a file of its own (a copy,
 //    so that the system maps and links it afresh).
 #include "benchrounds.h"
-
-#include <VantrelInterface/core.h>
+#include "recordinghost.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
@@ -25,15 +24,6 @@
 
 namespace
 {
-class Window : public VantrelInterface::Core
-{
-public:
-    void showPlugin(VantrelInterface::Plugin *) override { }
-    void selectPlugin(const QString &) override { }
-    VantrelInterface::Plugin *currentPlugin() const override { return nullptr; }
-    void pluginPartCreated(VantrelInterface::Plugin *, ZoParts::Part *) override { }
-};
-
 QTemporaryDir &libraryDir()
 {
     static QTemporaryDir dir;
@@ -62,7 +52,7 @@ QByteArray copiedLibrary()
 // A window with \a count registered libraries, its registry mirrored in a
 // plain map, and the key asked for: the one in the middle of the key order.
 struct Registry {
-    std::unique_ptr<Window> window = std::make_unique<Window>();
+    std::unique_ptr<RecordingHost> window = std::make_unique<RecordingHost>();
     QMap<QByteArray, ZoParts::Part *> mirror;
     QByteArray wanted;
     QString error;
@@ -110,7 +100,7 @@ void lookUpFloor(benchmark::State &state, int count)
 
 void firstLoad(benchmark::State &state)
 {
-    static Window window;
+    static RecordingHost window;
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray file = copiedLibrary();
@@ -122,7 +112,7 @@ void firstLoad(benchmark::State &state)
 
 void firstLoadFloor(benchmark::State &state)
 {
-    static Window window;
+    static RecordingHost window;
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray file = copiedLibrary();

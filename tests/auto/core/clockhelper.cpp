@@ -5,7 +5,7 @@
 // signals after the first day signal (or ten minute signals in all). With a
 // second argument it switches the process to that time zone right after
 // construction ("zone <date-time>" shows the local time it sees then).
-#include "testhost.h"
+#include "recordinghost.h"
 
 #include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
@@ -24,7 +24,7 @@ int main(int argc, char **argv)
         out << line << Qt::endl;
     };
 
-    TestHost window;
+    RecordingHost window;
     print(QLatin1String("start ") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
 
     int minutes = 0;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the host window: construction, the part registry, failure texts and logging, the clock, destruction.
-#include "testhost.h"
+#include "recordinghost.h"
 
 #include "core/core_p.h"
 
@@ -67,7 +67,7 @@ int partChildren(const QObject &window)
 }
 }
 
-class CoreTest : public QObject
+class tst_Core : public QObject
 {
     Q_OBJECT
 
@@ -104,7 +104,7 @@ private:
     QStringList m_messages;
 };
 
-void CoreTest::initTestCase()
+void tst_Core::initTestCase()
 {
     QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     // Copies of the part plugin under names that differ only in case or by a
@@ -115,7 +115,7 @@ void CoreTest::initTestCase()
     QVERIFY(QFile::exists(pluginPath("tst_core_notpartplugin")));
 }
 
-void CoreTest::cleanup()
+void tst_Core::cleanup()
 {
     QLoggingCategory::setFilterRules(QString());
     if (s_messages) {
@@ -125,7 +125,7 @@ void CoreTest::cleanup()
     m_messages.clear();
 }
 
-QByteArray CoreTest::library(const QString &name) const
+QByteArray tst_Core::library(const QString &name) const
 {
     if (name == QLatin1String("notpart"))
         return pluginPath("tst_core_notpartplugin").toLatin1();
@@ -138,16 +138,16 @@ QByteArray CoreTest::library(const QString &name) const
     return m_dir.filePath(name).toLatin1();
 }
 
-ZoParts::Part *CoreTest::createPart(Core &window, const QString &name) const
+ZoParts::Part *tst_Core::createPart(Core &window, const QString &name) const
 {
     const QByteArray bytes = library(name);
     return window.createPart(name.isNull() ? nullptr : bytes.constData());
 }
 
-void CoreTest::construction()
+void tst_Core::construction()
 {
     QWidget parent;
-    TestHost window(&parent, Qt::Tool);
+    RecordingHost window(&parent, Qt::Tool);
 
     QCOMPARE(window.parentWidget(), &parent);
     QVERIFY(window.windowFlags().testFlag(Qt::Tool));
@@ -181,7 +181,7 @@ void CoreTest::construction()
     QCOMPARE(mo.constructorCount(), 0);
 }
 
-void CoreTest::propertyHooksDoNothing()
+void tst_Core::propertyHooksDoNothing()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -190,7 +190,7 @@ void CoreTest::propertyHooksDoNothing()
     settings.setValue(QStringLiteral("MainWindow/windowTitle"), QStringLiteral("restored"));
     ZoConfigGroup group(&settings, QStringLiteral("MainWindow"));
 
-    TestHost window;
+    RecordingHost window;
     window.setWindowTitle(QStringLiteral("own"));
     window.resize(400, 300);
     window.saveProperties(group);
@@ -204,7 +204,7 @@ void CoreTest::propertyHooksDoNothing()
 // Each step is "<op> <name>": "new" expects a part made now, "same" the part
 // made before for that name, "del" deletes that part, "stray" makes and
 // deletes a part the registry never saw. Names are copies of one part plugin.
-void CoreTest::registry_data()
+void tst_Core::registry_data()
 {
     QTest::addColumn<QStringList>("steps");
 
@@ -224,11 +224,11 @@ void CoreTest::registry_data()
     QTest::newRow("unregistered part deleted") << QStringList{QStringLiteral("new part"), QStringLiteral("stray"), QStringLiteral("same part")};
 }
 
-void CoreTest::registry()
+void tst_Core::registry()
 {
     QFETCH(QStringList, steps);
 
-    TestHost window;
+    RecordingHost window;
     QMap<QString, QPointer<ZoParts::Part>> parts;
     for (const QString &step : std::as_const(steps)) {
         const int space = step.indexOf(QLatin1Char(' '));
@@ -263,7 +263,7 @@ void CoreTest::registry()
 // The registry's reaction to a destroyed object, called directly on a private
 // object of our own: the registry holds the keys in the first column, each
 // with its own part unless listed in "shared" (those share the first key's part).
-void CoreTest::slotPartDestroyed_data()
+void tst_Core::slotPartDestroyed_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("shared");
@@ -279,14 +279,14 @@ void CoreTest::slotPartDestroyed_data()
         << ab << QStringList{QStringLiteral("b")} << QStringLiteral("a") << QStringList{QStringLiteral("b")};
 }
 
-void CoreTest::slotPartDestroyed()
+void tst_Core::slotPartDestroyed()
 {
     QFETCH(QStringList, keys);
     QFETCH(QStringList, shared);
     QFETCH(QString, destroyed);
     QFETCH(QStringList, remaining);
 
-    TestHost window;
+    RecordingHost window;
     CorePrivate d(&window);
     QCOMPARE(d.owner, &window);
     QVERIFY(d.partsByLibrary.isEmpty());
@@ -313,7 +313,7 @@ void CoreTest::slotPartDestroyed()
 
 // createPart() calls in order (a null entry stands for a null name); the
 // expected error text is the one of the entry named in "lastFailure".
-void CoreTest::lastErrorMessage_data()
+void tst_Core::lastErrorMessage_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("lastFailure");
@@ -331,12 +331,12 @@ void CoreTest::lastErrorMessage_data()
     QTest::newRow("empty name") << QStringList{QString(QLatin1String(""))} << QString(QLatin1String(""));
 }
 
-void CoreTest::lastErrorMessage()
+void tst_Core::lastErrorMessage()
 {
     QFETCH(QStringList, names);
     QFETCH(QString, lastFailure);
 
-    TestHost window;
+    RecordingHost window;
     for (const QString &name : std::as_const(names)) {
         const bool fails = name != QLatin1String("part");
         QCOMPARE(createPart(window, name) == nullptr, fails);
@@ -360,7 +360,7 @@ void CoreTest::lastErrorMessage()
 }
 
 // The messages of a sequence of createPart() calls under given logging rules.
-void CoreTest::logging_data()
+void tst_Core::logging_data()
 {
     QTest::addColumn<QString>("rules");
     QTest::addColumn<QStringList>("names");
@@ -400,7 +400,7 @@ void CoreTest::logging_data()
                        libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(utf8Name))).errorString))};
 }
 
-void CoreTest::logging()
+void tst_Core::logging()
 {
     QFETCH(QString, rules);
     QFETCH(QStringList, names);
@@ -415,7 +415,7 @@ void CoreTest::logging()
         QVERIFY(VANTRELINTERFACE_LOG().isDebugEnabled());
     }
 
-    TestHost window;
+    RecordingHost window;
     s_messages = &m_messages;
     s_previousHandler = qInstallMessageHandler(collectMessages);
     for (const QString &name : std::as_const(names))
@@ -427,7 +427,7 @@ void CoreTest::logging()
 }
 
 // currentDay set this many days away from today before a day check.
-void CoreTest::checkNewDay_data()
+void tst_Core::checkNewDay_data()
 {
     QTest::addColumn<int>("offset");
     QTest::addColumn<bool>("changed");
@@ -438,12 +438,12 @@ void CoreTest::checkNewDay_data()
     QTest::newRow("several days suspended") << -4 << true;
 }
 
-void CoreTest::checkNewDay()
+void tst_Core::checkNewDay()
 {
     QFETCH(int, offset);
     QFETCH(bool, changed);
 
-    TestHost window;
+    RecordingHost window;
     CorePrivate d(&window);
     const QDate today = QDate::currentDate();
     QCOMPARE(d.currentDay, today);
@@ -466,9 +466,9 @@ void CoreTest::checkNewDay()
     QCOMPARE(days.size(), changed ? 1 : 0);
 }
 
-void CoreTest::checkNewMinute()
+void tst_Core::checkNewMinute()
 {
-    TestHost window;
+    RecordingHost window;
     CorePrivate d(&window);
     QSignalSpy days(&window, &Core::dayChanged);
     QSignalSpy minutes(&window, &Core::minuteChanged);
@@ -485,9 +485,9 @@ void CoreTest::checkNewMinute()
     QCOMPARE(days.size(), 0);
 }
 
-void CoreTest::timerTick()
+void tst_Core::timerTick()
 {
-    TestHost window;
+    RecordingHost window;
     QSignalSpy days(&window, &Core::dayChanged);
     QSignalSpy minutes(&window, &Core::minuteChanged);
     auto *timer = window.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
@@ -504,7 +504,7 @@ void CoreTest::timerTick()
 
 // The real 60-second timer in a helper process whose clock libfaketime runs
 // sixty times fast, so a tick comes about once a second.
-void CoreTest::clockUnderFakeTime_data()
+void tst_Core::clockUnderFakeTime_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("zone");
@@ -521,7 +521,7 @@ void CoreTest::clockUnderFakeTime_data()
                                    << QDate(2026, 12, 31);
 }
 
-void CoreTest::clockUnderFakeTime()
+void tst_Core::clockUnderFakeTime()
 {
     QFETCH(QString, start);
     QFETCH(QString, zone);
@@ -606,7 +606,7 @@ void CoreTest::clockUnderFakeTime()
     QCOMPARE(minutesAfterDay, ticks);
 }
 
-void CoreTest::destroyWithLiveParts_data()
+void tst_Core::destroyWithLiveParts_data()
 {
     QTest::addColumn<bool>("oneOutlivesWindow");
 
@@ -614,11 +614,11 @@ void CoreTest::destroyWithLiveParts_data()
     QTest::newRow("one part taken out of the window") << true;
 }
 
-void CoreTest::destroyWithLiveParts()
+void tst_Core::destroyWithLiveParts()
 {
     QFETCH(bool, oneOutlivesWindow);
 
-    auto *window = new TestHost;
+    auto *window = new RecordingHost;
     QPointer<ZoParts::Part> first = createPart(*window, QStringLiteral("part"));
     QPointer<ZoParts::Part> second = createPart(*window, QStringLiteral("PART"));
     QVERIFY2(first && second, qPrintable(window->lastErrorMessage()));
@@ -647,5 +647,5 @@ void CoreTest::destroyWithLiveParts()
     }
 }
 
-QTEST_MAIN(CoreTest)
+QTEST_MAIN(tst_Core)
 #include "tst_core.moc"

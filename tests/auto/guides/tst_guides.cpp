@@ -123,7 +123,7 @@ QString summaryText(Summary *summary)
 }
 }
 
-class TestGuides : public QObject
+class tst_Guides : public QObject
 {
     Q_OBJECT
 
@@ -288,5 +288,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGuides)
+QTEST_MAIN(tst_Guides)
 #include "tst_guides.moc"

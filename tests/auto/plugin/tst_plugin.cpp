@@ -125,7 +125,7 @@ private:
     QString localFile(const QString &base) const { return guiFile("local", base); }
 
     std::unique_ptr<QTemporaryDir> m_dataDir;
-    std::unique_ptr<TestCore> m_core;
+    std::unique_ptr<RecordingHost> m_core;
 };
 
 void tst_Plugin::init()
@@ -136,7 +136,7 @@ void tst_Plugin::init()
     QVERIFY2(m_dataDir->isValid(), qPrintable(m_dataDir->errorString()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir->path()));
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), m_dataDir->path());
-    m_core = std::make_unique<TestCore>();
+    m_core = std::make_unique<RecordingHost>();
     QVERIFY(m_core->factory());
 }
 

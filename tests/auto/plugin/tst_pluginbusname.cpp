@@ -41,7 +41,7 @@ private Q_SLOTS:
     void sameObjectNameSharesTheName();
 
 private:
-    std::unique_ptr<TestCore> m_core;
+    std::unique_ptr<RecordingHost> m_core;
 };
 
 void tst_PluginBusName::initTestCase()
@@ -51,7 +51,7 @@ void tst_PluginBusName::initTestCase()
 
 void tst_PluginBusName::init()
 {
-    m_core = std::make_unique<TestCore>();
+    m_core = std::make_unique<RecordingHost>();
 }
 
 void tst_PluginBusName::cleanup()

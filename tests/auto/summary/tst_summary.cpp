@@ -107,7 +107,7 @@ QLabel *iconLabelOf(QWidget *header)
 enum class Offer { SummaryDrag, ForeignSummaryFormat, Text, Urls, NoFormats, NoMimeData };
 }
 
-class TestSummary : public QObject
+class tst_Summary : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -144,7 +144,7 @@ private:
     QTemporaryDir m_themeDir;
 };
 
-void TestSummary::initTestCase()
+void tst_Summary::initTestCase()
 {
     // A private icon theme with one icon, large enough to be scaled down to
     // any tool-bar size the tests ask for.
@@ -164,7 +164,7 @@ void TestSummary::initTestCase()
     QVERIFY(!QIcon::fromTheme(knownIcon).isNull());
 }
 
-void TestSummary::defaults()
+void tst_Summary::defaults()
 {
     QWidget parent;
     QFont parentFont(QStringLiteral("Serif"), 37);
@@ -191,7 +191,7 @@ void TestSummary::defaults()
     QCOMPARE(dropped.count(), 0);
 }
 
-void TestSummary::metaObjectMethods_data()
+void tst_Summary::metaObjectMethods_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("type");
@@ -210,7 +210,7 @@ void TestSummary::metaObjectMethods_data()
                                      << QList<QByteArray>();
 }
 
-void TestSummary::metaObjectMethods()
+void tst_Summary::metaObjectMethods()
 {
     QFETCH(int, index);
     QFETCH(int, type);
@@ -226,7 +226,7 @@ void TestSummary::metaObjectMethods()
     QCOMPARE(method.parameterNames(), parameterNames);
 }
 
-void TestSummary::metaObjectClass()
+void tst_Summary::metaObjectClass()
 {
     const QMetaObject &mo = Summary::staticMetaObject;
     QCOMPARE(mo.className(), "VantrelInterface::Summary");
@@ -237,7 +237,7 @@ void TestSummary::metaObjectClass()
     QCOMPARE(mo.constructorCount(), 0);
 }
 
-void TestSummary::virtualTableOrder()
+void tst_Summary::virtualTableOrder()
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     // Plug-ins built against this header index these slots directly.
@@ -252,7 +252,7 @@ void TestSummary::virtualTableOrder()
 #endif
 }
 
-void TestSummary::updateSummaryByName()
+void tst_Summary::updateSummaryByName()
 {
     RecordingSummary summary;
     QVERIFY(QMetaObject::invokeMethod(&summary, "updateSummary"));
@@ -262,7 +262,7 @@ void TestSummary::updateSummaryByName()
     QCOMPARE(summary.updates, (QList<bool>{false, true, false, false}));
 }
 
-void TestSummary::headerLayout()
+void tst_Summary::headerLayout()
 {
     auto parent = std::make_unique<QWidget>();
     Summary summary;
@@ -305,7 +305,7 @@ void TestSummary::headerLayout()
     QVERIFY(guard.isNull());
 }
 
-void TestSummary::headerIconSize_data()
+void tst_Summary::headerIconSize_data()
 {
     QTest::addColumn<int>("summaryStyleSize");
     QTest::addColumn<bool>("parentIsSummary");
@@ -318,7 +318,7 @@ void TestSummary::headerIconSize_data()
     QTest::newRow("large summary style, summary as parent") << applicationSize + 24 << true << applicationSize + 24;
 }
 
-void TestSummary::headerIconSize()
+void tst_Summary::headerIconSize()
 {
     QFETCH(int, summaryStyleSize);
     QFETCH(bool, parentIsSummary);
@@ -341,7 +341,7 @@ void TestSummary::headerIconSize()
     QCOMPARE(icon->maximumSize(), QSize(expected, expected));
 }
 
-void TestSummary::headerUnknownIcon()
+void tst_Summary::headerUnknownIcon()
 {
     QWidget parent;
     Summary summary;
@@ -354,7 +354,7 @@ void TestSummary::headerUnknownIcon()
     QCOMPARE(icon->maximumSize(), icon->sizeHint());
 }
 
-void TestSummary::headerWithoutParent()
+void tst_Summary::headerWithoutParent()
 {
     auto summary = std::make_unique<Summary>();
     std::unique_ptr<QWidget> header(summary->createHeader(nullptr, knownIcon, QStringLiteral("Tasks")));
@@ -366,7 +366,7 @@ void TestSummary::headerWithoutParent()
     QCOMPARE(header->layout()->count(), 2);
 }
 
-void TestSummary::dragThreshold_data()
+void tst_Summary::dragThreshold_data()
 {
     QTest::addColumn<QPointF>("pressAt");
     QTest::addColumn<int>("pressButton"); // Qt::NoButton: no press at all
@@ -394,7 +394,7 @@ void TestSummary::dragThreshold_data()
     QTest::newRow("no press: 5 from the origin") << QPointF() << int(Qt::NoButton) << QPointF(3, 2) << left << true;
 }
 
-void TestSummary::dragThreshold()
+void tst_Summary::dragThreshold()
 {
     QFETCH(QPointF, pressAt);
     QFETCH(int, pressButton);
@@ -419,7 +419,7 @@ void TestSummary::dragThreshold()
     QCOMPARE(moveAccepted, drags);
 }
 
-void TestSummary::dragObject()
+void tst_Summary::dragObject()
 {
     Summary summary;
     summary.resize(120, 60);
@@ -439,7 +439,7 @@ void TestSummary::dragObject()
     QTRY_COMPARE(summary.findChildren<QDrag *>().count(), 0);
 }
 
-void TestSummary::dragPixmap_data()
+void tst_Summary::dragPixmap_data()
 {
     QTest::addColumn<QSize>("snapshot");
     QTest::addColumn<QSize>("expected");
@@ -451,7 +451,7 @@ void TestSummary::dragPixmap_data()
     QTest::newRow("200 x 1000 stays") << QSize(200, 1000) << QSize(200, 1000);
 }
 
-void TestSummary::dragPixmap()
+void tst_Summary::dragPixmap()
 {
     QFETCH(QSize, snapshot);
     QFETCH(QSize, expected);
@@ -480,7 +480,7 @@ void TestSummary::dragPixmap()
         QCOMPARE(image.pixel(p), qRgb(255, 255, 255));
 }
 
-void TestSummary::dragMimeData()
+void tst_Summary::dragMimeData()
 {
     Summary summary;
     summary.resize(50, 20);
@@ -506,7 +506,7 @@ void TestSummary::dragMimeData()
     QVERIFY(!mime->hasText());
 }
 
-void TestSummary::dragMimeDataFormats_data()
+void tst_Summary::dragMimeDataFormats_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("answers");
@@ -519,7 +519,7 @@ void TestSummary::dragMimeDataFormats_data()
     QTest::newRow("other type") << QStringLiteral("text/uri-list") << false;
 }
 
-void TestSummary::dragMimeDataFormats()
+void tst_Summary::dragMimeDataFormats()
 {
     QFETCH(QString, format);
     QFETCH(bool, answers);
@@ -531,7 +531,7 @@ void TestSummary::dragMimeDataFormats()
     QCOMPARE(drag->mimeData()->hasFormat(format), answers);
 }
 
-void TestSummary::dragEnter_data()
+void tst_Summary::dragEnter_data()
 {
     QTest::addColumn<Offer>("offer");
     QTest::addColumn<bool>("accepted");
@@ -544,7 +544,7 @@ void TestSummary::dragEnter_data()
     QTest::newRow("no MIME data") << Offer::NoMimeData << false;
 }
 
-void TestSummary::dragEnter()
+void tst_Summary::dragEnter()
 {
     QFETCH(Offer, offer);
     QFETCH(bool, accepted);
@@ -599,7 +599,7 @@ void TestSummary::dragEnter()
     }
 }
 
-void TestSummary::dropAlignment_data()
+void tst_Summary::dropAlignment_data()
 {
     QTest::addColumn<int>("height");
     QTest::addColumn<QPointF>("position");
@@ -617,7 +617,7 @@ void TestSummary::dropAlignment_data()
     QTest::newRow("1 high, y 0") << 1 << QPointF(0, 0) << bottom;
 }
 
-void TestSummary::dropAlignment()
+void tst_Summary::dropAlignment()
 {
     QFETCH(int, height);
     QFETCH(QPointF, position);
@@ -648,5 +648,5 @@ void TestSummary::dropAlignment()
     QCOMPARE(drop.dropAction(), Qt::LinkAction);
 }
 
-QTEST_MAIN(TestSummary)
+QTEST_MAIN(tst_Summary)
 #include "tst_summary.moc"

@@ -51,7 +51,7 @@ QStringList moveTo(QPoint global)
 }
 }
 
-class TestSummaryDrag : public QObject
+class tst_SummaryDrag : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -63,13 +63,13 @@ private:
     QString m_xdotool;
 };
 
-void TestSummaryDrag::initTestCase()
+void tst_SummaryDrag::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_xdotool = QStringLiteral(VANTREL_TEST_XDOTOOL);
 }
 
-void TestSummaryDrag::dragOntoSummary_data()
+void tst_SummaryDrag::dragOntoSummary_data()
 {
     QTest::addColumn<bool>("ontoItself");
     QTest::addColumn<qreal>("dropAtHeight"); // fraction of the target's height
@@ -79,7 +79,7 @@ void TestSummaryDrag::dragOntoSummary_data()
     QTest::newRow("upper half of itself") << true << 0.2 << int(Qt::AlignTop);
 }
 
-void TestSummaryDrag::dragOntoSummary()
+void tst_SummaryDrag::dragOntoSummary()
 {
     QFETCH(bool, ontoItself);
     QFETCH(qreal, dropAtHeight);
@@ -158,5 +158,5 @@ void TestSummaryDrag::dragOntoSummary()
         QCOMPARE(sourceDropped.count(), 0);
 }
 
-QTEST_MAIN(TestSummaryDrag)
+QTEST_MAIN(tst_SummaryDrag)
 #include "tst_summarydrag.moc"

@@ -7,7 +7,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 
-class ZoAboutDataTest : public QObject
+class tst_ZoAboutData : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private Q_SLOTS:
     void optionsInAProgram();
 };
 
-void ZoAboutDataTest::setApplicationData()
+void tst_ZoAboutData::setApplicationData()
 {
     const QString name = QCoreApplication::applicationName();
     const QString version = QCoreApplication::applicationVersion();
@@ -46,7 +46,7 @@ void ZoAboutDataTest::setApplicationData()
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("second"));
 }
 
-void ZoAboutDataTest::setupCommandLine_data()
+void tst_ZoAboutData::setupCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("set");
@@ -60,7 +60,7 @@ void ZoAboutDataTest::setupCommandLine_data()
     QTest::newRow("nothing") << QStringList() << QStringList();
 }
 
-void ZoAboutDataTest::setupCommandLine()
+void tst_ZoAboutData::setupCommandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, set);
@@ -79,7 +79,7 @@ void ZoAboutDataTest::setupCommandLine()
 
 // The helper makes its about-data the program's before it makes its
 // application object, then processes its command line.
-void ZoAboutDataTest::optionsInAProgram_data()
+void tst_ZoAboutData::optionsInAProgram_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QStringList>("output");
@@ -91,7 +91,7 @@ void ZoAboutDataTest::optionsInAProgram_data()
     QTest::newRow("no option") << QString() << QStringList{QStringLiteral("ran vantreltestapp: Vantrel Test App")};
 }
 
-void ZoAboutDataTest::optionsInAProgram()
+void tst_ZoAboutData::optionsInAProgram()
 {
     QFETCH(QString, argument);
     QFETCH(QStringList, output);
@@ -109,5 +109,5 @@ void ZoAboutDataTest::optionsInAProgram()
         QVERIFY2(out.contains(text), qPrintable(out));
 }
 
-QTEST_MAIN(ZoAboutDataTest)
+QTEST_MAIN(tst_ZoAboutData)
 #include "tst_zoaboutdata.moc"

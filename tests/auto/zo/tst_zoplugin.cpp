@@ -14,6 +14,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
+Q_DECLARE_METATYPE(ZoPluginFactory::ResultErrorReason)
+
 namespace
 {
 QString pluginPath(const char *name)
@@ -52,7 +54,7 @@ public:
 };
 }
 
-class ZoPluginTest : public QObject
+class tst_ZoPlugin : public QObject
 {
     Q_OBJECT
 
@@ -73,7 +75,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void ZoPluginTest::initTestCase()
+void tst_ZoPlugin::initTestCase()
 {
     QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     QFile text(m_dir.filePath(QStringLiteral("notaplugin.so")));
@@ -85,7 +87,7 @@ void ZoPluginTest::initTestCase()
     QCoreApplication::addLibraryPath(QStringLiteral(VANTREL_TEST_PLUGIN_DIR));
 }
 
-void ZoPluginTest::metaData_data()
+void tst_ZoPlugin::metaData_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("fileName");
@@ -101,7 +103,7 @@ void ZoPluginTest::metaData_data()
     QTest::newRow("empty name") << QString() << QString() << false << QString();
 }
 
-void ZoPluginTest::metaData()
+void tst_ZoPlugin::metaData()
 {
     QFETCH(QString, given);
     QFETCH(QString, fileName);
@@ -118,32 +120,32 @@ void ZoPluginTest::metaData()
 
 // The loader's failures each give a clear text naming the file; the first
 // column is the file, relative ones resolved in the temporary directory.
-void ZoPluginTest::loadFactory_data()
+void tst_ZoPlugin::loadFactory_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("reason");
+    QTest::addColumn<ZoPluginFactory::ResultErrorReason>("reason");
     QTest::addColumn<QString>("errorStart");
 
-    QTest::newRow("factory") << pluginPath("tst_core_partplugin") << int(ZoPluginFactory::NO_PLUGIN_ERROR) << QString();
-    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.so")) << int(ZoPluginFactory::INVALID_PLUGIN)
+    QTest::newRow("factory") << pluginPath("tst_core_partplugin") << ZoPluginFactory::NO_PLUGIN_ERROR << QString();
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.so")) << ZoPluginFactory::INVALID_PLUGIN
                                   << QStringLiteral("Could not find plugin ");
-    QTest::newRow("text file") << m_dir.filePath(QStringLiteral("notaplugin.so")) << int(ZoPluginFactory::INVALID_PLUGIN)
+    QTest::newRow("text file") << m_dir.filePath(QStringLiteral("notaplugin.so")) << ZoPluginFactory::INVALID_PLUGIN
                                << QStringLiteral("Could not load plugin from ");
     QTest::newRow("shared library that is no plugin")
         << QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QStringLiteral("libZoCoreAddons.so"))
-        << int(ZoPluginFactory::INVALID_PLUGIN) << QStringLiteral("Could not load plugin from ");
-    QTest::newRow("root object is no factory") << pluginPath("tst_zo_notfactoryplugin") << int(ZoPluginFactory::INVALID_FACTORY)
+        << ZoPluginFactory::INVALID_PLUGIN << QStringLiteral("Could not load plugin from ");
+    QTest::newRow("root object is no factory") << pluginPath("tst_zo_notfactoryplugin") << ZoPluginFactory::INVALID_FACTORY
                                                << QStringLiteral("The plugin ");
 }
 
-void ZoPluginTest::loadFactory()
+void tst_ZoPlugin::loadFactory()
 {
     QFETCH(QString, file);
-    QFETCH(int, reason);
+    QFETCH(ZoPluginFactory::ResultErrorReason, reason);
     QFETCH(QString, errorStart);
 
     const ZoPluginFactory::Result<ZoPluginFactory> result = ZoPluginFactory::loadFactory(ZoPluginMetaData(file));
-    QCOMPARE(int(result.errorReason), reason);
+    QCOMPARE(result.errorReason, reason);
     if (reason == ZoPluginFactory::NO_PLUGIN_ERROR) {
         QVERIFY2(result.plugin, qPrintable(result.errorString));
         QVERIFY(result.errorString.isEmpty());
@@ -161,11 +163,11 @@ void ZoPluginTest::loadFactory()
     QVERIFY(!part.plugin);
     QCOMPARE(part.errorString, result.errorString);
     QCOMPARE(part.errorText, result.errorText);
-    QCOMPARE(int(part.errorReason), reason);
+    QCOMPARE(part.errorReason, reason);
 }
 
 // The parent widget handed to the part is the parent object when that is a widget.
-void ZoPluginTest::instantiatePart_data()
+void tst_ZoPlugin::instantiatePart_data()
 {
     QTest::addColumn<QString>("parentKind");
 
@@ -174,7 +176,7 @@ void ZoPluginTest::instantiatePart_data()
     QTest::newRow("no parent") << QString();
 }
 
-void ZoPluginTest::instantiatePart()
+void tst_ZoPlugin::instantiatePart()
 {
     QFETCH(QString, parentKind);
 
@@ -201,7 +203,7 @@ void ZoPluginTest::instantiatePart()
 }
 
 // A factory that makes a plain object, or nothing, for a part.
-void ZoPluginTest::instantiateWrongObject_data()
+void tst_ZoPlugin::instantiateWrongObject_data()
 {
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<bool>("withParent");
@@ -211,7 +213,7 @@ void ZoPluginTest::instantiateWrongObject_data()
     QTest::newRow("nothing") << QVariantList{QStringLiteral("nothing")} << true;
 }
 
-void ZoPluginTest::instantiateWrongObject()
+void tst_ZoPlugin::instantiateWrongObject()
 {
     QFETCH(QVariantList, args);
     QFETCH(bool, withParent);
@@ -240,7 +242,7 @@ void ZoPluginTest::instantiateWrongObject()
     QVERIFY(parent.children().isEmpty());
 }
 
-void ZoPluginTest::instantiationErrorIsTranslated()
+void tst_ZoPlugin::instantiationErrorIsTranslated()
 {
     RecordingTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
@@ -259,5 +261,5 @@ void ZoPluginTest::instantiationErrorIsTranslated()
     QCOMPARE(translator.n_, -1);
 }
 
-QTEST_MAIN(ZoPluginTest)
+QTEST_MAIN(tst_ZoPlugin)
 #include "tst_zoplugin.moc"

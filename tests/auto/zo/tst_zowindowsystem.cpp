@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
-class ZoWindowSystemTest : public QObject
+class tst_ZoWindowSystem : public QObject
 {
     Q_OBJECT
 
@@ -21,14 +21,14 @@ private Q_SLOTS:
     void activateWindow();
 };
 
-void ZoWindowSystemTest::initTestCase()
+void tst_ZoWindowSystem::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server (the test runs under xvfb-run)");
 }
 
 // The platform each run sees: this process on X, helpers on other platforms.
-void ZoWindowSystemTest::platform_data()
+void tst_ZoWindowSystem::platform_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("expected");
@@ -39,7 +39,7 @@ void ZoWindowSystemTest::platform_data()
     QTest::newRow("minimal") << QStringLiteral("minimal") << QStringLiteral("x11=false wayland=false");
 }
 
-void ZoWindowSystemTest::platform()
+void tst_ZoWindowSystem::platform()
 {
     QFETCH(QString, platform);
     QFETCH(QString, expected);
@@ -61,7 +61,7 @@ void ZoWindowSystemTest::platform()
     QCOMPARE(QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed(), expected);
 }
 
-void ZoWindowSystemTest::activationToken()
+void tst_ZoWindowSystem::activationToken()
 {
     auto restore = qScopeGuard([] {
         ZoWindowSystem::setCurrentXdgActivationToken(QString());
@@ -78,7 +78,7 @@ void ZoWindowSystemTest::activationToken()
 }
 
 // The state of the window before activateWindow(window, 0).
-void ZoWindowSystemTest::activateWindow_data()
+void tst_ZoWindowSystem::activateWindow_data()
 {
     QTest::addColumn<QString>("before");
 
@@ -86,7 +86,7 @@ void ZoWindowSystemTest::activateWindow_data()
     QTest::newRow("shown, another window active") << QStringLiteral("behind");
 }
 
-void ZoWindowSystemTest::activateWindow()
+void tst_ZoWindowSystem::activateWindow()
 {
     QFETCH(QString, before);
 
@@ -114,5 +114,5 @@ void ZoWindowSystemTest::activateWindow()
     ZoWindowSystem::activateWindow(nullptr, 0);
 }
 
-QTEST_MAIN(ZoWindowSystemTest)
+QTEST_MAIN(tst_ZoWindowSystem)
 #include "tst_zowindowsystem.moc"

@@ -69,7 +69,7 @@ QStringList actionElements(const QDomDocument &document)
 }
 }
 
-class ZoXmlGuiTest : public QObject
+class tst_ZoXmlGui : public QObject
 {
     Q_OBJECT
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
     void replaceWithEmptyFile();
 };
 
-void ZoXmlGuiTest::destroyedClientLeavesFactory()
+void tst_ZoXmlGui::destroyedClientLeavesFactory()
 {
     ZoXmlGuiWindow window;
     ZoXMLGUIFactory *factory = window.guiFactory();
@@ -111,7 +111,7 @@ void ZoXmlGuiTest::destroyedClientLeavesFactory()
     QVERIFY(window.toolBars().isEmpty());
 }
 
-void ZoXmlGuiTest::destroyedFactoryDetachesClients_data()
+void tst_ZoXmlGui::destroyedFactoryDetachesClients_data()
 {
     QTest::addColumn<bool>("ownedByWindow");
 
@@ -119,7 +119,7 @@ void ZoXmlGuiTest::destroyedFactoryDetachesClients_data()
     QTest::newRow("factory of a window") << true;
 }
 
-void ZoXmlGuiTest::destroyedFactoryDetachesClients()
+void tst_ZoXmlGui::destroyedFactoryDetachesClients()
 {
     QFETCH(bool, ownedByWindow);
 
@@ -149,7 +149,7 @@ void ZoXmlGuiTest::destroyedFactoryDetachesClients()
     QVERIFY(outside.setXML(toolBarXml(QStringLiteral("other"), {QStringLiteral("a")})));
 }
 
-void ZoXmlGuiTest::clientMovesBetweenFactories()
+void tst_ZoXmlGui::clientMovesBetweenFactories()
 {
     ZoXMLGUIFactory first(nullptr);
     ZoXMLGUIFactory second(nullptr);
@@ -167,7 +167,7 @@ void ZoXmlGuiTest::clientMovesBetweenFactories()
     QVERIFY(second.clients().isEmpty());
 }
 
-void ZoXmlGuiTest::domDocumentSharesNodes()
+void tst_ZoXmlGui::domDocumentSharesNodes()
 {
     ZoXmlGuiWindow window;
     auto *part = new ZoParts::Part(&window);
@@ -192,7 +192,7 @@ void ZoXmlGuiTest::domDocumentSharesNodes()
     QCOMPARE(actionTexts(window.toolBar(QStringLiteral("renamed"))), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
 }
 
-void ZoXmlGuiTest::builderMakesMenusAndToolBars()
+void tst_ZoXmlGui::builderMakesMenusAndToolBars()
 {
     ZoXmlGuiWindow window;
     Client first(QStringLiteral("<gui name=\"first\">"
@@ -240,7 +240,7 @@ void ZoXmlGuiTest::builderMakesMenusAndToolBars()
 }
 
 // Which document a client holds after switching to a default and a local file.
-void ZoXmlGuiTest::replaceXMLFile_data()
+void tst_ZoXmlGui::replaceXMLFile_data()
 {
     QTest::addColumn<bool>("defaultExists");
     QTest::addColumn<bool>("localExists");
@@ -252,7 +252,7 @@ void ZoXmlGuiTest::replaceXMLFile_data()
     QTest::newRow("neither: the document is kept") << false << false << QStringLiteral("before");
 }
 
-void ZoXmlGuiTest::replaceXMLFile()
+void tst_ZoXmlGui::replaceXMLFile()
 {
     QFETCH(bool, defaultExists);
     QFETCH(bool, localExists);
@@ -286,7 +286,7 @@ void ZoXmlGuiTest::replaceXMLFile()
 
 // A part without menus or tool bars is saved as an empty file: reading it back
 // gives an empty document, quietly.
-void ZoXmlGuiTest::replaceWithEmptyFile()
+void tst_ZoXmlGui::replaceWithEmptyFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -305,5 +305,5 @@ void ZoXmlGuiTest::replaceWithEmptyFile()
     QVERIFY(window.toolBars().isEmpty());
 }
 
-QTEST_MAIN(ZoXmlGuiTest)
+QTEST_MAIN(tst_ZoXmlGui)
 #include "tst_zoxmlgui.moc"

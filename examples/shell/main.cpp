@@ -88,14 +88,16 @@ ShellWindow *openShell()
     auto *window = new ShellWindow;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->loadPlugins(VantrelDemo::pluginDirectories());
-    auto *bus = new VantrelDemo::WindowBus(window);
-    bus->setComponentAccess([window] { return window->currentComponent(); },
-                            [window](const QString &id) {
-                                if (id != QLatin1String("overview") && !window->plugin(id))
-                                    return false;
-                                window->selectPlugin(id);
-                                return true;
-                            });
+    if (VantrelDemo::WindowBus::scriptingRequested()) {
+        auto *bus = new VantrelDemo::WindowBus(window);
+        bus->setComponentAccess([window] { return window->currentComponent(); },
+                                [window](const QString &id) {
+                                    if (id != QLatin1String("overview") && !window->plugin(id))
+                                        return false;
+                                    window->selectPlugin(id);
+                                    return true;
+                                });
+    }
     VantrelInterface::UniqueAppHandler::setMainWidget(window);
     return window;
 }
@@ -117,6 +119,8 @@ int main(int argc, char *argv[])
         qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
+        // The tour drives the shell and the programs it starts over the bus.
+        qputenv("VANTREL_DEMO_SCRIPTING", "1");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
             const QString runtime = base + QStringLiteral("/runtime");
             QDir().mkpath(runtime);

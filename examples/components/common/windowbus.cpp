@@ -9,6 +9,11 @@
 
 using namespace VantrelDemo;
 
+bool WindowBus::scriptingRequested()
+{
+    return qEnvironmentVariable("VANTREL_DEMO_SCRIPTING") == QLatin1String("1");
+}
+
 WindowBus::WindowBus(QMainWindow *window)
     : QObject(window)
     , m_window(window)

@@ -81,7 +81,26 @@ ShellWindow::ShellWindow(QWidget *parent)
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
     layout->addWidget(m_stack, 1);
-    setCentralWidget(central);
+
+    // Plug-in files that could not be used are named above everything else
+    // until the shell is restarted: a status bar message is too easily missed
+    // or replaced.
+    m_pluginProblems = new QLabel(this);
+    m_pluginProblems->setObjectName(QStringLiteral("pluginProblems"));
+    m_pluginProblems->setWordWrap(true);
+    m_pluginProblems->setTextFormat(Qt::PlainText);
+    m_pluginProblems->setMargin(8);
+    m_pluginProblems->setAutoFillBackground(true);
+    m_pluginProblems->setBackgroundRole(QPalette::ToolTipBase);
+    m_pluginProblems->setForegroundRole(QPalette::ToolTipText);
+    m_pluginProblems->hide();
+    auto *page = new QWidget(this);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(m_pluginProblems);
+    pageLayout->addWidget(central, 1);
+    setCentralWidget(page);
 
     setUpOverview();
     m_errorPage = new QLabel(m_stack);
@@ -304,8 +323,15 @@ QStringList ShellWindow::loadPlugins(const QStringList &directories)
             if (!QLibrary::isLibrary(path))
                 continue;
             const ZoPluginMetaData metaData(path);
-            if (!metaData.isValid()
-                || metaData.rawData().value(QStringLiteral("X-Vantrel-Demo")).toString() != QLatin1String("shell-plugin"))
+            // Every library in the demo's plug-in folders is one of its
+            // plugin files: one without readable metadata is damaged (cut
+            // short by a failed copy, for instance), and the user is told.
+            if (!metaData.isValid()) {
+                errors.append(tr("%1: the file is damaged or is not a plug-in of this program")
+                                  .arg(QDir::toNativeSeparators(path)));
+                continue;
+            }
+            if (metaData.rawData().value(QStringLiteral("X-Vantrel-Demo")).toString() != QLatin1String("shell-plugin"))
                 continue;
             if (seen.contains(metaData.pluginId()))
                 continue;
@@ -330,8 +356,12 @@ QStringList ShellWindow::loadPlugins(const QStringList &directories)
         addPlugin(plugin);
     placeSummaries();
     setUpGuiDocument();
-    if (!errors.isEmpty())
+    if (!errors.isEmpty()) {
         statusBar()->showMessage(tr("Some components could not be loaded: %1").arg(errors.join(QStringLiteral("; "))));
+        m_pluginProblems->setText(tr("Some components could not be loaded:") + QLatin1Char('\n')
+                                  + errors.join(QLatin1Char('\n')));
+        m_pluginProblems->show();
+    }
     return errors;
 }
 

@@ -33,8 +33,7 @@ public:
     RewritePlugin(RecordingHost *window, const QStringList &hidden)
         : Plugin(window, window, ZoPluginMetaData(), "vantrel_bench_rewrite")
         , m_hidden(hidden)
-    {
-    }
+    { }
 
     QStringList invisibleToolbarActions() const override { return m_hidden; }
 
@@ -53,7 +52,8 @@ QString actionName(int i)
 }
 
 // A GUI document with a menu and \a count tool bar actions in tool bars of a hundred.
-struct Document {
+struct Document
+{
     QDomDocument doc;
     QStringList hidden;
 };
@@ -136,10 +136,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString floorFile = data.filePath(QStringLiteral("floor.rc"));
-    for (int count : {1000, 10000}) {
+    for (int count : { 1000, 10000 }) {
         const std::string name = "rewrite/" + std::to_string(count);
         BenchRounds::add(name, [count](benchmark::State &state) { rewrite(state, count); });
-        BenchRounds::add(name + "/floor", [count, floorFile](benchmark::State &state) { rewriteFloor(state, count, floorFile); });
+        BenchRounds::add(
+            name + "/floor", [count, floorFile](benchmark::State &state) { rewriteFloor(state, count, floorFile); });
     }
     return BenchRounds::run(argc, argv);
 }

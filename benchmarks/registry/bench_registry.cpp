@@ -51,7 +51,8 @@ QByteArray copiedLibrary()
 
 // A window with \a count registered libraries, its registry mirrored in a
 // plain map, and the key asked for: the one in the middle of the key order.
-struct Registry {
+struct Registry
+{
     std::unique_ptr<RecordingHost> window = std::make_unique<RecordingHost>();
     QMap<QByteArray, ZoParts::Part *> mirror;
     QByteArray wanted;
@@ -130,7 +131,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (int count : {1, 100, 1000}) {
+    for (int count : { 1, 100, 1000 }) {
         const std::string name = "registry/" + std::to_string(count);
         BenchRounds::add(name, [count](benchmark::State &state) { lookUp(state, count); });
         BenchRounds::add(name + "/floor", [count](benchmark::State &state) { lookUpFloor(state, count); });

@@ -8,8 +8,7 @@
 
 ZoPluginFactory::ZoPluginFactory(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 ZoPluginFactory::~ZoPluginFactory() = default;
 
@@ -19,7 +18,7 @@ ZoPluginFactory::Result<ZoPluginFactory> ZoPluginFactory::loadFactory(const ZoPl
     const QString file = data.fileName();
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         result.setError(INVALID_PLUGIN, QT_TRANSLATE_NOOP("ZoPluginFactory", "Could not find plugin %1"),
-                        file.isEmpty() ? QStringLiteral("\"\"") : file);
+            file.isEmpty() ? QStringLiteral("\"\"") : file);
         return result;
     }
     // The loader is not unloaded: objects made by the factory live on after
@@ -33,13 +32,13 @@ ZoPluginFactory::Result<ZoPluginFactory> ZoPluginFactory::loadFactory(const ZoPl
     QObject *instance = loader->instance();
     if (!instance) {
         result.setError(INVALID_PLUGIN, QT_TRANSLATE_NOOP("ZoPluginFactory", "Could not load plugin from %1: %2"), file,
-                        loader->errorString());
+            loader->errorString());
         return result;
     }
     auto *factory = qobject_cast<ZoPluginFactory *>(instance);
     if (!factory) {
-        result.setError(INVALID_FACTORY, QT_TRANSLATE_NOOP("ZoPluginFactory", "The plugin %1 does not provide a ZoPluginFactory"),
-                        file);
+        result.setError(INVALID_FACTORY,
+            QT_TRANSLATE_NOOP("ZoPluginFactory", "The plugin %1 does not provide a ZoPluginFactory"), file);
         return result;
     }
     result.plugin = factory;
@@ -64,7 +63,7 @@ QObject *ZoPluginFactory::create(const char *iface, QWidget *parentWidget, QObje
 
 void ZoPluginFactory::registerPlugin(const QMetaObject *metaObject, const CreateInstanceFunction &create)
 {
-    m_registrations.append({metaObject, create});
+    m_registrations.append({ metaObject, create });
 }
 
 QWidget *ZoPluginFactory::widgetOf(QObject *object)

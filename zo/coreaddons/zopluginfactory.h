@@ -56,8 +56,7 @@ public:
      * none. Converts to true when it holds an object. The caller owns the
      * object made by instantiatePlugin(), unless it gave it a parent.
      */
-    template<typename T>
-    class Result
+    template<typename T> class Result
     {
     public:
         T *plugin = nullptr; //!< the created object, or null
@@ -73,16 +72,14 @@ public:
          * replaced by \a args in one pass, translated in errorString and as
          * written in errorText.
          */
-        template<typename... Args>
-        void setError(ResultErrorReason reason, const char *message, const Args &...args)
+        template<typename... Args> void setError(ResultErrorReason reason, const char *message, const Args &...args)
         {
             errorReason = reason;
             errorString = ZoPluginFactory::tr(message).arg(args...);
             errorText = QString::fromUtf8(message).arg(args...);
         }
         /*! Takes over the failure recorded in \a other. */
-        template<typename U>
-        void setError(const Result<U> &other)
+        template<typename U> void setError(const Result<U> &other)
         {
             errorReason = other.errorReason;
             errorString = other.errorString;
@@ -112,8 +109,8 @@ public:
      * \a parent, or to the caller when \a parent is null.
      */
     template<typename T>
-    static Result<T> instantiatePlugin(const ZoPluginMetaData &data, QObject *parent = nullptr,
-                                       const QVariantList &args = {})
+    static Result<T> instantiatePlugin(
+        const ZoPluginMetaData &data, QObject *parent = nullptr, const QVariantList &args = {})
     {
         Result<T> result;
         const Result<ZoPluginFactory> factoryResult = loadFactory(data);
@@ -129,8 +126,8 @@ public:
         }
         delete obj;
         result.setError(INVALID_ZOPLUGINFACTORY_INSTANTIATION,
-                        QT_TRANSLATE_NOOP("ZoPluginFactory", "ZoPluginFactory could not create a %1 instance from %2"),
-                        QString(QLatin1String(iface)), data.fileName());
+            QT_TRANSLATE_NOOP("ZoPluginFactory", "ZoPluginFactory could not create a %1 instance from %2"),
+            QString(QLatin1String(iface)), data.fileName());
         logFailedInstantiationMessage(iface, data);
         return result;
     }
@@ -157,12 +154,12 @@ protected:
      * Offers T. T has a constructor (QWidget *parentWidget, QObject *parent,
      * const QVariantList &args). Classes are tried in registration order.
      */
-    template<typename T>
-    void registerPlugin()
+    template<typename T> void registerPlugin()
     {
-        registerPlugin(&T::staticMetaObject, [](QWidget *parentWidget, QObject *parent, const QVariantList &args) -> QObject * {
-            return new T(parentWidget, parent, args);
-        });
+        registerPlugin(
+            &T::staticMetaObject, [](QWidget *parentWidget, QObject *parent, const QVariantList &args) -> QObject * {
+                return new T(parentWidget, parent, args);
+            });
     }
     /*! Offers the class of \a metaObject, made by \a create. */
     void registerPlugin(const QMetaObject *metaObject, const CreateInstanceFunction &create);
@@ -170,7 +167,8 @@ protected:
 private:
     static QWidget *widgetOf(QObject *object);
 
-    struct Registration {
+    struct Registration
+    {
         const QMetaObject *metaObject;
         CreateInstanceFunction create;
     };

@@ -20,8 +20,7 @@ public:
 
 ZoPluginMetaData::ZoPluginMetaData()
     : d(new ZoPluginMetaDataPrivate)
-{
-}
+{ }
 
 ZoPluginMetaData::ZoPluginMetaData(const QString &pluginFile)
     : d(new ZoPluginMetaDataPrivate)

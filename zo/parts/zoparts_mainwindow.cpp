@@ -6,8 +6,7 @@
 
 ZoParts::MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : ZoXmlGuiWindow(parent, flags)
-{
-}
+{ }
 
 ZoParts::MainWindow::~MainWindow() = default;
 

@@ -3,8 +3,7 @@
 
 ZoParts::Part::Part(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 ZoParts::Part::~Part()
 {

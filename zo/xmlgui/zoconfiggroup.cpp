@@ -6,8 +6,7 @@
 ZoConfigGroup::ZoConfigGroup(QSettings *settings, const QString &name)
     : m_settings(settings)
     , m_name(name)
-{
-}
+{ }
 
 QString ZoConfigGroup::name() const
 {

@@ -28,8 +28,7 @@ QString textOf(const QDomElement &container)
 }
 
 // Adds the actions and separators below a menu or tool bar element.
-template<typename Container>
-void fill(Container *container, const QDomElement &element, ZoXMLGUIClient *client)
+template<typename Container> void fill(Container *container, const QDomElement &element, ZoXMLGUIClient *client)
 {
     for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (isTag(e, "Action")) {
@@ -50,8 +49,7 @@ void fill(Container *container, const QDomElement &element, ZoXMLGUIClient *clie
 
 ZoXMLGUIBuilder::ZoXMLGUIBuilder(QWidget *widget)
     : m_widget(widget)
-{
-}
+{ }
 
 ZoXMLGUIBuilder::~ZoXMLGUIBuilder() = default;
 

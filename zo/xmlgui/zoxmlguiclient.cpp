@@ -15,8 +15,7 @@ class ZoXMLGUIClientPrivate
 {
 public:
     bool load(const QString &file);
-    template<typename Source>
-    bool parse(QDomDocument *doc, const Source &source, const QString &origin);
+    template<typename Source> bool parse(QDomDocument *doc, const Source &source, const QString &origin);
     bool fail(const QString &message);
 
     ZoXMLGUIFactory *factory = nullptr;
@@ -68,8 +67,7 @@ bool ZoXMLGUIClientPrivate::load(const QString &file)
 
 ZoXMLGUIClient::ZoXMLGUIClient()
     : d(new ZoXMLGUIClientPrivate)
-{
-}
+{ }
 
 ZoXMLGUIClient::~ZoXMLGUIClient()
 {

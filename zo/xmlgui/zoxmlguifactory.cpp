@@ -6,8 +6,7 @@
 ZoXMLGUIFactory::ZoXMLGUIFactory(ZoXMLGUIBuilder *builder, QObject *parent)
     : QObject(parent)
     , m_builder(builder)
-{
-}
+{ }
 
 ZoXMLGUIFactory::~ZoXMLGUIFactory()
 {

@@ -44,7 +44,8 @@ public:
     ~WindowBus() override;
 
     /*! How currentComponent() and selectComponent() are answered; by default there is one component, "". */
-    void setComponentAccess(const std::function<QString()> &current, const std::function<bool(const QString &)> &select);
+    void setComponentAccess(
+        const std::function<QString()> &current, const std::function<bool(const QString &)> &select);
 
 public Q_SLOTS:
     /*! The object names of the actions on the window's tool bars, in order. */

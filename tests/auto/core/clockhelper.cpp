@@ -20,9 +20,7 @@ int main(int argc, char **argv)
     const QString zone = args.value(2);
 
     QTextStream out(stdout);
-    auto print = [&out](const QString &line) {
-        out << line << Qt::endl;
-    };
+    auto print = [&out](const QString &line) { out << line << Qt::endl; };
 
     RecordingHost window;
     print(QLatin1String("start ") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs));

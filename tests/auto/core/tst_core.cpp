@@ -43,7 +43,9 @@ void collectMessages(QtMsgType type, const QMessageLogContext &context, const QS
 {
     const QString category = QString::fromLatin1(context.category);
     if (s_messages && (category == s_category || category == QLatin1String("zo.coreaddons"))) {
-        const QChar kind = type == QtDebugMsg ? QLatin1Char('D') : type == QtWarningMsg ? QLatin1Char('W') : QLatin1Char('?');
+        const QChar kind = type == QtDebugMsg ? QLatin1Char('D')
+            : type == QtWarningMsg            ? QLatin1Char('W')
+                                              : QLatin1Char('?');
         s_messages->append(kind + QLatin1Char(' ') + category + QLatin1String(": ") + text);
         return;
     }
@@ -109,7 +111,7 @@ void tst_Core::initTestCase()
     QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     // Copies of the part plugin under names that differ only in case or by a
     // trailing space: each is a real plugin file, and each name its own key.
-    for (const QString &name : {QStringLiteral("part"), QStringLiteral("PART"), QStringLiteral("part ")}) {
+    for (const QString &name : { QStringLiteral("part"), QStringLiteral("PART"), QStringLiteral("part ") }) {
         QVERIFY(QFile::copy(pluginPath("tst_core_partplugin"), m_dir.filePath(name)));
     }
     QVERIFY(QFile::exists(pluginPath("tst_core_notpartplugin")));
@@ -173,8 +175,8 @@ void tst_Core::construction()
     QCOMPARE(minute.methodSignature(), QByteArray("minuteChanged(QDateTime)"));
     QCOMPARE(day.methodType(), QMetaMethod::Signal);
     QCOMPARE(minute.methodType(), QMetaMethod::Signal);
-    QCOMPARE(day.parameterNames(), QList<QByteArray>{QByteArray()});
-    QCOMPARE(minute.parameterNames(), QList<QByteArray>{QByteArray()});
+    QCOMPARE(day.parameterNames(), QList<QByteArray> { QByteArray() });
+    QCOMPARE(minute.parameterNames(), QList<QByteArray> { QByteArray() });
     QCOMPARE(mo.propertyCount() - mo.propertyOffset(), 0);
     QCOMPARE(mo.enumeratorCount() - mo.enumeratorOffset(), 0);
     QCOMPARE(mo.classInfoCount() - mo.classInfoOffset(), 0);
@@ -196,7 +198,8 @@ void tst_Core::propertyHooksDoNothing()
     window.saveProperties(group);
     window.readProperties(group);
 
-    QCOMPARE(settings.allKeys(), (QStringList{QStringLiteral("MainWindow/geometry"), QStringLiteral("MainWindow/windowTitle")}));
+    QCOMPARE(settings.allKeys(),
+        (QStringList { QStringLiteral("MainWindow/geometry"), QStringLiteral("MainWindow/windowTitle") }));
     QCOMPARE(window.windowTitle(), QStringLiteral("own"));
     QCOMPARE(window.size(), QSize(400, 300));
 }
@@ -208,20 +211,21 @@ void tst_Core::registry_data()
 {
     QTest::addColumn<QStringList>("steps");
 
-    QTest::newRow("same name twice") << QStringList{QStringLiteral("new part"), QStringLiteral("same part")};
-    QTest::newRow("names differing in case")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("same part"), QStringLiteral("same PART")};
-    QTest::newRow("names differing by a trailing space")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("new part "), QStringLiteral("same part"), QStringLiteral("same part ")};
-    QTest::newRow("deleted part is forgotten and made anew")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("del part"), QStringLiteral("new part"), QStringLiteral("same part")};
+    QTest::newRow("same name twice") << QStringList { QStringLiteral("new part"), QStringLiteral("same part") };
+    QTest::newRow("names differing in case") << QStringList { QStringLiteral("new part"), QStringLiteral("new PART"),
+        QStringLiteral("same part"), QStringLiteral("same PART") };
+    QTest::newRow("names differing by a trailing space") << QStringList { QStringLiteral("new part"),
+        QStringLiteral("new part "), QStringLiteral("same part"), QStringLiteral("same part ") };
+    QTest::newRow("deleted part is forgotten and made anew") << QStringList { QStringLiteral("new part"),
+        QStringLiteral("del part"), QStringLiteral("new part"), QStringLiteral("same part") };
     QTest::newRow("deleting the first of two keeps the second")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("del PART"), QStringLiteral("same part"),
-                       QStringLiteral("new PART")};
+        << QStringList { QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("del PART"),
+               QStringLiteral("same part"), QStringLiteral("new PART") };
     QTest::newRow("deleting the last of two keeps the first")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("del part"), QStringLiteral("same PART"),
-                       QStringLiteral("new part")};
-    QTest::newRow("unregistered part deleted") << QStringList{QStringLiteral("new part"), QStringLiteral("stray"), QStringLiteral("same part")};
+        << QStringList { QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("del part"),
+               QStringLiteral("same PART"), QStringLiteral("new part") };
+    QTest::newRow("unregistered part deleted")
+        << QStringList { QStringLiteral("new part"), QStringLiteral("stray"), QStringLiteral("same part") };
 }
 
 void tst_Core::registry()
@@ -270,13 +274,13 @@ void tst_Core::slotPartDestroyed_data()
     QTest::addColumn<QString>("destroyed");
     QTest::addColumn<QStringList>("remaining");
 
-    const QStringList ab{QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList ab { QStringLiteral("a"), QStringLiteral("b") };
     QTest::newRow("empty registry") << QStringList() << QStringList() << QString() << QStringList();
     QTest::newRow("unregistered object") << ab << QStringList() << QString() << ab;
-    QTest::newRow("first of two") << ab << QStringList() << QStringLiteral("a") << QStringList{QStringLiteral("b")};
-    QTest::newRow("second of two") << ab << QStringList() << QStringLiteral("b") << QStringList{QStringLiteral("a")};
+    QTest::newRow("first of two") << ab << QStringList() << QStringLiteral("a") << QStringList { QStringLiteral("b") };
+    QTest::newRow("second of two") << ab << QStringList() << QStringLiteral("b") << QStringList { QStringLiteral("a") };
     QTest::newRow("one part under two keys: the first key goes")
-        << ab << QStringList{QStringLiteral("b")} << QStringLiteral("a") << QStringList{QStringLiteral("b")};
+        << ab << QStringList { QStringLiteral("b") } << QStringLiteral("a") << QStringList { QStringLiteral("b") };
 }
 
 void tst_Core::slotPartDestroyed()
@@ -321,14 +325,14 @@ void tst_Core::lastErrorMessage_data()
     const QString missing = QStringLiteral("missing");
     const QString notPart = QStringLiteral("notpart");
     QTest::newRow("none yet") << QStringList() << QString();
-    QTest::newRow("success only") << QStringList{QStringLiteral("part")} << QString();
-    QTest::newRow("missing file") << QStringList{missing} << missing;
-    QTest::newRow("factory makes no part") << QStringList{notPart} << notPart;
-    QTest::newRow("failure, then success") << QStringList{notPart, QStringLiteral("part")} << notPart;
-    QTest::newRow("two failures") << QStringList{missing, notPart} << notPart;
-    QTest::newRow("two failures, other order") << QStringList{notPart, missing} << missing;
-    QTest::newRow("null name") << QStringList{QString()} << QString(QLatin1String(""));
-    QTest::newRow("empty name") << QStringList{QString(QLatin1String(""))} << QString(QLatin1String(""));
+    QTest::newRow("success only") << QStringList { QStringLiteral("part") } << QString();
+    QTest::newRow("missing file") << QStringList { missing } << missing;
+    QTest::newRow("factory makes no part") << QStringList { notPart } << notPart;
+    QTest::newRow("failure, then success") << QStringList { notPart, QStringLiteral("part") } << notPart;
+    QTest::newRow("two failures") << QStringList { missing, notPart } << notPart;
+    QTest::newRow("two failures, other order") << QStringList { notPart, missing } << missing;
+    QTest::newRow("null name") << QStringList { QString() } << QString(QLatin1String(""));
+    QTest::newRow("empty name") << QStringList { QString(QLatin1String("")) } << QString(QLatin1String(""));
 }
 
 void tst_Core::lastErrorMessage()
@@ -346,12 +350,13 @@ void tst_Core::lastErrorMessage()
         QVERIFY(window.lastErrorMessage().isEmpty());
     } else if (lastFailure == QLatin1String("notpart")) {
         QCOMPARE(window.lastErrorMessage(),
-                 QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + pluginPath("tst_core_notpartplugin"));
+            QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ")
+                + pluginPath("tst_core_notpartplugin"));
     } else {
         // The loader's own text for that file; null and empty names both ask
         // for the empty file name.
-        const QString expected =
-            ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(library(lastFailure)))).errorString;
+        const QString expected
+            = ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(library(lastFailure)))).errorString;
         QVERIFY(!expected.isEmpty());
         QCOMPARE(window.lastErrorMessage(), expected);
     }
@@ -371,33 +376,37 @@ void tst_Core::logging_data()
     const QString missing = QString::fromLatin1(library(QStringLiteral("missing")));
     const QString notPart = pluginPath("tst_core_notpartplugin");
     const QString creating = libraryMessage('D', QStringLiteral("Creating new ZoPart"));
-    const QString missingWarning = libraryMessage(
-        'W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(missing)).errorString));
-    const QString notPartWarning =
-        libraryMessage('W', quoted(QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + notPart));
-    const QString frameworkLine =
-        QLatin1String("W zo.coreaddons: Could not create a ZoParts::Part instance from ") + quoted(notPart);
-    const QString nullWarning = libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString())).errorString));
+    const QString missingWarning
+        = libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(missing)).errorString));
+    const QString notPartWarning = libraryMessage(
+        'W', quoted(QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + notPart));
+    const QString frameworkLine
+        = QLatin1String("W zo.coreaddons: Could not create a ZoParts::Part instance from ") + quoted(notPart);
+    const QString nullWarning
+        = libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString())).errorString));
 
-    QTest::newRow("no rules, success: silent") << QString() << QStringList{QStringLiteral("part"), QStringLiteral("part")} << QStringList();
+    QTest::newRow("no rules, success: silent")
+        << QString() << QStringList { QStringLiteral("part"), QStringLiteral("part") } << QStringList();
     QTest::newRow("no rules, failure: warning only")
-        << QString() << QStringList{QStringLiteral("missing")} << QStringList{missingWarning};
+        << QString() << QStringList { QStringLiteral("missing") } << QStringList { missingWarning };
     QTest::newRow("no rules, no part: framework line, then warning")
-        << QString() << QStringList{QStringLiteral("notpart")} << QStringList{frameworkLine, notPartWarning};
+        << QString() << QStringList { QStringLiteral("notpart") } << QStringList { frameworkLine, notPartWarning };
     QTest::newRow("debug, create then reuse")
-        << debugOn << QStringList{QStringLiteral("part"), QStringLiteral("part")}
-        << QStringList{libraryMessage('D', part), creating, libraryMessage('D', part)};
+        << debugOn << QStringList { QStringLiteral("part"), QStringLiteral("part") }
+        << QStringList { libraryMessage('D', part), creating, libraryMessage('D', part) };
     QTest::newRow("debug, a failure is tried again")
-        << debugOn << QStringList{QStringLiteral("missing"), QStringLiteral("missing")}
-        << QStringList{libraryMessage('D', missing), creating, missingWarning, libraryMessage('D', missing), creating, missingWarning};
-    QTest::newRow("debug, null name") << debugOn << QStringList{QString()}
-                                      << QStringList{libraryMessage('D', QString()), creating, nullWarning};
+        << debugOn << QStringList { QStringLiteral("missing"), QStringLiteral("missing") }
+        << QStringList { libraryMessage('D', missing), creating, missingWarning, libraryMessage('D', missing), creating,
+               missingWarning };
+    QTest::newRow("debug, null name") << debugOn << QStringList { QString() }
+                                      << QStringList { libraryMessage('D', QString()), creating, nullWarning };
     // The message decodes the name as UTF-8; the plugin file name takes its bytes as Latin-1.
     const QByteArray utf8Name = m_dir.filePath(QStringLiteral("m\u00e4rchen.so")).toUtf8();
     QTest::newRow("debug, non-ASCII name")
-        << debugOn << QStringList{QStringLiteral("utf8")}
-        << QStringList{libraryMessage('D', QString::fromUtf8(utf8Name)), creating,
-                       libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(utf8Name))).errorString))};
+        << debugOn << QStringList { QStringLiteral("utf8") }
+        << QStringList { libraryMessage('D', QString::fromUtf8(utf8Name)), creating,
+               libraryMessage('W',
+                   quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(utf8Name))).errorString)) };
 }
 
 void tst_Core::logging()
@@ -517,8 +526,8 @@ void tst_Core::clockUnderFakeTime_data()
                                      << QDate(2027, 1, 1);
     // Made just after midnight in UTC; the process then moves twelve hours
     // west, which sets the local date back a day.
-    QTest::newRow("date set back") << QStringLiteral("@2027-01-01 00:00:30 x60") << QStringLiteral("UTC+12") << QDate(2027, 1, 1)
-                                   << QDate(2026, 12, 31);
+    QTest::newRow("date set back") << QStringLiteral("@2027-01-01 00:00:30 x60") << QStringLiteral("UTC+12")
+                                   << QDate(2027, 1, 1) << QDate(2026, 12, 31);
 }
 
 void tst_Core::clockUnderFakeTime()
@@ -543,7 +552,8 @@ void tst_Core::clockUnderFakeTime()
     asanOptions.append(QStringLiteral("verify_asan_link_order=0"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), asanOptions.join(QLatin1Char(':')));
     helper.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("-f"), start, QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_core_clockhelper"), QString::number(ticks)};
+    QStringList args { QStringLiteral("-f"), start, QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_core_clockhelper"),
+        QString::number(ticks) };
     if (!zone.isEmpty())
         args.append(zone);
     helper.start(faketime, args);
@@ -555,7 +565,8 @@ void tst_Core::clockUnderFakeTime()
     QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
     QVERIFY2(helper.exitCode() == 0, qPrintable(QString::fromLocal8Bit(helper.readAllStandardError())));
 
-    const QStringList lines = QString::fromLocal8Bit(helper.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines
+        = QString::fromLocal8Bit(helper.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString output = lines.join(QLatin1String(" | "));
     QVERIFY2(lines.size() >= 1 + ticks && lines.first().startsWith(QLatin1String("start ")), qPrintable(output));
 

@@ -21,8 +21,7 @@ class TestPlugin : public VantrelInterface::Plugin
 public:
     TestPlugin(RecordingHost *core, const char *appName, const char *pluginName = nullptr)
         : VantrelInterface::Plugin(core, nullptr, ZoPluginMetaData(), appName, pluginName)
-    {
-    }
+    { }
 
     // Public for the tests.
     using VantrelInterface::Plugin::loadPart;

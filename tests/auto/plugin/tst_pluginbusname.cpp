@@ -46,7 +46,8 @@ private:
 
 void tst_PluginBusName::initTestCase()
 {
-    QVERIFY2(QDBusConnection::sessionBus().isConnected(), qPrintable(QDBusConnection::sessionBus().lastError().message()));
+    QVERIFY2(
+        QDBusConnection::sessionBus().isConnected(), qPrintable(QDBusConnection::sessionBus().lastError().message()));
 }
 
 void tst_PluginBusName::init()

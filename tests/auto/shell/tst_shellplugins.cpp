@@ -57,7 +57,7 @@ void tst_ShellPlugins::damagedFilesAreNamed()
     QVERIFY(writeFile(damaged, tasks));
 
     ShellWindow window;
-    const QStringList errors = window.loadPlugins({dir.path()});
+    const QStringList errors = window.loadPlugins({ dir.path() });
 
     QCOMPARE(window.plugins().size(), 1);
     QCOMPARE(errors.size(), 2);
@@ -65,7 +65,7 @@ void tst_ShellPlugins::damagedFilesAreNamed()
     QVERIFY(banner);
     QVERIFY(!banner->isHidden());
     const QString status = window.statusBar()->currentMessage();
-    for (const QString &bad : {truncated, damaged}) {
+    for (const QString &bad : { truncated, damaged }) {
         const QString shown = QDir::toNativeSeparators(bad);
         QVERIFY2(banner->text().contains(shown), qPrintable(banner->text()));
         QVERIFY2(status.contains(shown), qPrintable(status));

@@ -36,10 +36,7 @@ class RecordingSummary : public Summary
 {
 public:
     using Summary::Summary;
-    void updateSummary(bool force) override
-    {
-        updates.append(force);
-    }
+    void updateSummary(bool force) override { updates.append(force); }
     QList<bool> updates;
 };
 
@@ -50,8 +47,7 @@ public:
     explicit IconSizeStyle(int size)
         : QProxyStyle(QStringLiteral("fusion"))
         , m_size(size)
-    {
-    }
+    { }
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
         return metric == PM_ToolBarIconSize ? m_size : QProxyStyle::pixelMetric(metric, option, widget);
@@ -62,16 +58,14 @@ private:
 };
 
 // The first virtual operation a class adds after all of QWidget's.
-struct FirstAfterQWidget : QWidget {
-    virtual void probe()
-    {
-    }
+struct FirstAfterQWidget : QWidget
+{
+    virtual void probe() { }
 };
 
 // Byte offset in the virtual table of a virtual member function (Itanium C++ ABI
 // on x86: the pointer's first word is 1 + the offset).
-template<typename F>
-std::ptrdiff_t vtableOffset(F function)
+template<typename F> std::ptrdiff_t vtableOffset(F function)
 {
     static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t), "unexpected member pointer layout");
     std::ptrdiff_t words[2];
@@ -80,7 +74,7 @@ std::ptrdiff_t vtableOffset(F function)
 }
 
 void sendMouse(QWidget *widget, QEvent::Type type, QPointF position, Qt::MouseButton button, Qt::MouseButtons buttons,
-               bool *accepted = nullptr)
+    bool *accepted = nullptr)
 {
     QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -159,7 +153,7 @@ void tst_Summary::initTestCase()
     QImage image(128, 128, QImage::Format_ARGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(theme + QStringLiteral("/128x128/apps/") + knownIcon + QStringLiteral(".png")));
-    QIcon::setThemeSearchPaths({m_themeDir.path()});
+    QIcon::setThemeSearchPaths({ m_themeDir.path() });
     QIcon::setThemeName(QStringLiteral("vantreltest"));
     QVERIFY(!QIcon::fromTheme(knownIcon).isNull());
 }
@@ -199,13 +193,14 @@ void tst_Summary::metaObjectMethods_data()
     QTest::addColumn<QList<QByteArray>>("parameterNames");
 
     QTest::newRow("message") << 0 << int(QMetaMethod::Signal) << QByteArray("message(QString)")
-                             << QList<QByteArray>{QByteArray()};
-    QTest::newRow("summaryWidgetDropped") << 1 << int(QMetaMethod::Signal)
-                                          << QByteArray("summaryWidgetDropped(QWidget*,QObject*,int)")
-                                          << QList<QByteArray>{QByteArray(), QByteArray(), QByteArray()};
-    QTest::newRow("configChanged") << 2 << int(QMetaMethod::Slot) << QByteArray("configChanged()") << QList<QByteArray>();
+                             << QList<QByteArray> { QByteArray() };
+    QTest::newRow("summaryWidgetDropped")
+        << 1 << int(QMetaMethod::Signal) << QByteArray("summaryWidgetDropped(QWidget*,QObject*,int)")
+        << QList<QByteArray> { QByteArray(), QByteArray(), QByteArray() };
+    QTest::newRow("configChanged") << 2 << int(QMetaMethod::Slot) << QByteArray("configChanged()")
+                                   << QList<QByteArray>();
     QTest::newRow("updateSummary(bool)") << 3 << int(QMetaMethod::Slot) << QByteArray("updateSummary(bool)")
-                                         << QList<QByteArray>{QByteArray("force")};
+                                         << QList<QByteArray> { QByteArray("force") };
     QTest::newRow("updateSummary()") << 4 << int(QMetaMethod::Slot) << QByteArray("updateSummary()")
                                      << QList<QByteArray>();
 }
@@ -259,7 +254,7 @@ void tst_Summary::updateSummaryByName()
     QVERIFY(QMetaObject::invokeMethod(&summary, "updateSummary", Q_ARG(bool, true)));
     QVERIFY(QMetaObject::invokeMethod(&summary, "updateSummary", Q_ARG(bool, false)));
     static_cast<Summary &>(summary).updateSummary();
-    QCOMPARE(summary.updates, (QList<bool>{false, true, false, false}));
+    QCOMPARE(summary.updates, (QList<bool> { false, true, false, false }));
 }
 
 void tst_Summary::headerLayout()
@@ -388,8 +383,8 @@ void tst_Summary::dragThreshold_data()
                                        << int(Qt::MiddleButton) << false;
     QTest::newRow("left and right held") << QPointF(10, 10) << left << QPointF(15, 10)
                                          << int(Qt::LeftButton | Qt::RightButton) << true;
-    QTest::newRow("right press sets the start") << QPointF(10, 10) << int(Qt::RightButton) << QPointF(12, 10) << left
-                                                << false;
+    QTest::newRow("right press sets the start")
+        << QPointF(10, 10) << int(Qt::RightButton) << QPointF(12, 10) << left << false;
     QTest::newRow("no press: 4 from the origin") << QPointF() << int(Qt::NoButton) << QPointF(4, 0) << left << false;
     QTest::newRow("no press: 5 from the origin") << QPointF() << int(Qt::NoButton) << QPointF(3, 2) << left << true;
 }
@@ -407,7 +402,7 @@ void tst_Summary::dragThreshold()
     if (pressButton != Qt::NoButton) {
         bool pressAccepted = true;
         sendMouse(&summary, QEvent::MouseButtonPress, pressAt, Qt::MouseButton(pressButton),
-                  Qt::MouseButtons(pressButton), &pressAccepted);
+            Qt::MouseButtons(pressButton), &pressAccepted);
         QVERIFY2(!pressAccepted, "the press did not reach QWidget's handler");
     }
     bool moveAccepted = false;
@@ -474,9 +469,9 @@ void tst_Summary::dragPixmap()
     const QRgb outline = qRgb(0, 0, 16);
     const int w = image.width();
     const int h = image.height();
-    for (const QPoint &p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w / 2, 0), QPoint(0, h / 2)})
+    for (const QPoint &p : { QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w / 2, 0), QPoint(0, h / 2) })
         QCOMPARE(image.pixel(p), outline);
-    for (const QPoint &p : {QPoint(1, 1), QPoint(w / 2, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)})
+    for (const QPoint &p : { QPoint(1, 1), QPoint(w / 2, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1) })
         QCOMPARE(image.pixel(p), qRgb(255, 255, 255));
 }
 
@@ -567,7 +562,7 @@ void tst_Summary::dragEnter()
         foreign.setText(QStringLiteral("application/x-vantrel-summary"));
         break;
     case Offer::Urls:
-        foreign.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/summary"))});
+        foreign.setUrls({ QUrl::fromLocalFile(QStringLiteral("/tmp/summary")) });
         break;
     case Offer::NoFormats:
         break;

@@ -43,10 +43,7 @@ public:
         n_ = n;
         return QStringLiteral("Kein %1 aus %2");
     }
-    bool isEmpty() const override
-    {
-        return false;
-    }
+    bool isEmpty() const override { return false; }
 
     mutable QByteArray context_;
     mutable const char *disambiguation_ = "unset";
@@ -82,7 +79,7 @@ void tst_ZoPlugin::initTestCase()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("this is not a shared library\n");
     text.close();
-    for (const char *name : {"tst_core_partplugin", "tst_core_notpartplugin", "tst_zo_notfactoryplugin"})
+    for (const char *name : { "tst_core_partplugin", "tst_core_notpartplugin", "tst_zo_notfactoryplugin" })
         QVERIFY2(QFile::exists(pluginPath(name)), name);
     QCoreApplication::addLibraryPath(QStringLiteral(VANTREL_TEST_PLUGIN_DIR));
 }
@@ -96,10 +93,11 @@ void tst_ZoPlugin::metaData_data()
 
     const QString part = pluginPath("tst_core_partplugin");
     QTest::newRow("absolute path") << part << part << true << QStringLiteral("tst_core_partplugin");
-    QTest::newRow("base name found in the library paths") << QStringLiteral("tst_core_partplugin") << part << true
-                                                          << QStringLiteral("tst_core_partplugin");
-    QTest::newRow("missing name kept as given") << QStringLiteral("tst_zo_nosuchplugin") << QStringLiteral("tst_zo_nosuchplugin")
-                                                << false << QStringLiteral("tst_zo_nosuchplugin");
+    QTest::newRow("base name found in the library paths")
+        << QStringLiteral("tst_core_partplugin") << part << true << QStringLiteral("tst_core_partplugin");
+    QTest::newRow("missing name kept as given")
+        << QStringLiteral("tst_zo_nosuchplugin") << QStringLiteral("tst_zo_nosuchplugin") << false
+        << QStringLiteral("tst_zo_nosuchplugin");
     QTest::newRow("empty name") << QString() << QString() << false << QString();
 }
 
@@ -134,8 +132,8 @@ void tst_ZoPlugin::loadFactory_data()
     QTest::newRow("shared library that is no plugin")
         << QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QStringLiteral("libZoCoreAddons.so"))
         << ZoPluginFactory::INVALID_PLUGIN << QStringLiteral("Could not load plugin from ");
-    QTest::newRow("root object is no factory") << pluginPath("tst_zo_notfactoryplugin") << ZoPluginFactory::INVALID_FACTORY
-                                               << QStringLiteral("The plugin ");
+    QTest::newRow("root object is no factory")
+        << pluginPath("tst_zo_notfactoryplugin") << ZoPluginFactory::INVALID_FACTORY << QStringLiteral("The plugin ");
 }
 
 void tst_ZoPlugin::loadFactory()
@@ -159,7 +157,8 @@ void tst_ZoPlugin::loadFactory()
     QCOMPARE(result.errorText, result.errorString);
 
     // instantiatePlugin passes the loader's failure on unchanged.
-    const ZoPluginFactory::Result<ZoParts::Part> part = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file));
+    const ZoPluginFactory::Result<ZoParts::Part> part
+        = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file));
     QVERIFY(!part.plugin);
     QCOMPARE(part.errorString, result.errorString);
     QCOMPARE(part.errorText, result.errorText);
@@ -182,11 +181,13 @@ void tst_ZoPlugin::instantiatePart()
 
     QWidget widget;
     QObject object;
-    QObject *parent = parentKind == QLatin1String("widget") ? &widget : parentKind == QLatin1String("object") ? &object : nullptr;
-    const QVariantList args{QStringLiteral("one"), 2};
+    QObject *parent = parentKind == QLatin1String("widget") ? &widget
+        : parentKind == QLatin1String("object")             ? &object
+                                                            : nullptr;
+    const QVariantList args { QStringLiteral("one"), 2 };
 
-    const ZoPluginFactory::Result<ZoParts::Part> result =
-        ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(pluginPath("tst_core_partplugin")), parent, args);
+    const ZoPluginFactory::Result<ZoParts::Part> result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
+        ZoPluginMetaData(pluginPath("tst_core_partplugin")), parent, args);
     QVERIFY2(result.plugin, qPrintable(result.errorString));
     std::unique_ptr<ZoParts::Part> part(result.plugin);
     QCOMPARE(int(result.errorReason), int(ZoPluginFactory::NO_PLUGIN_ERROR));
@@ -210,7 +211,7 @@ void tst_ZoPlugin::instantiateWrongObject_data()
 
     QTest::newRow("plain object, with parent") << QVariantList() << true;
     QTest::newRow("plain object, without parent") << QVariantList() << false;
-    QTest::newRow("nothing") << QVariantList{QStringLiteral("nothing")} << true;
+    QTest::newRow("nothing") << QVariantList { QStringLiteral("nothing") } << true;
 }
 
 void tst_ZoPlugin::instantiateWrongObject()
@@ -223,8 +224,8 @@ void tst_ZoPlugin::instantiateWrongObject()
     const QByteArray frameworkLine = "Could not create a ZoParts::Part instance from \"" + file.toUtf8() + '"';
     QTest::ignoreMessage(QtWarningMsg, frameworkLine.constData());
 
-    const ZoPluginFactory::Result<ZoParts::Part> result =
-        ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file), withParent ? &parent : nullptr, args);
+    const ZoPluginFactory::Result<ZoParts::Part> result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
+        ZoPluginMetaData(file), withParent ? &parent : nullptr, args);
 
     QVERIFY(!result.plugin);
     QCOMPARE(int(result.errorReason), 3);
@@ -246,13 +247,13 @@ void tst_ZoPlugin::instantiationErrorIsTranslated()
 {
     RecordingTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
-    auto removeTranslator = qScopeGuard([&translator] {
-        QCoreApplication::removeTranslator(&translator);
-    });
+    auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
 
     const QString file = pluginPath("tst_core_notpartplugin");
-    QTest::ignoreMessage(QtWarningMsg, QByteArray("Could not create a ZoParts::Part instance from \"" + file.toUtf8() + '"').constData());
-    const ZoPluginFactory::Result<ZoParts::Part> result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file));
+    QTest::ignoreMessage(QtWarningMsg,
+        QByteArray("Could not create a ZoParts::Part instance from \"" + file.toUtf8() + '"').constData());
+    const ZoPluginFactory::Result<ZoParts::Part> result
+        = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file));
 
     QCOMPARE(result.errorString, QLatin1String("Kein ZoParts::Part aus ") + file);
     QCOMPARE(result.errorText, QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + file);

@@ -45,9 +45,10 @@ void tst_ZoWindowSystem::platform()
     QFETCH(QString, expected);
 
     if (platform.isEmpty()) {
-        const QString seen = QStringLiteral("x11=%1 wayland=%2")
-                                 .arg(ZoWindowSystem::isPlatformX11() ? QLatin1String("true") : QLatin1String("false"),
-                                      ZoWindowSystem::isPlatformWayland() ? QLatin1String("true") : QLatin1String("false"));
+        const QString seen
+            = QStringLiteral("x11=%1 wayland=%2")
+                  .arg(ZoWindowSystem::isPlatformX11() ? QLatin1String("true") : QLatin1String("false"),
+                      ZoWindowSystem::isPlatformWayland() ? QLatin1String("true") : QLatin1String("false"));
         QCOMPARE(seen, expected);
         return;
     }
@@ -55,7 +56,7 @@ void tst_ZoWindowSystem::platform()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     helper.setProcessEnvironment(env);
-    helper.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_zo_helper"), {QStringLiteral("platform")});
+    helper.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_zo_helper"), { QStringLiteral("platform") });
     QVERIFY2(helper.waitForFinished(30000), qPrintable(helper.errorString()));
     QVERIFY2(helper.exitCode() == 0, qPrintable(QString::fromLocal8Bit(helper.readAllStandardError())));
     QCOMPARE(QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed(), expected);
@@ -63,9 +64,7 @@ void tst_ZoWindowSystem::platform()
 
 void tst_ZoWindowSystem::activationToken()
 {
-    auto restore = qScopeGuard([] {
-        ZoWindowSystem::setCurrentXdgActivationToken(QString());
-    });
+    auto restore = qScopeGuard([] { ZoWindowSystem::setCurrentXdgActivationToken(QString()); });
     // Qt's Wayland platform takes the token from the environment when a
     // window asks to be activated.
     ZoWindowSystem::setCurrentXdgActivationToken(QStringLiteral("token-42"));

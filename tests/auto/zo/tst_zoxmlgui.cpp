@@ -84,6 +84,8 @@ private Q_SLOTS:
     void replaceXMLFile_data();
     void replaceXMLFile();
     void replaceWithEmptyFile();
+    void failedLoadKeepsDocument_data();
+    void failedLoadKeepsDocument();
 };
 
 void tst_ZoXmlGui::destroyedClientLeavesFactory()
@@ -312,6 +314,55 @@ void tst_ZoXmlGui::replaceWithEmptyFile()
     QVERIFY2(client.xmlError().isEmpty(), qPrintable(client.xmlError()));
     QVERIFY(client.domDocument().documentElement().isNull());
     QVERIFY(window.toolBars().isEmpty());
+}
+
+// A document that cannot be read or parsed: false, the document kept, and one
+// warning whose text is xmlError(), naming the file and where it broke.
+void tst_ZoXmlGui::failedLoadKeepsDocument_data()
+{
+    QTest::addColumn<QString>("fileName"); // empty: the document is given as a string
+    QTest::addColumn<QByteArray>("content"); // null: the file does not exist
+    QTest::addColumn<QString>("errorStart");
+
+    QTest::newRow("missing file") << QStringLiteral("missing.rc") << QByteArray() << QStringLiteral("Cannot open ");
+    QTest::newRow("malformed file") << QStringLiteral("broken.rc") << QByteArray("<gui>\n<ToolBar name=\"x\">\n</gui>")
+                                    << QStringLiteral("Cannot parse GUI definition ");
+    QTest::newRow("malformed string") << QString() << QByteArray("<gui><ToolBar></gui>")
+                                      << QStringLiteral("Cannot parse GUI definition 1:");
+}
+
+void tst_ZoXmlGui::failedLoadKeepsDocument()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, errorStart);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = fileName.isEmpty() ? QString() : dir.filePath(fileName);
+    if (!path.isEmpty() && !content.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), content.size());
+    }
+
+    Client client(toolBarXml(QStringLiteral("before"), { QStringLiteral("a") }));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(errorStart)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const bool loaded = path.isEmpty() ? client.setXML(QString::fromUtf8(content)) : client.setXMLFile(path);
+
+    QVERIFY(!loaded);
+    QVERIFY2(client.xmlError().startsWith(errorStart), qPrintable(client.xmlError()));
+    if (!path.isEmpty()) {
+        QVERIFY2(client.xmlError().contains(path), qPrintable(client.xmlError()));
+        QVERIFY(client.xmlFile().isEmpty());
+    }
+    QCOMPARE(client.domDocument().documentElement().firstChildElement().attribute(QStringLiteral("name")),
+        QStringLiteral("before"));
+
+    // The next good document clears the error.
+    QVERIFY(client.setXML(toolBarXml(QStringLiteral("after"), { QStringLiteral("a") })));
+    QVERIFY(client.xmlError().isEmpty());
 }
 
 QTEST_MAIN(tst_ZoXmlGui)

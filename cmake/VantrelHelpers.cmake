@@ -8,21 +8,23 @@ function(vantrel_strict_target target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# Copies public headers into build/include/<module>/ so that in-tree code
-# includes them as <module/header.h>, the same path the install uses.
-function(vantrel_public_headers module)
+# Copies public headers into build/include/<dir>/ so that in-tree code
+# includes them as <dir/header.h>, the same path the install uses.
+function(vantrel_public_headers dir)
     foreach(header ${ARGN})
         get_filename_component(name ${header} NAME)
-        configure_file(${header} ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${module}/${name} COPYONLY)
+        configure_file(${header} ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${dir}/${name} COPYONLY)
     endforeach()
 endfunction()
 
-# A shared library of ours: versioned, hidden symbols, export header generated
-# into build/include/<module>/, headers installed to include/<module>/.
-#   vantrel_add_library(<target> MODULE <dir> ALIAS <name> EXPORT_MACRO <base>
+# A shared library of ours: versioned, hidden symbols, export header
+# <base>_export.h (lower case) with the macro <BASE>_EXPORT generated into
+# build/include/<dir>/, public headers copied there and installed to
+# include/<dir>/.
+#   vantrel_add_library(<target> HEADER_DIR <dir> ALIAS <name> EXPORT_BASE <base>
 #                       HEADERS ... SOURCES ...)
 function(vantrel_add_library target)
-    cmake_parse_arguments(ARG "" "MODULE;ALIAS;EXPORT_BASE" "HEADERS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "HEADER_DIR;ALIAS;EXPORT_BASE" "HEADERS;SOURCES" ${ARGN})
     add_library(${target} SHARED ${ARG_SOURCES} ${ARG_HEADERS})
     add_library(Vantrel::${ARG_ALIAS} ALIAS ${target})
     set_target_properties(${target} PROPERTIES
@@ -34,18 +36,18 @@ function(vantrel_add_library target)
     string(TOLOWER ${ARG_EXPORT_BASE} export_file)
     generate_export_header(${target}
         BASE_NAME ${ARG_EXPORT_BASE}
-        EXPORT_FILE_NAME ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${ARG_MODULE}/${export_file}_export.h)
-    vantrel_public_headers(${ARG_MODULE} ${ARG_HEADERS})
+        EXPORT_FILE_NAME ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${ARG_HEADER_DIR}/${export_file}_export.h)
+    vantrel_public_headers(${ARG_HEADER_DIR} ${ARG_HEADERS})
     target_include_directories(${target}
         PUBLIC
             $<BUILD_INTERFACE:${VANTRELINTERFACE_BUILD_INCLUDE_DIR}>
             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${ARG_MODULE})
+        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${ARG_HEADER_DIR})
     vantrel_strict_target(${target})
     install(TARGETS ${target} EXPORT VantrelInterfaceTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${ARG_HEADERS} ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${ARG_MODULE}/${export_file}_export.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ARG_MODULE})
+    install(FILES ${ARG_HEADERS} ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${ARG_HEADER_DIR}/${export_file}_export.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ARG_HEADER_DIR})
 endfunction()

@@ -5,8 +5,8 @@
 // Floor: the same document written to a file with plain Qt calls and read
 // back, which is what the switch to the written file costs at least.
 #include "benchrounds.h"
+#include "recordinghost.h"
 
-#include <VantrelInterface/core.h>
 #include <VantrelInterface/plugin.h>
 
 #include <Zo/zoparts_part.h>
@@ -26,24 +26,14 @@ namespace
 {
 const int actionsPerToolBar = 100;
 
-class Window : public VantrelInterface::Core
-{
-public:
-    void showPlugin(VantrelInterface::Plugin *) override { }
-    void selectPlugin(const QString &) override { }
-    VantrelInterface::Plugin *currentPlugin() const override { return nullptr; }
-    void pluginPartCreated(VantrelInterface::Plugin *, ZoParts::Part *) override { }
-};
-
 // Hands out the part prepared for the next part() call.
 class RewritePlugin : public VantrelInterface::Plugin
 {
 public:
-    RewritePlugin(Window *window, const QStringList &hidden)
+    RewritePlugin(RecordingHost *window, const QStringList &hidden)
         : Plugin(window, window, ZoPluginMetaData(), "vantrel_bench_rewrite")
         , m_hidden(hidden)
-    {
-    }
+    { }
 
     QStringList invisibleToolbarActions() const override { return m_hidden; }
 
@@ -62,7 +52,8 @@ QString actionName(int i)
 }
 
 // A GUI document with a menu and \a count tool bar actions in tool bars of a hundred.
-struct Document {
+struct Document
+{
     QDomDocument doc;
     QStringList hidden;
 };
@@ -92,7 +83,7 @@ const Document &document(int count)
 
 void rewrite(benchmark::State &state, int count)
 {
-    static Window window;
+    static RecordingHost window;
     const Document &source = document(count);
     RewritePlugin plugin(&window, source.hidden);
     ZoParts::Part *part = nullptr;
@@ -145,10 +136,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString floorFile = data.filePath(QStringLiteral("floor.rc"));
-    for (int count : {1000, 10000}) {
+    for (int count : { 1000, 10000 }) {
         const std::string name = "rewrite/" + std::to_string(count);
         BenchRounds::add(name, [count](benchmark::State &state) { rewrite(state, count); });
-        BenchRounds::add(name + "/floor", [count, floorFile](benchmark::State &state) { rewriteFloor(state, count, floorFile); });
+        BenchRounds::add(
+            name + "/floor", [count, floorFile](benchmark::State &state) { rewriteFloor(state, count, floorFile); });
     }
     return BenchRounds::run(argc, argv);
 }

@@ -8,8 +8,7 @@
 //    factory for the part directly. Every run loads a file of its own (a copy,
 //    so that the system maps and links it afresh).
 #include "benchrounds.h"
-
-#include <VantrelInterface/core.h>
+#include "recordinghost.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
@@ -25,15 +24,6 @@
 
 namespace
 {
-class Window : public VantrelInterface::Core
-{
-public:
-    void showPlugin(VantrelInterface::Plugin *) override { }
-    void selectPlugin(const QString &) override { }
-    VantrelInterface::Plugin *currentPlugin() const override { return nullptr; }
-    void pluginPartCreated(VantrelInterface::Plugin *, ZoParts::Part *) override { }
-};
-
 QTemporaryDir &libraryDir()
 {
     static QTemporaryDir dir;
@@ -61,8 +51,9 @@ QByteArray copiedLibrary()
 
 // A window with \a count registered libraries, its registry mirrored in a
 // plain map, and the key asked for: the one in the middle of the key order.
-struct Registry {
-    std::unique_ptr<Window> window = std::make_unique<Window>();
+struct Registry
+{
+    std::unique_ptr<RecordingHost> window = std::make_unique<RecordingHost>();
     QMap<QByteArray, ZoParts::Part *> mirror;
     QByteArray wanted;
     QString error;
@@ -110,7 +101,7 @@ void lookUpFloor(benchmark::State &state, int count)
 
 void firstLoad(benchmark::State &state)
 {
-    static Window window;
+    static RecordingHost window;
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray file = copiedLibrary();
@@ -122,7 +113,7 @@ void firstLoad(benchmark::State &state)
 
 void firstLoadFloor(benchmark::State &state)
 {
-    static Window window;
+    static RecordingHost window;
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray file = copiedLibrary();
@@ -140,7 +131,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (int count : {1, 100, 1000}) {
+    for (int count : { 1, 100, 1000 }) {
         const std::string name = "registry/" + std::to_string(count);
         BenchRounds::add(name, [count](benchmark::State &state) { lookUp(state, count); });
         BenchRounds::add(name + "/floor", [count](benchmark::State &state) { lookUpFloor(state, count); });

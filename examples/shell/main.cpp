@@ -26,8 +26,8 @@ namespace
 QCommandLineOption componentOption()
 {
     return QCommandLineOption(QStringLiteral("component"),
-                              QCoreApplication::translate("main", "Shows the component <id> (notes, agenda, tasks, overview)."),
-                              QStringLiteral("id"));
+        QCoreApplication::translate("main", "Shows the component <id> (notes, agenda, tasks, overview)."),
+        QStringLiteral("id"));
 }
 
 // The shell runs once per session too: a second start shows the running
@@ -88,14 +88,16 @@ ShellWindow *openShell()
     auto *window = new ShellWindow;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->loadPlugins(VantrelDemo::pluginDirectories());
-    auto *bus = new VantrelDemo::WindowBus(window);
-    bus->setComponentAccess([window] { return window->currentComponent(); },
-                            [window](const QString &id) {
-                                if (id != QLatin1String("overview") && !window->plugin(id))
-                                    return false;
-                                window->selectPlugin(id);
-                                return true;
-                            });
+    if (VantrelDemo::WindowBus::scriptingRequested()) {
+        auto *bus = new VantrelDemo::WindowBus(window);
+        bus->setComponentAccess([window] { return window->currentComponent(); },
+            [window](const QString &id) {
+                if (id != QLatin1String("overview") && !window->plugin(id))
+                    return false;
+                window->selectPlugin(id);
+                return true;
+            });
+    }
     VantrelInterface::UniqueAppHandler::setMainWidget(window);
     return window;
 }
@@ -109,14 +111,17 @@ int main(int argc, char *argv[])
         // folder (its data, settings, pictures and report) goes first.
         const QString base = QDir(tour).absolutePath();
         QDir().mkpath(base);
-        for (const char *sub : {"data", "config", "cache"})
+        for (const char *sub : { "data", "config", "cache" })
             QDir(base + QLatin1Char('/') + QLatin1String(sub)).removeRecursively();
-        const QStringList old = QDir(base).entryList({QStringLiteral("[0-9][0-9]-*.png"), QStringLiteral("report.txt")}, QDir::Files);
+        const QStringList old
+            = QDir(base).entryList({ QStringLiteral("[0-9][0-9]-*.png"), QStringLiteral("report.txt") }, QDir::Files);
         for (const QString &file : old)
             QFile::remove(base + QLatin1Char('/') + file);
         qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
+        // The tour drives the shell and the programs it starts over the bus.
+        qputenv("VANTREL_DEMO_SCRIPTING", "1");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
             const QString runtime = base + QStringLiteral("/runtime");
             QDir().mkpath(runtime);
@@ -127,17 +132,18 @@ int main(int argc, char *argv[])
 
     ShellApplication app(argc, &argv);
     QCoreApplication::setOrganizationName(QStringLiteral("vantrel-demo"));
-    ZoAboutData about(QStringLiteral("vantrel_shell"), QCoreApplication::translate("main", "Vantrel"), QStringLiteral("0.1"));
+    ZoAboutData about(
+        QStringLiteral("vantrel_shell"), QCoreApplication::translate("main", "Vantrel"), QStringLiteral("0.1"));
     about.setShortDescription(QCoreApplication::translate("main", "Notes, agenda and tasks in one window."));
     app.setAboutData(about);
     QCommandLineParser *parser = app.cmdArgs();
     parser->addOption(componentOption());
     const QCommandLineOption sampleOption(QStringLiteral("sample-data"),
-                                          QCoreApplication::translate("main", "Gives empty components a few example items."));
+        QCoreApplication::translate("main", "Gives empty components a few example items."));
     parser->addOption(sampleOption);
     const QCommandLineOption tourOption(QStringLiteral("tour"),
-                                        QCoreApplication::translate("main", "Runs the scripted tour, writing screenshots and a report into <dir>."),
-                                        QStringLiteral("dir"));
+        QCoreApplication::translate("main", "Runs the scripted tour, writing screenshots and a report into <dir>."),
+        QStringLiteral("dir"));
     parser->addOption(tourOption);
     parser->process(app);
 
@@ -149,7 +155,8 @@ int main(int argc, char *argv[])
         }
     }
     if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
-        std::printf("%s\n", qPrintable(QCoreApplication::translate("main", "Vantrel already runs; it was brought to the front.")));
+        std::printf("%s\n",
+            qPrintable(QCoreApplication::translate("main", "Vantrel already runs; it was brought to the front.")));
         return 0;
     }
 

@@ -81,7 +81,26 @@ ShellWindow::ShellWindow(QWidget *parent)
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
     layout->addWidget(m_stack, 1);
-    setCentralWidget(central);
+
+    // Plug-in files that could not be used are named above everything else
+    // until the shell is restarted: a status bar message is too easily missed
+    // or replaced.
+    m_pluginProblems = new QLabel(this);
+    m_pluginProblems->setObjectName(QStringLiteral("pluginProblems"));
+    m_pluginProblems->setWordWrap(true);
+    m_pluginProblems->setTextFormat(Qt::PlainText);
+    m_pluginProblems->setMargin(8);
+    m_pluginProblems->setAutoFillBackground(true);
+    m_pluginProblems->setBackgroundRole(QPalette::ToolTipBase);
+    m_pluginProblems->setForegroundRole(QPalette::ToolTipText);
+    m_pluginProblems->hide();
+    auto *page = new QWidget(this);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(m_pluginProblems);
+    pageLayout->addWidget(central, 1);
+    setCentralWidget(page);
 
     setUpOverview();
     m_errorPage = new QLabel(m_stack);
@@ -173,11 +192,11 @@ void ShellWindow::setUpActions()
         for (const Plugin *plugin : std::as_const(m_plugins))
             names.append(plugin->title());
         QMessageBox::about(this, tr("About Vantrel"),
-                           tr("<h3>Vantrel</h3><p>A personal-information shell: every component is a plug-in "
-                              "loaded from a plugin file, with its own summary on the overview page.</p>"
-                              "<p>Components: %1.</p><p>Notes and Agenda are programs of their own too: "
-                              "started while this window is open, they hand over to it.</p>")
-                               .arg(names.join(QStringLiteral(", "))));
+            tr("<h3>Vantrel</h3><p>A personal-information shell: every component is a plug-in "
+               "loaded from a plugin file, with its own summary on the overview page.</p>"
+               "<p>Components: %1.</p><p>Notes and Agenda are programs of their own too: "
+               "started while this window is open, they hand over to it.</p>")
+                .arg(names.join(QStringLiteral(", "))));
     });
     ZoXMLGUIClient::addAction(about->objectName(), about);
 }
@@ -196,24 +215,23 @@ void ShellWindow::setUpGuiDocument()
             go->setObjectName(name);
             if (shortcut <= 9)
                 go->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + shortcut)));
-            connect(go, &QAction::triggered, this, [this, id = plugin->identifier()] {
-                selectPlugin(id);
-            });
+            connect(go, &QAction::triggered, this, [this, id = plugin->identifier()] { selectPlugin(id); });
             ZoXMLGUIClient::addAction(name, go);
         }
         ++shortcut;
         goEntries += QStringLiteral("<Action name=\"%1\"/>").arg(name.toHtmlEscaped());
     }
-    setXML(QStringLiteral("<gui name=\"vantrel-shell\"><MenuBar>"
-                          "<Menu name=\"file\"><text>&amp;File</text><Action name=\"shell_new\"/><Action name=\"shell_sync\"/>"
-                          "<Separator/><Action name=\"shell_quit\"/></Menu>"
-                          "<Menu name=\"go\"><text>&amp;Go</text><Action name=\"go_overview\"/><Separator/>%1</Menu>"
-                          "<Menu name=\"settings\"><text>&amp;Settings</text><Action name=\"shell_show_sidebar\"/></Menu>"
-                          "<Menu name=\"help\"><text>&amp;Help</text><Action name=\"help_about\"/></Menu>"
-                          "</MenuBar>"
-                          "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
-                          "<Action name=\"shell_new\"/><Action name=\"shell_sync\"/><Separator/></ToolBar>"
-                          "</gui>")
+    setXML(QStringLiteral(
+        "<gui name=\"vantrel-shell\"><MenuBar>"
+        "<Menu name=\"file\"><text>&amp;File</text><Action name=\"shell_new\"/><Action name=\"shell_sync\"/>"
+        "<Separator/><Action name=\"shell_quit\"/></Menu>"
+        "<Menu name=\"go\"><text>&amp;Go</text><Action name=\"go_overview\"/><Separator/>%1</Menu>"
+        "<Menu name=\"settings\"><text>&amp;Settings</text><Action name=\"shell_show_sidebar\"/></Menu>"
+        "<Menu name=\"help\"><text>&amp;Help</text><Action name=\"help_about\"/></Menu>"
+        "</MenuBar>"
+        "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
+        "<Action name=\"shell_new\"/><Action name=\"shell_sync\"/><Separator/></ToolBar>"
+        "</gui>")
                .arg(goEntries));
     guiFactory()->rebuild();
 }
@@ -222,7 +240,7 @@ void ShellWindow::buildGUI(const QList<ZoXMLGUIClient *> &clients)
 {
     Core::buildGUI(clients);
     // A component's menus come before Settings and Help, as in every program.
-    for (const char *name : {"settings", "help"}) {
+    for (const char *name : { "settings", "help" }) {
         if (QMenu *menu = this->menu(QLatin1String(name))) {
             menuBar()->removeAction(menu->menuAction());
             menuBar()->addAction(menu->menuAction());
@@ -233,7 +251,7 @@ void ShellWindow::buildGUI(const QList<ZoXMLGUIClient *> &clients)
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->setIconSize(QSize(22, 22));
         bar->setMovable(false);
-        for (QAction *withMenu : {m_newAction, m_syncAction}) {
+        for (QAction *withMenu : { m_newAction, m_syncAction }) {
             if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(withMenu)))
                 button->setPopupMode(QToolButton::MenuButtonPopup);
         }
@@ -256,7 +274,8 @@ void ShellWindow::setUpOverview()
     m_greeting->setObjectName(QStringLiteral("greeting"));
     m_greeting->setTextFormat(Qt::RichText);
     layout->addWidget(m_greeting);
-    auto *hint = new QLabel(tr("Drag a panel onto another to put it above or below it. Double-click a panel to open it."), content);
+    auto *hint = new QLabel(
+        tr("Drag a panel onto another to put it above or below it. Double-click a panel to open it."), content);
     hint->setForegroundRole(QPalette::PlaceholderText);
     hint->setWordWrap(true);
     layout->addWidget(hint);
@@ -282,7 +301,9 @@ void ShellWindow::updateGreeting()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const int hour = now.time().hour();
-    const QString hello = hour >= 5 && hour < 12 ? tr("Good morning") : hour >= 12 && hour < 18 ? tr("Good afternoon") : tr("Good evening");
+    const QString hello = hour >= 5 && hour < 12 ? tr("Good morning")
+        : hour >= 12 && hour < 18                ? tr("Good afternoon")
+                                                 : tr("Good evening");
     m_greeting->setText(QStringLiteral("<span style=\"font-size:x-large; font-weight:600\">%1</span><br/>%2")
                             .arg(hello, QLocale().toString(now.date(), QLocale::LongFormat)));
 }
@@ -304,14 +325,21 @@ QStringList ShellWindow::loadPlugins(const QStringList &directories)
             if (!QLibrary::isLibrary(path))
                 continue;
             const ZoPluginMetaData metaData(path);
-            if (!metaData.isValid()
-                || metaData.rawData().value(QStringLiteral("X-Vantrel-Demo")).toString() != QLatin1String("shell-plugin"))
+            // Every library in the demo's plug-in folders is one of its
+            // plugin files: one without readable metadata is damaged (cut
+            // short by a failed copy, for instance), and the user is told.
+            if (!metaData.isValid()) {
+                errors.append(tr("%1: the file is damaged or is not a plug-in of this program")
+                                  .arg(QDir::toNativeSeparators(path)));
+                continue;
+            }
+            if (metaData.rawData().value(QStringLiteral("X-Vantrel-Demo")).toString() != QLatin1String("shell-plugin"))
                 continue;
             if (seen.contains(metaData.pluginId()))
                 continue;
             seen.append(metaData.pluginId());
-            const ZoPluginFactory::Result<Plugin> result =
-                ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, {metaData.fileName()});
+            const ZoPluginFactory::Result<Plugin> result
+                = ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, { metaData.fileName() });
             if (!result.plugin) {
                 errors.append(tr("%1: %2").arg(QDir::toNativeSeparators(path), result.errorString));
                 continue;
@@ -323,15 +351,18 @@ QStringList ShellWindow::loadPlugins(const QStringList &directories)
             m_plugins.append(result.plugin);
         }
     }
-    std::stable_sort(m_plugins.begin(), m_plugins.end(), [](const Plugin *a, const Plugin *b) {
-        return a->weight() < b->weight();
-    });
+    std::stable_sort(
+        m_plugins.begin(), m_plugins.end(), [](const Plugin *a, const Plugin *b) { return a->weight() < b->weight(); });
     for (Plugin *plugin : std::as_const(m_plugins))
         addPlugin(plugin);
     placeSummaries();
     setUpGuiDocument();
-    if (!errors.isEmpty())
+    if (!errors.isEmpty()) {
         statusBar()->showMessage(tr("Some components could not be loaded: %1").arg(errors.join(QStringLiteral("; "))));
+        m_pluginProblems->setText(
+            tr("Some components could not be loaded:") + QLatin1Char('\n') + errors.join(QLatin1Char('\n')));
+        m_pluginProblems->show();
+    }
     return errors;
 }
 
@@ -354,9 +385,8 @@ void ShellWindow::addPlugin(Plugin *plugin)
     if (Summary *summary = plugin->createSummaryWidget(content)) {
         m_summaries.insert(plugin->identifier(), summary);
         connect(summary, &Summary::summaryWidgetDropped, this, &ShellWindow::summaryDropped);
-        connect(summary, &Summary::message, statusBar(), [this](const QString &text) {
-            statusBar()->showMessage(text, 8000);
-        });
+        connect(summary, &Summary::message, statusBar(),
+            [this](const QString &text) { statusBar()->showMessage(text, 8000); });
         // New summaries go to the shorter column.
         QStringList *shortest = &m_columns.first();
         for (QStringList &column : m_columns) {
@@ -412,7 +442,7 @@ void ShellWindow::summaryDropped(QWidget *target, QObject *source, int alignment
     const Plugin *anchor = plugin(targetId);
     statusBar()->showMessage(alignment == Qt::AlignTop ? tr("%1 moved above %2").arg(moved->title(), anchor->title())
                                                        : tr("%1 moved below %2").arg(moved->title(), anchor->title()),
-                             8000);
+        8000);
     Q_EMIT summariesRearranged();
 }
 
@@ -504,7 +534,8 @@ void ShellWindow::activate(Plugin *plugin)
     }
     setWindowTitle(tr("%1 \u2014 Vantrel").arg(plugin->title()));
     if (plugin->isRunningStandalone())
-        statusBar()->showMessage(tr("%1 is also open as its own program; both windows share its data.").arg(plugin->title()), 8000);
+        statusBar()->showMessage(
+            tr("%1 is also open as its own program; both windows share its data.").arg(plugin->title()), 8000);
     Q_EMIT componentShown(plugin->identifier());
 }
 
@@ -604,9 +635,8 @@ void ShellWindow::readProperties(const ZoConfigGroup &group)
         for (const Plugin *plugin : std::as_const(m_plugins)) {
             if (!m_summaries.contains(plugin->identifier()) || placed.contains(plugin->identifier()))
                 continue;
-            auto shortest = std::min_element(columns.begin(), columns.end(), [](const QStringList &a, const QStringList &b) {
-                return a.size() < b.size();
-            });
+            auto shortest = std::min_element(columns.begin(), columns.end(),
+                [](const QStringList &a, const QStringList &b) { return a.size() < b.size(); });
             shortest->append(plugin->identifier());
         }
         m_columns = columns;

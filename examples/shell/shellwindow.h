@@ -37,7 +37,10 @@ public:
     /*!
      * Loads the shell plug-ins found in the plugin files of \a directories
      * (files whose metadata says "X-Vantrel-Demo": "shell-plugin"; the first
-     * file of an id wins). Returns one line per file that failed.
+     * file of an id wins). Returns one line per file that failed: a plugin
+     * file without readable metadata, or one whose plug-in cannot be made.
+     * The lines are shown in a banner above the window's pages (object
+     * name "pluginProblems") and in the status bar.
      */
     QStringList loadPlugins(const QStringList &directories);
 
@@ -102,6 +105,7 @@ private:
     QWidget *m_overview = nullptr;
     QLabel *m_greeting = nullptr;
     QLabel *m_errorPage = nullptr;
+    QLabel *m_pluginProblems = nullptr;
     QLabel *m_clock = nullptr;
     QMenu *m_newMenu = nullptr;
     QMenu *m_syncMenu = nullptr;

@@ -13,8 +13,7 @@ using namespace VantrelInterface;
 CorePrivate::CorePrivate(Core *owner)
     : owner(owner)
     , currentDay(QDate::currentDate())
-{
-}
+{ }
 
 void CorePrivate::checkNewDay()
 {
@@ -31,8 +30,6 @@ void CorePrivate::checkNewMinute()
 
 void CorePrivate::slotPartDestroyed(QObject *obj)
 {
-    if (partsByLibrary.isEmpty())
-        return;
     for (auto it = partsByLibrary.begin(); it != partsByLibrary.end(); ++it) {
         if (it.value() == obj) {
             partsByLibrary.erase(it);
@@ -48,12 +45,8 @@ Core::Core(QWidget *parent, Qt::WindowFlags flags)
     auto *timer = new QTimer(this);
     // The day check is connected first so that on a tick that sees a new date
     // dayChanged comes before minuteChanged.
-    connect(timer, &QTimer::timeout, this, [this] {
-        d->checkNewDay();
-    });
-    connect(timer, &QTimer::timeout, this, [this] {
-        d->checkNewMinute();
-    });
+    connect(timer, &QTimer::timeout, this, [this] { d->checkNewDay(); });
+    connect(timer, &QTimer::timeout, this, [this] { d->checkNewMinute(); });
     timer->start(60000);
 }
 
@@ -77,14 +70,12 @@ ZoParts::Part *Core::createPart(const char *library)
 
     qCDebug(VANTRELINTERFACE_LOG) << "Creating new ZoPart";
 
-    const ZoPluginFactory::Result<ZoParts::Part> result =
-        ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(QString::fromLatin1(library)), this, QVariantList());
+    const ZoPluginFactory::Result<ZoParts::Part> result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
+        ZoPluginMetaData(QString::fromLatin1(library)), this, QVariantList());
 
     if (ZoParts::Part *part = result.plugin) {
         d->partsByLibrary.insert(QByteArray(library), part);
-        connect(part, &QObject::destroyed, this, [this](QObject *obj) {
-            d->slotPartDestroyed(obj);
-        });
+        connect(part, &QObject::destroyed, this, [this](QObject *obj) { d->slotPartDestroyed(obj); });
         return part;
     }
 

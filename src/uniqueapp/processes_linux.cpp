@@ -81,8 +81,6 @@ void VantrelInterface::activateWindowForProcess(const QString &executableName)
         return;
     const int pid = *other;
     qCDebug(VANTRELINTERFACE_LOG) << "activateWindowForProcess(): PID to activate:" << pid;
-    if (pid == 0)
-        return;
     const QString path = executablePath(pid);
     if (path.isEmpty() || !QProcess::startDetached(path, QStringList()))
         qCWarning(VANTRELINTERFACE_LOG) << "Could not start" << path << "to activate process" << pid;

@@ -8,8 +8,7 @@
 
 ZoPluginFactory::ZoPluginFactory(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 ZoPluginFactory::~ZoPluginFactory() = default;
 
@@ -18,9 +17,8 @@ ZoPluginFactory::Result<ZoPluginFactory> ZoPluginFactory::loadFactory(const ZoPl
     Result<ZoPluginFactory> result;
     const QString file = data.fileName();
     if (file.isEmpty() || !QFileInfo::exists(file)) {
-        result.errorString = tr("Could not find plugin %1").arg(file.isEmpty() ? QStringLiteral("\"\"") : file);
-        result.errorText = QStringLiteral("Could not find plugin %1").arg(file.isEmpty() ? QStringLiteral("\"\"") : file);
-        result.errorReason = INVALID_PLUGIN;
+        result.setError(INVALID_PLUGIN, QT_TRANSLATE_NOOP("ZoPluginFactory", "Could not find plugin %1"),
+            file.isEmpty() ? QStringLiteral("\"\"") : file);
         return result;
     }
     // The loader is not unloaded: objects made by the factory live on after
@@ -33,16 +31,14 @@ ZoPluginFactory::Result<ZoPluginFactory> ZoPluginFactory::loadFactory(const ZoPl
     }
     QObject *instance = loader->instance();
     if (!instance) {
-        result.errorString = tr("Could not load plugin from %1: %2").arg(file, loader->errorString());
-        result.errorText = QStringLiteral("Could not load plugin from %1: %2").arg(file, loader->errorString());
-        result.errorReason = INVALID_PLUGIN;
+        result.setError(INVALID_PLUGIN, QT_TRANSLATE_NOOP("ZoPluginFactory", "Could not load plugin from %1: %2"), file,
+            loader->errorString());
         return result;
     }
     auto *factory = qobject_cast<ZoPluginFactory *>(instance);
     if (!factory) {
-        result.errorString = tr("The plugin %1 does not provide a ZoPluginFactory").arg(file);
-        result.errorText = QStringLiteral("The plugin %1 does not provide a ZoPluginFactory").arg(file);
-        result.errorReason = INVALID_FACTORY;
+        result.setError(INVALID_FACTORY,
+            QT_TRANSLATE_NOOP("ZoPluginFactory", "The plugin %1 does not provide a ZoPluginFactory"), file);
         return result;
     }
     result.plugin = factory;
@@ -67,7 +63,7 @@ QObject *ZoPluginFactory::create(const char *iface, QWidget *parentWidget, QObje
 
 void ZoPluginFactory::registerPlugin(const QMetaObject *metaObject, const CreateInstanceFunction &create)
 {
-    m_registrations.append({metaObject, create});
+    m_registrations.append({ metaObject, create });
 }
 
 QWidget *ZoPluginFactory::widgetOf(QObject *object)

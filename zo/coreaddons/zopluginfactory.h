@@ -56,8 +56,7 @@ public:
      * none. Converts to true when it holds an object. The caller owns the
      * object made by instantiatePlugin(), unless it gave it a parent.
      */
-    template<typename T>
-    class Result
+    template<typename T> class Result
     {
     public:
         T *plugin = nullptr; //!< the created object, or null
@@ -66,6 +65,26 @@ public:
         ResultErrorReason errorReason = NO_PLUGIN_ERROR; //!< why there is no object
         /*! True when the result holds an object. */
         explicit operator bool() const { return plugin != nullptr; }
+
+        /*!
+         * Records a failure: \a reason, and \a message (marked with
+         * QT_TRANSLATE_NOOP("ZoPluginFactory", ...)) with its placeholders
+         * replaced by \a args in one pass, translated in errorString and as
+         * written in errorText.
+         */
+        template<typename... Args> void setError(ResultErrorReason reason, const char *message, const Args &...args)
+        {
+            errorReason = reason;
+            errorString = ZoPluginFactory::tr(message).arg(args...);
+            errorText = QString::fromUtf8(message).arg(args...);
+        }
+        /*! Takes over the failure recorded in \a other. */
+        template<typename U> void setError(const Result<U> &other)
+        {
+            errorReason = other.errorReason;
+            errorString = other.errorString;
+            errorText = other.errorText;
+        }
     };
 
     /*! Makes an empty factory; a subclass registers its classes with registerPlugin(). */
@@ -90,15 +109,13 @@ public:
      * \a parent, or to the caller when \a parent is null.
      */
     template<typename T>
-    static Result<T> instantiatePlugin(const ZoPluginMetaData &data, QObject *parent = nullptr,
-                                       const QVariantList &args = {})
+    static Result<T> instantiatePlugin(
+        const ZoPluginMetaData &data, QObject *parent = nullptr, const QVariantList &args = {})
     {
         Result<T> result;
         const Result<ZoPluginFactory> factoryResult = loadFactory(data);
         if (!factoryResult.plugin) {
-            result.errorString = factoryResult.errorString;
-            result.errorText = factoryResult.errorText;
-            result.errorReason = factoryResult.errorReason;
+            result.setError(factoryResult);
             return result;
         }
         const char *iface = T::staticMetaObject.className();
@@ -108,10 +125,9 @@ public:
             return result;
         }
         delete obj;
-        const QString file = data.fileName();
-        result.errorString = tr("ZoPluginFactory could not create a %1 instance from %2").arg(QLatin1String(iface), file);
-        result.errorText = QStringLiteral("ZoPluginFactory could not create a %1 instance from %2").arg(QLatin1String(iface), file);
-        result.errorReason = INVALID_ZOPLUGINFACTORY_INSTANTIATION;
+        result.setError(INVALID_ZOPLUGINFACTORY_INSTANTIATION,
+            QT_TRANSLATE_NOOP("ZoPluginFactory", "ZoPluginFactory could not create a %1 instance from %2"),
+            QString(QLatin1String(iface)), data.fileName());
         logFailedInstantiationMessage(iface, data);
         return result;
     }
@@ -138,12 +154,12 @@ protected:
      * Offers T. T has a constructor (QWidget *parentWidget, QObject *parent,
      * const QVariantList &args). Classes are tried in registration order.
      */
-    template<typename T>
-    void registerPlugin()
+    template<typename T> void registerPlugin()
     {
-        registerPlugin(&T::staticMetaObject, [](QWidget *parentWidget, QObject *parent, const QVariantList &args) -> QObject * {
-            return new T(parentWidget, parent, args);
-        });
+        registerPlugin(
+            &T::staticMetaObject, [](QWidget *parentWidget, QObject *parent, const QVariantList &args) -> QObject * {
+                return new T(parentWidget, parent, args);
+            });
     }
     /*! Offers the class of \a metaObject, made by \a create. */
     void registerPlugin(const QMetaObject *metaObject, const CreateInstanceFunction &create);
@@ -151,7 +167,8 @@ protected:
 private:
     static QWidget *widgetOf(QObject *object);
 
-    struct Registration {
+    struct Registration
+    {
         const QMetaObject *metaObject;
         CreateInstanceFunction create;
     };

@@ -3,7 +3,6 @@
 #include "zopluginfactory.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonArray>
 #include <QtCore/QPluginLoader>
 
 #include <memory>
@@ -21,10 +20,9 @@ public:
 
 ZoPluginMetaData::ZoPluginMetaData()
     : d(new ZoPluginMetaDataPrivate)
-{
-}
+{ }
 
-ZoPluginMetaData::ZoPluginMetaData(const QString &pluginFile, Options options)
+ZoPluginMetaData::ZoPluginMetaData(const QString &pluginFile)
     : d(new ZoPluginMetaDataPrivate)
 {
     d->fileName = pluginFile;
@@ -42,7 +40,7 @@ ZoPluginMetaData::ZoPluginMetaData(const QString &pluginFile, Options options)
     if (all.value(QLatin1String("IID")).toString() != QLatin1String(ZoPluginFactory_iid))
         return;
     d->metaData = all.value(QLatin1String("MetaData")).toObject();
-    d->valid = !d->metaData.isEmpty() || options.testFlag(AllowEmptyMetaData) || all.contains(QLatin1String("MetaData"));
+    d->valid = all.contains(QLatin1String("MetaData"));
 }
 
 ZoPluginMetaData::ZoPluginMetaData(const ZoPluginMetaData &other) = default;

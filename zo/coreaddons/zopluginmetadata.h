@@ -4,7 +4,6 @@
 
 #include "zocoreaddons_export.h"
 
-#include <QtCore/QFlags>
 #include <QtCore/QJsonObject>
 #include <QtCore/QSharedDataPointer>
 #include <QtCore/QString>
@@ -33,22 +32,16 @@ class ZoPluginMetaDataPrivate;
 class ZOCOREADDONS_EXPORT ZoPluginMetaData
 {
 public:
-    /*! How the file form of the constructor reads a plugin file. */
-    enum Option {
-        NoOptions = 0x0, //!< a plugin without a metadata object is not valid
-        AllowEmptyMetaData = 0x1, //!< also valid when the plugin carries no metadata object
-    };
-    Q_DECLARE_FLAGS(Options, Option)
-
     /*! Describes no file: fileName() is empty and isValid() false. */
     ZoPluginMetaData();
     /*!
      * Describes the plugin file \a pluginFile, an absolute path or a name
-     * looked up in the application's library paths, reading its metadata
-     * as \a options say. A file whose root object is not a ZoPluginFactory
-     * (its interface id is not ZoPluginFactory_iid) is not valid.
+     * looked up in the application's library paths, and reads its metadata.
+     * A file whose root object is not a ZoPluginFactory (its interface id is
+     * not ZoPluginFactory_iid), or that carries no metadata object, is not
+     * valid.
      */
-    explicit ZoPluginMetaData(const QString &pluginFile, Options options = {});
+    explicit ZoPluginMetaData(const QString &pluginFile);
     /*! Copies \a other. */
     ZoPluginMetaData(const ZoPluginMetaData &other);
     /*! Makes this a copy of \a other. */
@@ -73,7 +66,5 @@ private:
 
     QSharedDataPointer<ZoPluginMetaDataPrivate> d;
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(ZoPluginMetaData::Options)
 
 #endif

@@ -6,9 +6,7 @@
 
 ZoParts::MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : ZoXmlGuiWindow(parent, flags)
-{
-    setPartObject(this);
-}
+{ }
 
 ZoParts::MainWindow::~MainWindow() = default;
 

@@ -3,9 +3,7 @@
 
 ZoParts::Part::Part(QObject *parent)
     : QObject(parent)
-{
-    setPartObject(this);
-}
+{ }
 
 ZoParts::Part::~Part()
 {

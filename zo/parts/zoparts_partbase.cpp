@@ -3,13 +3,3 @@
 
 ZoParts::PartBase::PartBase() = default;
 ZoParts::PartBase::~PartBase() = default;
-
-void ZoParts::PartBase::setPartObject(QObject *object)
-{
-    m_partObject = object;
-}
-
-QObject *ZoParts::PartBase::partObject() const
-{
-    return m_partObject;
-}

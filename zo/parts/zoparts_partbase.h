@@ -6,31 +6,19 @@
 
 #include <QtCore/qglobal.h>
 
-QT_BEGIN_NAMESPACE
-class QObject;
-QT_END_NAMESPACE
-
 namespace ZoParts
 {
 /*!
- * \brief What parts and part-hosting windows have in common: the QObject that
- * stands for them.
+ * \brief The base that parts and part-hosting windows share, so that either
+ * can be handled as a part holder.
  */
 class ZOPARTS_EXPORT PartBase
 {
 public:
-    /*! Makes the base with no part object. */
+    /*! Makes the base. */
     PartBase();
-    /*! Destroys the base; the part object is not deleted. */
+    /*! Destroys the base. */
     virtual ~PartBase();
-
-    /*! Sets the QObject that stands for this part or window (not owned); Part and MainWindow set themselves. */
-    void setPartObject(QObject *object);
-    /*! The QObject set with setPartObject(), or null. */
-    QObject *partObject() const;
-
-private:
-    QObject *m_partObject = nullptr;
 };
 }
 

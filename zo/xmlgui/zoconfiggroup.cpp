@@ -6,8 +6,7 @@
 ZoConfigGroup::ZoConfigGroup(QSettings *settings, const QString &name)
     : m_settings(settings)
     , m_name(name)
-{
-}
+{ }
 
 QString ZoConfigGroup::name() const
 {
@@ -32,16 +31,6 @@ QString ZoConfigGroup::path(const QString &key) const
 bool ZoConfigGroup::hasKey(const QString &key) const
 {
     return m_settings && m_settings->contains(path(key));
-}
-
-QStringList ZoConfigGroup::keyList() const
-{
-    if (!m_settings)
-        return {};
-    m_settings->beginGroup(m_name);
-    const QStringList keys = m_settings->childKeys();
-    m_settings->endGroup();
-    return keys;
 }
 
 QVariant ZoConfigGroup::readEntry(const QString &key, const QVariant &defaultValue) const

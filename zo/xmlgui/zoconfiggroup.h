@@ -5,7 +5,6 @@
 #include "zoxmlgui_export.h"
 
 #include <QtCore/QString>
-#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 QT_BEGIN_NAMESPACE
@@ -36,8 +35,6 @@ public:
 
     /*! True when the group has an entry \a key. */
     bool hasKey(const QString &key) const;
-    /*! The keys of the group's own entries (not those of nested groups). */
-    QStringList keyList() const;
     /*! The value of \a key, or \a defaultValue when there is none. */
     QVariant readEntry(const QString &key, const QVariant &defaultValue = QVariant()) const;
     /*! Sets \a key to \a value. */

@@ -28,8 +28,7 @@ QString textOf(const QDomElement &container)
 }
 
 // Adds the actions and separators below a menu or tool bar element.
-template<typename Container>
-void fill(Container *container, const QDomElement &element, ZoXMLGUIClient *client, QList<QPointer<QMenu>> *subMenus)
+template<typename Container> void fill(Container *container, const QDomElement &element, ZoXMLGUIClient *client)
 {
     for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (isTag(e, "Action")) {
@@ -41,8 +40,7 @@ void fill(Container *container, const QDomElement &element, ZoXMLGUIClient *clie
             if (isTag(e, "Menu")) {
                 QMenu *sub = container->addMenu(textOf(e));
                 sub->setObjectName(e.attribute(QStringLiteral("name")));
-                subMenus->append(sub);
-                fill(sub, e, client, subMenus);
+                fill(sub, e, client);
             }
         }
     }
@@ -51,8 +49,7 @@ void fill(Container *container, const QDomElement &element, ZoXMLGUIClient *clie
 
 ZoXMLGUIBuilder::ZoXMLGUIBuilder(QWidget *widget)
     : m_widget(widget)
-{
-}
+{ }
 
 ZoXMLGUIBuilder::~ZoXMLGUIBuilder() = default;
 
@@ -77,7 +74,6 @@ void ZoXMLGUIBuilder::buildGUI(const QList<ZoXMLGUIClient *> &clients)
     if (!window)
         return;
     clearGUI();
-    QList<QPointer<QMenu>> subMenus;
     for (ZoXMLGUIClient *client : clients) {
         const QDomElement root = client->domDocument().documentElement();
         for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -92,7 +88,7 @@ void ZoXMLGUIBuilder::buildGUI(const QList<ZoXMLGUIClient *> &clients)
                         menu->setObjectName(name);
                         m_menus.append(menu);
                     }
-                    fill(menu, m, client, &subMenus);
+                    fill(menu, m, client);
                 }
             } else if (isTag(e, "ToolBar")) {
                 const QString name = e.attribute(QStringLiteral("name"));
@@ -102,7 +98,7 @@ void ZoXMLGUIBuilder::buildGUI(const QList<ZoXMLGUIClient *> &clients)
                     bar->setObjectName(name);
                     m_toolBars.append(bar);
                 }
-                fill(bar, e, client, &subMenus);
+                fill(bar, e, client);
             }
         }
     }

@@ -15,6 +15,8 @@ class ZoXMLGUIClientPrivate
 {
 public:
     bool load(const QString &file);
+    template<typename Source> bool parse(QDomDocument *doc, const Source &source, const QString &origin);
+    bool fail(const QString &message);
 
     ZoXMLGUIFactory *factory = nullptr;
     QDomDocument document;
@@ -24,30 +26,40 @@ public:
     QMap<QString, QPointer<QAction>> actions;
 };
 
-bool ZoXMLGUIClientPrivate::load(const QString &file)
+// Every failure of this class goes through here: the text is kept for
+// xmlError() and written as a warning, once.
+bool ZoXMLGUIClientPrivate::fail(const QString &message)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot open %1: %2").arg(file, f.errorString());
-        qCWarning(ZOXMLGUI_LOG) << error;
-        return false;
-    }
-    QDomDocument doc;
-    // An empty file is an empty GUI definition (a part without menus or tool
-    // bars is saved that way), not a broken one.
-    if (f.size() == 0) {
-        document = doc;
-        error.clear();
-        return true;
-    }
+    error = message;
+    qCWarning(ZOXMLGUI_LOG).noquote() << message;
+    return false;
+}
+
+// Parses \a source (a file or a string) into \a doc; \a origin names the
+// file in the error text and is empty for a string.
+template<typename Source>
+bool ZoXMLGUIClientPrivate::parse(QDomDocument *doc, const Source &source, const QString &origin)
+{
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(&f, &message, &line, &column)) {
-        error = QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(message);
-        qCWarning(ZOXMLGUI_LOG) << "Cannot parse GUI definition" << error;
+    if (doc->setContent(source, &message, &line, &column))
+        return true;
+    const QString where = QStringLiteral("%1:%2").arg(line).arg(column);
+    return fail(QStringLiteral("Cannot parse GUI definition %1: %2")
+                    .arg(origin.isEmpty() ? where : origin + QLatin1Char(':') + where, message));
+}
+
+bool ZoXMLGUIClientPrivate::load(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Cannot open %1: %2").arg(file, f.errorString()));
+    QDomDocument doc;
+    // An empty file is an empty GUI definition (a part without menus or tool
+    // bars is saved that way), not a broken one.
+    if (f.size() != 0 && !parse(&doc, &f, file))
         return false;
-    }
     document = doc;
     error.clear();
     return true;
@@ -55,8 +67,7 @@ bool ZoXMLGUIClientPrivate::load(const QString &file)
 
 ZoXMLGUIClient::ZoXMLGUIClient()
     : d(new ZoXMLGUIClientPrivate)
-{
-}
+{ }
 
 ZoXMLGUIClient::~ZoXMLGUIClient()
 {
@@ -101,14 +112,8 @@ bool ZoXMLGUIClient::setXMLFile(const QString &file)
 bool ZoXMLGUIClient::setXML(const QString &document)
 {
     QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(document, &message, &line, &column)) {
-        d->error = QStringLiteral("%1:%2: %3").arg(line).arg(column).arg(message);
-        qCWarning(ZOXMLGUI_LOG) << "Cannot parse GUI definition" << d->error;
+    if (!d->parse(&doc, document, QString()))
         return false;
-    }
     setDOMDocument(doc);
     return true;
 }

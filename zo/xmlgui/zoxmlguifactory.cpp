@@ -6,8 +6,7 @@
 ZoXMLGUIFactory::ZoXMLGUIFactory(ZoXMLGUIBuilder *builder, QObject *parent)
     : QObject(parent)
     , m_builder(builder)
-{
-}
+{ }
 
 ZoXMLGUIFactory::~ZoXMLGUIFactory()
 {
@@ -37,7 +36,6 @@ void ZoXMLGUIFactory::addClient(ZoXMLGUIClient *client)
     // Clients without a document (most plug-ins) change nothing on screen.
     if (!client->domDocument().documentElement().isNull())
         rebuild();
-    Q_EMIT clientAdded(client);
 }
 
 void ZoXMLGUIFactory::removeClient(ZoXMLGUIClient *client)

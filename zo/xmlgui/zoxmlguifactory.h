@@ -40,8 +40,6 @@ public:
     void rebuild();
 
 Q_SIGNALS:
-    /*! \a client has joined the factory. */
-    void clientAdded(ZoXMLGUIClient *client);
     /*! \a client has left the factory. */
     void clientRemoved(ZoXMLGUIClient *client);
 

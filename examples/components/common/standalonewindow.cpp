@@ -98,9 +98,11 @@ StandaloneWindow::StandaloneWindow(const QString &partLibrary, const QString &ti
     for (QToolBar *bar : toolBars())
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
-    auto *bus = new WindowBus(this);
-    bus->setComponentAccess([] { return QCoreApplication::applicationName(); },
-                            [](const QString &id) { return id == QCoreApplication::applicationName(); });
+    if (WindowBus::scriptingRequested()) {
+        auto *bus = new WindowBus(this);
+        bus->setComponentAccess([] { return QCoreApplication::applicationName(); },
+                                [](const QString &id) { return id == QCoreApplication::applicationName(); });
+    }
 
     QSettings settings;
     if (!restoreGeometry(settings.value(QStringLiteral("StandaloneWindow/Geometry")).toByteArray()))

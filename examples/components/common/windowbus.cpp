@@ -9,11 +9,17 @@
 
 using namespace VantrelDemo;
 
+bool WindowBus::scriptingRequested()
+{
+    return qEnvironmentVariable("VANTREL_DEMO_SCRIPTING") == QLatin1String("1");
+}
+
 WindowBus::WindowBus(QMainWindow *window)
     : QObject(window)
     , m_window(window)
 {
-    QDBusConnection::sessionBus().registerObject(QLatin1String(objectPath), this, QDBusConnection::ExportScriptableSlots);
+    QDBusConnection::sessionBus().registerObject(
+        QLatin1String(objectPath), this, QDBusConnection::ExportScriptableSlots);
 }
 
 WindowBus::~WindowBus()
@@ -21,7 +27,8 @@ WindowBus::~WindowBus()
     QDBusConnection::sessionBus().unregisterObject(QLatin1String(objectPath));
 }
 
-void WindowBus::setComponentAccess(const std::function<QString()> &current, const std::function<bool(const QString &)> &select)
+void WindowBus::setComponentAccess(
+    const std::function<QString()> &current, const std::function<bool(const QString &)> &select)
 {
     m_current = current;
     m_select = select;

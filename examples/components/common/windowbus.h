@@ -19,6 +19,10 @@ namespace VantrelDemo
  * "/MainWindow", interface "org.vantrel.demo.MainWindow". Scripts (and the
  * demo's tests) ask a running program what it shows and tell it to close,
  * which goes through the window's normal close path.
+ *
+ * Only scripted runs export it (see scriptingRequested()): in the programs
+ * people use, no other process on the session bus may close their windows
+ * or switch what they show.
  */
 class WindowBus : public QObject
 {
@@ -28,12 +32,20 @@ public:
     static constexpr const char *objectPath = "/MainWindow";
     static constexpr const char *interfaceName = "org.vantrel.demo.MainWindow";
 
+    /*!
+     * True when the environment variable VANTREL_DEMO_SCRIPTING is "1": the
+     * demo's tests, its tour and its benchmarks set it. The windows make a
+     * WindowBus only then.
+     */
+    static bool scriptingRequested();
+
     /*! Serves \a window; registers itself on the session bus. */
     explicit WindowBus(QMainWindow *window);
     ~WindowBus() override;
 
     /*! How currentComponent() and selectComponent() are answered; by default there is one component, "". */
-    void setComponentAccess(const std::function<QString()> &current, const std::function<bool(const QString &)> &select);
+    void setComponentAccess(
+        const std::function<QString()> &current, const std::function<bool(const QString &)> &select);
 
 public Q_SLOTS:
     /*! The object names of the actions on the window's tool bars, in order. */

@@ -5,7 +5,7 @@
 // signals after the first day signal (or ten minute signals in all). With a
 // second argument it switches the process to that time zone right after
 // construction ("zone <date-time>" shows the local time it sees then).
-#include "testhost.h"
+#include "recordinghost.h"
 
 #include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
@@ -20,11 +20,9 @@ int main(int argc, char **argv)
     const QString zone = args.value(2);
 
     QTextStream out(stdout);
-    auto print = [&out](const QString &line) {
-        out << line << Qt::endl;
-    };
+    auto print = [&out](const QString &line) { out << line << Qt::endl; };
 
-    TestHost window;
+    RecordingHost window;
     print(QLatin1String("start ") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
 
     int minutes = 0;

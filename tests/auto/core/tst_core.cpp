@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the host window: construction, the part registry, failure texts and logging, the clock, destruction.
-#include "testhost.h"
+#include "recordinghost.h"
 
 #include "core/core_p.h"
 
@@ -43,7 +43,9 @@ void collectMessages(QtMsgType type, const QMessageLogContext &context, const QS
 {
     const QString category = QString::fromLatin1(context.category);
     if (s_messages && (category == s_category || category == QLatin1String("zo.coreaddons"))) {
-        const QChar kind = type == QtDebugMsg ? QLatin1Char('D') : type == QtWarningMsg ? QLatin1Char('W') : QLatin1Char('?');
+        const QChar kind = type == QtDebugMsg ? QLatin1Char('D')
+            : type == QtWarningMsg            ? QLatin1Char('W')
+                                              : QLatin1Char('?');
         s_messages->append(kind + QLatin1Char(' ') + category + QLatin1String(": ") + text);
         return;
     }
@@ -67,7 +69,7 @@ int partChildren(const QObject &window)
 }
 }
 
-class CoreTest : public QObject
+class tst_Core : public QObject
 {
     Q_OBJECT
 
@@ -104,18 +106,18 @@ private:
     QStringList m_messages;
 };
 
-void CoreTest::initTestCase()
+void tst_Core::initTestCase()
 {
     QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     // Copies of the part plugin under names that differ only in case or by a
     // trailing space: each is a real plugin file, and each name its own key.
-    for (const QString &name : {QStringLiteral("part"), QStringLiteral("PART"), QStringLiteral("part ")}) {
+    for (const QString &name : { QStringLiteral("part"), QStringLiteral("PART"), QStringLiteral("part ") }) {
         QVERIFY(QFile::copy(pluginPath("tst_core_partplugin"), m_dir.filePath(name)));
     }
     QVERIFY(QFile::exists(pluginPath("tst_core_notpartplugin")));
 }
 
-void CoreTest::cleanup()
+void tst_Core::cleanup()
 {
     QLoggingCategory::setFilterRules(QString());
     if (s_messages) {
@@ -125,7 +127,7 @@ void CoreTest::cleanup()
     m_messages.clear();
 }
 
-QByteArray CoreTest::library(const QString &name) const
+QByteArray tst_Core::library(const QString &name) const
 {
     if (name == QLatin1String("notpart"))
         return pluginPath("tst_core_notpartplugin").toLatin1();
@@ -138,16 +140,16 @@ QByteArray CoreTest::library(const QString &name) const
     return m_dir.filePath(name).toLatin1();
 }
 
-ZoParts::Part *CoreTest::createPart(Core &window, const QString &name) const
+ZoParts::Part *tst_Core::createPart(Core &window, const QString &name) const
 {
     const QByteArray bytes = library(name);
     return window.createPart(name.isNull() ? nullptr : bytes.constData());
 }
 
-void CoreTest::construction()
+void tst_Core::construction()
 {
     QWidget parent;
-    TestHost window(&parent, Qt::Tool);
+    RecordingHost window(&parent, Qt::Tool);
 
     QCOMPARE(window.parentWidget(), &parent);
     QVERIFY(window.windowFlags().testFlag(Qt::Tool));
@@ -173,15 +175,15 @@ void CoreTest::construction()
     QCOMPARE(minute.methodSignature(), QByteArray("minuteChanged(QDateTime)"));
     QCOMPARE(day.methodType(), QMetaMethod::Signal);
     QCOMPARE(minute.methodType(), QMetaMethod::Signal);
-    QCOMPARE(day.parameterNames(), QList<QByteArray>{QByteArray()});
-    QCOMPARE(minute.parameterNames(), QList<QByteArray>{QByteArray()});
+    QCOMPARE(day.parameterNames(), QList<QByteArray> { QByteArray() });
+    QCOMPARE(minute.parameterNames(), QList<QByteArray> { QByteArray() });
     QCOMPARE(mo.propertyCount() - mo.propertyOffset(), 0);
     QCOMPARE(mo.enumeratorCount() - mo.enumeratorOffset(), 0);
     QCOMPARE(mo.classInfoCount() - mo.classInfoOffset(), 0);
     QCOMPARE(mo.constructorCount(), 0);
 }
 
-void CoreTest::propertyHooksDoNothing()
+void tst_Core::propertyHooksDoNothing()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -190,13 +192,14 @@ void CoreTest::propertyHooksDoNothing()
     settings.setValue(QStringLiteral("MainWindow/windowTitle"), QStringLiteral("restored"));
     ZoConfigGroup group(&settings, QStringLiteral("MainWindow"));
 
-    TestHost window;
+    RecordingHost window;
     window.setWindowTitle(QStringLiteral("own"));
     window.resize(400, 300);
     window.saveProperties(group);
     window.readProperties(group);
 
-    QCOMPARE(settings.allKeys(), (QStringList{QStringLiteral("MainWindow/geometry"), QStringLiteral("MainWindow/windowTitle")}));
+    QCOMPARE(settings.allKeys(),
+        (QStringList { QStringLiteral("MainWindow/geometry"), QStringLiteral("MainWindow/windowTitle") }));
     QCOMPARE(window.windowTitle(), QStringLiteral("own"));
     QCOMPARE(window.size(), QSize(400, 300));
 }
@@ -204,31 +207,32 @@ void CoreTest::propertyHooksDoNothing()
 // Each step is "<op> <name>": "new" expects a part made now, "same" the part
 // made before for that name, "del" deletes that part, "stray" makes and
 // deletes a part the registry never saw. Names are copies of one part plugin.
-void CoreTest::registry_data()
+void tst_Core::registry_data()
 {
     QTest::addColumn<QStringList>("steps");
 
-    QTest::newRow("same name twice") << QStringList{QStringLiteral("new part"), QStringLiteral("same part")};
-    QTest::newRow("names differing in case")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("same part"), QStringLiteral("same PART")};
-    QTest::newRow("names differing by a trailing space")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("new part "), QStringLiteral("same part"), QStringLiteral("same part ")};
-    QTest::newRow("deleted part is forgotten and made anew")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("del part"), QStringLiteral("new part"), QStringLiteral("same part")};
+    QTest::newRow("same name twice") << QStringList { QStringLiteral("new part"), QStringLiteral("same part") };
+    QTest::newRow("names differing in case") << QStringList { QStringLiteral("new part"), QStringLiteral("new PART"),
+        QStringLiteral("same part"), QStringLiteral("same PART") };
+    QTest::newRow("names differing by a trailing space") << QStringList { QStringLiteral("new part"),
+        QStringLiteral("new part "), QStringLiteral("same part"), QStringLiteral("same part ") };
+    QTest::newRow("deleted part is forgotten and made anew") << QStringList { QStringLiteral("new part"),
+        QStringLiteral("del part"), QStringLiteral("new part"), QStringLiteral("same part") };
     QTest::newRow("deleting the first of two keeps the second")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("del PART"), QStringLiteral("same part"),
-                       QStringLiteral("new PART")};
+        << QStringList { QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("del PART"),
+               QStringLiteral("same part"), QStringLiteral("new PART") };
     QTest::newRow("deleting the last of two keeps the first")
-        << QStringList{QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("del part"), QStringLiteral("same PART"),
-                       QStringLiteral("new part")};
-    QTest::newRow("unregistered part deleted") << QStringList{QStringLiteral("new part"), QStringLiteral("stray"), QStringLiteral("same part")};
+        << QStringList { QStringLiteral("new part"), QStringLiteral("new PART"), QStringLiteral("del part"),
+               QStringLiteral("same PART"), QStringLiteral("new part") };
+    QTest::newRow("unregistered part deleted")
+        << QStringList { QStringLiteral("new part"), QStringLiteral("stray"), QStringLiteral("same part") };
 }
 
-void CoreTest::registry()
+void tst_Core::registry()
 {
     QFETCH(QStringList, steps);
 
-    TestHost window;
+    RecordingHost window;
     QMap<QString, QPointer<ZoParts::Part>> parts;
     for (const QString &step : std::as_const(steps)) {
         const int space = step.indexOf(QLatin1Char(' '));
@@ -263,30 +267,30 @@ void CoreTest::registry()
 // The registry's reaction to a destroyed object, called directly on a private
 // object of our own: the registry holds the keys in the first column, each
 // with its own part unless listed in "shared" (those share the first key's part).
-void CoreTest::slotPartDestroyed_data()
+void tst_Core::slotPartDestroyed_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("shared");
     QTest::addColumn<QString>("destroyed");
     QTest::addColumn<QStringList>("remaining");
 
-    const QStringList ab{QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList ab { QStringLiteral("a"), QStringLiteral("b") };
     QTest::newRow("empty registry") << QStringList() << QStringList() << QString() << QStringList();
     QTest::newRow("unregistered object") << ab << QStringList() << QString() << ab;
-    QTest::newRow("first of two") << ab << QStringList() << QStringLiteral("a") << QStringList{QStringLiteral("b")};
-    QTest::newRow("second of two") << ab << QStringList() << QStringLiteral("b") << QStringList{QStringLiteral("a")};
+    QTest::newRow("first of two") << ab << QStringList() << QStringLiteral("a") << QStringList { QStringLiteral("b") };
+    QTest::newRow("second of two") << ab << QStringList() << QStringLiteral("b") << QStringList { QStringLiteral("a") };
     QTest::newRow("one part under two keys: the first key goes")
-        << ab << QStringList{QStringLiteral("b")} << QStringLiteral("a") << QStringList{QStringLiteral("b")};
+        << ab << QStringList { QStringLiteral("b") } << QStringLiteral("a") << QStringList { QStringLiteral("b") };
 }
 
-void CoreTest::slotPartDestroyed()
+void tst_Core::slotPartDestroyed()
 {
     QFETCH(QStringList, keys);
     QFETCH(QStringList, shared);
     QFETCH(QString, destroyed);
     QFETCH(QStringList, remaining);
 
-    TestHost window;
+    RecordingHost window;
     CorePrivate d(&window);
     QCOMPARE(d.owner, &window);
     QVERIFY(d.partsByLibrary.isEmpty());
@@ -313,7 +317,7 @@ void CoreTest::slotPartDestroyed()
 
 // createPart() calls in order (a null entry stands for a null name); the
 // expected error text is the one of the entry named in "lastFailure".
-void CoreTest::lastErrorMessage_data()
+void tst_Core::lastErrorMessage_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("lastFailure");
@@ -321,22 +325,22 @@ void CoreTest::lastErrorMessage_data()
     const QString missing = QStringLiteral("missing");
     const QString notPart = QStringLiteral("notpart");
     QTest::newRow("none yet") << QStringList() << QString();
-    QTest::newRow("success only") << QStringList{QStringLiteral("part")} << QString();
-    QTest::newRow("missing file") << QStringList{missing} << missing;
-    QTest::newRow("factory makes no part") << QStringList{notPart} << notPart;
-    QTest::newRow("failure, then success") << QStringList{notPart, QStringLiteral("part")} << notPart;
-    QTest::newRow("two failures") << QStringList{missing, notPart} << notPart;
-    QTest::newRow("two failures, other order") << QStringList{notPart, missing} << missing;
-    QTest::newRow("null name") << QStringList{QString()} << QString(QLatin1String(""));
-    QTest::newRow("empty name") << QStringList{QString(QLatin1String(""))} << QString(QLatin1String(""));
+    QTest::newRow("success only") << QStringList { QStringLiteral("part") } << QString();
+    QTest::newRow("missing file") << QStringList { missing } << missing;
+    QTest::newRow("factory makes no part") << QStringList { notPart } << notPart;
+    QTest::newRow("failure, then success") << QStringList { notPart, QStringLiteral("part") } << notPart;
+    QTest::newRow("two failures") << QStringList { missing, notPart } << notPart;
+    QTest::newRow("two failures, other order") << QStringList { notPart, missing } << missing;
+    QTest::newRow("null name") << QStringList { QString() } << QString(QLatin1String(""));
+    QTest::newRow("empty name") << QStringList { QString(QLatin1String("")) } << QString(QLatin1String(""));
 }
 
-void CoreTest::lastErrorMessage()
+void tst_Core::lastErrorMessage()
 {
     QFETCH(QStringList, names);
     QFETCH(QString, lastFailure);
 
-    TestHost window;
+    RecordingHost window;
     for (const QString &name : std::as_const(names)) {
         const bool fails = name != QLatin1String("part");
         QCOMPARE(createPart(window, name) == nullptr, fails);
@@ -346,12 +350,13 @@ void CoreTest::lastErrorMessage()
         QVERIFY(window.lastErrorMessage().isEmpty());
     } else if (lastFailure == QLatin1String("notpart")) {
         QCOMPARE(window.lastErrorMessage(),
-                 QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + pluginPath("tst_core_notpartplugin"));
+            QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ")
+                + pluginPath("tst_core_notpartplugin"));
     } else {
         // The loader's own text for that file; null and empty names both ask
         // for the empty file name.
-        const QString expected =
-            ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(library(lastFailure)))).errorString;
+        const QString expected
+            = ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(library(lastFailure)))).errorString;
         QVERIFY(!expected.isEmpty());
         QCOMPARE(window.lastErrorMessage(), expected);
     }
@@ -360,7 +365,7 @@ void CoreTest::lastErrorMessage()
 }
 
 // The messages of a sequence of createPart() calls under given logging rules.
-void CoreTest::logging_data()
+void tst_Core::logging_data()
 {
     QTest::addColumn<QString>("rules");
     QTest::addColumn<QStringList>("names");
@@ -371,36 +376,40 @@ void CoreTest::logging_data()
     const QString missing = QString::fromLatin1(library(QStringLiteral("missing")));
     const QString notPart = pluginPath("tst_core_notpartplugin");
     const QString creating = libraryMessage('D', QStringLiteral("Creating new ZoPart"));
-    const QString missingWarning = libraryMessage(
-        'W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(missing)).errorString));
-    const QString notPartWarning =
-        libraryMessage('W', quoted(QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + notPart));
-    const QString frameworkLine =
-        QLatin1String("W zo.coreaddons: Could not create a ZoParts::Part instance from ") + quoted(notPart);
-    const QString nullWarning = libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString())).errorString));
+    const QString missingWarning
+        = libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(missing)).errorString));
+    const QString notPartWarning = libraryMessage(
+        'W', quoted(QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + notPart));
+    const QString frameworkLine
+        = QLatin1String("W zo.coreaddons: Could not create a ZoParts::Part instance from ") + quoted(notPart);
+    const QString nullWarning
+        = libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString())).errorString));
 
-    QTest::newRow("no rules, success: silent") << QString() << QStringList{QStringLiteral("part"), QStringLiteral("part")} << QStringList();
+    QTest::newRow("no rules, success: silent")
+        << QString() << QStringList { QStringLiteral("part"), QStringLiteral("part") } << QStringList();
     QTest::newRow("no rules, failure: warning only")
-        << QString() << QStringList{QStringLiteral("missing")} << QStringList{missingWarning};
+        << QString() << QStringList { QStringLiteral("missing") } << QStringList { missingWarning };
     QTest::newRow("no rules, no part: framework line, then warning")
-        << QString() << QStringList{QStringLiteral("notpart")} << QStringList{frameworkLine, notPartWarning};
+        << QString() << QStringList { QStringLiteral("notpart") } << QStringList { frameworkLine, notPartWarning };
     QTest::newRow("debug, create then reuse")
-        << debugOn << QStringList{QStringLiteral("part"), QStringLiteral("part")}
-        << QStringList{libraryMessage('D', part), creating, libraryMessage('D', part)};
+        << debugOn << QStringList { QStringLiteral("part"), QStringLiteral("part") }
+        << QStringList { libraryMessage('D', part), creating, libraryMessage('D', part) };
     QTest::newRow("debug, a failure is tried again")
-        << debugOn << QStringList{QStringLiteral("missing"), QStringLiteral("missing")}
-        << QStringList{libraryMessage('D', missing), creating, missingWarning, libraryMessage('D', missing), creating, missingWarning};
-    QTest::newRow("debug, null name") << debugOn << QStringList{QString()}
-                                      << QStringList{libraryMessage('D', QString()), creating, nullWarning};
+        << debugOn << QStringList { QStringLiteral("missing"), QStringLiteral("missing") }
+        << QStringList { libraryMessage('D', missing), creating, missingWarning, libraryMessage('D', missing), creating,
+               missingWarning };
+    QTest::newRow("debug, null name") << debugOn << QStringList { QString() }
+                                      << QStringList { libraryMessage('D', QString()), creating, nullWarning };
     // The message decodes the name as UTF-8; the plugin file name takes its bytes as Latin-1.
     const QByteArray utf8Name = m_dir.filePath(QStringLiteral("m\u00e4rchen.so")).toUtf8();
     QTest::newRow("debug, non-ASCII name")
-        << debugOn << QStringList{QStringLiteral("utf8")}
-        << QStringList{libraryMessage('D', QString::fromUtf8(utf8Name)), creating,
-                       libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(utf8Name))).errorString))};
+        << debugOn << QStringList { QStringLiteral("utf8") }
+        << QStringList { libraryMessage('D', QString::fromUtf8(utf8Name)), creating,
+               libraryMessage('W',
+                   quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString::fromLatin1(utf8Name))).errorString)) };
 }
 
-void CoreTest::logging()
+void tst_Core::logging()
 {
     QFETCH(QString, rules);
     QFETCH(QStringList, names);
@@ -415,7 +424,7 @@ void CoreTest::logging()
         QVERIFY(VANTRELINTERFACE_LOG().isDebugEnabled());
     }
 
-    TestHost window;
+    RecordingHost window;
     s_messages = &m_messages;
     s_previousHandler = qInstallMessageHandler(collectMessages);
     for (const QString &name : std::as_const(names))
@@ -427,7 +436,7 @@ void CoreTest::logging()
 }
 
 // currentDay set this many days away from today before a day check.
-void CoreTest::checkNewDay_data()
+void tst_Core::checkNewDay_data()
 {
     QTest::addColumn<int>("offset");
     QTest::addColumn<bool>("changed");
@@ -438,12 +447,12 @@ void CoreTest::checkNewDay_data()
     QTest::newRow("several days suspended") << -4 << true;
 }
 
-void CoreTest::checkNewDay()
+void tst_Core::checkNewDay()
 {
     QFETCH(int, offset);
     QFETCH(bool, changed);
 
-    TestHost window;
+    RecordingHost window;
     CorePrivate d(&window);
     const QDate today = QDate::currentDate();
     QCOMPARE(d.currentDay, today);
@@ -466,9 +475,9 @@ void CoreTest::checkNewDay()
     QCOMPARE(days.size(), changed ? 1 : 0);
 }
 
-void CoreTest::checkNewMinute()
+void tst_Core::checkNewMinute()
 {
-    TestHost window;
+    RecordingHost window;
     CorePrivate d(&window);
     QSignalSpy days(&window, &Core::dayChanged);
     QSignalSpy minutes(&window, &Core::minuteChanged);
@@ -485,9 +494,9 @@ void CoreTest::checkNewMinute()
     QCOMPARE(days.size(), 0);
 }
 
-void CoreTest::timerTick()
+void tst_Core::timerTick()
 {
-    TestHost window;
+    RecordingHost window;
     QSignalSpy days(&window, &Core::dayChanged);
     QSignalSpy minutes(&window, &Core::minuteChanged);
     auto *timer = window.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
@@ -504,7 +513,7 @@ void CoreTest::timerTick()
 
 // The real 60-second timer in a helper process whose clock libfaketime runs
 // sixty times fast, so a tick comes about once a second.
-void CoreTest::clockUnderFakeTime_data()
+void tst_Core::clockUnderFakeTime_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("zone");
@@ -517,11 +526,11 @@ void CoreTest::clockUnderFakeTime_data()
                                      << QDate(2027, 1, 1);
     // Made just after midnight in UTC; the process then moves twelve hours
     // west, which sets the local date back a day.
-    QTest::newRow("date set back") << QStringLiteral("@2027-01-01 00:00:30 x60") << QStringLiteral("UTC+12") << QDate(2027, 1, 1)
-                                   << QDate(2026, 12, 31);
+    QTest::newRow("date set back") << QStringLiteral("@2027-01-01 00:00:30 x60") << QStringLiteral("UTC+12")
+                                   << QDate(2027, 1, 1) << QDate(2026, 12, 31);
 }
 
-void CoreTest::clockUnderFakeTime()
+void tst_Core::clockUnderFakeTime()
 {
     QFETCH(QString, start);
     QFETCH(QString, zone);
@@ -543,7 +552,8 @@ void CoreTest::clockUnderFakeTime()
     asanOptions.append(QStringLiteral("verify_asan_link_order=0"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), asanOptions.join(QLatin1Char(':')));
     helper.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("-f"), start, QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_core_clockhelper"), QString::number(ticks)};
+    QStringList args { QStringLiteral("-f"), start, QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_core_clockhelper"),
+        QString::number(ticks) };
     if (!zone.isEmpty())
         args.append(zone);
     helper.start(faketime, args);
@@ -555,7 +565,8 @@ void CoreTest::clockUnderFakeTime()
     QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
     QVERIFY2(helper.exitCode() == 0, qPrintable(QString::fromLocal8Bit(helper.readAllStandardError())));
 
-    const QStringList lines = QString::fromLocal8Bit(helper.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines
+        = QString::fromLocal8Bit(helper.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString output = lines.join(QLatin1String(" | "));
     QVERIFY2(lines.size() >= 1 + ticks && lines.first().startsWith(QLatin1String("start ")), qPrintable(output));
 
@@ -606,7 +617,7 @@ void CoreTest::clockUnderFakeTime()
     QCOMPARE(minutesAfterDay, ticks);
 }
 
-void CoreTest::destroyWithLiveParts_data()
+void tst_Core::destroyWithLiveParts_data()
 {
     QTest::addColumn<bool>("oneOutlivesWindow");
 
@@ -614,11 +625,11 @@ void CoreTest::destroyWithLiveParts_data()
     QTest::newRow("one part taken out of the window") << true;
 }
 
-void CoreTest::destroyWithLiveParts()
+void tst_Core::destroyWithLiveParts()
 {
     QFETCH(bool, oneOutlivesWindow);
 
-    auto *window = new TestHost;
+    auto *window = new RecordingHost;
     QPointer<ZoParts::Part> first = createPart(*window, QStringLiteral("part"));
     QPointer<ZoParts::Part> second = createPart(*window, QStringLiteral("PART"));
     QVERIFY2(first && second, qPrintable(window->lastErrorMessage()));
@@ -647,5 +658,5 @@ void CoreTest::destroyWithLiveParts()
     }
 }
 
-QTEST_MAIN(CoreTest)
+QTEST_MAIN(tst_Core)
 #include "tst_core.moc"

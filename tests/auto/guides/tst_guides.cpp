@@ -72,17 +72,17 @@ public:
     // Waits, with the event loop running, for a line holding text.
     bool waitForOutput(const QByteArray &text)
     {
-        return QTest::qWaitFor([&] {
-            m_output += m_process.readAllStandardOutput();
-            return m_output.contains(text);
-        }, 20000);
+        return QTest::qWaitFor(
+            [&] {
+                m_output += m_process.readAllStandardOutput();
+                return m_output.contains(text);
+            },
+            20000);
     }
     // Waits, with the event loop running (the shell may be called), for the end.
     bool waitForExit()
     {
-        const bool ended = QTest::qWaitFor([&] {
-            return m_process.state() == QProcess::NotRunning;
-        }, 20000);
+        const bool ended = QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, 20000);
         m_output += m_process.readAllStandardOutput();
         return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
@@ -123,15 +123,12 @@ QString summaryText(Summary *summary)
 }
 }
 
-class TestGuides : public QObject
+class tst_Guides : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test needs a session bus");
-    }
+    void initTestCase() { QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test needs a session bus"); }
 
     void shellLoadsTheComponent()
     {
@@ -144,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(jotter->objectName(), QStringLiteral("guide_jotter"));
         QCOMPARE(window.summaries().size(), 1);
         QVERIFY2(summaryText(window.summaries().constFirst()).contains(QStringLiteral("No jots yet.")),
-                 qPrintable(summaryText(window.summaries().constFirst())));
+            qPrintable(summaryText(window.summaries().constFirst())));
         // The part is made when the component is first shown, not before.
         QVERIFY(window.findChildren<ZoParts::Part *>().isEmpty());
         QCOMPARE(window.currentPlugin(), nullptr);
@@ -175,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(window.menu(QStringLiteral("file"))->actions().contains(jotter->newActions().constFirst()));
 
         QFile written(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                      + QStringLiteral("/vantrel/default-guide_jotter.rc"));
+            + QStringLiteral("/vantrel/default-guide_jotter.rc"));
         QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(written.fileName()));
         QCOMPARE(written.readAll().count("jotter_keep_above"), 1); // in the menu, not the tool bar
 
@@ -183,9 +180,11 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(part, "addJot", Q_ARG(QString, QStringLiteral("Water the plants")));
         window.showOverview();
         QCOMPARE(window.currentPlugin(), nullptr);
-        QVERIFY(!window.toolBar(QStringLiteral("mainToolBar"))->actions().contains(part->action(QStringLiteral("jotter_clear"))));
+        QVERIFY(!window.toolBar(QStringLiteral("mainToolBar"))
+                     ->actions()
+                     .contains(part->action(QStringLiteral("jotter_clear"))));
         QVERIFY2(summaryText(window.summaries().constFirst()).contains(QStringLiteral("Water the plants")),
-                 qPrintable(summaryText(window.summaries().constFirst())));
+            qPrintable(summaryText(window.summaries().constFirst())));
     }
 
     void dropRearrangesSummaries_data()
@@ -195,14 +194,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("alignment");
         QTest::addColumn<QStringList>("order");
 
-        const QStringList unchanged{QStringLiteral("jotter"), QStringLiteral("second")};
-        QTest::newRow("below the next one") << "jotter" << "second" << int(Qt::AlignBottom)
-                                            << QStringList{QStringLiteral("second"), QStringLiteral("jotter")};
-        QTest::newRow("above the one before") << "second" << "jotter" << int(Qt::AlignTop)
-                                              << QStringList{QStringLiteral("second"), QStringLiteral("jotter")};
-        QTest::newRow("above the next one: stays") << "jotter" << "second" << int(Qt::AlignTop) << unchanged;
-        QTest::newRow("onto itself") << "jotter" << "jotter" << int(Qt::AlignBottom) << unchanged;
-        QTest::newRow("from another program") << "" << "jotter" << int(Qt::AlignBottom) << unchanged;
+        const QStringList unchanged { QStringLiteral("jotter"), QStringLiteral("second") };
+        QTest::newRow("below the next one")
+            << "jotter"
+            << "second" << int(Qt::AlignBottom) << QStringList { QStringLiteral("second"), QStringLiteral("jotter") };
+        QTest::newRow("above the one before")
+            << "second"
+            << "jotter" << int(Qt::AlignTop) << QStringList { QStringLiteral("second"), QStringLiteral("jotter") };
+        QTest::newRow("above the next one: stays") << "jotter"
+                                                   << "second" << int(Qt::AlignTop) << unchanged;
+        QTest::newRow("onto itself") << "jotter"
+                                     << "jotter" << int(Qt::AlignBottom) << unchanged;
+        QTest::newRow("from another program") << ""
+                                              << "jotter" << int(Qt::AlignBottom) << unchanged;
     }
 
     void dropRearrangesSummaries()
@@ -218,7 +222,8 @@ private Q_SLOTS:
         QHash<QString, Summary *> byName;
         for (Plugin *plugin : window.plugins())
             byName.insert(plugin->identifier(), window.summaries().at(window.plugins().indexOf(plugin)));
-        QCOMPARE(window.summaries(), (QList<Summary *>{byName.value(QStringLiteral("jotter")), byName.value(QStringLiteral("second"))}));
+        QCOMPARE(window.summaries(),
+            (QList<Summary *> { byName.value(QStringLiteral("jotter")), byName.value(QStringLiteral("second")) }));
 
         Summary *targetSummary = byName.value(target);
         Q_EMIT targetSummary->summaryWidgetDropped(targetSummary, byName.value(dragged), alignment);
@@ -242,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(window.clock()->text(), QLocale().toString(minute, QLocale::ShortFormat));
         Q_EMIT window.dayChanged(minute.date());
         QVERIFY2(window.statusBar()->currentMessage().contains(QLocale().toString(minute.date(), QLocale::LongFormat)),
-                 qPrintable(window.statusBar()->currentMessage()));
+            qPrintable(window.statusBar()->currentMessage()));
     }
 
     void programHandsOverToTheShell()
@@ -255,21 +260,21 @@ private Q_SLOTS:
         QVERIFY(!jotter->isRunningStandalone());
         QCOMPARE(nameOwner(jotterService), ownName());
 
-        Jotter later({QStringLiteral("--jot"), QStringLiteral("Buy milk")});
+        Jotter later({ QStringLiteral("--jot"), QStringLiteral("Buy milk") });
         QVERIFY2(later.waitForExit(), later.output().constData());
         QVERIFY2(later.output().contains("handed over"), later.output().constData());
         QCOMPARE(window.currentPlugin(), jotter);
-        QCOMPARE(jotsOf(jotter), QStringList{QStringLiteral("Buy milk")});
+        QCOMPARE(jotsOf(jotter), QStringList { QStringLiteral("Buy milk") });
         QVERIFY(window.isVisible());
     }
 
     void programHandsOverToItselfThenToTheShell()
     {
         // The first start is the one instance; a later one hands over to it.
-        Jotter first({QStringLiteral("--jot"), QStringLiteral("Call Ann")});
+        Jotter first({ QStringLiteral("--jot"), QStringLiteral("Call Ann") });
         QVERIFY2(first.waitForOutput("Jotter runs as guide_jotter"), first.output().constData());
         QVERIFY(first.output().contains("Jotted: Call Ann"));
-        Jotter later({QStringLiteral("--jot"), QStringLiteral("Book a table")});
+        Jotter later({ QStringLiteral("--jot"), QStringLiteral("Book a table") });
         QVERIFY2(later.waitForExit(), later.output().constData());
         QVERIFY2(later.output().contains("handed over"), later.output().constData());
         QVERIFY2(first.waitForOutput("Jotted: Book a table"), first.output().constData());
@@ -288,5 +293,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGuides)
+QTEST_MAIN(tst_Guides)
 #include "tst_guides.moc"

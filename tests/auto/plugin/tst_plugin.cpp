@@ -80,8 +80,8 @@ QStringList toolBarActions(const QDomDocument &doc)
     return names;
 }
 
-const QStringList allFixtureActions{QStringLiteral("fixture_new"), QStringLiteral("fixture_print"),
-                                    QStringLiteral("fixture_find")};
+const QStringList allFixtureActions { QStringLiteral("fixture_new"), QStringLiteral("fixture_print"),
+    QStringLiteral("fixture_find") };
 }
 
 class tst_Plugin : public QObject
@@ -125,7 +125,7 @@ private:
     QString localFile(const QString &base) const { return guiFile("local", base); }
 
     std::unique_ptr<QTemporaryDir> m_dataDir;
-    std::unique_ptr<TestCore> m_core;
+    std::unique_ptr<RecordingHost> m_core;
 };
 
 void tst_Plugin::init()
@@ -136,7 +136,7 @@ void tst_Plugin::init()
     QVERIFY2(m_dataDir->isValid(), qPrintable(m_dataDir->errorString()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir->path()));
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), m_dataDir->path());
-    m_core = std::make_unique<TestCore>();
+    m_core = std::make_unique<RecordingHost>();
     QVERIFY(m_core->factory());
 }
 
@@ -174,8 +174,8 @@ void tst_Plugin::construction()
     QFETCH(QString, objectName);
     QFETCH(QString, fileBase);
 
-    TestPlugin plugin(m_core.get(), appNameNull ? nullptr : appName.constData(),
-                      pluginNameNull ? nullptr : pluginName.constData());
+    TestPlugin plugin(
+        m_core.get(), appNameNull ? nullptr : appName.constData(), pluginNameNull ? nullptr : pluginName.constData());
     QCOMPARE(plugin.objectName(), objectName);
     QCOMPARE(plugin.core(), static_cast<VantrelInterface::Core *>(m_core.get()));
     QVERIFY(m_core->factory()->clients().contains(static_cast<ZoXMLGUIClient *>(&plugin)));
@@ -254,8 +254,8 @@ void tst_Plugin::actionsAreListedNotOwned()
     plugin->insertNewAction(otherAction.get());
     plugin->insertNewAction(newAction.get());
     plugin->insertSyncAction(otherAction.get());
-    QCOMPARE(plugin->newActions(), (QList<QAction *>{newAction.get(), otherAction.get(), newAction.get()}));
-    QCOMPARE(plugin->syncActions(), QList<QAction *>{otherAction.get()});
+    QCOMPARE(plugin->newActions(), (QList<QAction *> { newAction.get(), otherAction.get(), newAction.get() }));
+    QCOMPARE(plugin->syncActions(), QList<QAction *> { otherAction.get() });
 
     plugin.reset();
     QVERIFY(!watchNew.isNull());
@@ -292,7 +292,7 @@ void tst_Plugin::buildPartReturningNullIsRetried()
     ZoParts::Part *part = plugin.part();
     QVERIFY2(part, qPrintable(m_core->lastErrorMessage()));
     QCOMPARE(plugin.buildCalls, 2);
-    QCOMPARE(m_core->createdParts(), QList<ZoParts::Part *>{part});
+    QCOMPARE(m_core->createdParts(), QList<ZoParts::Part *> { part });
     QVERIFY(QFileInfo::exists(defaultFile(QStringLiteral("abc"))));
 }
 
@@ -300,7 +300,7 @@ void tst_Plugin::partDeletedOutsideIsForgottenAndRebuilt()
 {
     TestPlugin plugin(m_core.get(), "abc");
     plugin.builder = loadFixture;
-    plugin.hidden = QStringList{QStringLiteral("fixture_print")};
+    plugin.hidden = QStringList { QStringLiteral("fixture_print") };
 
     // Selecting before any part exists builds nothing and still selects.
     plugin.aboutToSelect();
@@ -329,7 +329,8 @@ void tst_Plugin::partDeletedOutsideIsForgottenAndRebuilt()
     QCOMPARE(m_core->created.size(), 2);
     QCOMPARE(m_core->created.last().second, second);
     QCOMPARE(readFile(file), written);
-    QCOMPARE(toolBarActions(second->domDocument()), (QStringList{QStringLiteral("fixture_new"), QStringLiteral("fixture_find")}));
+    QCOMPARE(toolBarActions(second->domDocument()),
+        (QStringList { QStringLiteral("fixture_new"), QStringLiteral("fixture_find") }));
 }
 
 void tst_Plugin::partDroppedByTheHostWhileAnnounced()
@@ -391,7 +392,7 @@ void tst_Plugin::loadPartAsksTheHostAndKeepsNothing()
     plugin.builder = loadFixture;
     QCOMPARE(plugin.part(), loaded);
     QCOMPARE(plugin.buildCalls, 1);
-    QCOMPARE(m_core->createdParts(), QList<ZoParts::Part *>{loaded});
+    QCOMPARE(m_core->createdParts(), QList<ZoParts::Part *> { loaded });
 }
 
 void tst_Plugin::toolBarWalk_data()
@@ -400,7 +401,7 @@ void tst_Plugin::toolBarWalk_data()
     QTest::addColumn<QStringList>("hidden");
     QTest::addColumn<QString>("expected");
 
-    const QStringList x{QStringLiteral("x")};
+    const QStringList x { QStringLiteral("x") };
     const QString abc = QStringLiteral("<gui><ToolBar name=\"t\"><Action name=\"a\"/><Action name=\"b\"/>"
                                        "<Action name=\"c\"/></ToolBar></gui>");
 
@@ -410,12 +411,13 @@ void tst_Plugin::toolBarWalk_data()
         << x << QStringLiteral("<gui><toolbar name=\"a\"/><TOOLBAR name=\"b\"/></gui>");
     QTest::newRow("names match case-sensitively")
         << QStringLiteral("<gui><ToolBar name=\"t\"><Action name=\"print\"/></ToolBar></gui>")
-        << QStringList{QStringLiteral("Print")}
+        << QStringList { QStringLiteral("Print") }
         << QStringLiteral("<gui><ToolBar name=\"t\"><Action name=\"print\"/></ToolBar></gui>");
-    QTest::newRow("adjacent hidden actions") << abc << QStringList{QStringLiteral("a"), QStringLiteral("b")}
-                                             << QStringLiteral("<gui><ToolBar name=\"t\"><Action name=\"c\"/></ToolBar></gui>");
+    QTest::newRow("adjacent hidden actions")
+        << abc << QStringList { QStringLiteral("a"), QStringLiteral("b") }
+        << QStringLiteral("<gui><ToolBar name=\"t\"><Action name=\"c\"/></ToolBar></gui>");
     QTest::newRow("hidden action between kept ones")
-        << abc << QStringList{QStringLiteral("b")}
+        << abc << QStringList { QStringLiteral("b") }
         << QStringLiteral("<gui><ToolBar name=\"t\"><Action name=\"a\"/><Action name=\"c\"/></ToolBar></gui>");
     QTest::newRow("action under the root stays")
         << QStringLiteral("<gui><Action name=\"x\"/><ToolBar name=\"t\"/></gui>") << x
@@ -427,14 +429,15 @@ void tst_Plugin::toolBarWalk_data()
         << QStringLiteral("<gui><MenuBar><Menu name=\"m\"><Action name=\"x\"/></Menu></MenuBar>"
                           "<Menu name=\"n\"><Action name=\"x\"/></Menu></gui>");
     QTest::newRow("action a level deeper in a tool bar stays")
-        << QStringLiteral("<gui><ToolBar name=\"t\"><Group><Action name=\"x\"/></Group><Action name=\"x\"/></ToolBar></gui>")
+        << QStringLiteral(
+               "<gui><ToolBar name=\"t\"><Group><Action name=\"x\"/></Group><Action name=\"x\"/></ToolBar></gui>")
         << x << QStringLiteral("<gui><ToolBar name=\"t\"><Group><Action name=\"x\"/></Group></ToolBar></gui>");
     QTest::newRow("action without a name kept")
         << QStringLiteral("<gui><ToolBar name=\"t\"><Action/><Action name=\"x\"/></ToolBar></gui>") << x
         << QStringLiteral("<gui><ToolBar name=\"t\"><Action/></ToolBar></gui>");
     QTest::newRow("action without a name removed by a hidden empty string")
         << QStringLiteral("<gui><ToolBar name=\"t\"><Action/><Action name=\"x\"/></ToolBar></gui>")
-        << QStringList{QString()} << QStringLiteral("<gui><ToolBar name=\"t\"><Action name=\"x\"/></ToolBar></gui>");
+        << QStringList { QString() } << QStringLiteral("<gui><ToolBar name=\"t\"><Action name=\"x\"/></ToolBar></gui>");
     QTest::newRow("other tool bar children stay; text written as UTF-8")
         << QStringLiteral("<gui><ToolBar name=\"t\"><text>W\u00f6rk \u2013 \u65e5</text><Separator/>"
                           "<ActionList name=\"x\"/><Action name=\"x\"/></ToolBar></gui>")
@@ -472,10 +475,11 @@ void tst_Plugin::shellToolBarLacksHiddenActions_data()
     QTest::addColumn<QByteArray>("localFileContent");
     QTest::addColumn<QStringList>("expectedToolBar");
 
-    QTest::newRow("default file") << QByteArray() << QStringList{QStringLiteral("fixture_new"), QStringLiteral("fixture_find")};
-    QTest::newRow("local file wins")
-        << QByteArray("<gui><ToolBar name=\"mainToolBar\"><Action name=\"fixture_print\"/></ToolBar></gui>")
-        << QStringList{QStringLiteral("fixture_print")};
+    QTest::newRow("default file") << QByteArray()
+                                  << QStringList { QStringLiteral("fixture_new"), QStringLiteral("fixture_find") };
+    QTest::newRow("local file wins") << QByteArray(
+        "<gui><ToolBar name=\"mainToolBar\"><Action name=\"fixture_print\"/></ToolBar></gui>")
+                                     << QStringList { QStringLiteral("fixture_print") };
 }
 
 void tst_Plugin::shellToolBarLacksHiddenActions()
@@ -489,7 +493,7 @@ void tst_Plugin::shellToolBarLacksHiddenActions()
     }
     TestPlugin plugin(m_core.get(), "abc");
     plugin.builder = loadFixture;
-    plugin.hidden = QStringList{QStringLiteral("fixture_print")};
+    plugin.hidden = QStringList { QStringLiteral("fixture_print") };
     ZoParts::Part *part = plugin.part();
     QVERIFY2(part, qPrintable(m_core->lastErrorMessage()));
 
@@ -501,7 +505,7 @@ void tst_Plugin::shellToolBarLacksHiddenActions()
     // The default file lacks the hidden action whichever file the client reads.
     QDomDocument written;
     QVERIFY(written.setContent(readFile(defaultFile(QStringLiteral("abc")))));
-    QCOMPARE(toolBarActions(written), (QStringList{QStringLiteral("fixture_new"), QStringLiteral("fixture_find")}));
+    QCOMPARE(toolBarActions(written), (QStringList { QStringLiteral("fixture_new"), QStringLiteral("fixture_find") }));
 }
 
 void tst_Plugin::noGuiFilesWithoutPluginName()
@@ -509,7 +513,7 @@ void tst_Plugin::noGuiFilesWithoutPluginName()
     TestPlugin plugin(m_core.get(), "abc", "");
     QCOMPARE(plugin.objectName(), QStringLiteral("abc"));
     plugin.builder = loadFixture;
-    plugin.hidden = QStringList{QStringLiteral("fixture_print")};
+    plugin.hidden = QStringList { QStringLiteral("fixture_print") };
 
     ZoParts::Part *part = plugin.part();
     QVERIFY2(part, qPrintable(m_core->lastErrorMessage()));
@@ -533,8 +537,10 @@ void tst_Plugin::aboutToSelect_data()
     // "default"/"local" stand for the plug-in's own files; anything else is a
     // file elsewhere.
     QTest::newRow("client names both files") << QStringLiteral("default") << QStringLiteral("local") << false;
-    QTest::newRow("client names another local file") << QStringLiteral("default") << QStringLiteral("/elsewhere/local.rc") << true;
-    QTest::newRow("client names another default file") << QStringLiteral("/elsewhere/default.rc") << QStringLiteral("local") << true;
+    QTest::newRow("client names another local file")
+        << QStringLiteral("default") << QStringLiteral("/elsewhere/local.rc") << true;
+    QTest::newRow("client names another default file")
+        << QStringLiteral("/elsewhere/default.rc") << QStringLiteral("local") << true;
 }
 
 void tst_Plugin::aboutToSelect()
@@ -553,7 +559,7 @@ void tst_Plugin::aboutToSelect()
     QCOMPARE(part->localXMLFile(), ownLocal);
     if (switched)
         part->replaceXMLFile(clientDefault == QLatin1String("default") ? ownDefault : clientDefault,
-                             clientLocal == QLatin1String("local") ? ownLocal : clientLocal);
+            clientLocal == QLatin1String("local") ? ownLocal : clientLocal);
 
     // A switch reloads the client's document from the default file, so the
     // document's identity tells whether the client was switched.
@@ -584,13 +590,14 @@ void tst_Plugin::unwritableDataDirectory()
 
     TestPlugin plugin(m_core.get(), "abc");
     plugin.builder = loadFixture;
-    plugin.hidden = QStringList{QStringLiteral("fixture_print")};
+    plugin.hidden = QStringList { QStringLiteral("fixture_print") };
     QTest::ignoreMessage(QtWarningMsg, warning.constData());
     QPointer<ZoParts::Part> part = plugin.part();
     QVERIFY2(part, qPrintable(m_core->lastErrorMessage()));
-    QCOMPARE(m_core->createdParts(), QList<ZoParts::Part *>{part.data()});
+    QCOMPARE(m_core->createdParts(), QList<ZoParts::Part *> { part.data() });
     // The removals stay in the part's document, but the client is not switched.
-    QCOMPARE(toolBarActions(part->domDocument()), (QStringList{QStringLiteral("fixture_new"), QStringLiteral("fixture_find")}));
+    QCOMPARE(toolBarActions(part->domDocument()),
+        (QStringList { QStringLiteral("fixture_new"), QStringLiteral("fixture_find") }));
     QVERIFY(part->xmlFile().isEmpty());
 
     plugin.aboutToSelect();

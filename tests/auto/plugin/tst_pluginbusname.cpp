@@ -41,17 +41,18 @@ private Q_SLOTS:
     void sameObjectNameSharesTheName();
 
 private:
-    std::unique_ptr<TestCore> m_core;
+    std::unique_ptr<RecordingHost> m_core;
 };
 
 void tst_PluginBusName::initTestCase()
 {
-    QVERIFY2(QDBusConnection::sessionBus().isConnected(), qPrintable(QDBusConnection::sessionBus().lastError().message()));
+    QVERIFY2(
+        QDBusConnection::sessionBus().isConnected(), qPrintable(QDBusConnection::sessionBus().lastError().message()));
 }
 
 void tst_PluginBusName::init()
 {
-    m_core = std::make_unique<TestCore>();
+    m_core = std::make_unique<RecordingHost>();
 }
 
 void tst_PluginBusName::cleanup()

@@ -1,6 +1,7 @@
 // Plugin::bringToForeground() on Linux with a real standalone program: its running instance runs activate with its main
 // window shown.
-#include <VantrelInterface/core.h>
+#include "recordinghost.h"
+
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/processes.h>
 
@@ -18,15 +19,6 @@ using namespace VantrelInterface;
 
 namespace
 {
-class ShellWindow : public Core
-{
-public:
-    void showPlugin(Plugin *) override { }
-    void selectPlugin(const QString &) override { }
-    Plugin *currentPlugin() const override { return nullptr; }
-    void pluginPartCreated(Plugin *, ZoParts::Part *) override { }
-};
-
 class ComponentPlugin : public Plugin
 {
 public:
@@ -75,7 +67,7 @@ void tst_BringToForeground::runningProgramIsActivated()
     QTRY_VERIFY_WITH_TIMEOUT((output += standalone.readAll()).contains("ready\n"), 15000);
     QVERIFY2(output.startsWith("activate hidden\n"), output.constData());
 
-    ShellWindow shell;
+    RecordingHost shell;
     ComponentPlugin plugin(&shell);
     plugin.setExecutableName(name);
     plugin.bringToForeground();

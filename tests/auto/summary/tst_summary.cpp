@@ -36,10 +36,7 @@ class RecordingSummary : public Summary
 {
 public:
     using Summary::Summary;
-    void updateSummary(bool force) override
-    {
-        updates.append(force);
-    }
+    void updateSummary(bool force) override { updates.append(force); }
     QList<bool> updates;
 };
 
@@ -50,8 +47,7 @@ public:
     explicit IconSizeStyle(int size)
         : QProxyStyle(QStringLiteral("fusion"))
         , m_size(size)
-    {
-    }
+    { }
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
         return metric == PM_ToolBarIconSize ? m_size : QProxyStyle::pixelMetric(metric, option, widget);
@@ -62,16 +58,14 @@ private:
 };
 
 // The first virtual operation a class adds after all of QWidget's.
-struct FirstAfterQWidget : QWidget {
-    virtual void probe()
-    {
-    }
+struct FirstAfterQWidget : QWidget
+{
+    virtual void probe() { }
 };
 
 // Byte offset in the virtual table of a virtual member function (Itanium C++ ABI
 // on x86: the pointer's first word is 1 + the offset).
-template<typename F>
-std::ptrdiff_t vtableOffset(F function)
+template<typename F> std::ptrdiff_t vtableOffset(F function)
 {
     static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t), "unexpected member pointer layout");
     std::ptrdiff_t words[2];
@@ -80,7 +74,7 @@ std::ptrdiff_t vtableOffset(F function)
 }
 
 void sendMouse(QWidget *widget, QEvent::Type type, QPointF position, Qt::MouseButton button, Qt::MouseButtons buttons,
-               bool *accepted = nullptr)
+    bool *accepted = nullptr)
 {
     QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -107,7 +101,7 @@ QLabel *iconLabelOf(QWidget *header)
 enum class Offer { SummaryDrag, ForeignSummaryFormat, Text, Urls, NoFormats, NoMimeData };
 }
 
-class TestSummary : public QObject
+class tst_Summary : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -144,7 +138,7 @@ private:
     QTemporaryDir m_themeDir;
 };
 
-void TestSummary::initTestCase()
+void tst_Summary::initTestCase()
 {
     // A private icon theme with one icon, large enough to be scaled down to
     // any tool-bar size the tests ask for.
@@ -159,12 +153,12 @@ void TestSummary::initTestCase()
     QImage image(128, 128, QImage::Format_ARGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(theme + QStringLiteral("/128x128/apps/") + knownIcon + QStringLiteral(".png")));
-    QIcon::setThemeSearchPaths({m_themeDir.path()});
+    QIcon::setThemeSearchPaths({ m_themeDir.path() });
     QIcon::setThemeName(QStringLiteral("vantreltest"));
     QVERIFY(!QIcon::fromTheme(knownIcon).isNull());
 }
 
-void TestSummary::defaults()
+void tst_Summary::defaults()
 {
     QWidget parent;
     QFont parentFont(QStringLiteral("Serif"), 37);
@@ -191,7 +185,7 @@ void TestSummary::defaults()
     QCOMPARE(dropped.count(), 0);
 }
 
-void TestSummary::metaObjectMethods_data()
+void tst_Summary::metaObjectMethods_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("type");
@@ -199,18 +193,19 @@ void TestSummary::metaObjectMethods_data()
     QTest::addColumn<QList<QByteArray>>("parameterNames");
 
     QTest::newRow("message") << 0 << int(QMetaMethod::Signal) << QByteArray("message(QString)")
-                             << QList<QByteArray>{QByteArray()};
-    QTest::newRow("summaryWidgetDropped") << 1 << int(QMetaMethod::Signal)
-                                          << QByteArray("summaryWidgetDropped(QWidget*,QObject*,int)")
-                                          << QList<QByteArray>{QByteArray(), QByteArray(), QByteArray()};
-    QTest::newRow("configChanged") << 2 << int(QMetaMethod::Slot) << QByteArray("configChanged()") << QList<QByteArray>();
+                             << QList<QByteArray> { QByteArray() };
+    QTest::newRow("summaryWidgetDropped")
+        << 1 << int(QMetaMethod::Signal) << QByteArray("summaryWidgetDropped(QWidget*,QObject*,int)")
+        << QList<QByteArray> { QByteArray(), QByteArray(), QByteArray() };
+    QTest::newRow("configChanged") << 2 << int(QMetaMethod::Slot) << QByteArray("configChanged()")
+                                   << QList<QByteArray>();
     QTest::newRow("updateSummary(bool)") << 3 << int(QMetaMethod::Slot) << QByteArray("updateSummary(bool)")
-                                         << QList<QByteArray>{QByteArray("force")};
+                                         << QList<QByteArray> { QByteArray("force") };
     QTest::newRow("updateSummary()") << 4 << int(QMetaMethod::Slot) << QByteArray("updateSummary()")
                                      << QList<QByteArray>();
 }
 
-void TestSummary::metaObjectMethods()
+void tst_Summary::metaObjectMethods()
 {
     QFETCH(int, index);
     QFETCH(int, type);
@@ -226,7 +221,7 @@ void TestSummary::metaObjectMethods()
     QCOMPARE(method.parameterNames(), parameterNames);
 }
 
-void TestSummary::metaObjectClass()
+void tst_Summary::metaObjectClass()
 {
     const QMetaObject &mo = Summary::staticMetaObject;
     QCOMPARE(mo.className(), "VantrelInterface::Summary");
@@ -237,7 +232,7 @@ void TestSummary::metaObjectClass()
     QCOMPARE(mo.constructorCount(), 0);
 }
 
-void TestSummary::virtualTableOrder()
+void tst_Summary::virtualTableOrder()
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     // Plug-ins built against this header index these slots directly.
@@ -252,17 +247,17 @@ void TestSummary::virtualTableOrder()
 #endif
 }
 
-void TestSummary::updateSummaryByName()
+void tst_Summary::updateSummaryByName()
 {
     RecordingSummary summary;
     QVERIFY(QMetaObject::invokeMethod(&summary, "updateSummary"));
     QVERIFY(QMetaObject::invokeMethod(&summary, "updateSummary", Q_ARG(bool, true)));
     QVERIFY(QMetaObject::invokeMethod(&summary, "updateSummary", Q_ARG(bool, false)));
     static_cast<Summary &>(summary).updateSummary();
-    QCOMPARE(summary.updates, (QList<bool>{false, true, false, false}));
+    QCOMPARE(summary.updates, (QList<bool> { false, true, false, false }));
 }
 
-void TestSummary::headerLayout()
+void tst_Summary::headerLayout()
 {
     auto parent = std::make_unique<QWidget>();
     Summary summary;
@@ -305,7 +300,7 @@ void TestSummary::headerLayout()
     QVERIFY(guard.isNull());
 }
 
-void TestSummary::headerIconSize_data()
+void tst_Summary::headerIconSize_data()
 {
     QTest::addColumn<int>("summaryStyleSize");
     QTest::addColumn<bool>("parentIsSummary");
@@ -318,7 +313,7 @@ void TestSummary::headerIconSize_data()
     QTest::newRow("large summary style, summary as parent") << applicationSize + 24 << true << applicationSize + 24;
 }
 
-void TestSummary::headerIconSize()
+void tst_Summary::headerIconSize()
 {
     QFETCH(int, summaryStyleSize);
     QFETCH(bool, parentIsSummary);
@@ -341,7 +336,7 @@ void TestSummary::headerIconSize()
     QCOMPARE(icon->maximumSize(), QSize(expected, expected));
 }
 
-void TestSummary::headerUnknownIcon()
+void tst_Summary::headerUnknownIcon()
 {
     QWidget parent;
     Summary summary;
@@ -354,7 +349,7 @@ void TestSummary::headerUnknownIcon()
     QCOMPARE(icon->maximumSize(), icon->sizeHint());
 }
 
-void TestSummary::headerWithoutParent()
+void tst_Summary::headerWithoutParent()
 {
     auto summary = std::make_unique<Summary>();
     std::unique_ptr<QWidget> header(summary->createHeader(nullptr, knownIcon, QStringLiteral("Tasks")));
@@ -366,7 +361,7 @@ void TestSummary::headerWithoutParent()
     QCOMPARE(header->layout()->count(), 2);
 }
 
-void TestSummary::dragThreshold_data()
+void tst_Summary::dragThreshold_data()
 {
     QTest::addColumn<QPointF>("pressAt");
     QTest::addColumn<int>("pressButton"); // Qt::NoButton: no press at all
@@ -388,13 +383,13 @@ void TestSummary::dragThreshold_data()
                                        << int(Qt::MiddleButton) << false;
     QTest::newRow("left and right held") << QPointF(10, 10) << left << QPointF(15, 10)
                                          << int(Qt::LeftButton | Qt::RightButton) << true;
-    QTest::newRow("right press sets the start") << QPointF(10, 10) << int(Qt::RightButton) << QPointF(12, 10) << left
-                                                << false;
+    QTest::newRow("right press sets the start")
+        << QPointF(10, 10) << int(Qt::RightButton) << QPointF(12, 10) << left << false;
     QTest::newRow("no press: 4 from the origin") << QPointF() << int(Qt::NoButton) << QPointF(4, 0) << left << false;
     QTest::newRow("no press: 5 from the origin") << QPointF() << int(Qt::NoButton) << QPointF(3, 2) << left << true;
 }
 
-void TestSummary::dragThreshold()
+void tst_Summary::dragThreshold()
 {
     QFETCH(QPointF, pressAt);
     QFETCH(int, pressButton);
@@ -407,7 +402,7 @@ void TestSummary::dragThreshold()
     if (pressButton != Qt::NoButton) {
         bool pressAccepted = true;
         sendMouse(&summary, QEvent::MouseButtonPress, pressAt, Qt::MouseButton(pressButton),
-                  Qt::MouseButtons(pressButton), &pressAccepted);
+            Qt::MouseButtons(pressButton), &pressAccepted);
         QVERIFY2(!pressAccepted, "the press did not reach QWidget's handler");
     }
     bool moveAccepted = false;
@@ -419,7 +414,7 @@ void TestSummary::dragThreshold()
     QCOMPARE(moveAccepted, drags);
 }
 
-void TestSummary::dragObject()
+void tst_Summary::dragObject()
 {
     Summary summary;
     summary.resize(120, 60);
@@ -439,7 +434,7 @@ void TestSummary::dragObject()
     QTRY_COMPARE(summary.findChildren<QDrag *>().count(), 0);
 }
 
-void TestSummary::dragPixmap_data()
+void tst_Summary::dragPixmap_data()
 {
     QTest::addColumn<QSize>("snapshot");
     QTest::addColumn<QSize>("expected");
@@ -451,7 +446,7 @@ void TestSummary::dragPixmap_data()
     QTest::newRow("200 x 1000 stays") << QSize(200, 1000) << QSize(200, 1000);
 }
 
-void TestSummary::dragPixmap()
+void tst_Summary::dragPixmap()
 {
     QFETCH(QSize, snapshot);
     QFETCH(QSize, expected);
@@ -474,13 +469,13 @@ void TestSummary::dragPixmap()
     const QRgb outline = qRgb(0, 0, 16);
     const int w = image.width();
     const int h = image.height();
-    for (const QPoint &p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w / 2, 0), QPoint(0, h / 2)})
+    for (const QPoint &p : { QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w / 2, 0), QPoint(0, h / 2) })
         QCOMPARE(image.pixel(p), outline);
-    for (const QPoint &p : {QPoint(1, 1), QPoint(w / 2, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)})
+    for (const QPoint &p : { QPoint(1, 1), QPoint(w / 2, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1) })
         QCOMPARE(image.pixel(p), qRgb(255, 255, 255));
 }
 
-void TestSummary::dragMimeData()
+void tst_Summary::dragMimeData()
 {
     Summary summary;
     summary.resize(50, 20);
@@ -506,7 +501,7 @@ void TestSummary::dragMimeData()
     QVERIFY(!mime->hasText());
 }
 
-void TestSummary::dragMimeDataFormats_data()
+void tst_Summary::dragMimeDataFormats_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("answers");
@@ -519,7 +514,7 @@ void TestSummary::dragMimeDataFormats_data()
     QTest::newRow("other type") << QStringLiteral("text/uri-list") << false;
 }
 
-void TestSummary::dragMimeDataFormats()
+void tst_Summary::dragMimeDataFormats()
 {
     QFETCH(QString, format);
     QFETCH(bool, answers);
@@ -531,7 +526,7 @@ void TestSummary::dragMimeDataFormats()
     QCOMPARE(drag->mimeData()->hasFormat(format), answers);
 }
 
-void TestSummary::dragEnter_data()
+void tst_Summary::dragEnter_data()
 {
     QTest::addColumn<Offer>("offer");
     QTest::addColumn<bool>("accepted");
@@ -544,7 +539,7 @@ void TestSummary::dragEnter_data()
     QTest::newRow("no MIME data") << Offer::NoMimeData << false;
 }
 
-void TestSummary::dragEnter()
+void tst_Summary::dragEnter()
 {
     QFETCH(Offer, offer);
     QFETCH(bool, accepted);
@@ -567,7 +562,7 @@ void TestSummary::dragEnter()
         foreign.setText(QStringLiteral("application/x-vantrel-summary"));
         break;
     case Offer::Urls:
-        foreign.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/summary"))});
+        foreign.setUrls({ QUrl::fromLocalFile(QStringLiteral("/tmp/summary")) });
         break;
     case Offer::NoFormats:
         break;
@@ -599,7 +594,7 @@ void TestSummary::dragEnter()
     }
 }
 
-void TestSummary::dropAlignment_data()
+void tst_Summary::dropAlignment_data()
 {
     QTest::addColumn<int>("height");
     QTest::addColumn<QPointF>("position");
@@ -617,7 +612,7 @@ void TestSummary::dropAlignment_data()
     QTest::newRow("1 high, y 0") << 1 << QPointF(0, 0) << bottom;
 }
 
-void TestSummary::dropAlignment()
+void tst_Summary::dropAlignment()
 {
     QFETCH(int, height);
     QFETCH(QPointF, position);
@@ -648,5 +643,5 @@ void TestSummary::dropAlignment()
     QCOMPARE(drop.dropAction(), Qt::LinkAction);
 }
 
-QTEST_MAIN(TestSummary)
+QTEST_MAIN(tst_Summary)
 #include "tst_summary.moc"

@@ -1,6 +1,6 @@
 // Covers a real summary drag and drop on an X server, driven by X input events from xdotool.
-#include "summary.h"
 #include "pointerscript.h"
+#include "summary.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
@@ -47,11 +47,11 @@ public:
 
 QStringList moveTo(QPoint global)
 {
-    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
+    return { QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()) };
 }
 }
 
-class TestSummaryDrag : public QObject
+class tst_SummaryDrag : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -63,13 +63,13 @@ private:
     QString m_xdotool;
 };
 
-void TestSummaryDrag::initTestCase()
+void tst_SummaryDrag::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_xdotool = QStringLiteral(VANTREL_TEST_XDOTOOL);
 }
 
-void TestSummaryDrag::dragOntoSummary_data()
+void tst_SummaryDrag::dragOntoSummary_data()
 {
     QTest::addColumn<bool>("ontoItself");
     QTest::addColumn<qreal>("dropAtHeight"); // fraction of the target's height
@@ -79,7 +79,7 @@ void TestSummaryDrag::dragOntoSummary_data()
     QTest::newRow("upper half of itself") << true << 0.2 << int(Qt::AlignTop);
 }
 
-void TestSummaryDrag::dragOntoSummary()
+void tst_SummaryDrag::dragOntoSummary()
 {
     QFETCH(bool, ontoItself);
     QFETCH(qreal, dropAtHeight);
@@ -89,7 +89,7 @@ void TestSummaryDrag::dragOntoSummary()
     auto *layout = new QVBoxLayout(&window);
     auto *first = new Summary(&window);
     auto *second = new Summary(&window);
-    for (Summary *summary : {first, second}) {
+    for (Summary *summary : { first, second }) {
         summary->setFixedSize(240, 120);
         summary->setAutoFillBackground(true);
         layout->addWidget(summary);
@@ -111,42 +111,34 @@ void TestSummaryDrag::dragOntoSummary()
 
     const QPoint start = source->mapToGlobal(QPoint(source->width() / 2, source->height() / 2));
     const QPoint end = target->mapToGlobal(QPoint(target->width() / 2, int(target->height() * dropAtHeight)));
-    auto pointerAt = [](QPoint p) {
-        return [p] {
-            return QCursor::pos() == p;
-        };
-    };
+    auto pointerAt = [](QPoint p) { return [p] { return QCursor::pos() == p; }; };
 
     QList<PointerScript::Step> steps;
-    steps.append({QStringLiteral("move to the source"), moveTo(start), pointerAt(start)});
-    steps.append({QStringLiteral("press"), {QStringLiteral("mousedown"), QStringLiteral("1")}, [&] {
-                      return watch.pressedOn == source;
-                  }});
+    steps.append({ QStringLiteral("move to the source"), moveTo(start), pointerAt(start) });
+    steps.append({ QStringLiteral("press"), { QStringLiteral("mousedown"), QStringLiteral("1") },
+        [&] { return watch.pressedOn == source; } });
     // Small moves: the drag starts once the pointer is more than 4 pixels away.
-    for (int dy : {2, 4, 6, 8}) {
+    for (int dy : { 2, 4, 6, 8 }) {
         const QPoint p = start + QPoint(0, dy);
-        steps.append({QStringLiteral("nudge"), moveTo(p), pointerAt(p)});
+        steps.append({ QStringLiteral("nudge"), moveTo(p), pointerAt(p) });
     }
-    steps.append({QStringLiteral("wait for the drag"), {}, [&] {
-                      return source->findChild<QDrag *>(QStringLiteral("SummaryWidgetDrag")) != nullptr;
-                  }});
+    steps.append({ QStringLiteral("wait for the drag"), {},
+        [&] { return source->findChild<QDrag *>(QStringLiteral("SummaryWidgetDrag")) != nullptr; } });
     const QPoint from = start + QPoint(0, 8);
     for (int i = 1; i <= 6; ++i) {
         const QPoint p = from + (end - from) * i / 6;
-        steps.append({QStringLiteral("move towards the target"), moveTo(p), pointerAt(p)});
+        steps.append({ QStringLiteral("move towards the target"), moveTo(p), pointerAt(p) });
     }
     const bool upperHalf = alignment == Qt::AlignTop;
-    steps.append({QStringLiteral("wait for the drag over the target's half"), {}, [&] {
-                      return watch.dragOver == target && (watch.dragPosition.y() < target->height() / 2) == upperHalf;
-                  }});
-    steps.append({QStringLiteral("release"), {QStringLiteral("mouseup"), QStringLiteral("1")}, [] {
-                      return true;
-                  }});
+    steps.append({ QStringLiteral("wait for the drag over the target's half"), {},
+        [&] { return watch.dragOver == target && (watch.dragPosition.y() < target->height() / 2) == upperHalf; } });
+    steps.append(
+        { QStringLiteral("release"), { QStringLiteral("mouseup"), QStringLiteral("1") }, [] { return true; } });
 
     PointerScript script(m_xdotool, steps);
     script.start();
-    QTRY_VERIFY2_WITH_TIMEOUT((script.isFinished() && !dropped.isEmpty()) || script.hasFailed(),
-                              qPrintable(script.report()), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (script.isFinished() && !dropped.isEmpty()) || script.hasFailed(), qPrintable(script.report()), 30000);
     QVERIFY2(!script.hasFailed(), qPrintable(script.report()));
 
     QCOMPARE(dropped.count(), 1);
@@ -158,5 +150,5 @@ void TestSummaryDrag::dragOntoSummary()
         QCOMPARE(sourceDropped.count(), 0);
 }
 
-QTEST_MAIN(TestSummaryDrag)
+QTEST_MAIN(tst_SummaryDrag)
 #include "tst_summarydrag.moc"

@@ -7,7 +7,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 
-class ZoAboutDataTest : public QObject
+class tst_ZoAboutData : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private Q_SLOTS:
     void optionsInAProgram();
 };
 
-void ZoAboutDataTest::setApplicationData()
+void tst_ZoAboutData::setApplicationData()
 {
     const QString name = QCoreApplication::applicationName();
     const QString version = QCoreApplication::applicationVersion();
@@ -41,26 +41,27 @@ void ZoAboutDataTest::setApplicationData()
 
     // A later call replaces the first; the stored copy does not follow the original.
     about.setShortDescription(QStringLiteral("changed after"));
-    ZoAboutData::setApplicationData(ZoAboutData(QStringLiteral("second"), QStringLiteral("Second"), QStringLiteral("7")));
+    ZoAboutData::setApplicationData(
+        ZoAboutData(QStringLiteral("second"), QStringLiteral("Second"), QStringLiteral("7")));
     QCOMPARE(ZoAboutData::applicationData().componentName(), QStringLiteral("second"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("second"));
 }
 
-void ZoAboutDataTest::setupCommandLine_data()
+void tst_ZoAboutData::setupCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("set");
 
     const QString version = QStringLiteral("version");
     const QString help = QStringLiteral("help");
-    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QStringList{version};
-    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << QStringList{version};
-    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QStringList{help};
-    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << QStringList{help};
+    QTest::newRow("--version") << QStringList { QStringLiteral("--version") } << QStringList { version };
+    QTest::newRow("-v") << QStringList { QStringLiteral("-v") } << QStringList { version };
+    QTest::newRow("--help") << QStringList { QStringLiteral("--help") } << QStringList { help };
+    QTest::newRow("-h") << QStringList { QStringLiteral("-h") } << QStringList { help };
     QTest::newRow("nothing") << QStringList() << QStringList();
 }
 
-void ZoAboutDataTest::setupCommandLine()
+void tst_ZoAboutData::setupCommandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, set);
@@ -72,42 +73,43 @@ void ZoAboutDataTest::setupCommandLine()
     QVERIFY(about.setupCommandLine(&parser));
     QCOMPARE(parser.applicationDescription(), QStringLiteral("Tells about itself"));
 
-    QVERIFY2(parser.parse(QStringList{QStringLiteral("vantrelabout")} + arguments), qPrintable(parser.errorText()));
-    for (const QString &option : {QStringLiteral("help"), QStringLiteral("version")})
+    QVERIFY2(parser.parse(QStringList { QStringLiteral("vantrelabout") } + arguments), qPrintable(parser.errorText()));
+    for (const QString &option : { QStringLiteral("help"), QStringLiteral("version") })
         QCOMPARE(parser.isSet(option), set.contains(option));
 }
 
 // The helper makes its about-data the program's before it makes its
 // application object, then processes its command line.
-void ZoAboutDataTest::optionsInAProgram_data()
+void tst_ZoAboutData::optionsInAProgram_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QStringList>("output");
 
-    QTest::newRow("--version") << QStringLiteral("--version") << QStringList{QStringLiteral("vantreltestapp 1.2.3")};
+    QTest::newRow("--version") << QStringLiteral("--version") << QStringList { QStringLiteral("vantreltestapp 1.2.3") };
     QTest::newRow("--help") << QStringLiteral("--help")
-                            << QStringList{QStringLiteral("Usage: "), QStringLiteral("A program that tests about-data"),
-                                           QStringLiteral("--version"), QStringLiteral("--help")};
-    QTest::newRow("no option") << QString() << QStringList{QStringLiteral("ran vantreltestapp: Vantrel Test App")};
+                            << QStringList { QStringLiteral("Usage: "),
+                                   QStringLiteral("A program that tests about-data"), QStringLiteral("--version"),
+                                   QStringLiteral("--help") };
+    QTest::newRow("no option") << QString() << QStringList { QStringLiteral("ran vantreltestapp: Vantrel Test App") };
 }
 
-void ZoAboutDataTest::optionsInAProgram()
+void tst_ZoAboutData::optionsInAProgram()
 {
     QFETCH(QString, argument);
     QFETCH(QStringList, output);
 
     QProcess helper;
-    QStringList args{QStringLiteral("about")};
+    QStringList args { QStringLiteral("about") };
     if (!argument.isEmpty())
         args.append(argument);
     helper.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_zo_helper"), args);
     QVERIFY2(helper.waitForFinished(30000), qPrintable(helper.errorString()));
     const QString out = QString::fromLocal8Bit(helper.readAllStandardOutput());
     QVERIFY2(helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0,
-             qPrintable(QString::fromLocal8Bit(helper.readAllStandardError())));
+        qPrintable(QString::fromLocal8Bit(helper.readAllStandardError())));
     for (const QString &text : std::as_const(output))
         QVERIFY2(out.contains(text), qPrintable(out));
 }
 
-QTEST_MAIN(ZoAboutDataTest)
+QTEST_MAIN(tst_ZoAboutData)
 #include "tst_zoaboutdata.moc"

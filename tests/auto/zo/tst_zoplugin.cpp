@@ -14,6 +14,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
+Q_DECLARE_METATYPE(ZoPluginFactory::ResultErrorReason)
+
 namespace
 {
 QString pluginPath(const char *name)
@@ -41,10 +43,7 @@ public:
         n_ = n;
         return QStringLiteral("Kein %1 aus %2");
     }
-    bool isEmpty() const override
-    {
-        return false;
-    }
+    bool isEmpty() const override { return false; }
 
     mutable QByteArray context_;
     mutable const char *disambiguation_ = "unset";
@@ -52,7 +51,7 @@ public:
 };
 }
 
-class ZoPluginTest : public QObject
+class tst_ZoPlugin : public QObject
 {
     Q_OBJECT
 
@@ -73,19 +72,19 @@ private:
     QTemporaryDir m_dir;
 };
 
-void ZoPluginTest::initTestCase()
+void tst_ZoPlugin::initTestCase()
 {
     QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     QFile text(m_dir.filePath(QStringLiteral("notaplugin.so")));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("this is not a shared library\n");
     text.close();
-    for (const char *name : {"tst_core_partplugin", "tst_core_notpartplugin", "tst_zo_notfactoryplugin"})
+    for (const char *name : { "tst_core_partplugin", "tst_core_notpartplugin", "tst_zo_notfactoryplugin" })
         QVERIFY2(QFile::exists(pluginPath(name)), name);
     QCoreApplication::addLibraryPath(QStringLiteral(VANTREL_TEST_PLUGIN_DIR));
 }
 
-void ZoPluginTest::metaData_data()
+void tst_ZoPlugin::metaData_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("fileName");
@@ -94,14 +93,15 @@ void ZoPluginTest::metaData_data()
 
     const QString part = pluginPath("tst_core_partplugin");
     QTest::newRow("absolute path") << part << part << true << QStringLiteral("tst_core_partplugin");
-    QTest::newRow("base name found in the library paths") << QStringLiteral("tst_core_partplugin") << part << true
-                                                          << QStringLiteral("tst_core_partplugin");
-    QTest::newRow("missing name kept as given") << QStringLiteral("tst_zo_nosuchplugin") << QStringLiteral("tst_zo_nosuchplugin")
-                                                << false << QStringLiteral("tst_zo_nosuchplugin");
+    QTest::newRow("base name found in the library paths")
+        << QStringLiteral("tst_core_partplugin") << part << true << QStringLiteral("tst_core_partplugin");
+    QTest::newRow("missing name kept as given")
+        << QStringLiteral("tst_zo_nosuchplugin") << QStringLiteral("tst_zo_nosuchplugin") << false
+        << QStringLiteral("tst_zo_nosuchplugin");
     QTest::newRow("empty name") << QString() << QString() << false << QString();
 }
 
-void ZoPluginTest::metaData()
+void tst_ZoPlugin::metaData()
 {
     QFETCH(QString, given);
     QFETCH(QString, fileName);
@@ -118,32 +118,32 @@ void ZoPluginTest::metaData()
 
 // The loader's failures each give a clear text naming the file; the first
 // column is the file, relative ones resolved in the temporary directory.
-void ZoPluginTest::loadFactory_data()
+void tst_ZoPlugin::loadFactory_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("reason");
+    QTest::addColumn<ZoPluginFactory::ResultErrorReason>("reason");
     QTest::addColumn<QString>("errorStart");
 
-    QTest::newRow("factory") << pluginPath("tst_core_partplugin") << int(ZoPluginFactory::NO_PLUGIN_ERROR) << QString();
-    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.so")) << int(ZoPluginFactory::INVALID_PLUGIN)
+    QTest::newRow("factory") << pluginPath("tst_core_partplugin") << ZoPluginFactory::NO_PLUGIN_ERROR << QString();
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.so")) << ZoPluginFactory::INVALID_PLUGIN
                                   << QStringLiteral("Could not find plugin ");
-    QTest::newRow("text file") << m_dir.filePath(QStringLiteral("notaplugin.so")) << int(ZoPluginFactory::INVALID_PLUGIN)
+    QTest::newRow("text file") << m_dir.filePath(QStringLiteral("notaplugin.so")) << ZoPluginFactory::INVALID_PLUGIN
                                << QStringLiteral("Could not load plugin from ");
     QTest::newRow("shared library that is no plugin")
         << QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QStringLiteral("libZoCoreAddons.so"))
-        << int(ZoPluginFactory::INVALID_PLUGIN) << QStringLiteral("Could not load plugin from ");
-    QTest::newRow("root object is no factory") << pluginPath("tst_zo_notfactoryplugin") << int(ZoPluginFactory::INVALID_FACTORY)
-                                               << QStringLiteral("The plugin ");
+        << ZoPluginFactory::INVALID_PLUGIN << QStringLiteral("Could not load plugin from ");
+    QTest::newRow("root object is no factory")
+        << pluginPath("tst_zo_notfactoryplugin") << ZoPluginFactory::INVALID_FACTORY << QStringLiteral("The plugin ");
 }
 
-void ZoPluginTest::loadFactory()
+void tst_ZoPlugin::loadFactory()
 {
     QFETCH(QString, file);
-    QFETCH(int, reason);
+    QFETCH(ZoPluginFactory::ResultErrorReason, reason);
     QFETCH(QString, errorStart);
 
     const ZoPluginFactory::Result<ZoPluginFactory> result = ZoPluginFactory::loadFactory(ZoPluginMetaData(file));
-    QCOMPARE(int(result.errorReason), reason);
+    QCOMPARE(result.errorReason, reason);
     if (reason == ZoPluginFactory::NO_PLUGIN_ERROR) {
         QVERIFY2(result.plugin, qPrintable(result.errorString));
         QVERIFY(result.errorString.isEmpty());
@@ -157,15 +157,16 @@ void ZoPluginTest::loadFactory()
     QCOMPARE(result.errorText, result.errorString);
 
     // instantiatePlugin passes the loader's failure on unchanged.
-    const ZoPluginFactory::Result<ZoParts::Part> part = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file));
+    const ZoPluginFactory::Result<ZoParts::Part> part
+        = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file));
     QVERIFY(!part.plugin);
     QCOMPARE(part.errorString, result.errorString);
     QCOMPARE(part.errorText, result.errorText);
-    QCOMPARE(int(part.errorReason), reason);
+    QCOMPARE(part.errorReason, reason);
 }
 
 // The parent widget handed to the part is the parent object when that is a widget.
-void ZoPluginTest::instantiatePart_data()
+void tst_ZoPlugin::instantiatePart_data()
 {
     QTest::addColumn<QString>("parentKind");
 
@@ -174,17 +175,19 @@ void ZoPluginTest::instantiatePart_data()
     QTest::newRow("no parent") << QString();
 }
 
-void ZoPluginTest::instantiatePart()
+void tst_ZoPlugin::instantiatePart()
 {
     QFETCH(QString, parentKind);
 
     QWidget widget;
     QObject object;
-    QObject *parent = parentKind == QLatin1String("widget") ? &widget : parentKind == QLatin1String("object") ? &object : nullptr;
-    const QVariantList args{QStringLiteral("one"), 2};
+    QObject *parent = parentKind == QLatin1String("widget") ? &widget
+        : parentKind == QLatin1String("object")             ? &object
+                                                            : nullptr;
+    const QVariantList args { QStringLiteral("one"), 2 };
 
-    const ZoPluginFactory::Result<ZoParts::Part> result =
-        ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(pluginPath("tst_core_partplugin")), parent, args);
+    const ZoPluginFactory::Result<ZoParts::Part> result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
+        ZoPluginMetaData(pluginPath("tst_core_partplugin")), parent, args);
     QVERIFY2(result.plugin, qPrintable(result.errorString));
     std::unique_ptr<ZoParts::Part> part(result.plugin);
     QCOMPARE(int(result.errorReason), int(ZoPluginFactory::NO_PLUGIN_ERROR));
@@ -201,17 +204,17 @@ void ZoPluginTest::instantiatePart()
 }
 
 // A factory that makes a plain object, or nothing, for a part.
-void ZoPluginTest::instantiateWrongObject_data()
+void tst_ZoPlugin::instantiateWrongObject_data()
 {
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<bool>("withParent");
 
     QTest::newRow("plain object, with parent") << QVariantList() << true;
     QTest::newRow("plain object, without parent") << QVariantList() << false;
-    QTest::newRow("nothing") << QVariantList{QStringLiteral("nothing")} << true;
+    QTest::newRow("nothing") << QVariantList { QStringLiteral("nothing") } << true;
 }
 
-void ZoPluginTest::instantiateWrongObject()
+void tst_ZoPlugin::instantiateWrongObject()
 {
     QFETCH(QVariantList, args);
     QFETCH(bool, withParent);
@@ -221,8 +224,8 @@ void ZoPluginTest::instantiateWrongObject()
     const QByteArray frameworkLine = "Could not create a ZoParts::Part instance from \"" + file.toUtf8() + '"';
     QTest::ignoreMessage(QtWarningMsg, frameworkLine.constData());
 
-    const ZoPluginFactory::Result<ZoParts::Part> result =
-        ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file), withParent ? &parent : nullptr, args);
+    const ZoPluginFactory::Result<ZoParts::Part> result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
+        ZoPluginMetaData(file), withParent ? &parent : nullptr, args);
 
     QVERIFY(!result.plugin);
     QCOMPARE(int(result.errorReason), 3);
@@ -240,17 +243,17 @@ void ZoPluginTest::instantiateWrongObject()
     QVERIFY(parent.children().isEmpty());
 }
 
-void ZoPluginTest::instantiationErrorIsTranslated()
+void tst_ZoPlugin::instantiationErrorIsTranslated()
 {
     RecordingTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
-    auto removeTranslator = qScopeGuard([&translator] {
-        QCoreApplication::removeTranslator(&translator);
-    });
+    auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
 
     const QString file = pluginPath("tst_core_notpartplugin");
-    QTest::ignoreMessage(QtWarningMsg, QByteArray("Could not create a ZoParts::Part instance from \"" + file.toUtf8() + '"').constData());
-    const ZoPluginFactory::Result<ZoParts::Part> result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file));
+    QTest::ignoreMessage(QtWarningMsg,
+        QByteArray("Could not create a ZoParts::Part instance from \"" + file.toUtf8() + '"').constData());
+    const ZoPluginFactory::Result<ZoParts::Part> result
+        = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(file));
 
     QCOMPARE(result.errorString, QLatin1String("Kein ZoParts::Part aus ") + file);
     QCOMPARE(result.errorText, QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + file);
@@ -259,5 +262,5 @@ void ZoPluginTest::instantiationErrorIsTranslated()
     QCOMPARE(translator.n_, -1);
 }
 
-QTEST_MAIN(ZoPluginTest)
+QTEST_MAIN(tst_ZoPlugin)
 #include "tst_zoplugin.moc"

@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
-class ZoWindowSystemTest : public QObject
+class tst_ZoWindowSystem : public QObject
 {
     Q_OBJECT
 
@@ -21,14 +21,14 @@ private Q_SLOTS:
     void activateWindow();
 };
 
-void ZoWindowSystemTest::initTestCase()
+void tst_ZoWindowSystem::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server (the test runs under xvfb-run)");
 }
 
 // The platform each run sees: this process on X, helpers on other platforms.
-void ZoWindowSystemTest::platform_data()
+void tst_ZoWindowSystem::platform_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("expected");
@@ -39,15 +39,16 @@ void ZoWindowSystemTest::platform_data()
     QTest::newRow("minimal") << QStringLiteral("minimal") << QStringLiteral("x11=false wayland=false");
 }
 
-void ZoWindowSystemTest::platform()
+void tst_ZoWindowSystem::platform()
 {
     QFETCH(QString, platform);
     QFETCH(QString, expected);
 
     if (platform.isEmpty()) {
-        const QString seen = QStringLiteral("x11=%1 wayland=%2")
-                                 .arg(ZoWindowSystem::isPlatformX11() ? QLatin1String("true") : QLatin1String("false"),
-                                      ZoWindowSystem::isPlatformWayland() ? QLatin1String("true") : QLatin1String("false"));
+        const QString seen
+            = QStringLiteral("x11=%1 wayland=%2")
+                  .arg(ZoWindowSystem::isPlatformX11() ? QLatin1String("true") : QLatin1String("false"),
+                      ZoWindowSystem::isPlatformWayland() ? QLatin1String("true") : QLatin1String("false"));
         QCOMPARE(seen, expected);
         return;
     }
@@ -55,17 +56,15 @@ void ZoWindowSystemTest::platform()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     helper.setProcessEnvironment(env);
-    helper.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_zo_helper"), {QStringLiteral("platform")});
+    helper.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/tst_zo_helper"), { QStringLiteral("platform") });
     QVERIFY2(helper.waitForFinished(30000), qPrintable(helper.errorString()));
     QVERIFY2(helper.exitCode() == 0, qPrintable(QString::fromLocal8Bit(helper.readAllStandardError())));
     QCOMPARE(QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed(), expected);
 }
 
-void ZoWindowSystemTest::activationToken()
+void tst_ZoWindowSystem::activationToken()
 {
-    auto restore = qScopeGuard([] {
-        ZoWindowSystem::setCurrentXdgActivationToken(QString());
-    });
+    auto restore = qScopeGuard([] { ZoWindowSystem::setCurrentXdgActivationToken(QString()); });
     // Qt's Wayland platform takes the token from the environment when a
     // window asks to be activated.
     ZoWindowSystem::setCurrentXdgActivationToken(QStringLiteral("token-42"));
@@ -78,7 +77,7 @@ void ZoWindowSystemTest::activationToken()
 }
 
 // The state of the window before activateWindow(window, 0).
-void ZoWindowSystemTest::activateWindow_data()
+void tst_ZoWindowSystem::activateWindow_data()
 {
     QTest::addColumn<QString>("before");
 
@@ -86,7 +85,7 @@ void ZoWindowSystemTest::activateWindow_data()
     QTest::newRow("shown, another window active") << QStringLiteral("behind");
 }
 
-void ZoWindowSystemTest::activateWindow()
+void tst_ZoWindowSystem::activateWindow()
 {
     QFETCH(QString, before);
 
@@ -114,5 +113,5 @@ void ZoWindowSystemTest::activateWindow()
     ZoWindowSystem::activateWindow(nullptr, 0);
 }
 
-QTEST_MAIN(ZoWindowSystemTest)
+QTEST_MAIN(tst_ZoWindowSystem)
 #include "tst_zowindowsystem.moc"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// Tests of the GUI-client layer: client and factory lifetimes, shared documents, GUI files and the menus and tool bars built from them.
+// Tests of the GUI-client layer: client and factory lifetimes, shared documents, GUI files and the menus and tool bars
+// built from them.
 #include <Zo/zoparts_part.h>
 #include <Zo/zoxmlguibuilder.h>
 #include <Zo/zoxmlguiclient.h>
@@ -69,7 +70,7 @@ QStringList actionElements(const QDomDocument &document)
 }
 }
 
-class ZoXmlGuiTest : public QObject
+class tst_ZoXmlGui : public QObject
 {
     Q_OBJECT
 
@@ -83,26 +84,27 @@ private Q_SLOTS:
     void replaceXMLFile_data();
     void replaceXMLFile();
     void replaceWithEmptyFile();
+    void failedLoadKeepsDocument_data();
+    void failedLoadKeepsDocument();
 };
 
-void ZoXmlGuiTest::destroyedClientLeavesFactory()
+void tst_ZoXmlGui::destroyedClientLeavesFactory()
 {
     ZoXmlGuiWindow window;
     ZoXMLGUIFactory *factory = window.guiFactory();
     QVERIFY(factory);
     QCOMPARE(window.factory(), factory);
 
-    auto *client = new Client(toolBarXml(QStringLiteral("mainToolBar"), {QStringLiteral("a")}), {QStringLiteral("a")});
+    auto *client
+        = new Client(toolBarXml(QStringLiteral("mainToolBar"), { QStringLiteral("a") }), { QStringLiteral("a") });
     factory->addClient(client);
     QCOMPARE(client->factory(), factory);
     QVERIFY(window.toolBar(QStringLiteral("mainToolBar")));
     QList<ZoXMLGUIClient *> removed;
-    connect(factory, &ZoXMLGUIFactory::clientRemoved, this, [&removed](ZoXMLGUIClient *gone) {
-        removed.append(gone);
-    });
+    connect(factory, &ZoXMLGUIFactory::clientRemoved, this, [&removed](ZoXMLGUIClient *gone) { removed.append(gone); });
 
     delete client;
-    QCOMPARE(removed, QList<ZoXMLGUIClient *>{client});
+    QCOMPARE(removed, QList<ZoXMLGUIClient *> { client });
     QVERIFY(!factory->clients().contains(client));
     QCOMPARE(factory->clients().size(), 1); // the window itself
     // Its tool bar went with it, and rebuilding touches nothing of it.
@@ -111,7 +113,7 @@ void ZoXmlGuiTest::destroyedClientLeavesFactory()
     QVERIFY(window.toolBars().isEmpty());
 }
 
-void ZoXmlGuiTest::destroyedFactoryDetachesClients_data()
+void tst_ZoXmlGui::destroyedFactoryDetachesClients_data()
 {
     QTest::addColumn<bool>("ownedByWindow");
 
@@ -119,11 +121,11 @@ void ZoXmlGuiTest::destroyedFactoryDetachesClients_data()
     QTest::newRow("factory of a window") << true;
 }
 
-void ZoXmlGuiTest::destroyedFactoryDetachesClients()
+void tst_ZoXmlGui::destroyedFactoryDetachesClients()
 {
     QFETCH(bool, ownedByWindow);
 
-    Client outside(toolBarXml(QStringLiteral("bar"), {QStringLiteral("a")}), {QStringLiteral("a")});
+    Client outside(toolBarXml(QStringLiteral("bar"), { QStringLiteral("a") }), { QStringLiteral("a") });
     Client plain;
     ZoXmlGuiWindow *window = ownedByWindow ? new ZoXmlGuiWindow : nullptr;
     ZoXMLGUIFactory *factory = window ? window->guiFactory() : new ZoXMLGUIFactory(nullptr);
@@ -133,7 +135,7 @@ void ZoXmlGuiTest::destroyedFactoryDetachesClients()
     QPointer<ZoParts::Part> child;
     if (window) {
         child = new ZoParts::Part(window);
-        child->setXML(toolBarXml(QStringLiteral("bar"), {QStringLiteral("b")}));
+        child->setXML(toolBarXml(QStringLiteral("bar"), { QStringLiteral("b") }));
         factory->addClient(child);
     }
 
@@ -146,10 +148,10 @@ void ZoXmlGuiTest::destroyedFactoryDetachesClients()
     QVERIFY(!outside.factory());
     QVERIFY(!plain.factory());
     // A document change or the client's own end must not reach the freed factory.
-    QVERIFY(outside.setXML(toolBarXml(QStringLiteral("other"), {QStringLiteral("a")})));
+    QVERIFY(outside.setXML(toolBarXml(QStringLiteral("other"), { QStringLiteral("a") })));
 }
 
-void ZoXmlGuiTest::clientMovesBetweenFactories()
+void tst_ZoXmlGui::clientMovesBetweenFactories()
 {
     ZoXMLGUIFactory first(nullptr);
     ZoXMLGUIFactory second(nullptr);
@@ -160,55 +162,60 @@ void ZoXmlGuiTest::clientMovesBetweenFactories()
     second.addClient(&client);
     QCOMPARE(client.factory(), &second);
     QVERIFY(first.clients().isEmpty());
-    QCOMPARE(second.clients(), QList<ZoXMLGUIClient *>{&client});
+    QCOMPARE(second.clients(), QList<ZoXMLGUIClient *> { &client });
 
     second.removeClient(&client);
     QVERIFY(!client.factory());
     QVERIFY(second.clients().isEmpty());
 }
 
-void ZoXmlGuiTest::domDocumentSharesNodes()
+void tst_ZoXmlGui::domDocumentSharesNodes()
 {
     ZoXmlGuiWindow window;
     auto *part = new ZoParts::Part(&window);
-    part->setXML(toolBarXml(QStringLiteral("mainToolBar"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    part->setXML(
+        toolBarXml(QStringLiteral("mainToolBar"), { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }));
     QAction a(QStringLiteral("a")), b(QStringLiteral("b")), c(QStringLiteral("c"));
     part->addAction(QStringLiteral("a"), &a);
     part->addAction(QStringLiteral("b"), &b);
     part->addAction(QStringLiteral("c"), &c);
     window.guiFactory()->addClient(part);
-    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("mainToolBar"))), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("mainToolBar"))),
+        (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }));
 
     // Remove "b" through one handle and rename the bar through another.
     QDomDocument handle = part->domDocument();
     QDomElement bar = handle.documentElement().firstChildElement(QStringLiteral("ToolBar"));
     bar.removeChild(bar.elementsByTagName(QStringLiteral("Action")).at(1));
-    part->domDocument().documentElement().firstChildElement().setAttribute(QStringLiteral("name"), QStringLiteral("renamed"));
+    part->domDocument().documentElement().firstChildElement().setAttribute(
+        QStringLiteral("name"), QStringLiteral("renamed"));
 
-    QCOMPARE(actionElements(part->domDocument()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    QCOMPARE(actionElements(part->domDocument()), (QStringList { QStringLiteral("a"), QStringLiteral("c") }));
     QCOMPARE(handle.documentElement().firstChildElement().attribute(QStringLiteral("name")), QStringLiteral("renamed"));
     window.guiFactory()->rebuild();
     QVERIFY(!window.toolBar(QStringLiteral("mainToolBar")));
-    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("renamed"))), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("renamed"))),
+        (QStringList { QStringLiteral("a"), QStringLiteral("c") }));
 }
 
-void ZoXmlGuiTest::builderMakesMenusAndToolBars()
+void tst_ZoXmlGui::builderMakesMenusAndToolBars()
 {
     ZoXmlGuiWindow window;
-    Client first(QStringLiteral("<gui name=\"first\">"
-                                "<MenuBar><Menu name=\"file\"><text>&amp;File</text>"
-                                "<Action name=\"open\"/><Separator/>"
-                                "<Menu name=\"recent\"><text>Recent</text><Action name=\"last\"/></Menu>"
-                                "</Menu></MenuBar>"
-                                "<ToolBar name=\"mainToolBar\"><text>Main</text>"
-                                "<Action name=\"open\"/><Separator/><Action name=\"last\"/><Action name=\"unknown\"/></ToolBar>"
-                                "</gui>"),
-                 {QStringLiteral("open"), QStringLiteral("last")});
+    Client first(
+        QStringLiteral("<gui name=\"first\">"
+                       "<MenuBar><Menu name=\"file\"><text>&amp;File</text>"
+                       "<Action name=\"open\"/><Separator/>"
+                       "<Menu name=\"recent\"><text>Recent</text><Action name=\"last\"/></Menu>"
+                       "</Menu></MenuBar>"
+                       "<ToolBar name=\"mainToolBar\"><text>Main</text>"
+                       "<Action name=\"open\"/><Separator/><Action name=\"last\"/><Action name=\"unknown\"/></ToolBar>"
+                       "</gui>"),
+        { QStringLiteral("open"), QStringLiteral("last") });
     // Element names are matched whatever their case; bars of one name merge.
     Client second(QStringLiteral("<gui name=\"second\"><toolbar name=\"mainToolBar\"><action name=\"print\"/></toolbar>"
                                  "<ToolBar name=\"extra\"><Action name=\"print\"/></ToolBar>"
                                  "<MenuBar><Menu name=\"file\"><Action name=\"print\"/></Menu></MenuBar></gui>"),
-                  {QStringLiteral("print")});
+        { QStringLiteral("print") });
 
     window.guiFactory()->addClient(&first);
     window.guiFactory()->addClient(&second);
@@ -217,30 +224,34 @@ void ZoXmlGuiTest::builderMakesMenusAndToolBars()
     QToolBar *main = window.toolBar(QStringLiteral("mainToolBar"));
     QVERIFY(main);
     QCOMPARE(main->windowTitle(), QStringLiteral("Main"));
-    QCOMPARE(actionTexts(main), (QStringList{QStringLiteral("open"), QStringLiteral("|"), QStringLiteral("last"), QStringLiteral("print")}));
+    QCOMPARE(actionTexts(main),
+        (QStringList { QStringLiteral("open"), QStringLiteral("|"), QStringLiteral("last"), QStringLiteral("print") }));
     QVERIFY(window.toolBar(QStringLiteral("extra")));
     QCOMPARE(window.findChildren<QToolBar *>().size(), 2);
 
     QMenu *file = window.menu(QStringLiteral("file"));
     QVERIFY(file);
     QCOMPARE(file->title(), QStringLiteral("&File"));
-    QCOMPARE(actionTexts(file), (QStringList{QStringLiteral("open"), QStringLiteral("|"), QStringLiteral(">recent"), QStringLiteral("print")}));
+    QCOMPARE(actionTexts(file),
+        (QStringList {
+            QStringLiteral("open"), QStringLiteral("|"), QStringLiteral(">recent"), QStringLiteral("print") }));
     QCOMPARE(window.menuBar()->actions().size(), 1);
     auto *recent = file->findChild<QMenu *>(QStringLiteral("recent"));
     QVERIFY(recent);
-    QCOMPARE(actionTexts(recent), QStringList{QStringLiteral("last")});
+    QCOMPARE(actionTexts(recent), QStringList { QStringLiteral("last") });
 
     // The second client leaves: its bar goes, the shared ones lose its action.
     window.guiFactory()->removeClient(&second);
     QVERIFY(!window.toolBar(QStringLiteral("extra")));
     QCOMPARE(window.findChildren<QToolBar *>().size(), 1);
     QCOMPARE(actionTexts(window.toolBar(QStringLiteral("mainToolBar"))),
-             (QStringList{QStringLiteral("open"), QStringLiteral("|"), QStringLiteral("last")}));
-    QCOMPARE(actionTexts(window.menu(QStringLiteral("file"))), (QStringList{QStringLiteral("open"), QStringLiteral("|"), QStringLiteral(">recent")}));
+        (QStringList { QStringLiteral("open"), QStringLiteral("|"), QStringLiteral("last") }));
+    QCOMPARE(actionTexts(window.menu(QStringLiteral("file"))),
+        (QStringList { QStringLiteral("open"), QStringLiteral("|"), QStringLiteral(">recent") }));
 }
 
 // Which document a client holds after switching to a default and a local file.
-void ZoXmlGuiTest::replaceXMLFile_data()
+void tst_ZoXmlGui::replaceXMLFile_data()
 {
     QTest::addColumn<bool>("defaultExists");
     QTest::addColumn<bool>("localExists");
@@ -252,7 +263,7 @@ void ZoXmlGuiTest::replaceXMLFile_data()
     QTest::newRow("neither: the document is kept") << false << false << QStringLiteral("before");
 }
 
-void ZoXmlGuiTest::replaceXMLFile()
+void tst_ZoXmlGui::replaceXMLFile()
 {
     QFETCH(bool, defaultExists);
     QFETCH(bool, localExists);
@@ -264,7 +275,7 @@ void ZoXmlGuiTest::replaceXMLFile()
     const QString localFile = dir.filePath(QStringLiteral("local-test.rc"));
     auto write = [](const QString &file, const QString &bar) {
         QFile f(file);
-        return f.open(QIODevice::WriteOnly) && f.write(toolBarXml(bar, {QStringLiteral("a")}).toUtf8()) > 0;
+        return f.open(QIODevice::WriteOnly) && f.write(toolBarXml(bar, { QStringLiteral("a") }).toUtf8()) > 0;
     };
     if (defaultExists)
         QVERIFY(write(defaultFile, QStringLiteral("default")));
@@ -272,7 +283,7 @@ void ZoXmlGuiTest::replaceXMLFile()
         QVERIFY(write(localFile, QStringLiteral("local")));
 
     ZoXmlGuiWindow window;
-    Client client(toolBarXml(QStringLiteral("before"), {QStringLiteral("a")}), {QStringLiteral("a")});
+    Client client(toolBarXml(QStringLiteral("before"), { QStringLiteral("a") }), { QStringLiteral("a") });
     window.guiFactory()->addClient(&client);
 
     client.replaceXMLFile(defaultFile, localFile, false);
@@ -286,7 +297,7 @@ void ZoXmlGuiTest::replaceXMLFile()
 
 // A part without menus or tool bars is saved as an empty file: reading it back
 // gives an empty document, quietly.
-void ZoXmlGuiTest::replaceWithEmptyFile()
+void tst_ZoXmlGui::replaceWithEmptyFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -296,7 +307,7 @@ void ZoXmlGuiTest::replaceWithEmptyFile()
     f.close();
 
     ZoXmlGuiWindow window;
-    Client client(toolBarXml(QStringLiteral("before"), {QStringLiteral("a")}), {QStringLiteral("a")});
+    Client client(toolBarXml(QStringLiteral("before"), { QStringLiteral("a") }), { QStringLiteral("a") });
     window.guiFactory()->addClient(&client);
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     client.replaceXMLFile(defaultFile, dir.filePath(QStringLiteral("local-empty.rc")), false);
@@ -305,5 +316,54 @@ void ZoXmlGuiTest::replaceWithEmptyFile()
     QVERIFY(window.toolBars().isEmpty());
 }
 
-QTEST_MAIN(ZoXmlGuiTest)
+// A document that cannot be read or parsed: false, the document kept, and one
+// warning whose text is xmlError(), naming the file and where it broke.
+void tst_ZoXmlGui::failedLoadKeepsDocument_data()
+{
+    QTest::addColumn<QString>("fileName"); // empty: the document is given as a string
+    QTest::addColumn<QByteArray>("content"); // null: the file does not exist
+    QTest::addColumn<QString>("errorStart");
+
+    QTest::newRow("missing file") << QStringLiteral("missing.rc") << QByteArray() << QStringLiteral("Cannot open ");
+    QTest::newRow("malformed file") << QStringLiteral("broken.rc") << QByteArray("<gui>\n<ToolBar name=\"x\">\n</gui>")
+                                    << QStringLiteral("Cannot parse GUI definition ");
+    QTest::newRow("malformed string") << QString() << QByteArray("<gui><ToolBar></gui>")
+                                      << QStringLiteral("Cannot parse GUI definition 1:");
+}
+
+void tst_ZoXmlGui::failedLoadKeepsDocument()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, errorStart);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = fileName.isEmpty() ? QString() : dir.filePath(fileName);
+    if (!path.isEmpty() && !content.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), content.size());
+    }
+
+    Client client(toolBarXml(QStringLiteral("before"), { QStringLiteral("a") }));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(errorStart)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const bool loaded = path.isEmpty() ? client.setXML(QString::fromUtf8(content)) : client.setXMLFile(path);
+
+    QVERIFY(!loaded);
+    QVERIFY2(client.xmlError().startsWith(errorStart), qPrintable(client.xmlError()));
+    if (!path.isEmpty()) {
+        QVERIFY2(client.xmlError().contains(path), qPrintable(client.xmlError()));
+        QVERIFY(client.xmlFile().isEmpty());
+    }
+    QCOMPARE(client.domDocument().documentElement().firstChildElement().attribute(QStringLiteral("name")),
+        QStringLiteral("before"));
+
+    // The next good document clears the error.
+    QVERIFY(client.setXML(toolBarXml(QStringLiteral("after"), { QStringLiteral("a") })));
+    QVERIFY(client.xmlError().isEmpty());
+}
+
+QTEST_MAIN(tst_ZoXmlGui)
 #include "tst_zoxmlgui.moc"

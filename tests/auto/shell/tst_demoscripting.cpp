@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The demo shell puts its window's scripting object on the session bus only when VANTREL_DEMO_SCRIPTING=1 asks for it.
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusReply>
+#include <QtTest/QTest>
+
+namespace
+{
+QString service(const char *program)
+{
+    return QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX) + QLatin1String(program);
+}
+
+qint64 owner(const QString &service)
+{
+    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(service);
+    return reply.isValid() ? qint64(reply.value()) : 0;
+}
+
+// The object paths right below the root that \a service exports.
+QString rootIntrospection(const QString &service)
+{
+    const QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/"),
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    const QDBusReply<QString> reply = QDBusConnection::sessionBus().call(call);
+    return reply.isValid() ? reply.value() : QString();
+}
+}
+
+class tst_DemoScripting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exportedOnlyWhenAsked_data();
+    void exportedOnlyWhenAsked();
+};
+
+void tst_DemoScripting::exportedOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("value"); // null: the variable is not set
+    QTest::addColumn<bool>("exported");
+
+    QTest::newRow("not set") << QString() << false;
+    QTest::newRow("set to 0") << QStringLiteral("0") << false;
+    QTest::newRow("set to 1") << QStringLiteral("1") << true;
+}
+
+void tst_DemoScripting::exportedOnlyWhenAsked()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, exported);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VANTREL_DEMO_SCRIPTING"));
+    if (!value.isNull())
+        environment.insert(QStringLiteral("VANTREL_DEMO_SCRIPTING"), value);
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    shell.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell"));
+    auto stop = qScopeGuard([&shell] {
+        shell.kill();
+        shell.waitForFinished(5000);
+    });
+    QVERIFY2(shell.waitForStarted(), qPrintable(shell.errorString()));
+
+    // The component's name is taken while the window is set up, in the same
+    // turn of the shell's event loop that would export the window object: by
+    // the time the shell answers a call, its bus objects are all there.
+    const QString notes = service("vantrel_notes");
+    QTRY_COMPARE_WITH_TIMEOUT(owner(notes), shell.processId(), 20000);
+    const QString root = rootIntrospection(service("vantrel_shell"));
+    QVERIFY2(!root.isEmpty(), "the shell does not answer on the bus");
+    QCOMPARE(root.contains(QLatin1String("<node name=\"MainWindow\"/>")), exported);
+}
+
+QTEST_MAIN(tst_DemoScripting)
+#include "tst_demoscripting.moc"

@@ -91,6 +91,15 @@ public:
      */
     static bool start(const QStringList &arguments);
 
+    /*!
+     * The integer the running instance answered to the hand-over that made
+     * the last start() return false; 0 before any hand-over. The program's
+     * own newInstance() always answers 0; the shell's handler answers with
+     * the result of its activate(), so a non-zero value tells that the shell
+     * could not carry out the request.
+     */
+    static int handOverReply();
+
 public Q_SLOTS:
     /*!
      * A later start of the program, called over D-Bus by its start(). On

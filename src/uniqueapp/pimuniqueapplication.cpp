@@ -51,9 +51,12 @@ void PimUniqueApplication::PimUniqueApplicationPrivate::disableChromiumCrashHand
 
 namespace
 {
+// What the running instance answered to the last successful hand-over.
+int s_handOverReply = 0;
+
 /*!
  * Calls newInstance on the owner of \a service and returns true when it
- * answered with an integer. The call is made directly, without introspecting
+ * answered with an integer, which is kept for handOverReply(). The call is made directly, without introspecting
  * the object first: a missing object, interface or method comes back as an
  * error reply, which counts as a failed hand-over just like any other error.
  */
@@ -67,7 +70,10 @@ bool handOver(QDBusConnection &bus, const QString &service, const QString &name,
         service, Names::objectPath(name), Names::interfaceName(), QStringLiteral("newInstance"));
     call << startupId << arguments << QDir::currentPath();
     const QDBusReply<int> reply = bus.call(call, QDBus::Block);
-    return reply.isValid();
+    if (!reply.isValid())
+        return false;
+    s_handOverReply = reply.value();
+    return true;
 }
 }
 
@@ -144,6 +150,11 @@ bool PimUniqueApplication::start(const QStringList &arguments)
     if (app)
         app->activate(arguments, QDir::currentPath());
     return true;
+}
+
+int PimUniqueApplication::handOverReply()
+{
+    return s_handOverReply;
 }
 
 int PimUniqueApplication::newInstance(

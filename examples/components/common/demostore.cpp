@@ -11,6 +11,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QUuid>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
@@ -36,6 +37,12 @@ int sqliteCode(const QSqlError &error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? code & 0xff : -1;
+}
+
+// SQLite keeps a null string as NULL: the columns hold text, empty or not.
+QString textValue(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 QString nativePath(const QString &path)
@@ -160,7 +167,15 @@ void ItemStore::setProblem(const QString &message)
 
 QString ItemStore::describe(const QSqlError &error) const
 {
-    switch (sqliteCode(error)) {
+    // SQLite tells a failed write or open in general terms at times (a log
+    // or index file that could not be made): the file system says why.
+    const int code = sqliteCode(error);
+    const QString dir = dataDirectory();
+    if ((code == CantOpen || code == ReadOnly || code == Perm || code == IoErr) && QFileInfo(dir).isDir() && !QFileInfo(dir).isWritable())
+        return tr("The folder %1 is read-only, so nothing can be written there.").arg(nativePath(dir));
+    if ((code == IoErr || code == CantOpen) && QStorageInfo(dir).bytesAvailable() < 256 * 1024)
+        return tr("The disk is full. Free some space and try again.");
+    switch (code) {
     case Full:
         return tr("The disk is full. Free some space and try again.");
     case ReadOnly:
@@ -254,8 +269,19 @@ bool ItemStore::open()
                 if (check.open()) {
                     QSqlQuery query = run(check, QStringLiteral("PRAGMA quick_check"));
                     if (query.next()) {
-                        if (query.value(0).toString() != QLatin1String("ok"))
-                            fault = tr("it is damaged: %1").arg(query.value(0).toString());
+                        const QString found = query.value(0).toString();
+                        if (found != QLatin1String("ok")) {
+                            // The check lists every fault it finds: the first says enough.
+                            QString first;
+                            const QStringList lines = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                            for (const QString &line : lines) {
+                                if (!line.startsWith(QLatin1String("***"))) {
+                                    first = line.left(200);
+                                    break;
+                                }
+                            }
+                            fault = tr("it is damaged: %1").arg(first);
+                        }
                     } else if (sqliteCode(query.lastError()) == Corrupt || sqliteCode(query.lastError()) == NotADb) {
                         fault = tr("it is damaged: %1").arg(query.lastError().databaseText());
                     }
@@ -283,7 +309,8 @@ bool ItemStore::open()
     db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString())
                          + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockTimeout));
     if (!db.open()) {
-        setProblem(tr("%1 could not be opened: %2 Nothing can be saved.").arg(nativePath(m_path), describe(db.lastError())));
+        m_retryOpen = true;
+        setProblem(tr("%1 could not be opened: %2").arg(nativePath(m_path), describe(db.lastError())));
         return false;
     }
     m_dataVersion = scalar(db, QStringLiteral("PRAGMA data_version"), {}, -1).toLongLong();
@@ -300,14 +327,24 @@ bool ItemStore::open()
 bool ItemStore::createOrImport()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (scalar(db, QStringLiteral("PRAGMA user_version"), {}, -1).toInt() == formatVersion)
+    QSqlQuery version = run(db, QStringLiteral("PRAGMA user_version"));
+    if (!version.next()) {
+        // Not even readable now (a full disk, a read-only folder): tried
+        // again with the next change.
+        m_retryOpen = true;
+        setProblem(tr("%1 could not be opened: %2").arg(nativePath(m_path), describe(version.lastError())));
+        return false;
+    }
+    if (version.value(0).toInt() == formatVersion)
         return true;
+    version.finish();
 
     // The database is made and the former file imported in one transaction:
     // a start killed half way leaves no half-made database, and of two
     // programs starting at once only the first imports.
     QSqlQuery begin = run(db, QStringLiteral("BEGIN IMMEDIATE"));
     if (begin.lastError().isValid()) {
+        m_retryOpen = true;
         setProblem(tr("%1 could not be created: %2").arg(nativePath(m_path), describe(begin.lastError())));
         return false;
     }
@@ -335,8 +372,8 @@ bool ItemStore::createOrImport()
         for (qsizetype i = 0; i < imported.size() && !error.isValid(); ++i) {
             const QJsonObject &item = imported.at(reverse ? imported.size() - 1 - i : i);
             insert.addBindValue(item.value(QStringLiteral("id")).toString());
-            insert.addBindValue((m_title ? m_title(item) : item.value(QStringLiteral("title")).toString()).left(titleLength));
-            insert.addBindValue(item.value(QStringLiteral("modified")).toString());
+            insert.addBindValue(titleOf(item));
+            insert.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
             insert.addBindValue(QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)));
             if (!insert.exec())
                 error = insert.lastError();
@@ -346,6 +383,7 @@ bool ItemStore::createOrImport()
         error = run(db, QStringLiteral("COMMIT")).lastError();
     if (error.isValid()) {
         run(db, QStringLiteral("ROLLBACK"));
+        m_retryOpen = true;
         setProblem(tr("%1 could not be created: %2").arg(nativePath(m_path), describe(error)));
         return false;
     }
@@ -502,8 +540,26 @@ int ItemStore::position(const QString &id) const
 
 bool ItemStore::change(const QString &what, const std::function<bool()> &work)
 {
+    if (!m_writable && m_retryOpen) {
+        // What kept the database from opening may be over (space freed, the
+        // folder writable again).
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+        m_retryOpen = false;
+        if (open()) {
+            m_openProblem.clear();
+            setProblem(QString());
+            watch();
+        } else {
+            m_openProblem = m_problem;
+        }
+    }
     if (!m_writable) {
-        const QString why = m_problem.isEmpty() ? tr("the data file cannot be used.") : m_problem;
+        const QString why = m_openProblem.isEmpty() ? tr("the data file cannot be used.") : m_openProblem;
         m_problem.clear();
         setProblem(tr("%1 could not be saved: %2").arg(what, why));
         return false;
@@ -546,14 +602,14 @@ bool ItemStore::insert(const QJsonObject &item)
     query.prepare(QStringLiteral("INSERT INTO items (id, title, modified, content) VALUES (?, ?, ?, ?)"));
     query.addBindValue(item.value(QStringLiteral("id")).toString());
     query.addBindValue(titleOf(item));
-    query.addBindValue(item.value(QStringLiteral("modified")).toString());
+    query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
     query.addBindValue(QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)));
     return exec(query);
 }
 
 QString ItemStore::titleOf(const QJsonObject &item) const
 {
-    return (m_title ? m_title(item) : item.value(QStringLiteral("title")).toString()).left(titleLength);
+    return textValue((m_title ? m_title(item) : item.value(QStringLiteral("title")).toString()).left(titleLength));
 }
 
 bool ItemStore::addItems(const QList<QJsonObject> &items)
@@ -579,7 +635,7 @@ bool ItemStore::putItem(const QJsonObject &item)
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.prepare(QStringLiteral("UPDATE items SET title = ?, modified = ?, content = ? WHERE id = ?"));
         query.addBindValue(titleOf(item));
-        query.addBindValue(item.value(QStringLiteral("modified")).toString());
+        query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
         query.addBindValue(QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)));
         query.addBindValue(item.value(QStringLiteral("id")).toString());
         if (!exec(query))

@@ -52,6 +52,7 @@ class ItemStore : public QObject
 public:
     /*! Where items added later are listed: after the others, or first. */
     enum class Order { OldestFirst, NewestFirst };
+    Q_ENUM(Order)
     /*! The text a list shows for an item; cut to titleLength() by the store. */
     using TitleFunction = std::function<QString(const QJsonObject &item)>;
 
@@ -150,6 +151,7 @@ private:
     QSqlError m_lastError;
     bool m_writable = false;
     bool m_created = false;
+    bool m_retryOpen = false;
     qint64 m_dataVersion = -1;
     QFileSystemWatcher *m_watcher;
 };

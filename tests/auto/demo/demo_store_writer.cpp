@@ -19,7 +19,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -114,7 +113,6 @@ int fill(qint64 left)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() >= 2 && args.first() == QLatin1String("--limit-file-size")) {
         // A file that cannot grow: writes past the limit fail instead of

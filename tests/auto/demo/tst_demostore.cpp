@@ -12,7 +12,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QSignalSpy>
@@ -92,7 +92,13 @@ class tst_DemoStore : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // The data folder comes from the environment the test runs in (one
+        // per build); run by hand, a temporary one, which the writer
+        // programs inherit. Never the user's own.
+        if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
+            QVERIFY(m_home.isValid());
+            qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+        }
     }
 
     void init()
@@ -427,6 +433,9 @@ private Q_SLOTS:
         QVERIFY2(output.contains(QStringLiteral("could not be saved")), qPrintable(output.left(600)));
         QVERIFY2(output.contains(QStringLiteral("kept: ") + text + QLatin1Char('\n')), qPrintable(output.left(600)));
     }
+
+private:
+    QTemporaryDir m_home;
 };
 
 QTEST_GUILESS_MAIN(tst_DemoStore)

@@ -97,8 +97,9 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
     , m_path(dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite"))
     , m_watcher(new QFileSystemWatcher(this))
 {
+    // Unique in the process: each plug-in has its own copy of this code.
     static QAtomicInt serial;
-    m_connection = QStringLiteral("vantrel-demo-%1-%2").arg(kind).arg(serial.fetchAndAddRelaxed(1));
+    m_connection = QStringLiteral("vantrel-demo-%1-%2-%3").arg(kind).arg(quintptr(this), 0, 16).arg(serial.fetchAndAddRelaxed(1));
     // A change by another program touches the log file (or, when it is the
     // first or the last to have the database open, the folder); the data
     // version tells a real change from our own or from a mere look.

@@ -17,6 +17,10 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_LOGGING_CATEGORY(VANTREL_DEMO_LOG, "org.vantrel.demo", QtInfoMsg)
 
 using namespace VantrelDemo;
@@ -319,6 +323,8 @@ bool ItemStore::open()
         return true;
     run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     run(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    // The log is cut back to this size once its changes are in the database.
+    run(db, QStringLiteral("PRAGMA journal_size_limit=%1").arg(4 * 1024 * 1024));
     if (!createOrImport())
         return false;
     m_writable = true;
@@ -398,6 +404,13 @@ bool ItemStore::createOrImport()
         if (!QFile::rename(json, target))
             qCWarning(VANTREL_DEMO_LOG) << "could not rename the imported" << json;
         qCDebug(VANTREL_DEMO_LOG) << "imported" << imported.size() << "items from" << json;
+        // A large import leaves a log as large as the data, and the memory
+        // of the parsed file: both are given back.
+        run(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        imported.clear();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
     }
     if (!importNote.isEmpty())
         setProblem(m_problem.isEmpty() ? importNote : m_problem + QLatin1Char(' ') + importNote);

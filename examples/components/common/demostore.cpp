@@ -12,6 +12,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
+#include <QtCore/QUrl>
 #include <QtCore/QUuid>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
@@ -325,10 +326,34 @@ bool ItemStore::open()
     run(db, QStringLiteral("PRAGMA synchronous=FULL"));
     // The log is cut back to this size once its changes are in the database.
     run(db, QStringLiteral("PRAGMA journal_size_limit=%1").arg(4 * 1024 * 1024));
-    if (!createOrImport())
+    if (!createOrImport()) {
+        openForReading();
         return false;
+    }
     m_writable = true;
     return true;
+}
+
+void ItemStore::openForReading()
+{
+    // A database in a folder that cannot be written to can still be shown,
+    // as long as its log holds nothing that is not in the file yet: SQLite
+    // then reads the file as it is, without the files it would make beside it.
+    const QFileInfo log(m_path + QStringLiteral("-wal"));
+    if (QFileInfo(dataDirectory()).isWritable() || !QFileInfo(m_path).isFile() || (log.exists() && log.size() > 0))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+        db.setDatabaseName(QStringLiteral("file:%1?immutable=1").arg(QString::fromUtf8(QUrl::fromLocalFile(m_path).toEncoded(QUrl::RemoveScheme))));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        if (!db.open() || scalar(db, QStringLiteral("PRAGMA user_version"), {}, -1).toInt() != formatVersion) {
+            db.close();
+            return;
+        }
+    }
+    setProblem(tr("The folder %1 is read-only: %2 is shown as it is, and nothing can be saved.")
+                   .arg(nativePath(dataDirectory()), m_kind));
 }
 
 bool ItemStore::createOrImport()

@@ -129,6 +129,7 @@ Q_SIGNALS:
 
 private:
     bool open();
+    void openForReading();
     bool prepareFile();
     bool createOrImport();
     void importJson(QList<QJsonObject> *items, QString *note);

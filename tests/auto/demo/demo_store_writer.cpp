@@ -7,7 +7,8 @@
 //       loads the component's part, fills the file system of the data folder
 //       up to <bytes> left when given, adds <text> through the part as a user
 //       would, and prints "added", or "problem: <message>" and "kept: <what
-//       the window still shows>"; ends 1 when it was not added.
+//       the window still shows>" and "stored: <items that can be read>";
+//       ends 1 when it was not added.
 //   demo_store_writer fill <bytes>
 //       fills the file system of the data folder up to <bytes> left.
 // With --limit-file-size <bytes> before the mode, files may grow no larger.
@@ -88,6 +89,7 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
     }
     for (const QString &text : std::as_const(kept))
         say(QStringLiteral("kept: ") + text);
+    say(QStringLiteral("stored: %1").arg(ItemStore(kind).count()));
     delete part;
     return 1;
 }

@@ -432,6 +432,9 @@ private Q_SLOTS:
         QVERIFY2(output.contains(QStringLiteral("problem: ")) && output.contains(message), qPrintable(output.left(600)));
         QVERIFY2(output.contains(QStringLiteral("could not be saved")), qPrintable(output.left(600)));
         QVERIFY2(output.contains(QStringLiteral("kept: ") + text + QLatin1Char('\n')), qPrintable(output.left(600)));
+        // What was saved before is still there to be read, even when the
+        // folder is read-only.
+        QVERIFY2(output.contains(QStringLiteral("stored: 1\n")), qPrintable(output.right(300)));
     }
 
 private:

@@ -17,6 +17,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
 using VantrelDemo::ItemStore;
@@ -40,9 +41,10 @@ QString title(const QJsonObject &item)
 
 // A plain connection to the notes database, set up as the store sets its own.
 struct Plain {
-    Plain()
+    explicit Plain(const QString &name)
+        : name(name)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(ItemStore::dataDirectory() + QStringLiteral("/notes.sqlite"));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
         db.open();
@@ -51,13 +53,14 @@ struct Plain {
     }
     ~Plain()
     {
-        QSqlDatabase::database(QStringLiteral("plain"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
     }
     QSqlDatabase db() const
     {
-        return QSqlDatabase::database(QStringLiteral("plain"), false);
+        return QSqlDatabase::database(name, false);
     }
+    const QString name;
 };
 }
 
@@ -86,7 +89,7 @@ int main(int argc, char **argv)
     });
     BenchRounds::add("open/100000/floor", [](benchmark::State &state) {
         for (auto _ : state) {
-            Plain plain;
+            Plain plain(QStringLiteral("open"));
             QSqlQuery page(plain.db());
             page.exec(QStringLiteral("SELECT key, id, title, modified FROM items ORDER BY key DESC LIMIT 200"));
             int rows = 0;
@@ -101,7 +104,7 @@ int main(int argc, char **argv)
 
     // Both kept open across the runs, as in a running program.
     static ItemStore *store = new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &title);
-    static Plain *plain = new Plain;
+    static Plain *plain = new Plain(QStringLiteral("add"));
     int n = noteCount;
     BenchRounds::add("add/one", [&n](benchmark::State &state) {
         for (auto _ : state) {
@@ -112,15 +115,16 @@ int main(int argc, char **argv)
     BenchRounds::add("add/one/floor", [&n](benchmark::State &state) {
         for (auto _ : state) {
             const QJsonObject item = note(++n);
-            QSqlQuery(plain->db()).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            QSqlQuery begin(plain->db());
             QSqlQuery insert(plain->db());
+            QSqlQuery commit(plain->db());
             insert.prepare(QStringLiteral("INSERT INTO items (id, title, modified, content) VALUES (?, ?, ?, ?)"));
             insert.addBindValue(item.value(QStringLiteral("id")).toString());
             insert.addBindValue(title(item));
             insert.addBindValue(QStringLiteral(""));
             insert.addBindValue(QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)));
-            insert.exec();
-            QSqlQuery(plain->db()).exec(QStringLiteral("COMMIT"));
+            if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")) || !insert.exec() || !commit.exec(QStringLiteral("COMMIT")))
+                BenchRounds::fail(state, "add/one/floor", (begin.lastError().text() + insert.lastError().text() + commit.lastError().text()).toStdString());
         }
     });
     const int result = BenchRounds::run(argc, argv);

@@ -241,13 +241,13 @@ bool ItemStore::open()
             continue;
         QString fault;
         if (!info.exists())
-            fault = tr("it is a link that leads nowhere");
+            fault = tr("is a link that leads nowhere");
         else if (info.isDir())
-            fault = tr("it is a folder, not a file");
+            fault = tr("is a folder, not a file");
         else if (!info.isFile())
-            fault = tr("it is not a regular file");
+            fault = tr("is not a regular file");
         if (!fault.isEmpty()) {
-            if (!keepAside(suffix[0] ? tr("%1 %2").arg(nativePath(info.filePath()), fault) : fault))
+            if (!keepAside(suffix[0] ? tr("the file %1 beside it %2").arg(info.fileName(), fault) : tr("it %1").arg(fault)))
                 return false;
             break;
         }

@@ -12,6 +12,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
@@ -402,30 +403,49 @@ private Q_SLOTS:
 
     // The component's part in a process whose data folder is a small file
     // system of its own, full or read-only: the addition fails with a message
-    // in words, and what was typed is still on screen.
+    // in words, and what was typed is still on screen. Where mounting is not
+    // allowed, a file that cannot grow stands for the full disk (the system
+    // tells it as a write error, not as a full disk) and, for a user other
+    // than root, a folder without write permission for the read-only one.
     void failedSaveIsToldAndKept()
     {
         QFETCH(QString, kind);
         QFETCH(QString, trouble);
         QFETCH(QString, message);
-        if (!canMount())
-            QSKIP("This test needs to mount a small file system (root in a mount namespace)");
+        const bool full = trouble == QLatin1String("full");
         // Larger than what is left on the full disk; within what an entry
         // line holds.
         const QString text = (kind == QLatin1String("notes") ? QStringLiteral("Long note ") : QStringLiteral("Entry "))
-            + QString(trouble == QLatin1String("full") ? 30000 : 10, QLatin1Char('w'));
-        // The first addition makes the database. Then the folder is made
-        // read-only before the part starts, or the part fills the disk up to
-        // a few pages once it has the database open.
-        const bool full = trouble == QLatin1String("full");
-        const QString then = full ? QStringLiteral("true") : QStringLiteral("mount -o remount,ro \"$0\"");
+            + QString(full ? 30000 : 10, QLatin1Char('w'));
+        const QString dir = ItemStore::dataDirectory();
         QProcess run;
         run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        run.start(QStringLiteral("unshare"),
-                  {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                   QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && \"$1\" add \"$2\" 1 first >/dev/null && %1 && exec \"$1\" part \"$2\" \"$3\" $4")
-                       .arg(then),
-                   ItemStore::dataDirectory(), writerPath, kind, text, full ? QStringLiteral("16384") : QString()});
+        auto restore = qScopeGuard([&] {
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (canMount()) {
+            // The first addition makes the database. Then the folder is made
+            // read-only before the part starts, or the part fills the disk up
+            // to a few pages once it has the database open.
+            const QString then = full ? QStringLiteral("true") : QStringLiteral("mount -o remount,ro \"$0\"");
+            run.start(QStringLiteral("unshare"),
+                      {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && \"$1\" add \"$2\" 1 first >/dev/null && %1 && exec \"$1\" part \"$2\" \"$3\" $4")
+                           .arg(then),
+                       dir, writerPath, kind, text, full ? QStringLiteral("16384") : QString()});
+        } else if (full || geteuid() != 0) {
+            QCOMPARE(QProcess::execute(writerPath, {QStringLiteral("add"), kind, QStringLiteral("1"), QStringLiteral("first")}), 0);
+            if (full) {
+                // Room for the index beside the database, not for the entry.
+                run.start(writerPath, {QStringLiteral("--limit-file-size"), QStringLiteral("36000"), QStringLiteral("part"), kind, text});
+                message = QStringLiteral("could not be saved");
+            } else {
+                QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+                run.start(writerPath, {QStringLiteral("part"), kind, text});
+            }
+        } else {
+            QSKIP("Root makes a folder read-only only by mounting it so, which is not allowed here");
+        }
         QVERIFY(run.waitForFinished(30000));
         const QString output = QString::fromUtf8(run.readAllStandardOutput());
         QCOMPARE(run.exitCode(), 1);

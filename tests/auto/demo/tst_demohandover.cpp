@@ -168,7 +168,8 @@ private Q_SLOTS:
 
     // The shell's data folder is a small file system of its own that fills
     // up: a program handing an addition over to it says it was not saved and
-    // ends with a non-zero status, and the shell goes on.
+    // ends with a non-zero status, and the shell goes on. Where mounting is
+    // not allowed, the shell's files cannot grow past a size instead.
     void additionThatCannotBeSavedIsReported()
     {
         QFETCH(QString, program);
@@ -176,23 +177,33 @@ private Q_SLOTS:
         QFETCH(QString, said);
         const QString dir = ItemStore::dataDirectory();
         QVERIFY(QDir().mkpath(dir));
+        const QString shellPath = QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell");
         QProcess shell;
         shell.setProcessChannelMode(QProcess::ForwardedChannels);
-        shell.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$1\""), dir,
-                                                QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell")});
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\""), dir});
+        const bool canMount = probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        if (canMount) {
+            shell.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                    QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$1\""), dir, shellPath});
+        } else {
+            // Room for the databases and the index beside each, not for the
+            // entry; a write past it fails instead of ending the shell.
+            shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 72 && exec \"$0\""), shellPath});
+        }
         QVERIFY(shell.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(owner(shellService) == shell.processId() || shell.state() == QProcess::NotRunning, 20000);
-        if (shell.state() == QProcess::NotRunning)
-            QSKIP("This test needs to mount a small file system (root in a mount namespace)");
+        QTRY_COMPARE_WITH_TIMEOUT(owner(shellService), shell.processId(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
-        // The shell's own view of its data folder, through its root.
-        const QString inside = QStringLiteral("/proc/%1/root%2").arg(shell.processId()).arg(dir);
-        QFile filler(inside + QStringLiteral("/filler"));
-        QVERIFY2(filler.open(QIODevice::WriteOnly), qPrintable(filler.errorString()));
-        const QByteArray block(4096, 'f');
-        while (bytesAvailable(inside) > 16384 + block.size())
-            QVERIFY(filler.write(block) == block.size() && filler.flush());
+        if (canMount) {
+            // The shell's own view of its data folder, through its root.
+            const QString inside = QStringLiteral("/proc/%1/root%2").arg(shell.processId()).arg(dir);
+            QFile filler(inside + QStringLiteral("/filler"));
+            QVERIFY2(filler.open(QIODevice::WriteOnly), qPrintable(filler.errorString()));
+            const QByteArray block(4096, 'f');
+            while (bytesAvailable(inside) > 16384 + block.size())
+                QVERIFY(filler.write(block) == block.size() && filler.flush());
+        }
 
         QProcess request;
         request.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/") + program, arguments);

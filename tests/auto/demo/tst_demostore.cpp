@@ -136,6 +136,21 @@ private Q_SLOTS:
         QCOMPARE(summary.rows(summary.rows(0, 1).constFirst().key, 10).constFirst().title, QStringLiteral("third"));
     }
 
+    // A backup is a database of its own with the items of the moment.
+    void backUpIsAWholeCopy()
+    {
+        ItemStore store(QStringLiteral("tasks"));
+        QVERIFY(store.addItems({titled(QStringLiteral("one")), titled(QStringLiteral("two"))}));
+        QString error;
+        const QString copy = store.backUp(&error);
+        QVERIFY2(!copy.isEmpty(), qPrintable(error));
+        QVERIFY(store.addItem(titled(QStringLiteral("after"))));
+        QVERIFY(QFile::rename(copy, databasePath(QStringLiteral("tasks-restored"))));
+        ItemStore restored(QStringLiteral("tasks-restored"));
+        QVERIFY2(restored.problem().isEmpty(), qPrintable(restored.problem()));
+        QCOMPARE(titlesOf(restored.items()), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+    }
+
     void twoWritersLoseNothing_data()
     {
         QTest::addColumn<QString>("kind");

@@ -8,7 +8,8 @@
 //       up to <bytes> left when given, adds <text> through the part as a user
 //       would, and prints "added", or "problem: <message>" and "kept: <what
 //       the window still shows>" and "stored: <items that can be read>";
-//       ends 1 when it was not added.
+//       ends 1 when it was not added. After a fill, the filler is removed
+//       and the kept entry saved again: "saved later: yes, stored: <n>".
 //   demo_store_writer fill <bytes>
 //       fills the file system of the data folder up to <bytes> left.
 // With --limit-file-size <bytes> before the mode, files may grow no larger.
@@ -90,6 +91,18 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
     for (const QString &text : std::as_const(kept))
         say(QStringLiteral("kept: ") + text);
     say(QStringLiteral("stored: %1").arg(ItemStore(kind).count()));
+    if (fillTo >= 0) {
+        // Room again: what was kept is saved as the user would save it, by
+        // the next save of the notes or by adding the entry line again.
+        QFile::remove(ItemStore::dataDirectory() + QStringLiteral("/filler"));
+        bool saved = false;
+        if (kind == QLatin1String("notes"))
+            QMetaObject::invokeMethod(part, "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
+        else if (!kept.isEmpty())
+            QMetaObject::invokeMethod(part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, kept.constFirst()));
+        saved = saved || !id.isEmpty();
+        say(QStringLiteral("saved later: %1, stored: %2").arg(saved ? QStringLiteral("yes") : QStringLiteral("no")).arg(ItemStore(kind).count()));
+    }
     delete part;
     return 1;
 }

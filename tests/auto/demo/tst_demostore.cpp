@@ -470,6 +470,9 @@ private Q_SLOTS:
         // What was saved before is still there to be read, even when the
         // folder is read-only.
         QVERIFY2(output.contains(QStringLiteral("stored: 1\n")), qPrintable(output.right(300)));
+        // Once there is room again, what was kept is saved.
+        if (full && canMount())
+            QVERIFY2(output.contains(QStringLiteral("saved later: yes, stored: 2\n")), qPrintable(output.right(300)));
     }
 
 private:

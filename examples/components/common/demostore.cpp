@@ -258,9 +258,13 @@ bool ItemStore::open()
     if (main.exists() && main.size() > 0) {
         QString fault;
         QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            fault = file.errorString();
-        else if (file.read(16) != QByteArray("SQLite format 3\0", 16))
+        if (!file.open(QIODevice::ReadOnly)) {
+            // Not known to be bad: left where it is, and nothing replaces it.
+            setProblem(tr("%1 could not be read (%2). Nothing will be saved until it can be read.")
+                           .arg(nativePath(m_path), file.errorString()));
+            return false;
+        }
+        if (file.read(16) != QByteArray("SQLite format 3\0", 16))
             fault = tr("it is not a database");
         file.close();
         int version = 0;

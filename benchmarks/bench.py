@@ -16,7 +16,8 @@ offscreen platform, so that nothing else on the machine owns or watches the
 names they use.
 
 Sections: process (hand-over, delivery, first start), registry, shell
-(start-up with 1, 10 and 100 components), idle, rewrite.
+(start-up with 1, 10 and 100 components), idle, rewrite, store (the demo's
+components' database: open a 100 000-note store, add one note).
 """
 
 import argparse
@@ -32,7 +33,7 @@ import sys
 import tempfile
 import time
 
-SECTIONS = ["process", "registry", "shell", "idle", "rewrite"]
+SECTIONS = ["process", "registry", "shell", "idle", "rewrite", "store"]
 FAKETIME_LIBS = [
     "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1",
     "/usr/lib/faketime/libfaketimeMT.so.1",
@@ -576,6 +577,20 @@ def rewrite_section(runner, args):
     return rows
 
 
+# --- 6. the demo's store ---------------------------------------------------
+
+def store_section(runner, args):
+    v = run_rounds_program(runner, args, "bench_store")
+    # The store checks the file before opening it (SQLite's quick check reads
+    # every page): the goal is the window's, an answer within a second.
+    open_ms = [x / 1e6 for x in v["open/100000"]]
+    rows = [Row("store: open a 100 000-note store", "ms", open_ms, "plain QSqlDatabase, same page + count",
+                [x / 1e6 for x in v["open/100000/floor"]], "< 1000 ms", median(open_ms) < 1000),
+            Row("store: add one note (one synced transaction)", "ms", [x / 1e6 for x in v["add/one"]],
+                "plain QSqlDatabase INSERT, same settings", [x / 1e6 for x in v["add/one/floor"]])]
+    return rows
+
+
 # --- main -------------------------------------------------------------------
 
 def main():
@@ -610,6 +625,7 @@ def main():
         "shell": lambda: shell_section(runner, args, workdir, os.path.abspath(args.lib)),
         "idle": lambda: idle_section(runner, args, workdir, os.path.abspath(args.lib)),
         "rewrite": lambda: rewrite_section(runner, args),
+        "store": lambda: store_section(runner, args),
     }
     try:
         for name in SECTIONS:

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "sampledata.h"
 
+#include "../components/notes/notesdata.h"
 #include "demostore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
-#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 
-using VantrelDemo::JsonStore;
+using VantrelDemo::ItemStore;
 
 namespace
 {
@@ -17,18 +18,24 @@ QString tr(const char *text)
     return QCoreApplication::translate("SampleData", text);
 }
 
-void seed(const QString &kind, const std::function<void(QJsonArray &)> &fill)
+// Fills a component's store on its first start only: items the user removed
+// do not come back.
+void seed(ItemStore &&store, const std::function<void(QJsonArray &)> &fill)
 {
-    JsonStore store(kind);
-    if (QFileInfo::exists(store.filePath()))
+    if (!store.wasCreated() || store.count() > 0)
         return;
-    store.update(fill);
+    QJsonArray items;
+    fill(items);
+    QList<QJsonObject> objects;
+    for (const QJsonValue &value : std::as_const(items))
+        objects.append(value.toObject());
+    store.addItems(objects);
 }
 
 QJsonObject item(std::initializer_list<std::pair<QString, QJsonValue>> fields)
 {
     QJsonObject object;
-    object.insert(QStringLiteral("id"), JsonStore::newId());
+    object.insert(QStringLiteral("id"), ItemStore::newId());
     for (const auto &field : fields)
         object.insert(field.first, field.second);
     return object;
@@ -38,7 +45,7 @@ QJsonObject item(std::initializer_list<std::pair<QString, QJsonValue>> fields)
 void addSampleData()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    seed(QStringLiteral("notes"), [&](QJsonArray &items) {
+    seed(ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &VantrelDemo::Notes::title), [&](QJsonArray &items) {
         items.append(item({{QStringLiteral("text"),
                             tr("Welcome to Vantrel\n\nEach component on the left is a plug-in loaded from a plugin file. "
                                "Notes are saved as you type.\n\nTry it from a terminal while this window is open:\n"
@@ -49,7 +56,7 @@ void addSampleData()
         items.append(item({{QStringLiteral("text"), tr("Ideas for the weekend\nBike ride along the river, then the market.")},
                            {QStringLiteral("modified"), now.toString(Qt::ISODate)}}));
     });
-    seed(QStringLiteral("agenda"), [&](QJsonArray &items) {
+    seed(ItemStore(QStringLiteral("agenda")), [&](QJsonArray &items) {
         // Times from the next full hour on, so that the overview shows what is next.
         QDateTime slot(now.date(), QTime(now.time().hour(), 0));
         const QList<std::pair<int, QString>> plan = {{1, tr("Call with the bank")}, {3, tr("Pick up the bike")}, {5, tr("Yoga class")}};
@@ -66,7 +73,7 @@ void addSampleData()
                            {QStringLiteral("time"), QString()},
                            {QStringLiteral("title"), tr("Sam's birthday")}}));
     });
-    seed(QStringLiteral("tasks"), [&](QJsonArray &items) {
+    seed(ItemStore(QStringLiteral("tasks")), [&](QJsonArray &items) {
         items.append(item({{QStringLiteral("title"), tr("Book train tickets")}, {QStringLiteral("done"), false}}));
         items.append(item({{QStringLiteral("title"), tr("Renew the library card")}, {QStringLiteral("done"), false}}));
         items.append(item({{QStringLiteral("title"), tr("Water the plants")}, {QStringLiteral("done"), true}}));

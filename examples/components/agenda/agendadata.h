@@ -9,7 +9,6 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QRegularExpression>
@@ -38,12 +37,12 @@ inline QString line(const QJsonObject &entry)
 }
 
 /*! The entries of \a day, all-day entries first, then by time. */
-inline QList<QJsonObject> entriesOn(const QJsonArray &items, QDate day)
+inline QList<QJsonObject> entriesOn(const QList<QJsonObject> &items, QDate day)
 {
     QList<QJsonObject> entries;
-    for (const QJsonValue &value : items) {
-        if (date(value.toObject()) == day)
-            entries.append(value.toObject());
+    for (const QJsonObject &entry : items) {
+        if (date(entry) == day)
+            entries.append(entry);
     }
     std::stable_sort(entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
         const QTime ta = time(a), tb = time(b);
@@ -55,11 +54,10 @@ inline QList<QJsonObject> entriesOn(const QJsonArray &items, QDate day)
 }
 
 /*! Up to \a count entries from \a now on: today's all-day entries and those not yet begun, then later days. */
-inline QList<QJsonObject> upcoming(const QJsonArray &items, const QDateTime &now, int count)
+inline QList<QJsonObject> upcoming(const QList<QJsonObject> &items, const QDateTime &now, int count)
 {
     QList<QJsonObject> entries;
-    for (const QJsonValue &value : items) {
-        const QJsonObject entry = value.toObject();
+    for (const QJsonObject &entry : items) {
         const QDate day = date(entry);
         if (!day.isValid() || day < now.date())
             continue;

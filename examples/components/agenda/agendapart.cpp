@@ -31,7 +31,7 @@ class AgendaPart : public ZoParts::Part
 public:
     AgendaPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
-        , m_store(new JsonStore(QStringLiteral("agenda"), this))
+        , m_store(new ItemStore(QStringLiteral("agenda"), ItemStore::Order::OldestFirst, {}, this))
         , m_today(QDate::currentDate())
         , m_shown(m_today)
     {
@@ -100,22 +100,29 @@ public:
         connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
             m_deleteAction->setEnabled(item != nullptr);
         });
-        connect(m_store, &JsonStore::itemsChanged, this, &AgendaPart::fill);
+        connect(m_store, &ItemStore::itemsChanged, this, &AgendaPart::fill);
         fill();
     }
 
-    /*! Adds "[yyyy-MM-dd] [HH:mm] title" (the shown day by default) and shows its day. Returns its id, empty on failure. */
+    /*!
+     * Adds "[yyyy-MM-dd] [HH:mm] title" (the shown day by default) and shows
+     * its day. Returns its id, empty on failure: the text is then kept in the
+     * entry line so that it can be added again.
+     */
     Q_INVOKABLE QString addEntry(const QString &text)
     {
         QJsonObject entry = Agenda::parse(text, m_shown);
         if (entry.value(QStringLiteral("title")).toString().isEmpty())
             return QString();
-        const QString id = JsonStore::newId();
+        const QString id = ItemStore::newId();
         entry.insert(QStringLiteral("id"), id);
-        if (!m_store->update([&](QJsonArray &items) {
-                items.append(entry);
-            }))
+        if (!m_store->addItem(entry)) {
+            if (widget() && m_input->text() != text) {
+                m_input->setText(text);
+                m_input->setFocus();
+            }
             return QString();
+        }
         showDate(Agenda::date(entry));
         if (widget()) {
             for (int row = 0; row < m_list->count(); ++row) {
@@ -214,7 +221,7 @@ private:
         m_store->removeItem(item->data(idRole).toString());
     }
 
-    JsonStore *m_store;
+    ItemStore *m_store;
     QDate m_today;
     QDate m_shown;
     QLabel *m_banner = nullptr;

@@ -33,7 +33,7 @@ class AgendaSummary : public DemoSummary
     Q_OBJECT
 public:
     AgendaSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, QStringLiteral("agenda"), parent)
+        : DemoSummary(plugin, new ItemStore(QStringLiteral("agenda")), parent)
     {
         // Entries that have begun drop off, and "Tomorrow" becomes "Today".
         connect(plugin->core(), &VantrelInterface::Core::minuteChanged, this, [this] {
@@ -48,13 +48,14 @@ public:
     void updateSummary(bool force) override
     {
         if (force)
-            store()->reload();
+            store()->checkForChanges();
         const QDateTime now = QDateTime::currentDateTime();
-        const QList<QJsonObject> next = Agenda::upcoming(store()->items(), now, 5);
+        const QList<QJsonObject> items = store()->items();
+        const QList<QJsonObject> next = Agenda::upcoming(items, now, 5);
         QStringList lines;
         for (const QJsonObject &entry : next)
             lines.append(dayName(Agenda::date(entry), now.date()) + QLatin1Char(' ') + Agenda::line(entry));
-        const int today = int(Agenda::entriesOn(store()->items(), now.date()).size());
+        const int today = int(Agenda::entriesOn(items, now.date()).size());
         setContent(lines, tr("Nothing coming up."), today == 1 ? tr("1 entry today") : tr("%1 entries today").arg(today));
     }
 };

@@ -3,6 +3,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -210,9 +211,23 @@ void VantrelDemo::setUpLook()
 
 QIcon VantrelDemo::icon(const QString &name)
 {
+    // One icon per name for the whole process: an icon made anew for each
+    // caller keeps images of its own for as long as the caller lives (a list
+    // row, for instance).
+    // Kept until the process ends, never destroyed after the application.
+    static auto *made = new QHash<QString, QIcon>;
+    const auto found = made->constFind(name);
+    if (found != made->cend())
+        return *found;
     QIcon icon = QIcon::fromTheme(name);
-    if (!icon.isNull())
-        return icon;
+    if (icon.isNull())
+        icon = drawnIcon(name);
+    made->insert(name, icon);
+    return icon;
+}
+
+QIcon VantrelDemo::drawnIcon(const QString &name)
+{
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

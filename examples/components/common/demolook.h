@@ -15,8 +15,11 @@ namespace VantrelDemo
  */
 void setUpLook();
 
-/*! The icon of theme name \a name; never null after setUpLook(). */
+/*! The icon of theme name \a name; never null after setUpLook(). The same icon for each call with a name. */
 QIcon icon(const QString &name);
+
+/*! The demo's own drawing of the icon \a name, made anew. */
+QIcon drawnIcon(const QString &name);
 }
 
 #endif

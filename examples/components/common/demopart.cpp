@@ -10,16 +10,16 @@
 
 using namespace VantrelDemo;
 
-QLabel *VantrelDemo::makeProblemBanner(JsonStore *store, QWidget *parent)
+QLabel *VantrelDemo::makeProblemBanner(ItemStore *store, QWidget *parent)
 {
     auto *banner = new QLabel(parent);
     banner->setWordWrap(true);
     banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; border: 1px solid #e0c36a;"
                                          " border-radius: 4px; padding: 6px; }"));
     banner->hide();
-    QObject::connect(store, &JsonStore::problemOccurred, banner, [banner](const QString &message) {
+    QObject::connect(store, &ItemStore::problemChanged, banner, [banner](const QString &message) {
         banner->setText(message);
-        banner->show();
+        banner->setVisible(!message.isEmpty());
     });
     if (!store->problem().isEmpty()) {
         banner->setText(store->problem());

@@ -17,13 +17,14 @@ class Part;
 
 namespace VantrelDemo
 {
-class JsonStore;
+class ItemStore;
 
 /*!
- * A hidden warning banner in \a parent that shows what went wrong with
- * \a store: its problem at once when it has one, and each later one.
+ * A warning banner in \a parent that shows what went wrong with \a store:
+ * its problem at once when it has one, and each later one. It hides again
+ * when the problem is over.
  */
-QLabel *makeProblemBanner(JsonStore *store, QWidget *parent);
+QLabel *makeProblemBanner(ItemStore *store, QWidget *parent);
 
 /*!
  * An action of \a part with the theme icon \a iconName and \a text, made

@@ -27,9 +27,10 @@ VantrelInterface::Core *coreOf(QObject *parent)
     return core;
 }
 
-// The shell's side of a component's program: parses a handed-over command
-// line with the program's options, brings the shell to the front showing the
-// component, then adds what the command line asks for to the part.
+// The shell's side of a component's program: brings the shell to the front
+// showing the component, then adds what the handed-over command line asks for
+// to the part. Answers non-zero when something could not be added, so that
+// the program that handed over can say so.
 class StandaloneHandler : public VantrelInterface::UniqueAppHandler
 {
 public:
@@ -47,24 +48,43 @@ public:
     void addCommandLineOptions(QCommandLineParser *parser) override
     {
         m_addOptions(parser);
+        m_parser = parser;
     }
 
     int activate(const QStringList &arguments, const QString &workingDirectory) override
     {
-        QCommandLineParser parser;
-        m_addOptions(&parser);
-        parser.parse(arguments);
+        // newInstance() parsed the arguments with the parser the options were
+        // just added to, and calls this while it lives: it is read, not
+        // parsed again. A call from elsewhere parses here.
+        QCommandLineParser own;
+        const QCommandLineParser *parser = m_parser;
+        m_parser = nullptr;
+        if (!parser) {
+            m_addOptions(&own);
+            own.parse(arguments);
+            parser = &own;
+        }
+        const QStringList texts = m_requests(*parser);
+        // Raises the shell and shows the component, once for the whole request.
         const int result = UniqueAppHandler::activate(arguments, workingDirectory);
-        const QStringList texts = m_requests(parser);
-        for (const QString &text : texts)
-            static_cast<DemoPlugin *>(plugin())->showAndCall(m_addMethod.constData(), text);
-        return result;
+        ZoParts::Part *part = plugin()->part();
+        int failed = 0;
+        for (const QString &text : texts) {
+            QString id;
+            if (!part
+                || !QMetaObject::invokeMethod(part, m_addMethod.constData(), Qt::DirectConnection, Q_RETURN_ARG(QString, id),
+                                              Q_ARG(QString, text))
+                || id.isEmpty())
+                ++failed;
+        }
+        return failed > 0 ? DemoPlugin::addFailed : result;
     }
 
 private:
     AddOptions m_addOptions;
     Requests m_requests;
     QByteArray m_addMethod;
+    const QCommandLineParser *m_parser = nullptr;
 };
 
 class StandaloneHandlerFactory : public VantrelInterface::UniqueAppHandlerFactoryBase
@@ -148,7 +168,7 @@ QAction *DemoPlugin::addBackUpAction(const QString &text, const QString &storeKi
     auto *action = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), text, this);
     action->setObjectName(identifier() + QStringLiteral("_backup"));
     connect(action, &QAction::triggered, this, [this, storeKind] {
-        JsonStore store(storeKind);
+        ItemStore store(storeKind);
         QString error;
         const QString copy = store.backUp(&error);
         const QString message = copy.isEmpty() ? tr("%1 could not be backed up: %2").arg(title(), error)

@@ -41,6 +41,9 @@ class DemoPlugin : public VantrelInterface::Plugin
 {
     Q_OBJECT
 public:
+    /*! What a hand-over answers when something it asked for could not be added (saved). */
+    static constexpr int addFailed = 3;
+
     DemoPlugin(QObject *parent, const QVariantList &args, const char *appName);
     ~DemoPlugin() override;
 

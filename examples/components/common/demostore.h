@@ -2,17 +2,18 @@
 #ifndef VANTRELDEMO_DEMOSTORE_H
 #define VANTRELDEMO_DEMOSTORE_H
 
-#include <QtCore/QByteArray>
-#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QList>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtSql/QSqlError>
 
 #include <functional>
 
 QT_BEGIN_NAMESPACE
 class QFileSystemWatcher;
-class QTimer;
+class QSqlQuery;
 QT_END_NAMESPACE
 
 Q_DECLARE_LOGGING_CATEGORY(VANTREL_DEMO_LOG)
@@ -20,98 +21,140 @@ Q_DECLARE_LOGGING_CATEGORY(VANTREL_DEMO_LOG)
 namespace VantrelDemo
 {
 /*!
- * The data file of one component: a JSON document holding a list of items,
- * in the user's data location under "vantrel-demo/<kind>.json".
+ * The items of one component ("notes", "agenda", "tasks") in an SQLite
+ * database of their own, "vantrel-demo/<kind>.sqlite" in the user's data
+ * location. Each item is a JSON object with a unique "id"; the database keeps
+ * it whole beside a short title for lists, in the order the items were added.
  *
- * Every change re-reads the file, applies the edit and writes the whole file
- * again through QSaveFile, so a crash or a kill while saving leaves the old
- * file whole, and two programs editing the same file (the shell and a
- * standalone program) do not undo each other's additions. Changes made by
- * another program are picked up through a file-system watcher.
+ * Several stores may have the same database open, in one process or in
+ * several (the shell and a standalone program): the database is in WAL mode,
+ * every change is one transaction that takes the write lock first and waits
+ * up to lockTimeout() for it, so that no program undoes another's change.
+ * A store learns of changes made through other connections from a watch on
+ * the database's folder and log file, confirmed by SQLite's data version, and
+ * emits itemsChanged(); it never polls.
  *
- * A file that cannot be understood is never overwritten: it is renamed aside
- * to "<kind>.json.corrupt-<time>", problem() says so in plain words, and the
- * component starts empty. A file that cannot be read or moved aside, or one
- * written by a newer program, makes the store read-only instead.
+ * A database file that is not a regular file, fails SQLite's quick check or
+ * is not an SQLite database is moved aside whole to
+ * "<kind>.sqlite.bad-<time>" before SQLite opens it for writing, and the
+ * component starts empty; one written by a newer program is opened read-only.
+ * problem() says what happened in words for the user. A change that cannot
+ * be saved returns false and sets problem() to what failed and why.
+ *
+ * On its first start the store imports the items of the component's former
+ * JSON file "<kind>.json", in the same transaction that creates the
+ * database; the JSON file is then renamed "<kind>.json.imported" and never
+ * written.
  */
-class JsonStore : public QObject
+class ItemStore : public QObject
 {
     Q_OBJECT
 public:
-    /*! Opens the store of \a kind ("notes", "agenda", ...) and reads its file. */
-    explicit JsonStore(const QString &kind, QObject *parent = nullptr);
-    ~JsonStore() override;
+    /*! Where items added later are listed: after the others, or first. */
+    enum class Order { OldestFirst, NewestFirst };
+    Q_ENUM(Order)
+    /*! The text a list shows for an item; cut to titleLength() by the store. */
+    using TitleFunction = std::function<QString(const QJsonObject &item)>;
+
+    /*! An item as a list shows it, without its content. */
+    struct Row {
+        qint64 key = 0;
+        QString id;
+        QString title;
+        QString modified;
+    };
+
+    /*!
+     * Opens the database of \a kind; \a title gives an item's list title
+     * (by default its "title" field).
+     */
+    explicit ItemStore(const QString &kind, Order order = Order::OldestFirst, TitleFunction title = {}, QObject *parent = nullptr);
+    ~ItemStore() override;
 
     /*! The folder of the demo's data files in the user's data location. */
     static QString dataDirectory();
     /*! A new unique identifier for an item. */
     static QString newId();
+    /*! The longest list title kept, in characters. */
+    static constexpr int titleLength = 200;
+    /*! How long a change waits for another program's change to finish, in milliseconds. */
+    static constexpr int lockTimeout = 3000;
+    /*! The version of the database layout this program writes. */
+    static constexpr int formatVersion = 1;
 
     QString kind() const;
     QString filePath() const;
-    /*! The items as last read or written. */
-    QJsonArray items() const;
-    /*! What went wrong with the file last, in words for the user; empty when all is well. */
+    /*! What went wrong last, in words for the user; empty when all is well. */
     QString problem() const;
-    /*! False when changes cannot be saved without losing what is in the file. */
+    /*! False when changes cannot be saved (the database is missing, bad or from a newer program). */
     bool isWritable() const;
+    /*! True when this store made the database (first start, or after a bad file was moved aside). */
+    bool wasCreated() const;
 
-    /*! Reads the file again; emits itemsChanged() when the items differ. */
-    void reload();
+    /*! The number of items. */
+    int count() const;
+    /*! Up to \a limit items (all when negative) from position \a offset, in list order. */
+    QList<QJsonObject> items(int offset = 0, int limit = -1) const;
+    /*! The item \a id, or an empty object. */
+    QJsonObject item(const QString &id) const;
+    /*! Up to \a limit rows after the row with \a afterKey (from the first when 0), in list order. */
+    QList<Row> rows(qint64 afterKey, int limit) const;
+    /*! The position of the item \a id in list order, or -1. */
+    int position(const QString &id) const;
 
-    /*!
-     * Reads the file, lets \a edit change its items, and saves them. Returns
-     * false and sets problem() when nothing could be saved; the file is then
-     * unchanged.
-     */
-    bool update(const std::function<void(QJsonArray &items)> &edit);
-
-    /*! Removes the first item whose "id" is \a id, through update(). Returns what update() returns. */
+    /*! Adds \a items (each with an "id") in the given list order, as one change. */
+    bool addItems(const QList<QJsonObject> &items);
+    bool addItem(const QJsonObject &item);
+    /*! Replaces the item with the id of \a item, or adds it when there is none. */
+    bool putItem(const QJsonObject &item);
+    /*! Removes the items \a ids, as one change. Ids that are gone already are no error. */
+    bool removeItems(const QStringList &ids);
     bool removeItem(const QString &id);
 
     /*!
-     * Copies the data file into the "backups" folder beside it, under a name
-     * with the time. Returns the copy's path, or empty with \a errorString set.
+     * Writes a copy of the database into the "backups" folder beside it, under
+     * a name with the time. Returns the copy's path, or empty with
+     * \a errorString set.
      */
     QString backUp(QString *errorString) const;
 
-    /*!
-     * Sets a function run during each save, after the new content is written
-     * to the temporary file and before it replaces the data file. Lets tools
-     * observe a save in progress.
-     */
-    void setBeforeCommit(const std::function<void()> &hook);
-
-    /*!
-     * Writes \a data to \a path as one step: the file holds either its old
-     * content or all of \a data, never a part. \a beforeCommit runs after the
-     * data is written and before the file is replaced.
-     */
-    static bool writeAtomically(const QString &path, const QByteArray &data, QString *errorString,
-                                const std::function<void()> &beforeCommit = {});
+    /*! Emits itemsChanged() when another connection changed the database since the last look. */
+    void checkForChanges();
 
 Q_SIGNALS:
-    /*! The items changed: by this store, another store or another program. */
+    /*! The items changed: through this store, another store or another program. */
     void itemsChanged();
-    /*! Something went wrong with the file; \a message is meant for the user. */
-    void problemOccurred(const QString &message);
+    /*! problem() changed; \a message is empty when the last change succeeded again. */
+    void problemChanged(const QString &message);
 
 private:
-    enum class ReadResult { Ok, Missing, Problem };
-    ReadResult read(QJsonArray *items);
+    bool open();
+    void openForReading();
+    bool prepareFile();
+    bool createOrImport();
+    void importJson(QList<QJsonObject> *items, QString *note);
+    bool keepAside(const QString &reason);
+    bool change(const QString &what, const std::function<bool()> &work);
+    bool exec(QSqlQuery &query);
+    bool insert(const QJsonObject &item);
+    QString titleOf(const QJsonObject &item) const;
+    QString describe(const QSqlError &error) const;
     void setProblem(const QString &message);
     void watch();
-    void fileChangedOnDisk();
 
     QString m_kind;
+    Order m_order;
+    TitleFunction m_title;
     QString m_path;
-    QJsonArray m_items;
+    QString m_connection;
     QString m_problem;
-    bool m_writable = true;
-    QByteArray m_lastBytes;
-    std::function<void()> m_beforeCommit;
+    QString m_openProblem;
+    QSqlError m_lastError;
+    bool m_writable = false;
+    bool m_created = false;
+    bool m_retryOpen = false;
+    qint64 m_dataVersion = -1;
     QFileSystemWatcher *m_watcher;
-    QTimer *m_reloadTimer;
 };
 }
 

@@ -14,14 +14,15 @@
 
 using namespace VantrelDemo;
 
-DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, const QString &storeKind, QWidget *parent)
+DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, ItemStore *store, QWidget *parent)
     : Summary(parent)
     , m_plugin(plugin)
-    , m_store(new JsonStore(storeKind, this))
+    , m_store(store)
     , m_body(new QLabel(this))
     , m_footer(new QLabel(this))
     , m_open(new QToolButton(this))
 {
+    store->setParent(this);
     setObjectName(plugin->identifier() + QStringLiteral("Summary"));
     setMinimumWidth(300);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -64,14 +65,14 @@ DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, const QString &storeK
     footer->addWidget(m_open);
     layout->addLayout(footer);
 
-    connect(m_store, &JsonStore::itemsChanged, this, [this] {
+    connect(m_store, &ItemStore::itemsChanged, this, [this] {
         updateSummary(false);
     });
 }
 
 DemoSummary::~DemoSummary() = default;
 
-JsonStore *DemoSummary::store() const
+ItemStore *DemoSummary::store() const
 {
     return m_store;
 }

@@ -18,7 +18,7 @@ class Plugin;
 
 namespace VantrelDemo
 {
-class JsonStore;
+class ItemStore;
 
 /*!
  * An overview summary of the demo: a panel with the component's header, a
@@ -32,8 +32,8 @@ class DemoSummary : public VantrelInterface::Summary
 {
     Q_OBJECT
 public:
-    /*! A summary of the data file of \a storeKind, updated whenever its items change. */
-    DemoSummary(VantrelInterface::Plugin *plugin, const QString &storeKind, QWidget *parent);
+    /*! A summary of \a store (which it takes over), updated whenever its items change. */
+    DemoSummary(VantrelInterface::Plugin *plugin, ItemStore *store, QWidget *parent);
     ~DemoSummary() override;
 
     int summaryHeight() const override;
@@ -41,8 +41,8 @@ public:
     QStringList lines() const;
 
 protected:
-    /*! The component's data file. */
-    JsonStore *store() const;
+    /*! The component's items. */
+    ItemStore *store() const;
 
     /*! Shows \a lines (plain text, one per line, at most a handful) or \a emptyText when there are none, and \a footer. */
     void setContent(const QStringList &lines, const QString &emptyText, const QString &footer);
@@ -54,7 +54,7 @@ private:
     void open();
 
     QPointer<VantrelInterface::Plugin> m_plugin;
-    JsonStore *m_store;
+    ItemStore *m_store;
     QLabel *m_body;
     QLabel *m_footer;
     QToolButton *m_open;

@@ -30,6 +30,13 @@ int StandaloneApplication::run(const StandaloneProgram &program, const std::func
     cmdArgs()->process(*this);
 
     if (!PimUniqueApplication::start(QCoreApplication::arguments())) {
+        // The running instance answers non-zero when it could not do what
+        // was asked (its window says why): never reported as done.
+        const int reply = PimUniqueApplication::handOverReply();
+        if (reply != 0) {
+            std::fprintf(stderr, "%s\n", qPrintable(program.handOverFailedMessage));
+            return reply;
+        }
         std::printf("%s\n", qPrintable(program.handedOverMessage));
         return 0;
     }
@@ -54,18 +61,21 @@ int StandaloneApplication::activate(const QStringList &arguments, const QString 
     m_program.addOptions(&parser);
     parser.parse(arguments);
     m_pending += m_program.requests(parser);
-    addPending();
-    return 0;
+    return addPending() ? 0 : 1;
 }
 
-void StandaloneApplication::addPending()
+bool StandaloneApplication::addPending()
 {
     ZoParts::Part *part = m_window ? m_window->part() : nullptr;
     if (!part)
-        return;
+        return true;
+    // The part keeps what it could not save on screen and says why.
+    bool added = true;
     for (const QString &text : std::as_const(m_pending)) {
         QString id;
         QMetaObject::invokeMethod(part, m_program.addMethod, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, text));
+        added = added && !id.isEmpty();
     }
     m_pending.clear();
+    return added;
 }

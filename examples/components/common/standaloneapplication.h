@@ -26,6 +26,8 @@ struct StandaloneProgram {
     QString shortDescription;
     /*! Printed when the program hands its arguments over to a running instance. */
     QString handedOverMessage;
+    /*! Printed when the running instance could not add what was handed over to it. */
+    QString handOverFailedMessage;
     /*! The part plugin shown in the window, e.g. "vantrel_notes_part". */
     QString partLibrary;
     /*! The theme name of the window's icon. */
@@ -62,7 +64,7 @@ public:
     int activate(const QStringList &arguments, const QString &workingDirectory) override;
 
 private:
-    void addPending();
+    bool addPending();
 
     StandaloneProgram m_program;
     QPointer<StandaloneWindow> m_window;

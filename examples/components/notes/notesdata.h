@@ -11,15 +11,24 @@
 
 namespace VantrelDemo::Notes
 {
-// A note is {"id", "text", "modified"}; its title is its first non-empty line.
+// A note is {"id", "text", "modified"}; its title is its first non-empty
+// line, cut to a length a list can show: a note of one long line is not laid
+// out whole in a list.
 inline QString title(const QJsonObject &note)
 {
-    const QStringList lines = note.value(QStringLiteral("text")).toString().split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (!line.trimmed().isEmpty())
-            return line.trimmed();
+    const int maxLength = 200;
+    const QString text = note.value(QStringLiteral("text")).toString();
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = QStringView(text).mid(start, qMin<qsizetype>(end - start, 4 * maxLength)).trimmed();
+        if (!line.isEmpty())
+            return line.left(maxLength).toString();
+        start = end + 1;
     }
-    return QCoreApplication::translate("Notes", "(empty note)");
+    return QString();
 }
 
 inline QCommandLineOption newOption()

@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The notes part: a list of notes and an editor, saved to the notes file as
-// you type.
+// The notes part: a list of notes and an editor, saved to the notes database
+// as you type.
 #include "demolook.h"
 #include "demopart.h"
 #include "demostore.h"
+#include "itemmodel.h"
 #include "notesdata.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
 #include <QtCore/QDateTime>
-#include <QtCore/QJsonArray>
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QListWidget>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSplitter>
@@ -24,20 +25,19 @@
 
 using namespace VantrelDemo;
 
-namespace
-{
-const int idRole = Qt::UserRole + 1;
-}
-
 class NotesPart : public ZoParts::Part
 {
     Q_OBJECT
 public:
     NotesPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
-        , m_store(new JsonStore(QStringLiteral("notes"), this))
+        , m_store(new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title, this))
+        , m_model(new ItemModel(m_store, this))
         , m_saveTimer(new QTimer(this))
     {
+        m_model->setIcon(icon(QStringLiteral("accessories-text-editor")));
+        m_model->setEmptyTitle(emptyTitle());
+
         auto *page = new QWidget(parentWidget);
         page->setObjectName(QStringLiteral("notesPage"));
         auto *layout = new QVBoxLayout(page);
@@ -46,9 +46,13 @@ public:
         layout->addWidget(m_banner);
 
         auto *splitter = new QSplitter(page);
-        m_list = new QListWidget(splitter);
+        m_list = new QListView(splitter);
         m_list->setObjectName(QStringLiteral("notesList"));
         m_list->setMinimumWidth(180);
+        // Rows of one height: the view never measures rows it does not show.
+        m_list->setUniformItemSizes(true);
+        m_list->setTextElideMode(Qt::ElideRight);
+        m_list->setModel(m_model);
         m_editor = new QPlainTextEdit(splitter);
         m_editor->setObjectName(QStringLiteral("notesEditor"));
         QFont editorFont = m_editor->font();
@@ -98,23 +102,23 @@ public:
             m_dirty = true;
             m_pendingText = m_editor->toPlainText();
             m_saveTimer->start();
-            if (QListWidgetItem *item = itemFor(m_currentId)) {
-                QJsonObject note;
-                note.insert(QStringLiteral("text"), m_editor->toPlainText());
-                item->setText(Notes::title(note));
-            }
+            QJsonObject note;
+            note.insert(QStringLiteral("text"), m_pendingText);
+            const QString title = Notes::title(note);
+            m_model->setTitle(m_currentId, title.isEmpty() ? emptyTitle() : title);
         });
-        connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
+        connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
             if (m_loading)
                 return;
             flush();
-            showNote(current ? current->data(idRole).toString() : QString());
+            showNote(m_model->idAt(current.row()));
         });
-        connect(m_store, &JsonStore::itemsChanged, this, [this] {
-            if (!m_dirty)
-                fillList(m_currentId);
+        // The model reads its rows again on each change; the note being
+        // edited stays chosen, and is read again unless it has unsaved typing.
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+            selectNote(m_currentId);
         });
-        fillList(QString());
+        selectNote(QString());
     }
 
     ~NotesPart() override
@@ -122,67 +126,73 @@ public:
         flush();
     }
 
-    /*! Adds a note holding \a text at the top of the list and shows it. Returns its id, empty when it could not be saved. */
+    /*!
+     * Adds a note holding \a text at the top of the list and shows it. Returns
+     * its id, empty when it could not be saved: the note is then kept in the
+     * editor and saved with the next change that succeeds.
+     */
     Q_INVOKABLE QString addNote(const QString &text)
     {
         flush();
-        const QString id = JsonStore::newId();
-        const bool saved = m_store->update([&](QJsonArray &items) {
-            QJsonObject note;
-            note.insert(QStringLiteral("id"), id);
-            note.insert(QStringLiteral("text"), text);
-            note.insert(QStringLiteral("modified"), QDateTime::currentDateTime().toString(Qt::ISODate));
-            items.prepend(note);
-        });
-        if (!saved)
+        QJsonObject note;
+        note.insert(QStringLiteral("id"), ItemStore::newId());
+        note.insert(QStringLiteral("text"), text);
+        note.insert(QStringLiteral("modified"), QDateTime::currentDateTime().toString(Qt::ISODate));
+        if (!m_store->addItem(note)) {
+            keepUnsaved(note);
+            showUnsaved(note);
             return QString();
-        fillList(id);
-        return id;
+        }
+        selectNote(note.value(QStringLiteral("id")).toString());
+        return note.value(QStringLiteral("id")).toString();
     }
 
-    /*! The titles of the notes, in list order. */
+    /*! The titles of the first notes (at most a thousand), in list order. */
     Q_INVOKABLE QStringList noteTitles() const
     {
         QStringList titles;
-        const QJsonArray items = m_store->items();
-        for (const QJsonValue &value : items)
-            titles.append(Notes::title(value.toObject()));
+        const QList<ItemStore::Row> rows = m_store->rows(0, 1000);
+        for (const ItemStore::Row &row : rows)
+            titles.append(row.title.isEmpty() ? emptyTitle() : row.title);
         return titles;
     }
 
-    /*! Saves the text being edited. False when it could not be saved (problem() says why). */
+    /*! The texts of the notes that could not be saved yet, the one in the editor included. */
+    Q_INVOKABLE QStringList unsavedTexts() const
+    {
+        QStringList texts;
+        for (const QJsonObject &note : m_unsaved)
+            texts.append(note.value(QStringLiteral("text")).toString());
+        if (m_dirty && !containsNote(m_currentId))
+            texts.append(m_pendingText);
+        else if (m_dirty)
+            texts.replace(indexOfUnsaved(m_currentId), m_pendingText);
+        return texts;
+    }
+
+    /*! Saves the text being edited and every note not saved yet. False when some could not be saved (problem() says why). */
     Q_INVOKABLE bool flush()
     {
         m_saveTimer->stop();
-        if (!m_dirty)
-            return true;
-        // Works from the copy kept while typing: the widget may be gone
-        // already when the part is destroyed.
-        const QString id = m_currentId;
-        const QString text = m_pendingText;
-        const bool saved = m_store->update([&](QJsonArray &items) {
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                QJsonObject note = items.at(i).toObject();
-                if (note.value(QStringLiteral("id")).toString() == id) {
-                    note.insert(QStringLiteral("text"), text);
-                    note.insert(QStringLiteral("modified"), QDateTime::currentDateTime().toString(Qt::ISODate));
-                    items.replace(i, note);
-                    return;
-                }
-            }
-            // Removed by another program meanwhile: keep the text as a new note.
+        if (m_dirty) {
+            // Works from the copy kept while typing: the widget may be gone
+            // already when the part is destroyed.
             QJsonObject note;
-            note.insert(QStringLiteral("id"), id);
-            note.insert(QStringLiteral("text"), text);
+            note.insert(QStringLiteral("id"), m_currentId);
+            note.insert(QStringLiteral("text"), m_pendingText);
             note.insert(QStringLiteral("modified"), QDateTime::currentDateTime().toString(Qt::ISODate));
-            items.prepend(note);
-        });
-        if (saved)
+            keepUnsaved(note);
             m_dirty = false;
-        return saved;
+        }
+        while (!m_unsaved.isEmpty()) {
+            if (!m_store->putItem(m_unsaved.constFirst()))
+                return false;
+            m_unsaved.removeFirst();
+        }
+        return true;
     }
 
-    /*! What went wrong with the notes file, or empty. */
+    /*! What went wrong with the notes, or empty. */
     Q_INVOKABLE QString problem() const
     {
         return m_store->problem();
@@ -192,64 +202,107 @@ public Q_SLOTS:
     /*! Adds an empty note and puts the cursor in it. */
     void newNote()
     {
-        if (!addNote(QString()).isEmpty() && widget())
+        addNote(QString());
+        if (widget())
             m_editor->setFocus();
     }
 
 private:
-    QListWidgetItem *itemFor(const QString &id) const
+    static QString emptyTitle()
     {
-        for (int row = 0; row < m_list->count(); ++row) {
-            if (m_list->item(row)->data(idRole).toString() == id)
-                return m_list->item(row);
-        }
-        return nullptr;
+        return tr("(empty note)");
     }
 
-    void fillList(const QString &selectId)
+    qsizetype indexOfUnsaved(const QString &id) const
+    {
+        for (qsizetype i = 0; i < m_unsaved.size(); ++i) {
+            if (m_unsaved.at(i).value(QStringLiteral("id")).toString() == id)
+                return i;
+        }
+        return -1;
+    }
+
+    bool containsNote(const QString &id) const
+    {
+        return indexOfUnsaved(id) >= 0;
+    }
+
+    void keepUnsaved(const QJsonObject &note)
+    {
+        const qsizetype at = indexOfUnsaved(note.value(QStringLiteral("id")).toString());
+        if (at >= 0)
+            m_unsaved.replace(at, note);
+        else
+            m_unsaved.append(note);
+    }
+
+    // Puts a note that is not in the store into the editor, so that what
+    // was asked for stays on screen until it can be saved.
+    void showUnsaved(const QJsonObject &note)
     {
         if (!widget())
             return;
         m_loading = true;
-        m_list->clear();
-        const QJsonArray items = m_store->items();
-        QListWidgetItem *select = nullptr;
-        for (const QJsonValue &value : items) {
-            const QJsonObject note = value.toObject();
-            auto *item = new QListWidgetItem(icon(QStringLiteral("accessories-text-editor")), Notes::title(note), m_list);
-            const QString id = note.value(QStringLiteral("id")).toString();
-            item->setData(idRole, id);
-            const QDateTime modified = QDateTime::fromString(note.value(QStringLiteral("modified")).toString(), Qt::ISODate);
-            if (modified.isValid())
-                item->setToolTip(tr("Changed %1").arg(QLocale().toString(modified, QLocale::ShortFormat)));
-            if (id == selectId || (!select && selectId.isEmpty()))
-                select = item;
-        }
-        if (!select && m_list->count() > 0)
-            select = m_list->item(0);
-        m_list->setCurrentItem(select);
+        m_list->selectionModel()->clearCurrentIndex();
+        m_currentId = note.value(QStringLiteral("id")).toString();
+        m_editor->setPlainText(note.value(QStringLiteral("text")).toString());
+        m_editor->setEnabled(true);
         m_loading = false;
-        showNote(select ? select->data(idRole).toString() : QString());
+    }
+
+    // Chooses the note \a id in the list, or the first note when it is not there.
+    void selectNote(const QString &id)
+    {
+        if (!widget())
+            return;
+        // A note that only lives in the editor stays there.
+        if (m_dirty || containsNote(m_currentId)) {
+            if (m_model->rowOf(m_currentId) < 0)
+                return;
+        }
+        int row = m_model->fetchUntil(id);
+        if (row < 0 && m_model->rowCount() > 0)
+            row = 0;
+        m_loading = true;
+        m_list->setCurrentIndex(m_model->index(row, 0));
+        m_loading = false;
+        showNote(m_model->idAt(row));
     }
 
     void showNote(const QString &id)
     {
         if (!widget())
             return;
+        // Unsaved typing in this note is never replaced by what is stored.
+        if (id == m_currentId && (m_dirty || containsNote(id)))
+            return;
         m_loading = true;
         m_currentId = id;
-        QString text;
-        const QJsonArray items = m_store->items();
-        for (const QJsonValue &value : items) {
-            if (value.toObject().value(QStringLiteral("id")).toString() == id)
-                text = value.toObject().value(QStringLiteral("text")).toString();
-        }
-        if (m_editor->toPlainText() != text)
+        const QString text = id.isEmpty() ? QString() : m_store->item(id).value(QStringLiteral("text")).toString();
+        if (m_editor->toPlainText() != text) {
+            // A very long line is broken anywhere, so that laying it out
+            // does not search it for word boundaries.
+            m_editor->setWordWrapMode(longestLine(text) > 10000 ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
             m_editor->setPlainText(text);
+        }
         m_editor->setEnabled(!id.isEmpty());
         m_editor->setPlaceholderText(id.isEmpty() ? tr("No notes yet. Choose New Note to write one.") : tr("Write your note here."));
         m_deleteAction->setEnabled(!id.isEmpty());
         m_loading = false;
+    }
+
+    static qsizetype longestLine(const QString &text)
+    {
+        qsizetype longest = 0;
+        qsizetype start = 0;
+        while (start <= text.size()) {
+            qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+            if (end < 0)
+                end = text.size();
+            longest = qMax(longest, end - start);
+            start = end + 1;
+        }
+        return longest;
     }
 
     void deleteCurrent()
@@ -257,28 +310,38 @@ private:
         if (m_currentId.isEmpty())
             return;
         const QString id = m_currentId;
-        QListWidgetItem *item = itemFor(id);
-        const QString title = item ? item->text() : QString();
+        const QString title = m_model->data(m_model->index(m_model->rowOf(id), 0)).toString();
         if (!m_editor->toPlainText().trimmed().isEmpty()
             && QMessageBox::question(widget(), tr("Delete Note"), tr("Delete the note \u201c%1\u201d?").arg(title))
                 != QMessageBox::Yes)
             return;
-        m_dirty = false;
         m_saveTimer->stop();
-        m_store->removeItem(id);
-        fillList(QString());
+        const qsizetype unsaved = indexOfUnsaved(id);
+        const bool wasDirty = m_dirty;
+        m_dirty = false;
+        if (unsaved >= 0)
+            m_unsaved.removeAt(unsaved);
+        if (!m_store->removeItem(id)) {
+            m_dirty = wasDirty;
+            return;
+        }
+        m_currentId.clear();
+        selectNote(QString());
     }
 
-    JsonStore *m_store;
+    ItemStore *m_store;
+    ItemModel *m_model;
     QTimer *m_saveTimer;
     QLabel *m_banner = nullptr;
-    QListWidget *m_list = nullptr;
+    QListView *m_list = nullptr;
     QPlainTextEdit *m_editor = nullptr;
     QAction *m_newAction = nullptr;
     QAction *m_deleteAction = nullptr;
     QAction *m_keepAboveAction = nullptr;
     QString m_currentId;
     QString m_pendingText;
+    // Notes whose last change could not be saved, oldest first.
+    QList<QJsonObject> m_unsaved;
     bool m_dirty = false;
     bool m_loading = false;
 };

@@ -9,8 +9,6 @@
 
 #include <Zo/zopluginfactory.h>
 
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonObject>
 
 using namespace VantrelDemo;
 
@@ -21,7 +19,7 @@ class NotesSummary : public DemoSummary
     Q_OBJECT
 public:
     NotesSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, QStringLiteral("notes"), parent)
+        : DemoSummary(plugin, new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title), parent)
     {
         updateSummary(true);
     }
@@ -29,15 +27,14 @@ public:
     void updateSummary(bool force) override
     {
         if (force)
-            store()->reload();
-        const QJsonArray items = store()->items();
+            store()->checkForChanges();
+        // The titles of the newest notes only, never their texts.
+        const QList<ItemStore::Row> rows = store()->rows(0, 5);
         QStringList lines;
-        for (const QJsonValue &value : items) {
-            if (lines.size() == 5)
-                break;
-            lines.append(Notes::title(value.toObject()));
-        }
-        setContent(lines, tr("No notes yet."), items.size() == 1 ? tr("1 note") : tr("%1 notes").arg(items.size()));
+        for (const ItemStore::Row &row : rows)
+            lines.append(row.title.isEmpty() ? tr("(empty note)") : row.title);
+        const int count = store()->count();
+        setContent(lines, tr("No notes yet."), count == 1 ? tr("1 note") : tr("%1 notes").arg(count));
     }
 };
 

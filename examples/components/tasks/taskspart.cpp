@@ -29,7 +29,7 @@ class TasksPart : public ZoParts::Part
 public:
     TasksPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
-        , m_store(new JsonStore(QStringLiteral("tasks"), this))
+        , m_store(new ItemStore(QStringLiteral("tasks"), ItemStore::Order::OldestFirst, {}, this))
     {
         auto *page = new QWidget(parentWidget);
         page->setObjectName(QStringLiteral("tasksPage"));
@@ -76,46 +76,49 @@ public:
         connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
             if (m_loading)
                 return;
-            const QString id = item->data(idRole).toString();
-            const bool done = item->checkState() == Qt::Checked;
-            m_store->update([&](QJsonArray &items) {
-                for (qsizetype i = 0; i < items.size(); ++i) {
-                    QJsonObject task = items.at(i).toObject();
-                    if (task.value(QStringLiteral("id")).toString() == id) {
-                        task.insert(QStringLiteral("done"), done);
-                        items.replace(i, task);
-                        return;
-                    }
-                }
-            });
+            QJsonObject task = m_store->item(item->data(idRole).toString());
+            if (task.isEmpty())
+                return;
+            task.insert(QStringLiteral("done"), item->checkState() == Qt::Checked);
+            // A tick that could not be saved is taken back, so that the list
+            // shows what is stored; the banner says why.
+            if (!m_store->putItem(task))
+                fill();
         });
-        connect(m_store, &JsonStore::itemsChanged, this, &TasksPart::fill);
+        connect(m_store, &ItemStore::itemsChanged, this, &TasksPart::fill);
         fill();
     }
 
-    /*! Adds an open task called \a title at the end of the list. Returns its id, empty on failure. */
+    /*!
+     * Adds an open task called \a title at the end of the list. Returns its
+     * id, empty on failure: the title is then kept in the entry line.
+     */
     Q_INVOKABLE QString addTask(const QString &title)
     {
         if (title.trimmed().isEmpty())
             return QString();
-        const QString id = JsonStore::newId();
-        const bool saved = m_store->update([&](QJsonArray &items) {
-            QJsonObject task;
-            task.insert(QStringLiteral("id"), id);
-            task.insert(QStringLiteral("title"), title.trimmed());
-            task.insert(QStringLiteral("done"), false);
-            items.append(task);
-        });
-        return saved ? id : QString();
+        const QString id = ItemStore::newId();
+        QJsonObject task;
+        task.insert(QStringLiteral("id"), id);
+        task.insert(QStringLiteral("title"), title.trimmed());
+        task.insert(QStringLiteral("done"), false);
+        if (!m_store->addItem(task)) {
+            if (widget() && m_input->text() != title) {
+                m_input->setText(title);
+                m_input->setFocus();
+            }
+            return QString();
+        }
+        return id;
     }
 
     /*! The titles of the tasks, in list order. */
     Q_INVOKABLE QStringList taskTitles() const
     {
         QStringList titles;
-        const QJsonArray items = m_store->items();
-        for (const QJsonValue &value : items)
-            titles.append(Tasks::title(value.toObject()));
+        const QList<QJsonObject> items = m_store->items();
+        for (const QJsonObject &task : items)
+            titles.append(Tasks::title(task));
         return titles;
     }
 
@@ -140,10 +143,9 @@ private:
         m_loading = true;
         const QString selected = m_list->currentItem() ? m_list->currentItem()->data(idRole).toString() : QString();
         m_list->clear();
-        const QJsonArray items = m_store->items();
+        const QList<QJsonObject> items = m_store->items();
         int open = 0;
-        for (const QJsonValue &value : items) {
-            const QJsonObject task = value.toObject();
+        for (const QJsonObject &task : items) {
             auto *item = new QListWidgetItem(Tasks::title(task), m_list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Tasks::isDone(task) ? Qt::Checked : Qt::Unchecked);
@@ -182,15 +184,16 @@ private:
 
     void removeCompleted()
     {
-        m_store->update([](QJsonArray &items) {
-            for (qsizetype i = items.size() - 1; i >= 0; --i) {
-                if (Tasks::isDone(items.at(i).toObject()))
-                    items.removeAt(i);
-            }
-        });
+        QStringList done;
+        const QList<QJsonObject> items = m_store->items();
+        for (const QJsonObject &task : items) {
+            if (Tasks::isDone(task))
+                done.append(task.value(QStringLiteral("id")).toString());
+        }
+        m_store->removeItems(done);
     }
 
-    JsonStore *m_store;
+    ItemStore *m_store;
     QLabel *m_banner = nullptr;
     QLineEdit *m_input = nullptr;
     QListWidget *m_list = nullptr;

@@ -9,7 +9,6 @@
 
 #include <Zo/zopluginfactory.h>
 
-#include <QtCore/QJsonArray>
 
 using namespace VantrelDemo;
 
@@ -20,7 +19,7 @@ class TasksSummary : public DemoSummary
     Q_OBJECT
 public:
     TasksSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, QStringLiteral("tasks"), parent)
+        : DemoSummary(plugin, new ItemStore(QStringLiteral("tasks")), parent)
     {
         updateSummary(true);
     }
@@ -28,16 +27,16 @@ public:
     void updateSummary(bool force) override
     {
         if (force)
-            store()->reload();
-        const QJsonArray items = store()->items();
+            store()->checkForChanges();
+        const QList<QJsonObject> items = store()->items();
         QStringList lines;
         int open = 0;
-        for (const QJsonValue &value : items) {
-            if (Tasks::isDone(value.toObject()))
+        for (const QJsonObject &task : items) {
+            if (Tasks::isDone(task))
                 continue;
             ++open;
             if (lines.size() < 5)
-                lines.append(Tasks::title(value.toObject()));
+                lines.append(Tasks::title(task));
         }
         setContent(lines, items.isEmpty() ? tr("No tasks yet.") : tr("All done."),
                    tr("%1 open, %2 done").arg(open).arg(items.size() - open));

@@ -10,8 +10,10 @@
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
 
+#include <sys/statvfs.h>
+
 using namespace DemoTest;
-using VantrelDemo::JsonStore;
+using VantrelDemo::ItemStore;
 
 namespace
 {
@@ -23,10 +25,18 @@ const QString agendaService = service(QStringLiteral("vantrel_agenda"));
 QStringList stored(const QString &kind, const QString &field)
 {
     QStringList values;
-    const QJsonArray items = JsonStore(kind).items();
-    for (const QJsonValue &value : items)
-        values.append(value.toObject().value(field).toString());
+    const QList<QJsonObject> items = ItemStore(kind).items();
+    for (const QJsonObject &item : items)
+        values.append(item.value(field).toString());
     return values;
+}
+
+// The space left on the file system of \a path, as the path leads there
+// (QStorageInfo goes by this process's own mounts).
+qint64 bytesAvailable(const QString &path)
+{
+    struct statvfs info;
+    return statvfs(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.f_bavail) * qint64(info.f_frsize) : -1;
 }
 
 // Runs a program that must hand its arguments over and end at once.
@@ -42,11 +52,17 @@ class tst_DemoHandOver : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The programs' window answers on the bus for the tests.
+        qputenv("VANTREL_DEMO_SCRIPTING", "1");
+    }
+
     void init()
     {
         // Programs of the previous test are gone, and so are their names.
         QTRY_VERIFY_WITH_TIMEOUT(owner(shellService) == 0 && owner(notesService) == 0 && owner(agendaService) == 0, 10000);
-        QDir(JsonStore::dataDirectory()).removeRecursively();
+        QDir(ItemStore::dataDirectory()).removeRecursively();
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vantrel-demo"))
             .removeRecursively();
     }
@@ -136,6 +152,100 @@ private Q_SLOTS:
         QCOMPARE(agenda->state(), QProcess::Running);
         QCOMPARE(owner(agendaService), agenda->processId());
         QCOMPARE(owner(shellService), 0);
+    }
+
+    void additionThatCannotBeSavedIsReported_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        const QString longText(30000, QLatin1Char('w'));
+        QTest::newRow("notes") << QStringLiteral("vantrel-notes") << QStringList{QStringLiteral("--new"), longText}
+                               << QStringLiteral("The note could not be saved by the running Notes");
+        QTest::newRow("agenda") << QStringLiteral("vantrel-agenda") << QStringList{QStringLiteral("--add"), longText}
+                                << QStringLiteral("The entry could not be saved by the running Agenda");
+    }
+
+    // The shell's data folder is a small file system of its own that fills
+    // up: a program handing an addition over to it says it was not saved and
+    // ends with a non-zero status, and the shell goes on. Where mounting is
+    // not allowed, the shell's files cannot grow past a size instead.
+    void additionThatCannotBeSavedIsReported()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        const QString dir = ItemStore::dataDirectory();
+        QVERIFY(QDir().mkpath(dir));
+        const QString shellPath = QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell");
+        QProcess shell;
+        shell.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\""), dir});
+        const bool canMount = probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        if (canMount) {
+            shell.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                    QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$1\""), dir, shellPath});
+        } else {
+            // Room for the databases and the index beside each, not for the
+            // entry; a write past it fails instead of ending the shell.
+            shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 72 && exec \"$0\""), shellPath});
+        }
+        QVERIFY(shell.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(owner(shellService), shell.processId(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
+        if (canMount) {
+            // The shell's own view of its data folder, through its root.
+            const QString inside = QStringLiteral("/proc/%1/root%2").arg(shell.processId()).arg(dir);
+            QFile filler(inside + QStringLiteral("/filler"));
+            QVERIFY2(filler.open(QIODevice::WriteOnly), qPrintable(filler.errorString()));
+            const QByteArray block(4096, 'f');
+            while (bytesAvailable(inside) > 16384 + block.size())
+                QVERIFY(filler.write(block) == block.size() && filler.flush());
+        }
+
+        QProcess request;
+        request.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/") + program, arguments);
+        QVERIFY(request.waitForFinished(30000));
+        const QString output = QString::fromLocal8Bit(request.readAllStandardOutput() + request.readAllStandardError());
+        QVERIFY2(request.exitStatus() == QProcess::NormalExit && request.exitCode() != 0, qPrintable(output));
+        QVERIFY2(output.contains(said), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("handed over")), qPrintable(output));
+        QCOMPARE(shell.state(), QProcess::Running);
+
+        ask<QString>(shellService, QStringLiteral("close"));
+        if (!shell.waitForFinished(20000)) {
+            shell.kill();
+            shell.waitForFinished(5000);
+        }
+    }
+
+    // A notes store of a hundred thousand notes: the program is up and
+    // answering on the bus, and takes a hand-over, as with an empty one.
+    void largeStoreOpens()
+    {
+        {
+            ItemStore store(QStringLiteral("notes"), ItemStore::Order::NewestFirst);
+            QList<QJsonObject> notes;
+            notes.reserve(100000);
+            for (int n = 0; n < 100000; ++n) {
+                QJsonObject note;
+                note.insert(QStringLiteral("id"), ItemStore::newId());
+                note.insert(QStringLiteral("text"), QStringLiteral("Note %1\nSome lines of text to make the note a usual size.").arg(n));
+                notes.append(note);
+            }
+            QVERIFY(store.addItems(notes));
+        }
+        Programs programs;
+        QProcess *notes = programs.start(QStringLiteral("vantrel-notes"));
+        QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), notes->processId(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ask<QString>(notesService, QStringLiteral("windowTitle")).isEmpty(), 20000);
+        bool ended = false;
+        const QString said = handOver(programs, QStringLiteral("vantrel-notes"), {QStringLiteral("--new"), QStringLiteral("one more")}, &ended);
+        QVERIFY2(ended, qPrintable(said));
+        QTRY_COMPARE_WITH_TIMEOUT(ItemStore(QStringLiteral("notes")).count(), 100001, 10000);
+        QCOMPARE(notes->state(), QProcess::Running);
     }
 
     void shellComesBackOnItsLastComponent()

@@ -1,50 +1,47 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// Covers the demo components' data files: saves that survive a writer killed mid-save, corrupt files kept aside
-// with a clear message, files of a newer format left alone, and two stores editing one file.
+// Covers the demo components' databases with real files and real processes: two writers adding at once, a writer
+// killed in the middle of a burst of saves, bad database files kept aside, a database of a newer format, the import
+// of the JSON files the former demo wrote, and saves that fail on a full or a read-only file system.
 #include "demostore.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
-using VantrelDemo::JsonStore;
+#include <sys/stat.h>
+#include <unistd.h>
+
+using VantrelDemo::ItemStore;
 
 namespace
 {
-QByteArray fileWith(const QString &kind, const QStringList &titles, int version = 1)
-{
-    QJsonArray items;
-    for (const QString &title : titles) {
-        QJsonObject item;
-        item.insert(QStringLiteral("id"), JsonStore::newId());
-        item.insert(QStringLiteral("title"), title);
-        items.append(item);
-    }
-    QJsonObject root;
-    root.insert(QStringLiteral("kind"), kind);
-    root.insert(QStringLiteral("version"), version);
-    root.insert(QStringLiteral("items"), items);
-    return QJsonDocument(root).toJson();
-}
+const QString writerPath = QStringLiteral(VANTREL_TEST_BIN_DIR "/demo_store_writer");
 
-QStringList titlesOf(const QJsonArray &items)
+QStringList titlesOf(const QList<QJsonObject> &items, const QString &field = QStringLiteral("title"))
 {
     QStringList titles;
-    for (const QJsonValue &value : items)
-        titles.append(value.toObject().value(QStringLiteral("title")).toString());
+    for (const QJsonObject &item : items)
+        titles.append(item.value(field).toString());
     return titles;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+QJsonObject titled(const QString &title)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    QJsonObject item;
+    item.insert(QStringLiteral("id"), ItemStore::newId());
+    item.insert(QStringLiteral("title"), title);
+    return item;
 }
 
 QByteArray readFile(const QString &path)
@@ -53,14 +50,40 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void addTitle(JsonStore &store, const QString &title, bool *saved)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    *saved = store.update([&](QJsonArray &items) {
-        QJsonObject item;
-        item.insert(QStringLiteral("id"), JsonStore::newId());
-        item.insert(QStringLiteral("title"), title);
-        items.append(item);
-    });
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString databasePath(const QString &kind)
+{
+    return ItemStore::dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite");
+}
+
+// Runs SQL on a database outside the store, as another program would.
+bool rawExec(const QString &path, const QStringList &statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString &statement : statements)
+            ok = ok && QSqlQuery(db).exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return ok;
+}
+
+// Whether this process may mount a file system in a mount namespace of its own.
+bool canMount()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                            QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\""), QDir::tempPath()});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 }
 
@@ -70,164 +93,390 @@ class tst_DemoStore : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // The data folder comes from the environment the test runs in (one
+        // per build); run by hand, a temporary one, which the writer
+        // programs inherit. Never the user's own.
+        if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
+            QVERIFY(m_home.isValid());
+            qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+        }
     }
 
     void init()
     {
-        QDir(JsonStore::dataDirectory()).removeRecursively();
+        QDir(ItemStore::dataDirectory()).removeRecursively();
+        QVERIFY(QDir().mkpath(ItemStore::dataDirectory()));
     }
 
-    void savedItemsAreReadBackByAnotherStore()
+    // Two stores on one database, as the shell's part and its summary: each
+    // sees the other's changes without being asked, in list order.
+    void storesShareTheirChanges()
     {
-        JsonStore store(QStringLiteral("notes"));
-        QVERIFY(store.items().isEmpty());
-        QVERIFY2(store.problem().isEmpty(), qPrintable(store.problem()));
-        bool saved = false;
-        addTitle(store, QStringLiteral("first"), &saved);
-        QVERIFY2(saved, qPrintable(store.problem()));
-        addTitle(store, QStringLiteral("second"), &saved);
-        QVERIFY2(saved, qPrintable(store.problem()));
+        ItemStore part(QStringLiteral("notes"), ItemStore::Order::NewestFirst);
+        ItemStore summary(QStringLiteral("notes"), ItemStore::Order::NewestFirst);
+        QVERIFY2(part.problem().isEmpty(), qPrintable(part.problem()));
+        QVERIFY(part.isWritable());
+        QSignalSpy changed(&summary, &ItemStore::itemsChanged);
+        QVERIFY(part.addItem(titled(QStringLiteral("first"))));
+        QVERIFY(part.addItems({titled(QStringLiteral("second")), titled(QStringLiteral("third"))}));
+        QTRY_VERIFY(!changed.isEmpty());
+        // Newest first; items added together keep the order they were given in.
+        QCOMPARE(titlesOf(summary.items()), QStringList({QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("first")}));
+        QCOMPARE(summary.count(), 3);
 
-        JsonStore other(QStringLiteral("notes"));
-        QCOMPARE(titlesOf(other.items()), QStringList({QStringLiteral("first"), QStringLiteral("second")}));
-        QVERIFY(other.isWritable());
+        const QJsonObject first = summary.items().constLast();
+        QJsonObject edited = first;
+        edited.insert(QStringLiteral("title"), QStringLiteral("first, edited"));
+        QVERIFY(summary.putItem(edited));
+        QCOMPARE(part.item(first.value(QStringLiteral("id")).toString()).value(QStringLiteral("title")).toString(), QStringLiteral("first, edited"));
+        QCOMPARE(part.position(first.value(QStringLiteral("id")).toString()), 2);
+        QVERIFY(part.removeItem(first.value(QStringLiteral("id")).toString()));
+        QCOMPARE(summary.count(), 2);
+        QCOMPARE(summary.rows(0, 1).size(), 1);
+        QCOMPARE(summary.rows(summary.rows(0, 1).constFirst().key, 10).constFirst().title, QStringLiteral("third"));
     }
 
-    // Two programs with the same file open: each save starts from the file,
-    // so neither undoes the other's addition, and the other store notices.
-    void twoStoresKeepEachOthersAdditions()
+    // A backup is a database of its own with the items of the moment.
+    void backUpIsAWholeCopy()
     {
-        JsonStore shell(QStringLiteral("notes"));
-        JsonStore program(QStringLiteral("notes"));
-        bool saved = false;
-        addTitle(shell, QStringLiteral("from the shell"), &saved);
-        QVERIFY(saved);
-        addTitle(program, QStringLiteral("from the program"), &saved);
-        QVERIFY(saved);
-        QCOMPARE(titlesOf(program.items()), QStringList({QStringLiteral("from the shell"), QStringLiteral("from the program")}));
-        QTRY_COMPARE(titlesOf(shell.items()), titlesOf(program.items()));
+        ItemStore store(QStringLiteral("tasks"));
+        QVERIFY(store.addItems({titled(QStringLiteral("one")), titled(QStringLiteral("two"))}));
+        QString error;
+        const QString copy = store.backUp(&error);
+        QVERIFY2(!copy.isEmpty(), qPrintable(error));
+        QVERIFY(store.addItem(titled(QStringLiteral("after"))));
+        QVERIFY(QFile::rename(copy, databasePath(QStringLiteral("tasks-restored"))));
+        ItemStore restored(QStringLiteral("tasks-restored"));
+        QVERIFY2(restored.problem().isEmpty(), qPrintable(restored.problem()));
+        QCOMPARE(titlesOf(restored.items()), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
     }
 
-    void corruptFileIsKeptAside_data()
+    void twoWritersLoseNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("notes") << QStringLiteral("notes");
+        QTest::newRow("agenda") << QStringLiteral("agenda");
+        QTest::newRow("tasks") << QStringLiteral("tasks");
+    }
+
+    // Two programs adding to one component at once: every confirmed addition
+    // is stored, and a third program watching sees them.
+    void twoWritersLoseNothing()
+    {
+        QFETCH(QString, kind);
+        const int each = 200;
+        ItemStore watcher(kind);
+        QSignalSpy changed(&watcher, &ItemStore::itemsChanged);
+        QProcess a, b;
+        a.start(writerPath, {QStringLiteral("add"), kind, QString::number(each), QStringLiteral("a")});
+        b.start(writerPath, {QStringLiteral("add"), kind, QString::number(each), QStringLiteral("b")});
+        QVERIFY(a.waitForFinished(60000));
+        QVERIFY(b.waitForFinished(60000));
+        QVERIFY2(a.exitCode() == 0, a.readAllStandardOutput().right(300).constData());
+        QVERIFY2(b.exitCode() == 0, b.readAllStandardOutput().right(300).constData());
+
+        const QStringList titles = titlesOf(ItemStore(kind).items());
+        QCOMPARE(titles.size(), 2 * each);
+        for (int n = 1; n <= each; ++n) {
+            QVERIFY(titles.contains(QStringLiteral("a %1").arg(n)));
+            QVERIFY(titles.contains(QStringLiteral("b %1").arg(n)));
+        }
+        QTRY_VERIFY(!changed.isEmpty());
+        QCOMPARE(watcher.count(), 2 * each);
+    }
+
+    // A writer killed at a random moment of a burst of saves: the database
+    // opens cleanly and holds every addition the writer had confirmed.
+    void killedWriterLosesNoConfirmedAddition()
+    {
+        for (int round = 0; round < 6; ++round) {
+            QProcess writer;
+            writer.start(writerPath, {QStringLiteral("add"), QStringLiteral("tasks"), QStringLiteral("100000"), QStringLiteral("r%1").arg(round)});
+            QVERIFY(writer.waitForStarted());
+            QByteArray output;
+            const int wanted = 20 + 37 * round;
+            QTRY_VERIFY_WITH_TIMEOUT((output += writer.readAllStandardOutput()).count('\n') >= wanted, 30000);
+            writer.kill();
+            QVERIFY(writer.waitForFinished(10000));
+            output += writer.readAllStandardOutput();
+            // A line cut short by the kill claims less than was confirmed, never more.
+            int confirmed = 0;
+            const QList<QByteArray> lines = output.split('\n');
+            for (const QByteArray &line : lines) {
+                if (line.startsWith("saved "))
+                    confirmed = qMax(confirmed, line.mid(6).toInt());
+            }
+            QVERIFY(confirmed >= wanted);
+
+            ItemStore store(QStringLiteral("tasks"));
+            QVERIFY2(store.problem().isEmpty(), qPrintable(store.problem()));
+            const QStringList titles = titlesOf(store.items());
+            for (int n = 1; n <= confirmed; ++n)
+                QVERIFY2(titles.contains(QStringLiteral("r%1 %2").arg(round).arg(n)), qPrintable(QStringLiteral("r%1 %2").arg(round).arg(n)));
+        }
+    }
+
+    void badDatabaseIsKeptAside_data()
+    {
+        QTest::addColumn<QString>("badFile");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+        QTest::newRow("folder") << QStringLiteral("dir") << QStringLiteral("folder");
+        QTest::newRow("link loop") << QStringLiteral("loop") << QStringLiteral("leads nowhere");
+        QTest::newRow("dangling link") << QStringLiteral("dangling") << QStringLiteral("leads nowhere");
+        QTest::newRow("not a database") << QStringLiteral("text") << QStringLiteral("not a database");
+        QTest::newRow("damaged pages") << QStringLiteral("damaged") << QStringLiteral("damaged");
+        QTest::newRow("log file is a pipe") << QStringLiteral("walfifo") << QStringLiteral("not a regular file");
+    }
+
+    // A bad database is moved aside as it is, before SQLite writes to it,
+    // and the component starts empty with a message naming both files.
+    void badDatabaseIsKeptAside()
+    {
+        QFETCH(QString, badFile);
+        QFETCH(QString, reason);
+        const QString path = databasePath(QStringLiteral("notes"));
+        const QByteArray path8 = QFile::encodeName(path);
+        QByteArray bytes;
+        if (badFile == QLatin1String("fifo")) {
+            QCOMPARE(mkfifo(path8.constData(), 0600), 0);
+        } else if (badFile == QLatin1String("walfifo")) {
+            {
+                ItemStore store(QStringLiteral("notes"));
+                QVERIFY(store.addItem(titled(QStringLiteral("lost to the pipe?"))));
+            }
+            QCOMPARE(mkfifo((path8 + "-wal").constData(), 0600), 0);
+            bytes = readFile(path);
+        } else if (badFile == QLatin1String("dir")) {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        } else if (badFile == QLatin1String("loop")) {
+            QCOMPARE(symlink(path8.constData(), path8.constData()), 0);
+        } else if (badFile == QLatin1String("dangling")) {
+            QCOMPARE(symlink("no-such-file", path8.constData()), 0);
+        } else if (badFile == QLatin1String("text")) {
+            bytes = "this is not a database, but it is someone's text\n";
+            QVERIFY(writeFile(path, bytes));
+        } else if (badFile == QLatin1String("damaged")) {
+            {
+                ItemStore store(QStringLiteral("notes"));
+                QList<QJsonObject> items;
+                for (int n = 0; n < 2000; ++n)
+                    items.append(titled(QStringLiteral("item %1 with some text to fill the pages").arg(n)));
+                QVERIFY(store.addItems(items));
+            }
+            bytes = readFile(path);
+            QVERIFY(bytes.size() > 8 * 4096);
+            // The header stays; the pages after it are overwritten.
+            for (int i = 4096; i < 8 * 4096; ++i)
+                bytes[i] = char(0xa5);
+            QVERIFY(writeFile(path, bytes));
+        }
+
+        ItemStore store(QStringLiteral("notes"));
+        const QString message = store.problem();
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        const QRegularExpressionMatch kept = QRegularExpression(QStringLiteral("kept as (\\S+notes\\.sqlite\\.bad-\\S+) and")).match(message);
+        QVERIFY2(kept.hasMatch(), qPrintable(message));
+        const QString keptPath = QDir::fromNativeSeparators(kept.captured(1));
+        const QString keptFile = badFile == QLatin1String("walfifo") ? keptPath + QStringLiteral("-wal") : keptPath;
+        const QFileInfo keptInfo(keptFile);
+        QVERIFY2(keptInfo.exists() || keptInfo.isSymLink(), qPrintable(keptFile));
+        if (badFile == QLatin1String("fifo") || badFile == QLatin1String("walfifo"))
+            QVERIFY(!keptInfo.isFile() && !keptInfo.isDir() && !keptInfo.isSymLink());
+        else if (badFile == QLatin1String("dir"))
+            QVERIFY(QFileInfo::exists(keptPath + QStringLiteral("/inside")));
+        else if (badFile == QLatin1String("loop") || badFile == QLatin1String("dangling"))
+            QVERIFY(keptInfo.isSymLink());
+        if (!bytes.isEmpty())
+            QCOMPARE(readFile(keptPath), bytes);
+
+        // Work goes on in a new database; the kept file is never written.
+        QVERIFY(store.isWritable());
+        QCOMPARE(store.count(), 0);
+        QVERIFY2(store.addItem(titled(QStringLiteral("fresh"))), qPrintable(store.problem()));
+        QCOMPARE(titlesOf(ItemStore(QStringLiteral("notes")).items()), QStringList{QStringLiteral("fresh")});
+        if (!bytes.isEmpty())
+            QCOMPARE(readFile(keptPath), bytes);
+    }
+
+    void newerFormatIsReadOnly()
+    {
+        const QString path = databasePath(QStringLiteral("agenda"));
+        {
+            ItemStore store(QStringLiteral("agenda"));
+            QVERIFY(store.addItem(titled(QStringLiteral("kept"))));
+        }
+        QVERIFY(rawExec(path, {QStringLiteral("PRAGMA user_version=7")}));
+        const QByteArray before = readFile(path);
+
+        ItemStore store(QStringLiteral("agenda"));
+        QVERIFY(!store.isWritable());
+        QVERIFY2(store.problem().contains(QStringLiteral("newer program (format 7)")), qPrintable(store.problem()));
+        QCOMPARE(titlesOf(store.items()), QStringList{QStringLiteral("kept")});
+        QVERIFY(!store.addItem(titled(QStringLiteral("lost?"))));
+        QVERIFY2(store.problem().contains(QStringLiteral("could not be saved")), qPrintable(store.problem()));
+        QCOMPARE(readFile(path), before);
+        QVERIFY(QDir(ItemStore::dataDirectory()).entryList({QStringLiteral("*.bad-*")}).isEmpty());
+    }
+
+    void jsonIsImportedOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<ItemStore::Order>("order");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("notes") << QStringLiteral("notes") << ItemStore::Order::NewestFirst << QStringLiteral("text")
+                               << QStringList{QStringLiteral("   \n\n  Indented title \u00e9t\u00e9\nbody"),
+                                              QStringLiteral("Ideas for the weekend\nBike ride"), QStringLiteral("Shopping list\n- bread\n- coffee")};
+        QTest::newRow("agenda") << QStringLiteral("agenda") << ItemStore::Order::OldestFirst << QStringLiteral("title")
+                                << QStringList{QStringLiteral("Dinner"), QStringLiteral("Holiday"), QStringLiteral("Bakery")};
+        QTest::newRow("tasks") << QStringLiteral("tasks") << ItemStore::Order::OldestFirst << QStringLiteral("title")
+                               << QStringList{QStringLiteral("Book train tickets"), QStringLiteral("Water the plants")};
+    }
+
+    // The files the former demo wrote: imported in their order, with their
+    // ids and fields, and renamed without a byte changed.
+    void jsonIsImportedOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(ItemStore::Order, order);
+        QFETCH(QString, field);
+        QFETCH(QStringList, expected);
+        const QString json = ItemStore::dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".json");
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_DEMO_FIXTURES "/") + kind + QStringLiteral(".json"), json));
+        const QByteArray bytes = readFile(json);
+
+        QList<QJsonObject> items;
+        {
+            ItemStore store(kind, order);
+            QVERIFY2(store.problem().isEmpty(), qPrintable(store.problem()));
+            items = store.items();
+            QCOMPARE(titlesOf(items, field), expected);
+        }
+        QVERIFY(!QFileInfo::exists(json));
+        QCOMPARE(readFile(json + QStringLiteral(".imported")), bytes);
+        const QJsonArray original = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("items")).toArray();
+        for (const QJsonValue &value : original)
+            QVERIFY(items.contains(value.toObject()));
+
+        // Put back, the file is not imported a second time.
+        QVERIFY(QFile::copy(json + QStringLiteral(".imported"), json));
+        ItemStore again(kind, order);
+        QCOMPARE(again.count(), expected.size());
+        QCOMPARE(readFile(json), bytes);
+    }
+
+    void badJsonIsLeftAlone_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        const QByteArray good = fileWith(QStringLiteral("notes"), {QStringLiteral("a"), QStringLiteral("b")});
-        QTest::newRow("not json") << QByteArray("\x01\x02 this is not a notes file") << QStringLiteral("at byte");
-        QTest::newRow("cut off half way") << good.left(good.size() / 2) << QStringLiteral("at byte");
-        QTest::newRow("empty") << QByteArray() << QStringLiteral("empty");
-        QTest::newRow("list at top") << QByteArray("[1, 2, 3]") << QStringLiteral("no data object");
-        QTest::newRow("another component's file") << fileWith(QStringLiteral("agenda"), {QStringLiteral("x")})
-                                                  << QStringLiteral("not a notes file");
-        QTest::newRow("items not a list") << QByteArray(R"({"kind": "notes", "version": 1, "items": {"a": 1}})")
-                                          << QStringLiteral("no list of items");
+        QTest::newRow("pipe") << QByteArray() << QStringLiteral("not a regular file");
+        QTest::newRow("version as text") << QByteArray(R"({"format":"vantrel-demo","kind":"notes","version":"99","items":[{"id":"x","text":"t"}]})")
+                                         << QStringLiteral("format 99");
+        QTest::newRow("newer version") << QByteArray(R"({"format":"vantrel-demo","kind":"notes","version":2,"items":[]})")
+                                       << QStringLiteral("format 2");
+        QTest::newRow("cut off") << QByteArray(R"({"format":"vantrel-demo","kind":"notes","version":1,"items":[{"id")")
+                                 << QStringLiteral("at byte");
+        QTest::newRow("another component's") << QByteArray(R"({"format":"vantrel-demo","kind":"tasks","version":1,"items":[]})")
+                                             << QStringLiteral("not a notes file");
     }
 
-    void corruptFileIsKeptAside()
+    // A JSON file that cannot be imported is never read as something else,
+    // never waited on and never changed; the component starts empty.
+    void badJsonIsLeftAlone()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
-        const QString path = JsonStore::dataDirectory() + QStringLiteral("/notes.json");
-        QVERIFY(writeFile(path, content));
+        const QString json = ItemStore::dataDirectory() + QStringLiteral("/notes.json");
+        if (content.isEmpty())
+            QCOMPARE(mkfifo(QFile::encodeName(json).constData(), 0600), 0);
+        else
+            QVERIFY(writeFile(json, content));
 
-        JsonStore store(QStringLiteral("notes"));
-        QVERIFY(store.items().isEmpty());
+        ItemStore store(QStringLiteral("notes"));
+        QVERIFY2(store.problem().contains(reason), qPrintable(store.problem()));
+        QVERIFY2(store.problem().contains(QStringLiteral("not imported")), qPrintable(store.problem()));
+        QCOMPARE(store.count(), 0);
         QVERIFY(store.isWritable());
-        const QStringList kept = QDir(JsonStore::dataDirectory()).entryList({QStringLiteral("notes.json.corrupt-*")}, QDir::Files);
-        QCOMPARE(kept.size(), 1);
-        const QString keptPath = JsonStore::dataDirectory() + QLatin1Char('/') + kept.first();
-        QCOMPARE(readFile(keptPath), content);
-        QVERIFY(!QFile::exists(path));
-        // The message names the file, why it was refused and where it went.
-        const QString message = store.problem();
-        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
-        QVERIFY2(message.contains(reason), qPrintable(message));
-        QVERIFY2(message.contains(QDir::toNativeSeparators(keptPath)), qPrintable(message));
-
-        // Work goes on in a new file; the kept one is never written again.
-        bool saved = false;
-        addTitle(store, QStringLiteral("fresh"), &saved);
-        QVERIFY2(saved, qPrintable(store.problem()));
-        QCOMPARE(titlesOf(JsonStore(QStringLiteral("notes")).items()), QStringList{QStringLiteral("fresh")});
-        QCOMPARE(readFile(keptPath), content);
+        if (!content.isEmpty())
+            QCOMPARE(readFile(json), content);
+        else
+            QVERIFY(QFileInfo(json).exists() && !QFileInfo(json).isFile());
     }
 
-    // A file that goes bad while a store has it open: the next save keeps the
-    // bad file aside and goes on from the last good items.
-    void fileCorruptedWhileOpenKeepsTheLastGoodItems()
+    void failedSaveIsToldAndKept_data()
     {
-        JsonStore store(QStringLiteral("tasks"));
-        bool saved = false;
-        addTitle(store, QStringLiteral("one"), &saved);
-        QVERIFY(saved);
-        const QByteArray bad("{ truncated");
-        QVERIFY(writeFile(store.filePath(), bad));
-        QSignalSpy problems(&store, &JsonStore::problemOccurred);
-        addTitle(store, QStringLiteral("two"), &saved);
-        QVERIFY2(saved, qPrintable(store.problem()));
-        QCOMPARE(problems.size(), 1);
-        QCOMPARE(titlesOf(JsonStore(QStringLiteral("tasks")).items()), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
-        const QStringList kept = QDir(JsonStore::dataDirectory()).entryList({QStringLiteral("tasks.json.corrupt-*")}, QDir::Files);
-        QCOMPARE(kept.size(), 1);
-        QCOMPARE(readFile(JsonStore::dataDirectory() + QLatin1Char('/') + kept.first()), bad);
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("notes, disk full") << QStringLiteral("notes") << QStringLiteral("full") << QStringLiteral("The disk is full");
+        QTest::newRow("agenda, disk full") << QStringLiteral("agenda") << QStringLiteral("full") << QStringLiteral("The disk is full");
+        QTest::newRow("tasks, disk full") << QStringLiteral("tasks") << QStringLiteral("full") << QStringLiteral("The disk is full");
+        QTest::newRow("notes, read-only") << QStringLiteral("notes") << QStringLiteral("read-only") << QStringLiteral("is read-only");
+        QTest::newRow("tasks, read-only") << QStringLiteral("tasks") << QStringLiteral("read-only") << QStringLiteral("is read-only");
     }
 
-    void newerFormatIsLeftAlone()
+    // The component's part in a process whose data folder is a small file
+    // system of its own, full or read-only: the addition fails with a message
+    // in words, and what was typed is still on screen. Where mounting is not
+    // allowed, a file that cannot grow stands for the full disk (the system
+    // tells it as a write error, not as a full disk) and, for a user other
+    // than root, a folder without write permission for the read-only one.
+    void failedSaveIsToldAndKept()
     {
-        const QByteArray content = fileWith(QStringLiteral("agenda"), {QStringLiteral("kept")}, 2);
-        JsonStore probe(QStringLiteral("agenda"));
-        QVERIFY(writeFile(probe.filePath(), content));
-
-        JsonStore store(QStringLiteral("agenda"));
-        QCOMPARE(titlesOf(store.items()), QStringList{QStringLiteral("kept")});
-        QVERIFY(!store.isWritable());
-        QVERIFY2(store.problem().contains(QStringLiteral("newer")), qPrintable(store.problem()));
-        bool saved = true;
-        addTitle(store, QStringLiteral("lost?"), &saved);
-        QVERIFY(!saved);
-        QCOMPARE(readFile(store.filePath()), content);
-        QVERIFY(QDir(JsonStore::dataDirectory()).entryList({QStringLiteral("*.corrupt-*")}).isEmpty());
-    }
-
-    void writerKilledMidSaveLeavesTheOldFile_data()
-    {
-        QTest::addColumn<bool>("kill");
-        QTest::newRow("killed before the file is replaced") << true;
-        QTest::newRow("left to finish") << false;
-    }
-
-    void writerKilledMidSaveLeavesTheOldFile()
-    {
-        QFETCH(bool, kill);
-        JsonStore store(QStringLiteral("notes"));
-        bool saved = false;
-        addTitle(store, QStringLiteral("old"), &saved);
-        QVERIFY(saved);
-        const QByteArray before = readFile(store.filePath());
-
-        QProcess writer;
-        writer.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/demo_store_writer"),
-                     {QStringLiteral("notes"), QStringLiteral("new"), kill ? QStringLiteral("hold") : QStringLiteral("finish")});
-        QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
-        if (kill) {
-            QByteArray output;
-            QTRY_VERIFY2_WITH_TIMEOUT((output += writer.readAllStandardOutput()).contains("writing"),
-                                      qPrintable(QString::fromLocal8Bit(output + writer.readAllStandardError())), 20000);
-            writer.kill();
-            QVERIFY(writer.waitForFinished(10000));
-            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-            QCOMPARE(readFile(store.filePath()), before);
-            JsonStore reread(QStringLiteral("notes"));
-            QCOMPARE(titlesOf(reread.items()), QStringList{QStringLiteral("old")});
-            QVERIFY2(reread.problem().isEmpty(), qPrintable(reread.problem()));
+        QFETCH(QString, kind);
+        QFETCH(QString, trouble);
+        QFETCH(QString, message);
+        const bool full = trouble == QLatin1String("full");
+        // Larger than what is left on the full disk; within what an entry
+        // line holds.
+        const QString text = (kind == QLatin1String("notes") ? QStringLiteral("Long note ") : QStringLiteral("Entry "))
+            + QString(full ? 30000 : 10, QLatin1Char('w'));
+        const QString dir = ItemStore::dataDirectory();
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        auto restore = qScopeGuard([&] {
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (canMount()) {
+            // The first addition makes the database. Then the folder is made
+            // read-only before the part starts, or the part fills the disk up
+            // to a few pages once it has the database open.
+            const QString then = full ? QStringLiteral("true") : QStringLiteral("mount -o remount,ro \"$0\"");
+            run.start(QStringLiteral("unshare"),
+                      {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && \"$1\" add \"$2\" 1 first >/dev/null && %1 && exec \"$1\" part \"$2\" \"$3\" $4")
+                           .arg(then),
+                       dir, writerPath, kind, text, full ? QStringLiteral("16384") : QString()});
+        } else if (full || geteuid() != 0) {
+            QCOMPARE(QProcess::execute(writerPath, {QStringLiteral("add"), kind, QStringLiteral("1"), QStringLiteral("first")}), 0);
+            if (full) {
+                // Room for the index beside the database, not for the entry.
+                run.start(writerPath, {QStringLiteral("--limit-file-size"), QStringLiteral("36000"), QStringLiteral("part"), kind, text});
+                message = QStringLiteral("could not be saved");
+            } else {
+                QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+                run.start(writerPath, {QStringLiteral("part"), kind, text});
+            }
         } else {
-            QVERIFY(writer.waitForFinished(20000));
-            QCOMPARE(writer.exitCode(), 0);
-            JsonStore reread(QStringLiteral("notes"));
-            QCOMPARE(titlesOf(reread.items()), QStringList({QStringLiteral("old"), QStringLiteral("new")}));
+            QSKIP("Root makes a folder read-only only by mounting it so, which is not allowed here");
         }
+        QVERIFY(run.waitForFinished(30000));
+        const QString output = QString::fromUtf8(run.readAllStandardOutput());
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY2(output.contains(QStringLiteral("problem: ")) && output.contains(message), qPrintable(output.left(600)));
+        QVERIFY2(output.contains(QStringLiteral("could not be saved")), qPrintable(output.left(600)));
+        QVERIFY2(output.contains(QStringLiteral("kept: ") + text + QLatin1Char('\n')), qPrintable(output.left(600)));
+        // What was saved before is still there to be read, even when the
+        // folder is read-only.
+        QVERIFY2(output.contains(QStringLiteral("stored: 1\n")), qPrintable(output.right(300)));
+        // Once there is room again, what was kept is saved.
+        if (full && canMount())
+            QVERIFY2(output.contains(QStringLiteral("saved later: yes, stored: 2\n")), qPrintable(output.right(300)));
     }
+
+private:
+    QTemporaryDir m_home;
 };
 
 QTEST_GUILESS_MAIN(tst_DemoStore)

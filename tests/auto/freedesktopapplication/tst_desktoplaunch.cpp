@@ -6,7 +6,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QJsonObject>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -17,7 +17,7 @@
 #include <QtTest/QtTest>
 
 using namespace DesktopTest;
-using VantrelDemo::JsonStore;
+using VantrelDemo::ItemStore;
 
 namespace
 {
@@ -34,9 +34,9 @@ QString program(const char *name)
 QStringList notes()
 {
     QStringList texts;
-    const QJsonArray items = JsonStore(QStringLiteral("notes")).items();
-    for (const QJsonValue &value : items)
-        texts.append(value.toObject().value(QLatin1String("text")).toString());
+    const QList<QJsonObject> items = ItemStore(QStringLiteral("notes")).items();
+    for (const QJsonObject &item : items)
+        texts.append(item.value(QLatin1String("text")).toString());
     return texts;
 }
 }
@@ -66,7 +66,7 @@ private:
 
 void TestDesktopLaunch::init()
 {
-    QDir(JsonStore::dataDirectory()).removeRecursively();
+    QDir(ItemStore::dataDirectory()).removeRecursively();
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vantrel-demo"))
         .removeRecursively();
     m_dir = std::make_unique<QTemporaryDir>();

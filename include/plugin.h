@@ -95,7 +95,7 @@ public:
      * kept.
      */
     Plugin(Core *core, QObject *parent, const ZoPluginMetaData &metadata, const char *appName,
-           const char *pluginName = nullptr);
+        const char *pluginName = nullptr);
     /*!
      * Deletes the part, if it still exists, and leaves the host window's GUI
      * factory. Watchers and handlers go with the plug-in's children, giving

@@ -34,10 +34,12 @@ inline std::vector<std::string> &names()
  * \a iterations iterations when that is given.
  */
 template<class Fn>
-benchmark::internal::Benchmark *add(const std::string &name, Fn fn, benchmark::IterationCount iterations = 0, double minTime = 0.02)
+benchmark::internal::Benchmark *add(
+    const std::string &name, Fn fn, benchmark::IterationCount iterations = 0, double minTime = 0.02)
 {
     names().push_back(name);
-    benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kNanosecond)->UseRealTime();
+    benchmark::internal::Benchmark *b
+        = benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kNanosecond)->UseRealTime();
     return iterations > 0 ? b->Iterations(iterations) : b->MinTime(minTime);
 }
 
@@ -62,8 +64,8 @@ public:
         for (const Run &run : runs) {
             if (run.iterations == 0)
                 continue;
-            std::printf("{\"round\": %d, \"warmup\": %s, \"name\": \"%s\", \"ns\": %.3f, \"iterations\": %lld}\n", round,
-                warmup ? "true" : "false", run.run_name.function_name.c_str(), run.GetAdjustedRealTime(),
+            std::printf("{\"round\": %d, \"warmup\": %s, \"name\": \"%s\", \"ns\": %.3f, \"iterations\": %lld}\n",
+                round, warmup ? "true" : "false", run.run_name.function_name.c_str(), run.GetAdjustedRealTime(),
                 static_cast<long long>(run.iterations));
         }
         std::fflush(stdout);

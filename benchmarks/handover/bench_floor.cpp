@@ -7,9 +7,9 @@
 // also connects to the session bus and then writes "connected <clock
 // reading> <first argument>" on stdout, the counterpart of the instance's
 // activate line, then makes one call to the bus and writes "roundtrip
-// <nanoseconds> <first argument>", the time of one round trip; and bench_floor_linked, which is linked to the library but
-// calls nothing in it. With --idle the program shows a main window and runs
-// its event loop until it is killed: the floor of the idle figure.
+// <nanoseconds> <first argument>", the time of one round trip; and bench_floor_linked, which is linked to the library
+// but calls nothing in it. With --idle the program shows a main window and runs its event loop until it is killed: the
+// floor of the idle figure.
 #include "benchclock.h"
 
 #include <QtWidgets/QApplication>
@@ -37,7 +37,8 @@ int main(int argc, char **argv)
         const char *tag = argc > 1 ? argv[1] : "";
         BenchClock::report("connected", BenchClock::now(), tag);
         const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"),
+            QStringLiteral("Ping"));
         const long long before = BenchClock::now();
         const QDBusMessage reply = bus.call(ping);
         const long long after = BenchClock::now();

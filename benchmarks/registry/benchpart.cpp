@@ -9,8 +9,7 @@ class BenchPart : public ZoParts::Part
 public:
     BenchPart(QWidget *, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
-    {
-    }
+    { }
 };
 
 class BenchPartFactory : public ZoPluginFactory

@@ -105,7 +105,7 @@ public:
             const ZoPluginMetaData metaData(path);
             if (!metaData.isValid())
                 continue;
-            const auto result = ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, {path});
+            const auto result = ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, { path });
             if (!result.plugin) {
                 std::fprintf(stderr, "bench_shell: %s\n", qPrintable(result.errorString));
                 continue;

@@ -40,7 +40,10 @@ class BenchHandler : public VantrelInterface::UniqueAppHandler
 {
 public:
     using UniqueAppHandler::UniqueAppHandler;
-    void addCommandLineOptions(QCommandLineParser *parser) override { parser->addOption(QCommandLineOption(QStringLiteral("new"))); }
+    void addCommandLineOptions(QCommandLineParser *parser) override
+    {
+        parser->addOption(QCommandLineOption(QStringLiteral("new")));
+    }
 };
 
 class BenchComponent : public VantrelInterface::Plugin
@@ -59,18 +62,25 @@ public:
         auto *action = new QAction(tr("New %1").arg(name), this);
         action->setObjectName(name + QStringLiteral("_new"));
         insertNewAction(action);
-        m_watcher = new VantrelInterface::UniqueAppWatcher(new VantrelInterface::UniqueAppHandlerFactory<BenchHandler>(), this);
+        m_watcher = new VantrelInterface::UniqueAppWatcher(
+            new VantrelInterface::UniqueAppHandlerFactory<BenchHandler>(), this);
     }
 
     bool isRunningStandalone() const override { return m_watcher->isRunningStandalone(); }
 
-    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override { return new BenchSummary(title(), parent); }
+    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override
+    {
+        return new BenchSummary(title(), parent);
+    }
 
 protected:
     ZoParts::Part *buildPart() override { return loadPart(); }
 
 private:
-    static QByteArray appName(const QVariantList &args) { return QFileInfo(args.value(0).toString()).completeBaseName().toLatin1(); }
+    static QByteArray appName(const QVariantList &args)
+    {
+        return QFileInfo(args.value(0).toString()).completeBaseName().toLatin1();
+    }
 
     VantrelInterface::UniqueAppWatcher *m_watcher = nullptr;
 };

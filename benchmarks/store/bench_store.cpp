@@ -30,7 +30,8 @@ QJsonObject note(int n)
 {
     QJsonObject item;
     item.insert(QStringLiteral("id"), ItemStore::newId());
-    item.insert(QStringLiteral("text"), QStringLiteral("Note %1\nA few lines of text, as a note usually has them.\nAnd one more.").arg(n));
+    item.insert(QStringLiteral("text"),
+        QStringLiteral("Note %1\nA few lines of text, as a note usually has them.\nAnd one more.").arg(n));
     return item;
 }
 
@@ -40,7 +41,8 @@ QString title(const QJsonObject &item)
 }
 
 // A plain connection to the notes database, set up as the store sets its own.
-struct Plain {
+struct Plain
+{
     explicit Plain(const QString &name)
         : name(name)
     {
@@ -56,10 +58,7 @@ struct Plain {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase db() const
-    {
-        return QSqlDatabase::database(name, false);
-    }
+    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
     const QString name;
 };
 }
@@ -123,8 +122,10 @@ int main(int argc, char **argv)
             insert.addBindValue(title(item));
             insert.addBindValue(QStringLiteral(""));
             insert.addBindValue(QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)));
-            if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")) || !insert.exec() || !commit.exec(QStringLiteral("COMMIT")))
-                BenchRounds::fail(state, "add/one/floor", (begin.lastError().text() + insert.lastError().text() + commit.lastError().text()).toStdString());
+            if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")) || !insert.exec()
+                || !commit.exec(QStringLiteral("COMMIT")))
+                BenchRounds::fail(state, "add/one/floor",
+                    (begin.lastError().text() + insert.lastError().text() + commit.lastError().text()).toStdString());
         }
     });
     const int result = BenchRounds::run(argc, argv);

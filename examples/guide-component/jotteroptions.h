@@ -18,9 +18,8 @@ inline constexpr char applicationName[] = "guide_jotter";
 
 inline QCommandLineOption jotOption()
 {
-    return QCommandLineOption(QStringLiteral("jot"),
-                              QCoreApplication::translate("Jotter", "Adds <text> to the jots."),
-                              QStringLiteral("text"));
+    return QCommandLineOption(QStringLiteral("jot"), QCoreApplication::translate("Jotter", "Adds <text> to the jots."),
+        QStringLiteral("text"));
 }
 
 inline void addOptions(QCommandLineParser *parser)

@@ -60,8 +60,8 @@ Q_SIGNALS:
     void jotsChanged();
 
 private:
-//! [part]
-//! [actions]
+    //! [part]
+    //! [actions]
     void createActions()
     {
         auto *clear = new QAction(QIcon::fromTheme(QStringLiteral("edit-clear")), tr("&Clear Jots"), this);

@@ -30,14 +30,10 @@ class JotterHandler : public VantrelInterface::UniqueAppHandler
 public:
     explicit JotterHandler(VantrelInterface::Plugin *plugin)
         : UniqueAppHandler(plugin)
-    {
-    }
+    { }
 
     // The handler parses a handed-over command line with the program's options.
-    void addCommandLineOptions(QCommandLineParser *parser) override
-    {
-        Jotter::addOptions(parser);
-    }
+    void addCommandLineOptions(QCommandLineParser *parser) override { Jotter::addOptions(parser); }
 
     // A start of guide_jotter: the default raises the shell and shows Jotter;
     // then the jots given on the command line are added.
@@ -65,8 +61,8 @@ public:
     // The shell makes the plug-in from its plugin file, with the shell's
     // window as parent and the plugin file's name as first argument.
     JotterPlugin(QWidget *, QObject *parent, const QVariantList &args)
-        : Plugin(qobject_cast<VantrelInterface::Core *>(parent), parent,
-                 ZoPluginMetaData(args.value(0).toString()), Jotter::applicationName)
+        : Plugin(qobject_cast<VantrelInterface::Core *>(parent), parent, ZoPluginMetaData(args.value(0).toString()),
+            Jotter::applicationName)
     {
         setIdentifier(QStringLiteral("jotter"));
         setTitle(tr("Jotter"));
@@ -75,9 +71,7 @@ public:
         setPartLibraryName("guide_jotter_part");
 
         auto *newJot = new QAction(QIcon::fromTheme(QStringLiteral("document-new")), tr("New &Jot"), this);
-        connect(newJot, &QAction::triggered, this, [this] {
-            core()->selectPlugin(identifier());
-        });
+        connect(newJot, &QAction::triggered, this, [this] { core()->selectPlugin(identifier()); });
         insertNewAction(newJot);
 
         // Makes the handler at once unless guide_jotter runs, and when it ends.
@@ -91,10 +85,7 @@ public:
     bool isRunningStandalone() const override { return m_watcher->isRunningStandalone(); }
 
     // Pinning the shell's one window from a component would surprise people.
-    QStringList invisibleToolbarActions() const override
-    {
-        return {QStringLiteral("jotter_keep_above")};
-    }
+    QStringList invisibleToolbarActions() const override { return { QStringLiteral("jotter_keep_above") }; }
 
     VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override;
 

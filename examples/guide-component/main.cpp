@@ -77,8 +77,8 @@ int main(int argc, char *argv[])
 
     // This process is the one instance: load the part and show it.
     ZoParts::MainWindow window;
-    const ZoPluginFactory::Result<ZoParts::Part> result =
-        ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(QStringLiteral("guide_jotter_part")), &window);
+    const ZoPluginFactory::Result<ZoParts::Part> result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
+        ZoPluginMetaData(QStringLiteral("guide_jotter_part")), &window);
     if (!result) {
         std::fprintf(stderr, "%s\n", qPrintable(result.errorString));
         return 1;

@@ -66,9 +66,8 @@ GuideShell::GuideShell(QWidget *parent)
     // signal when the date changes.
     statusBar()->addPermanentWidget(m_clock);
     m_clock->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
-    connect(this, &Core::minuteChanged, this, [this](const QDateTime &now) {
-        m_clock->setText(QLocale().toString(now, QLocale::ShortFormat));
-    });
+    connect(this, &Core::minuteChanged, this,
+        [this](const QDateTime &now) { m_clock->setText(QLocale().toString(now, QLocale::ShortFormat)); });
     connect(this, &Core::dayChanged, this, [this](const QDate &day) {
         for (Summary *summary : std::as_const(m_summaries))
             summary->updateSummary(true);
@@ -104,8 +103,8 @@ QStringList GuideShell::loadPlugins(const QString &folder)
         // Part plugin files lie in the same folder: take only the plug-ins.
         if (!metaData.isValid() || !metaData.rawData().value(QStringLiteral("X-Vantrel-Shell-Plugin")).toBool())
             continue;
-        const ZoPluginFactory::Result<Plugin> result =
-            ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, {metaData.fileName()});
+        const ZoPluginFactory::Result<Plugin> result
+            = ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, { metaData.fileName() });
         if (!result) {
             errors.append(result.errorString);
             continue;
@@ -121,16 +120,14 @@ QStringList GuideShell::loadPlugins(const QString &folder)
 
 void GuideShell::addPlugin(Plugin *plugin)
 {
-    const auto at = std::upper_bound(m_plugins.begin(), m_plugins.end(), plugin, [](Plugin *a, Plugin *b) {
-        return a->weight() < b->weight();
-    });
+    const auto at = std::upper_bound(
+        m_plugins.begin(), m_plugins.end(), plugin, [](Plugin *a, Plugin *b) { return a->weight() < b->weight(); });
     m_plugins.insert(at, plugin);
     if (Summary *summary = plugin->createSummaryWidget(m_overview)) {
         m_summaries.append(summary);
         connect(summary, &Summary::summaryWidgetDropped, this, &GuideShell::summaryDropped);
-        connect(summary, &Summary::message, this, [this](const QString &text) {
-            statusBar()->showMessage(text, 5000);
-        });
+        connect(
+            summary, &Summary::message, this, [this](const QString &text) { statusBar()->showMessage(text, 5000); });
         placeSummaries();
     }
     updateSideBar();

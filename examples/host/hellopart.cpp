@@ -18,9 +18,7 @@ public:
         setWidget(label);
 
         auto *greet = new QAction(QStringLiteral("Greet"), this);
-        connect(greet, &QAction::triggered, label, [label] {
-            label->setText(QStringLiteral("Hello again."));
-        });
+        connect(greet, &QAction::triggered, label, [label] { label->setText(QStringLiteral("Hello again.")); });
         addAction(QStringLiteral("hello_greet"), greet);
         setXML(QStringLiteral("<gui name=\"hellopart\"><ToolBar name=\"mainToolBar\"><text>Main</text>"
                               "<Action name=\"hello_greet\"/></ToolBar></gui>"));

@@ -40,10 +40,10 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Loads a part into a host window and prints the clock."));
     parser.addHelpOption();
     const QCommandLineOption minutes(QStringLiteral("minutes"),
-                                     QStringLiteral("Quit after <n> minute signals (0: run until closed)."),
-                                     QStringLiteral("n"), QStringLiteral("0"));
+        QStringLiteral("Quit after <n> minute signals (0: run until closed)."), QStringLiteral("n"),
+        QStringLiteral("0"));
     const QCommandLineOption library(QStringLiteral("part"), QStringLiteral("Part library to load."),
-                                     QStringLiteral("name"), QStringLiteral("hellopart"));
+        QStringLiteral("name"), QStringLiteral("hellopart"));
     parser.addOption(minutes);
     parser.addOption(library);
     parser.process(app);
@@ -66,9 +66,8 @@ int main(int argc, char *argv[])
 
     const int quitAfter = parser.value(minutes).toInt();
     int seen = 0;
-    QObject::connect(&window, &VantrelInterface::Core::dayChanged, &window, [](const QDate &day) {
-        say(QStringLiteral("dayChanged %1").arg(day.toString(Qt::ISODate)));
-    });
+    QObject::connect(&window, &VantrelInterface::Core::dayChanged, &window,
+        [](const QDate &day) { say(QStringLiteral("dayChanged %1").arg(day.toString(Qt::ISODate))); });
     QObject::connect(&window, &VantrelInterface::Core::minuteChanged, &window, [&](const QDateTime &now) {
         say(QStringLiteral("minuteChanged %1").arg(now.toString(Qt::ISODate)));
         if (quitAfter > 0 && ++seen >= quitAfter)

@@ -45,38 +45,43 @@ QJsonObject item(std::initializer_list<std::pair<QString, QJsonValue>> fields)
 void addSampleData()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    seed(ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &VantrelDemo::Notes::title), [&](QJsonArray &items) {
-        items.append(item({{QStringLiteral("text"),
-                            tr("Welcome to Vantrel\n\nEach component on the left is a plug-in loaded from a plugin file. "
-                               "Notes are saved as you type.\n\nTry it from a terminal while this window is open:\n"
-                               "    vantrel-notes --new \"Buy milk\"")},
-                           {QStringLiteral("modified"), now.toString(Qt::ISODate)}}));
-        items.append(item({{QStringLiteral("text"), tr("Shopping list\n- bread\n- coffee\n- apples")},
-                           {QStringLiteral("modified"), now.toString(Qt::ISODate)}}));
-        items.append(item({{QStringLiteral("text"), tr("Ideas for the weekend\nBike ride along the river, then the market.")},
-                           {QStringLiteral("modified"), now.toString(Qt::ISODate)}}));
-    });
+    seed(ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &VantrelDemo::Notes::title),
+        [&](QJsonArray &items) {
+            items.append(item(
+                { { QStringLiteral("text"),
+                      tr("Welcome to Vantrel\n\nEach component on the left is a plug-in loaded from a plugin file. "
+                         "Notes are saved as you type.\n\nTry it from a terminal while this window is open:\n"
+                         "    vantrel-notes --new \"Buy milk\"") },
+                    { QStringLiteral("modified"), now.toString(Qt::ISODate) } }));
+            items.append(item({ { QStringLiteral("text"), tr("Shopping list\n- bread\n- coffee\n- apples") },
+                { QStringLiteral("modified"), now.toString(Qt::ISODate) } }));
+            items.append(item(
+                { { QStringLiteral("text"), tr("Ideas for the weekend\nBike ride along the river, then the market.") },
+                    { QStringLiteral("modified"), now.toString(Qt::ISODate) } }));
+        });
     seed(ItemStore(QStringLiteral("agenda")), [&](QJsonArray &items) {
         // Times from the next full hour on, so that the overview shows what is next.
         QDateTime slot(now.date(), QTime(now.time().hour(), 0));
-        const QList<std::pair<int, QString>> plan = {{1, tr("Call with the bank")}, {3, tr("Pick up the bike")}, {5, tr("Yoga class")}};
+        const QList<std::pair<int, QString>> plan
+            = { { 1, tr("Call with the bank") }, { 3, tr("Pick up the bike") }, { 5, tr("Yoga class") } };
         for (const auto &[hours, title] : plan) {
             const QDateTime at = slot.addSecs(hours * 3600);
-            items.append(item({{QStringLiteral("date"), at.date().toString(Qt::ISODate)},
-                               {QStringLiteral("time"), at.time().toString(QStringLiteral("HH:mm"))},
-                               {QStringLiteral("title"), title}}));
+            items.append(item({ { QStringLiteral("date"), at.date().toString(Qt::ISODate) },
+                { QStringLiteral("time"), at.time().toString(QStringLiteral("HH:mm")) },
+                { QStringLiteral("title"), title } }));
         }
-        items.append(item({{QStringLiteral("date"), now.date().addDays(1).toString(Qt::ISODate)},
-                           {QStringLiteral("time"), QStringLiteral("10:00")},
-                           {QStringLiteral("title"), tr("Dentist")}}));
-        items.append(item({{QStringLiteral("date"), now.date().addDays(2).toString(Qt::ISODate)},
-                           {QStringLiteral("time"), QString()},
-                           {QStringLiteral("title"), tr("Sam's birthday")}}));
+        items.append(item({ { QStringLiteral("date"), now.date().addDays(1).toString(Qt::ISODate) },
+            { QStringLiteral("time"), QStringLiteral("10:00") }, { QStringLiteral("title"), tr("Dentist") } }));
+        items.append(item({ { QStringLiteral("date"), now.date().addDays(2).toString(Qt::ISODate) },
+            { QStringLiteral("time"), QString() }, { QStringLiteral("title"), tr("Sam's birthday") } }));
     });
     seed(ItemStore(QStringLiteral("tasks")), [&](QJsonArray &items) {
-        items.append(item({{QStringLiteral("title"), tr("Book train tickets")}, {QStringLiteral("done"), false}}));
-        items.append(item({{QStringLiteral("title"), tr("Renew the library card")}, {QStringLiteral("done"), false}}));
-        items.append(item({{QStringLiteral("title"), tr("Water the plants")}, {QStringLiteral("done"), true}}));
-        items.append(item({{QStringLiteral("title"), tr("Send the photos to Alex")}, {QStringLiteral("done"), false}}));
+        items.append(
+            item({ { QStringLiteral("title"), tr("Book train tickets") }, { QStringLiteral("done"), false } }));
+        items.append(
+            item({ { QStringLiteral("title"), tr("Renew the library card") }, { QStringLiteral("done"), false } }));
+        items.append(item({ { QStringLiteral("title"), tr("Water the plants") }, { QStringLiteral("done"), true } }));
+        items.append(
+            item({ { QStringLiteral("title"), tr("Send the photos to Alex") }, { QStringLiteral("done"), false } }));
     });
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "tour.h"
-#include "shellwindow.h"
 #include "pointerscript.h"
+#include "shellwindow.h"
 
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/summary.h>
@@ -148,7 +148,7 @@ public:
 
 QStringList moveTo(QPoint p)
 {
-    return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
+    return { QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) };
 }
 
 // Drags \a source onto the lower half of \a target with real X pointer events.
@@ -159,57 +159,47 @@ QString realDrag(const QString &xdotool, Summary *source, Summary *target)
     target->installEventFilter(&watch);
     const QPoint start = source->mapToGlobal(QPoint(source->width() / 2, 24));
     const QPoint end = target->mapToGlobal(QPoint(target->width() / 2, target->height() * 3 / 4));
-    auto at = [](QPoint p) {
-        return [p] {
-            return QCursor::pos() == p;
-        };
-    };
+    auto at = [](QPoint p) { return [p] { return QCursor::pos() == p; }; };
     QList<PointerScript::Step> steps;
-    steps.append({QStringLiteral("move to the source"), moveTo(start), at(start)});
-    steps.append({QStringLiteral("press"), {QStringLiteral("mousedown"), QStringLiteral("1")}, [&] {
-                      return watch.pressedOn == source;
-                  }});
+    steps.append({ QStringLiteral("move to the source"), moveTo(start), at(start) });
+    steps.append({ QStringLiteral("press"), { QStringLiteral("mousedown"), QStringLiteral("1") },
+        [&] { return watch.pressedOn == source; } });
     // The drag starts once the pointer is more than 4 pixels from the press.
-    for (int dy : {2, 4, 6, 8}) {
+    for (int dy : { 2, 4, 6, 8 }) {
         const QPoint p = start + QPoint(0, dy);
-        steps.append({QStringLiteral("nudge"), moveTo(p), at(p)});
+        steps.append({ QStringLiteral("nudge"), moveTo(p), at(p) });
     }
-    steps.append({QStringLiteral("wait for the drag"), {}, [&] {
-                      return source->findChild<QDrag *>(QStringLiteral("SummaryWidgetDrag")) != nullptr;
-                  }});
+    steps.append({ QStringLiteral("wait for the drag"), {},
+        [&] { return source->findChild<QDrag *>(QStringLiteral("SummaryWidgetDrag")) != nullptr; } });
     const QPoint from = start + QPoint(0, 8);
     for (int i = 1; i <= 8; ++i) {
         const QPoint p = from + (end - from) * i / 8;
-        steps.append({QStringLiteral("move towards the target"), moveTo(p), at(p)});
+        steps.append({ QStringLiteral("move towards the target"), moveTo(p), at(p) });
     }
-    steps.append({QStringLiteral("wait for the drag over the target's lower half"), {}, [&] {
-                      return watch.draggedOver == target && watch.dragY >= target->height() / 2;
-                  }});
-    steps.append({QStringLiteral("release"), {QStringLiteral("mouseup"), QStringLiteral("1")}, [] {
-                      return true;
-                  }});
+    steps.append({ QStringLiteral("wait for the drag over the target's lower half"), {},
+        [&] { return watch.draggedOver == target && watch.dragY >= target->height() / 2; } });
+    steps.append(
+        { QStringLiteral("release"), { QStringLiteral("mouseup"), QStringLiteral("1") }, [] { return true; } });
     PointerScript script(xdotool, steps);
     script.start();
-    waitFor([&] {
-        return script.isFinished() || script.hasFailed();
-    }, 30000);
+    waitFor([&] { return script.isFinished() || script.hasFailed(); }, 30000);
     source->removeEventFilter(&watch);
     target->removeEventFilter(&watch);
-    return script.isFinished() || script.hasFailed() ? script.error() : QStringLiteral("the pointer script did not finish");
+    return script.isFinished() || script.hasFailed() ? script.error()
+                                                     : QStringLiteral("the pointer script did not finish");
 }
 }
 
 Tour::Tour(const QString &directory)
     : m_directory(directory)
-{
-}
+{ }
 
 QString Tour::unsuitableSession()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return QStringLiteral("there is no session bus (run the tour under dbus-run-session)");
-    for (const char *program : {"vantrel_shell", "vantrel_notes", "vantrel_agenda"}) {
+    for (const char *program : { "vantrel_shell", "vantrel_notes", "vantrel_agenda" }) {
         const QString service = serviceOf(QLatin1String(program));
         if (bus.interface()->isServiceRegistered(service).value())
             return QStringLiteral("%1 is already taken on this session bus; the tour needs a bus of its own "
@@ -229,14 +219,17 @@ QString Tour::shoot(const QString &what, QWidget *widget)
     // Tool bars rebuilt for a new part are shown and laid out by posted
     // events: let those run before the picture is taken.
     auto *window = qobject_cast<ShellWindow *>(widget);
-    waitFor([&] {
-        const QList<QToolBar *> bars = window ? window->toolBars() : QList<QToolBar *>();
-        for (const QToolBar *bar : bars) {
-            if (!bar->isVisible() || bar->actions().isEmpty() || !bar->widgetForAction(bar->actions().first())->isVisible())
-                return false;
-        }
-        return true;
-    }, 2000);
+    waitFor(
+        [&] {
+            const QList<QToolBar *> bars = window ? window->toolBars() : QList<QToolBar *>();
+            for (const QToolBar *bar : bars) {
+                if (!bar->isVisible() || bar->actions().isEmpty()
+                    || !bar->widgetForAction(bar->actions().first())->isVisible())
+                    return false;
+            }
+            return true;
+        },
+        2000);
     for (int i = 0; i < 3; ++i) {
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
@@ -257,16 +250,18 @@ QString Tour::shootScreen(const QString &what)
     // The other program's window is on screen once the picture holds more
     // than the empty background.
     QPixmap pixmap;
-    waitFor([&] {
-        pixmap = screen->grabWindow(0);
-        const QImage image = pixmap.toImage().scaled(64, 64);
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                colours.insert(image.pixel(x, y));
-        }
-        return colours.size() > 16;
-    }, 10000);
+    waitFor(
+        [&] {
+            pixmap = screen->grabWindow(0);
+            const QImage image = pixmap.toImage().scaled(64, 64);
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    colours.insert(image.pixel(x, y));
+            }
+            return colours.size() > 16;
+        },
+        10000);
     const QString name = nextShotName(what);
     if (pixmap.isNull() || !pixmap.save(QDir(m_directory).filePath(name), "PNG"))
         return QString();
@@ -284,7 +279,8 @@ void Tour::record(const QString &title, bool passed, const QString &detail, cons
             taken.append(shot);
     }
     const bool ok = passed && shotsOk;
-    m_steps.append({title, ok, shotsOk ? detail : detail + QStringLiteral(" (a screenshot could not be saved)"), taken});
+    m_steps.append(
+        { title, ok, shotsOk ? detail : detail + QStringLiteral(" (a screenshot could not be saved)"), taken });
     std::printf("[%s] %s: %s\n", ok ? "PASS" : "FAIL", qPrintable(title), qPrintable(m_steps.last().detail));
     std::fflush(stdout);
 }
@@ -293,13 +289,19 @@ void Tour::writeReport(const QString &dragMode) const
 {
     QString text;
     text += QStringLiteral("Vantrel shell tour, %1\n").arg(QDateTime::currentDateTime().toString(Qt::ISODate));
-    text += QStringLiteral("Platform: %1; window %2x%3\n").arg(QGuiApplication::platformName()).arg(windowSize.width()).arg(windowSize.height());
+    text += QStringLiteral("Platform: %1; window %2x%3\n")
+                .arg(QGuiApplication::platformName())
+                .arg(windowSize.width())
+                .arg(windowSize.height());
     text += QStringLiteral("Summary drag: %1\n\n").arg(dragMode);
     int passed = 0;
     for (int i = 0; i < m_steps.size(); ++i) {
         const Step &step = m_steps.at(i);
         passed += step.passed ? 1 : 0;
-        text += QStringLiteral("[%1] %2. %3\n    %4\n").arg(step.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL")).arg(i + 1).arg(step.title, step.detail);
+        text += QStringLiteral("[%1] %2. %3\n    %4\n")
+                    .arg(step.passed ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
+                    .arg(i + 1)
+                    .arg(step.title, step.detail);
         for (const QString &shot : step.shots)
             text += QStringLiteral("    screenshot: %1\n").arg(shot);
     }
@@ -323,18 +325,23 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
     QProcess notesProgram;
     notesProgram.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     notesProgram.start(binDir + QStringLiteral("/vantrel-notes"), {});
-    const bool notesUp = notesProgram.waitForStarted(10000) && waitFor([&] {
-        return ownerPid(notesService) == uint(notesProgram.processId()) && !windowToolBar(notesService).isEmpty();
-    }, 30000);
+    const bool notesUp = notesProgram.waitForStarted(10000)
+        && waitFor(
+            [&] {
+                return ownerPid(notesService) == uint(notesProgram.processId())
+                    && !windowToolBar(notesService).isEmpty();
+            },
+            30000);
     const QStringList ownBar = windowToolBar(notesService);
     // Another program's window can only be captured from the X screen.
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    record(QStringLiteral("The notes program runs on its own"), notesUp && ownBar.contains(QStringLiteral("notes_keep_above")),
-           QStringLiteral("vantrel-notes (pid %1) owns %2; its own tool bar shows: %3%4")
-               .arg(notesProgram.processId())
-               .arg(notesService, ownBar.join(QStringLiteral(", ")),
-                    onX11 ? QString() : QStringLiteral(" (no screen capture on this platform)")),
-           onX11 ? QStringList{shootScreen(QStringLiteral("notes-program"))} : QStringList());
+    record(QStringLiteral("The notes program runs on its own"),
+        notesUp && ownBar.contains(QStringLiteral("notes_keep_above")),
+        QStringLiteral("vantrel-notes (pid %1) owns %2; its own tool bar shows: %3%4")
+            .arg(notesProgram.processId())
+            .arg(notesService, ownBar.join(QStringLiteral(", ")),
+                onX11 ? QString() : QStringLiteral(" (no screen capture on this platform)")),
+        onX11 ? QStringList { shootScreen(QStringLiteral("notes-program")) } : QStringList());
 
     // 2. The shell: plug-ins from plugin files, the overview with a summary
     //    each, the notes name left to the program, the agenda name taken.
@@ -342,9 +349,7 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
     window->move(30, 20);
     window->resize(windowSize);
     window->show();
-    const bool exposed = waitFor([&] {
-        return window->windowHandle() && window->windowHandle()->isExposed();
-    }, 10000);
+    const bool exposed = waitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 10000);
     window->showOverview();
     Plugin *notes = window->plugin(QStringLiteral("notes"));
     Plugin *agenda = window->plugin(QStringLiteral("agenda"));
@@ -357,29 +362,27 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
     }
     const bool shellUp = exposed && window->plugins().size() >= 3 && notes && agenda
         && summariesShown == window->plugins().size() && window->currentComponent() == QLatin1String("overview");
-    const bool notesLeft = notes && notes->isRunningStandalone() && ownerPid(notesService) == uint(notesProgram.processId());
-    const bool agendaTaken = waitFor([&] {
-        return ownerPid(agendaService) == ownPid;
-    }, 5000);
+    const bool notesLeft
+        = notes && notes->isRunningStandalone() && ownerPid(notesService) == uint(notesProgram.processId());
+    const bool agendaTaken = waitFor([&] { return ownerPid(agendaService) == ownPid; }, 5000);
     window->statusBar()->showMessage(QStringLiteral("Overview: one panel per component"));
     record(QStringLiteral("The shell shows the overview"), shellUp && notesLeft && agendaTaken,
-           QStringLiteral("%1 plug-ins loaded from plugin files (%2), %3 summaries shown; %4 left to the notes program: %5; "
-                          "%6 taken by the shell: %7")
-               .arg(window->plugins().size())
-               .arg(titles.join(QStringLiteral(", ")))
-               .arg(summariesShown)
-               .arg(notesService, notesLeft ? QStringLiteral("yes") : QStringLiteral("no"), agendaService,
-                    agendaTaken ? QStringLiteral("yes") : QStringLiteral("no")),
-           {shoot(QStringLiteral("overview"), window)});
+        QStringLiteral(
+            "%1 plug-ins loaded from plugin files (%2), %3 summaries shown; %4 left to the notes program: %5; "
+            "%6 taken by the shell: %7")
+            .arg(window->plugins().size())
+            .arg(titles.join(QStringLiteral(", ")))
+            .arg(summariesShown)
+            .arg(notesService, notesLeft ? QStringLiteral("yes") : QStringLiteral("no"), agendaService,
+                agendaTaken ? QStringLiteral("yes") : QStringLiteral("no")),
+        { shoot(QStringLiteral("overview"), window) });
 
     // 3. Each component of the side bar, chosen there as a user would.
     for (int row = 1; row < window->sideBar()->count(); ++row) {
         const QString id = window->sideBar()->item(row)->data(Qt::UserRole + 1).toString();
         Plugin *plugin = window->plugin(id);
         window->sideBar()->setCurrentRow(row);
-        const bool shown = waitFor([&] {
-            return window->currentComponent() == id;
-        }, 5000);
+        const bool shown = waitFor([&] { return window->currentComponent() == id; }, 5000);
         ZoParts::Part *part = plugin ? plugin->part() : nullptr;
         const QStringList bar = toolBarActions(window);
         const QStringList hidden = plugin ? plugin->invisibleToolbarActions() : QStringList();
@@ -406,9 +409,10 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
             detail += QStringLiteral("; missing: %1").arg(missing.join(QStringLiteral(", ")));
         if (!leaked.isEmpty())
             detail += QStringLiteral("; shown although hidden: %1").arg(leaked.join(QStringLiteral(", ")));
-        window->statusBar()->showMessage(QStringLiteral("%1, chosen in the side bar").arg(plugin ? plugin->title() : id));
+        window->statusBar()->showMessage(
+            QStringLiteral("%1, chosen in the side bar").arg(plugin ? plugin->title() : id));
         record(QStringLiteral("Select %1").arg(plugin ? plugin->title() : id), shown && pageOk && barOk, detail,
-               {shoot(id, window)});
+            { shoot(id, window) });
     }
 
     // 4. Drag the first summary of the left column onto the lower half of the
@@ -418,9 +422,7 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
     if (before.size() >= 2 && !before.at(0).isEmpty() && !before.at(1).isEmpty()) {
         Summary *source = before.at(0).first();
         Summary *target = before.at(1).first();
-        waitFor([&] {
-            return source->isVisible() && target->isVisible();
-        }, 5000);
+        waitFor([&] { return source->isVisible() && target->isVisible(); }, 5000);
         QApplication::processEvents();
         const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         QString problem;
@@ -433,40 +435,40 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
             Q_EMIT target->summaryWidgetDropped(target, source, int(Qt::AlignBottom));
         }
         bool moved = false;
-        waitFor([&] {
-            const QList<QList<Summary *>> after = window->summaryColumns();
-            const qsizetype at = after.at(1).indexOf(target);
-            moved = !after.at(0).contains(source) && at >= 0 && after.at(1).value(at + 1) == source;
-            return moved;
-        }, 5000);
+        waitFor(
+            [&] {
+                const QList<QList<Summary *>> after = window->summaryColumns();
+                const qsizetype at = after.at(1).indexOf(target);
+                moved = !after.at(0).contains(source) && at >= 0 && after.at(1).value(at + 1) == source;
+                return moved;
+            },
+            5000);
         QApplication::processEvents();
         const QList<QList<Summary *>> after = window->summaryColumns();
         record(QStringLiteral("Drag a summary onto another"), moved,
-               QStringLiteral("%1; columns before: [%2] [%3], after: [%4] [%5]%6")
-                   .arg(dragMode, names(before.at(0), window), names(before.at(1), window), names(after.at(0), window),
-                        names(after.at(1), window), problem.isEmpty() ? QString() : QStringLiteral("; ") + problem),
-               {shoot(QStringLiteral("rearranged"), window)});
+            QStringLiteral("%1; columns before: [%2] [%3], after: [%4] [%5]%6")
+                .arg(dragMode, names(before.at(0), window), names(before.at(1), window), names(after.at(0), window),
+                    names(after.at(1), window), problem.isEmpty() ? QString() : QStringLiteral("; ") + problem),
+            { shoot(QStringLiteral("rearranged"), window) });
     } else {
-        record(QStringLiteral("Drag a summary onto another"), false, QStringLiteral("fewer than two columns of summaries"), {});
+        record(QStringLiteral("Drag a summary onto another"), false,
+            QStringLiteral("fewer than two columns of summaries"), {});
     }
 
     // 5. The notes program quits: the shell's watcher takes its name.
-    QDBusInterface notesWindow(notesService, QStringLiteral("/MainWindow"), QStringLiteral("org.vantrel.demo.MainWindow"));
+    QDBusInterface notesWindow(
+        notesService, QStringLiteral("/MainWindow"), QStringLiteral("org.vantrel.demo.MainWindow"));
     notesWindow.call(QStringLiteral("close"));
-    const bool quit = waitFor([&] {
-        return notesProgram.state() == QProcess::NotRunning;
-    }, 15000);
-    const bool taken = waitFor([&] {
-        return ownerPid(notesService) == ownPid;
-    }, 10000);
+    const bool quit = waitFor([&] { return notesProgram.state() == QProcess::NotRunning; }, 15000);
+    const bool taken = waitFor([&] { return ownerPid(notesService) == ownPid; }, 10000);
     window->statusBar()->showMessage(QStringLiteral("The notes program quit: the shell now answers for Notes"));
     record(QStringLiteral("The notes program quits while the shell runs"),
-           quit && notesProgram.exitCode() == 0 && taken && !notes->isRunningStandalone(),
-           QStringLiteral("vantrel-notes %1 (exit code %2); %3 is now owned by the shell: %4")
-               .arg(quit ? QStringLiteral("ended") : QStringLiteral("did not end"))
-               .arg(notesProgram.exitCode())
-               .arg(notesService, taken ? QStringLiteral("yes") : QStringLiteral("no")),
-           {shoot(QStringLiteral("name-taken"), window)});
+        quit && notesProgram.exitCode() == 0 && taken && !notes->isRunningStandalone(),
+        QStringLiteral("vantrel-notes %1 (exit code %2); %3 is now owned by the shell: %4")
+            .arg(quit ? QStringLiteral("ended") : QStringLiteral("did not end"))
+            .arg(notesProgram.exitCode())
+            .arg(notesService, taken ? QStringLiteral("yes") : QStringLiteral("no")),
+        { shoot(QStringLiteral("name-taken"), window) });
     if (notesProgram.state() != QProcess::NotRunning) {
         notesProgram.kill();
         notesProgram.waitForFinished(5000);
@@ -474,7 +476,8 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
 
     // 6. and 7. The programs started with arguments hand them to the shell,
     //    which comes to the front with the component and the new item.
-    struct HandOver {
+    struct HandOver
+    {
         QString program;
         QStringList arguments;
         QString component;
@@ -483,56 +486,61 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
     };
     const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
     const QList<HandOver> handOvers = {
-        {QStringLiteral("vantrel-notes"), {QStringLiteral("--new"), QStringLiteral("Buy milk")}, QStringLiteral("notes"), "noteTitles",
-         QStringLiteral("Buy milk")},
-        {QStringLiteral("vantrel-agenda"),
-         {QStringLiteral("--add"), QStringLiteral("Team meeting"), QStringLiteral("--at"), QStringLiteral("15:00"), QStringLiteral("--date"), tomorrow},
-         QStringLiteral("agenda"), "entryLines", QStringLiteral("15:00 Team meeting")},
+        { QStringLiteral("vantrel-notes"), { QStringLiteral("--new"), QStringLiteral("Buy milk") },
+            QStringLiteral("notes"), "noteTitles", QStringLiteral("Buy milk") },
+        { QStringLiteral("vantrel-agenda"),
+            { QStringLiteral("--add"), QStringLiteral("Team meeting"), QStringLiteral("--at"), QStringLiteral("15:00"),
+                QStringLiteral("--date"), tomorrow },
+            QStringLiteral("agenda"), "entryLines", QStringLiteral("15:00 Team meeting") },
     };
     for (const HandOver &handOver : handOvers) {
         window->showOverview();
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(binDir + QLatin1Char('/') + handOver.program, handOver.arguments);
-        const bool ended = program.waitForStarted(10000) && waitFor([&] {
-            return program.state() == QProcess::NotRunning;
-        }, 20000);
+        const bool ended
+            = program.waitForStarted(10000) && waitFor([&] { return program.state() == QProcess::NotRunning; }, 20000);
         const QString said = QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed();
         Plugin *plugin = window->plugin(handOver.component);
-        const bool arrived = waitFor([&] {
-            return window->currentComponent() == handOver.component
-                && callPart(plugin, handOver.query).contains(handOver.expected);
-        }, 10000);
+        const bool arrived = waitFor(
+            [&] {
+                return window->currentComponent() == handOver.component
+                    && callPart(plugin, handOver.query).contains(handOver.expected);
+            },
+            10000);
         QStringList quoted;
         for (const QString &argument : handOver.arguments)
-            quoted.append(argument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
-        window->statusBar()->showMessage(QStringLiteral("$ %1 %2   (handed over to the shell)").arg(handOver.program, quoted.join(QLatin1Char(' '))));
+            quoted.append(
+                argument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
+        window->statusBar()->showMessage(QStringLiteral("$ %1 %2   (handed over to the shell)")
+                                             .arg(handOver.program, quoted.join(QLatin1Char(' '))));
         QApplication::processEvents();
         record(QStringLiteral("Hand-over from %1").arg(handOver.program),
-               ended && program.exitCode() == 0 && arrived && window->isVisible(),
-               QStringLiteral("%1 %2 ended with %3 (\"%4\"); the shell shows %5 with \"%6\": %7")
-                   .arg(handOver.program, handOver.arguments.join(QLatin1Char(' ')))
-                   .arg(program.exitCode())
-                   .arg(said, handOver.component, handOver.expected, arrived ? QStringLiteral("yes") : QStringLiteral("no")),
-               {shoot(QStringLiteral("handover-") + handOver.component, window)});
+            ended && program.exitCode() == 0 && arrived && window->isVisible(),
+            QStringLiteral("%1 %2 ended with %3 (\"%4\"); the shell shows %5 with \"%6\": %7")
+                .arg(handOver.program, handOver.arguments.join(QLatin1Char(' ')))
+                .arg(program.exitCode())
+                .arg(said, handOver.component, handOver.expected,
+                    arrived ? QStringLiteral("yes") : QStringLiteral("no")),
+            { shoot(QStringLiteral("handover-") + handOver.component, window) });
     }
 
     // 8. Closing asks the components, then saves the window's state.
     const QString lastComponent = window->currentComponent();
     window->close();
-    const bool closed = waitFor([&] {
-        return !window || !window->isVisible();
-    }, 5000);
+    const bool closed = waitFor([&] { return !window || !window->isVisible(); }, 5000);
     QSettings settings;
     const QString saved = settings.value(QStringLiteral("MainWindow/CurrentComponent")).toString();
     record(QStringLiteral("Close the shell"), closed && saved == lastComponent,
-           QStringLiteral("window closed: %1; saved component: %2").arg(closed ? QStringLiteral("yes") : QStringLiteral("no"), saved), {});
+        QStringLiteral("window closed: %1; saved component: %2")
+            .arg(closed ? QStringLiteral("yes") : QStringLiteral("no"), saved),
+        {});
 
     writeReport(dragMode);
     int failed = 0;
     for (const Step &step : std::as_const(m_steps))
         failed += step.passed ? 0 : 1;
-    std::printf("%d of %d steps observed; screenshots and report.txt in %s\n", int(m_steps.size() - failed), int(m_steps.size()),
-                qPrintable(QDir::toNativeSeparators(QDir(m_directory).absolutePath())));
+    std::printf("%d of %d steps observed; screenshots and report.txt in %s\n", int(m_steps.size() - failed),
+        int(m_steps.size()), qPrintable(QDir::toNativeSeparators(QDir(m_directory).absolutePath())));
     return failed == 0 ? 0 : 1;
 }

@@ -32,7 +32,8 @@ public:
     static QString unsuitableSession();
 
 private:
-    struct Step {
+    struct Step
+    {
         QString title;
         bool passed;
         QString detail;

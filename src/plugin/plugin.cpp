@@ -12,9 +12,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QSet>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtDBus/QDBusConnection>
 #include <QtXml/QDomDocument>
@@ -89,7 +89,8 @@ void Plugin::PluginPrivate::partDestroyed()
     part = nullptr;
 }
 
-Plugin::Plugin(Core *core, QObject *parent, const ZoPluginMetaData &metadata, const char *appName, const char *pluginName)
+Plugin::Plugin(
+    Core *core, QObject *parent, const ZoPluginMetaData &metadata, const char *appName, const char *pluginName)
     : QObject(parent)
     , d(new PluginPrivate)
 {
@@ -203,9 +204,7 @@ ZoParts::Part *Plugin::part()
     if (!d->part)
         return nullptr;
 
-    connect(d->part, &QObject::destroyed, this, [this] {
-        d->partDestroyed();
-    });
+    connect(d->part, &QObject::destroyed, this, [this] { d->partDestroyed(); });
     d->removeInvisibleToolbarActions(this);
     d->core->pluginPartCreated(this, d->part);
     // The host may have dropped the part again while it was told.
@@ -249,13 +248,9 @@ ZoAboutData Plugin::aboutData()
     return ZoAboutData(QString(), QString(), QString());
 }
 
-void Plugin::select()
-{
-}
+void Plugin::select() { }
 
-void Plugin::configUpdated()
-{
-}
+void Plugin::configUpdated() { }
 
 Summary *Plugin::createSummaryWidget(QWidget *parent)
 {
@@ -304,9 +299,7 @@ void Plugin::processDropEvent(QDropEvent *event)
     Q_UNUSED(event)
 }
 
-void Plugin::shortcutChanged()
-{
-}
+void Plugin::shortcutChanged() { }
 
 void Plugin::virtual_hook(int id, void *data)
 {

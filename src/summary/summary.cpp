@@ -20,30 +20,27 @@ namespace VantrelInterface
 {
 namespace
 {
-// The drag format between summaries. It carries no data: its presence marks a
-// summary drag, and the dragged summary is the drag's source object.
-QString summaryMimeType()
-{
-    return QStringLiteral("application/x-vantrel-summary");
-}
-
-// Mouse travel, in pixels and measured as |dx| + |dy|, above which a press on
-// a summary turns into a drag.
-constexpr int dragThreshold = 4;
-
-// Drag pictures wider than this are shrunk to fit a square of this size.
-constexpr int maximumDragPixmapSize = 300;
-
-// MIME data that answers to the summary format and to nothing else.
-class SummaryMimeData : public QMimeData
-{
-    Q_OBJECT
-public:
-    bool hasFormat(const QString &mimeType) const override
+    // The drag format between summaries. It carries no data: its presence marks a
+    // summary drag, and the dragged summary is the drag's source object.
+    QString summaryMimeType()
     {
-        return mimeType == summaryMimeType();
+        return QStringLiteral("application/x-vantrel-summary");
     }
-};
+
+    // Mouse travel, in pixels and measured as |dx| + |dy|, above which a press on
+    // a summary turns into a drag.
+    constexpr int dragThreshold = 4;
+
+    // Drag pictures wider than this are shrunk to fit a square of this size.
+    constexpr int maximumDragPixmapSize = 300;
+
+    // MIME data that answers to the summary format and to nothing else.
+    class SummaryMimeData : public QMimeData
+    {
+        Q_OBJECT
+    public:
+        bool hasFormat(const QString &mimeType) const override { return mimeType == summaryMimeType(); }
+    };
 }
 
 struct SummaryPrivate
@@ -77,9 +74,7 @@ QStringList Summary::configModules() const
     return QStringList();
 }
 
-void Summary::configChanged()
-{
-}
+void Summary::configChanged() { }
 
 void Summary::updateSummary(bool force)
 {
@@ -132,8 +127,8 @@ void Summary::mouseMoveEvent(QMouseEvent *event)
 
     QPixmap pixmap = grab();
     if (pixmap.width() > maximumDragPixmapSize) {
-        pixmap = QPixmap::fromImage(pixmap.toImage().scaled(QSize(maximumDragPixmapSize, maximumDragPixmapSize),
-                                                            Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        pixmap = QPixmap::fromImage(pixmap.toImage().scaled(
+            QSize(maximumDragPixmapSize, maximumDragPixmapSize), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     QPainter painter(&pixmap);
     painter.setPen(QColor(QRgb(0x000010)));

@@ -33,8 +33,8 @@ bool handOverTooLarge(const QByteArray &startupId, const QStringList &arguments,
 
 void refuseTooLarge(const QDBusMessage &call, const QString &receiver)
 {
-    qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): refused a hand-over to" << receiver << "from"
-                                    << call.service() << "larger than" << maxHandOverCharacters << "characters";
+    qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): refused a hand-over to" << receiver << "from" << call.service()
+                                    << "larger than" << maxHandOverCharacters << "characters";
     QDBusConnection::sessionBus().send(call.createErrorReply(QDBusError::LimitsExceeded,
         QStringLiteral("The request is larger than any command line can be (%1 characters at most).")
             .arg(maxHandOverCharacters)));

@@ -59,8 +59,8 @@ void PimUniqueApplication::PimUniqueApplicationPrivate::disableChromiumCrashHand
     qputenv(flagsVariable, flags + ' ' + flag);
 }
 
-void PimUniqueApplication::PimUniqueApplicationPrivate::carryOut(PimUniqueApplication *app,
-    const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory)
+void PimUniqueApplication::PimUniqueApplicationPrivate::carryOut(PimUniqueApplication *app, const QByteArray &startupId,
+    const QStringList &arguments, const QString &workingDirectory)
 {
     if (BusProtocol::usesActivationToken())
         ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));
@@ -206,9 +206,9 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
     if (outcome == HandOver::Delivered) {
         s_handOverReply = reply.arguments().first().toInt();
     } else if (outcome == HandOver::Failed) {
-        tellUser(QCoreApplication::translate("PimUniqueApplication",
-            "%1 is running but could not take your request: %2")
-                     .arg(describeOwner(bus, name, service), reply.errorMessage()));
+        tellUser(
+            QCoreApplication::translate("PimUniqueApplication", "%1 is running but could not take your request: %2")
+                .arg(describeOwner(bus, name, service), reply.errorMessage()));
         std::exit(EXIT_FAILURE);
     }
     return outcome;

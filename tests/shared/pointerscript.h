@@ -23,7 +23,8 @@
 class PointerScript : public QObject
 {
 public:
-    struct Step {
+    struct Step
+    {
         QString what;
         QStringList arguments;
         std::function<bool()> done;
@@ -54,9 +55,7 @@ public:
         // in progress, so the test fails instead of hanging in the drag loop.
         m_deadline.setSingleShot(true);
         m_deadline.setInterval(20000);
-        connect(&m_deadline, &QTimer::timeout, this, [this] {
-            fail(QStringLiteral("timed out"));
-        });
+        connect(&m_deadline, &QTimer::timeout, this, [this] { fail(QStringLiteral("timed out")); });
     }
 
     void start()
@@ -65,19 +64,10 @@ public:
         next();
     }
 
-    bool isFinished() const
-    {
-        return m_finished;
-    }
-    bool hasFailed() const
-    {
-        return !m_error.isEmpty();
-    }
+    bool isFinished() const { return m_finished; }
+    bool hasFailed() const { return !m_error.isEmpty(); }
     /*! Why the script stopped early, or empty. */
-    QString error() const
-    {
-        return m_error;
-    }
+    QString error() const { return m_error; }
     QString report() const
     {
         if (m_finished && m_error.isEmpty())
@@ -108,7 +98,7 @@ private:
         m_error = error.isEmpty() ? QStringLiteral("failed") : error;
         m_poll.stop();
         m_deadline.stop();
-        QProcess::execute(m_xdotool, {QStringLiteral("mouseup"), QStringLiteral("1")});
+        QProcess::execute(m_xdotool, { QStringLiteral("mouseup"), QStringLiteral("1") });
     }
 
     QString m_xdotool;

@@ -91,5 +91,5 @@ ZoAboutData ZoAboutData::applicationData()
     if (s_applicationData)
         return *s_applicationData;
     return ZoAboutData(QCoreApplication::applicationName(), QCoreApplication::applicationName(),
-                       QCoreApplication::applicationVersion());
+        QCoreApplication::applicationVersion());
 }

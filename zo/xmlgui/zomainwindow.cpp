@@ -4,8 +4,7 @@
 
 ZoMainWindow::ZoMainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
-{
-}
+{ }
 
 ZoMainWindow::~ZoMainWindow() = default;
 

@@ -2,8 +2,8 @@
 #ifndef ZOXMLGUIWINDOW_H
 #define ZOXMLGUIWINDOW_H
 
-#include "zoxmlgui_export.h"
 #include "zomainwindow.h"
+#include "zoxmlgui_export.h"
 #include "zoxmlguibuilder.h"
 #include "zoxmlguiclient.h"
 

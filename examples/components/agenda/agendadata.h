@@ -82,34 +82,36 @@ inline QList<QJsonObject> upcoming(const QList<QJsonObject> &items, const QDateT
  */
 inline QJsonObject parse(const QString &text, QDate day)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{4}-\\d{2}-\\d{2}\\s+)?(\\d{1,2}:\\d{2}\\s+)?(.*)$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{4}-\\d{2}-\\d{2}\\s+)?(\\d{1,2}:\\d{2}\\s+)?(.*)$"));
     const QRegularExpressionMatch match = pattern.match(text);
     QJsonObject entry;
     const QDate given = QDate::fromString(match.captured(1).trimmed(), Qt::ISODate);
     entry.insert(QStringLiteral("date"), (given.isValid() ? given : day).toString(Qt::ISODate));
     const QTime at = QTime::fromString(match.captured(2).trimmed(), QStringLiteral("H:mm"));
     entry.insert(QStringLiteral("time"), at.isValid() ? at.toString(QStringLiteral("HH:mm")) : QString());
-    entry.insert(QStringLiteral("title"), (at.isValid() ? match.captured(3) : match.captured(2) + match.captured(3)).trimmed());
+    entry.insert(
+        QStringLiteral("title"), (at.isValid() ? match.captured(3) : match.captured(2) + match.captured(3)).trimmed());
     return entry;
 }
 
 inline QCommandLineOption addOption()
 {
-    return QCommandLineOption(QStringLiteral("add"), QCoreApplication::translate("Agenda", "Adds an entry called <title>."),
-                              QStringLiteral("title"));
+    return QCommandLineOption(QStringLiteral("add"),
+        QCoreApplication::translate("Agenda", "Adds an entry called <title>."), QStringLiteral("title"));
 }
 
 inline QCommandLineOption atOption()
 {
-    return QCommandLineOption(QStringLiteral("at"), QCoreApplication::translate("Agenda", "Time of the added entry (HH:mm)."),
-                              QStringLiteral("time"));
+    return QCommandLineOption(QStringLiteral("at"),
+        QCoreApplication::translate("Agenda", "Time of the added entry (HH:mm)."), QStringLiteral("time"));
 }
 
 inline QCommandLineOption dateOption()
 {
     return QCommandLineOption(QStringLiteral("date"),
-                              QCoreApplication::translate("Agenda", "Day of the added entry (yyyy-MM-dd); today by default."),
-                              QStringLiteral("date"));
+        QCoreApplication::translate("Agenda", "Day of the added entry (yyyy-MM-dd); today by default."),
+        QStringLiteral("date"));
 }
 
 /*! Adds the agenda program's options; the shell's hand-over parses with the same set. */
@@ -124,7 +126,8 @@ inline void addOptions(QCommandLineParser *parser)
 inline QStringList requestedEntries(const QCommandLineParser &parser)
 {
     QStringList texts;
-    const QString day = parser.isSet(dateOption()) ? parser.value(dateOption()) : QDate::currentDate().toString(Qt::ISODate);
+    const QString day
+        = parser.isSet(dateOption()) ? parser.value(dateOption()) : QDate::currentDate().toString(Qt::ISODate);
     const QString at = parser.value(atOption());
     const QStringList titles = parser.values(addOption());
     for (const QString &title : titles)

@@ -69,37 +69,35 @@ public:
         layout->addLayout(addRow);
         setWidget(page);
 
-        QAction *newEntry = addPartAction(this, QStringLiteral("agenda_new"), QStringLiteral("appointment-new"), tr("&New Entry"));
+        QAction *newEntry
+            = addPartAction(this, QStringLiteral("agenda_new"), QStringLiteral("appointment-new"), tr("&New Entry"));
         connect(newEntry, &QAction::triggered, this, &AgendaPart::newEntry);
-        m_deleteAction = addPartAction(this, QStringLiteral("agenda_delete"), QStringLiteral("edit-delete"), tr("&Delete Entry"));
+        m_deleteAction
+            = addPartAction(this, QStringLiteral("agenda_delete"), QStringLiteral("edit-delete"), tr("&Delete Entry"));
         connect(m_deleteAction, &QAction::triggered, this, &AgendaPart::deleteCurrent);
-        QAction *previous = addPartAction(this, QStringLiteral("agenda_previous"), QStringLiteral("go-previous"), tr("&Previous Day"));
-        connect(previous, &QAction::triggered, this, [this] {
-            showDate(m_shown.addDays(-1));
-        });
-        QAction *today = addPartAction(this, QStringLiteral("agenda_today"), QStringLiteral("go-jump-today"), tr("&Today"));
-        connect(today, &QAction::triggered, this, [this] {
-            showDate(m_today);
-        });
+        QAction *previous = addPartAction(
+            this, QStringLiteral("agenda_previous"), QStringLiteral("go-previous"), tr("&Previous Day"));
+        connect(previous, &QAction::triggered, this, [this] { showDate(m_shown.addDays(-1)); });
+        QAction *today
+            = addPartAction(this, QStringLiteral("agenda_today"), QStringLiteral("go-jump-today"), tr("&Today"));
+        connect(today, &QAction::triggered, this, [this] { showDate(m_today); });
         QAction *next = addPartAction(this, QStringLiteral("agenda_next"), QStringLiteral("go-next"), tr("N&ext Day"));
-        connect(next, &QAction::triggered, this, [this] {
-            showDate(m_shown.addDays(1));
-        });
-        setXML(QStringLiteral("<gui name=\"vantrel_agenda_part\">"
-                              "<MenuBar><Menu name=\"agenda\"><text>&amp;Agenda</text>"
-                              "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"
-                              "<Action name=\"agenda_previous\"/><Action name=\"agenda_today\"/><Action name=\"agenda_next\"/>"
-                              "</Menu></MenuBar>"
-                              "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
-                              "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"
-                              "<Action name=\"agenda_previous\"/><Action name=\"agenda_today\"/><Action name=\"agenda_next\"/>"
-                              "</ToolBar></gui>"));
+        connect(next, &QAction::triggered, this, [this] { showDate(m_shown.addDays(1)); });
+        setXML(QStringLiteral(
+            "<gui name=\"vantrel_agenda_part\">"
+            "<MenuBar><Menu name=\"agenda\"><text>&amp;Agenda</text>"
+            "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"
+            "<Action name=\"agenda_previous\"/><Action name=\"agenda_today\"/><Action name=\"agenda_next\"/>"
+            "</Menu></MenuBar>"
+            "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
+            "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"
+            "<Action name=\"agenda_previous\"/><Action name=\"agenda_today\"/><Action name=\"agenda_next\"/>"
+            "</ToolBar></gui>"));
 
         connect(m_input, &QLineEdit::returnPressed, this, &AgendaPart::addFromInput);
         connect(addButton, &QPushButton::clicked, this, &AgendaPart::addFromInput);
-        connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-            m_deleteAction->setEnabled(item != nullptr);
-        });
+        connect(m_list, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *item) { m_deleteAction->setEnabled(item != nullptr); });
         connect(m_store, &ItemStore::itemsChanged, this, &AgendaPart::fill);
         fill();
     }
@@ -144,15 +142,9 @@ public:
     }
 
     /*! The day shown, as yyyy-MM-dd. */
-    Q_INVOKABLE QString shownDate() const
-    {
-        return m_shown.toString(Qt::ISODate);
-    }
+    Q_INVOKABLE QString shownDate() const { return m_shown.toString(Qt::ISODate); }
 
-    Q_INVOKABLE QString problem() const
-    {
-        return m_store->problem();
-    }
+    Q_INVOKABLE QString problem() const { return m_store->problem(); }
 
 public Q_SLOTS:
     /*! Shows the entries of \a day. */
@@ -236,10 +228,7 @@ class AgendaPartFactory : public ZoPluginFactory
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "agendapart.json")
 public:
-    AgendaPartFactory()
-    {
-        registerPlugin<AgendaPart>();
-    }
+    AgendaPartFactory() { registerPlugin<AgendaPart>(); }
 };
 
 #include "agendapart.moc"

@@ -36,12 +36,8 @@ public:
         : DemoSummary(plugin, new ItemStore(QStringLiteral("agenda")), parent)
     {
         // Entries that have begun drop off, and "Tomorrow" becomes "Today".
-        connect(plugin->core(), &VantrelInterface::Core::minuteChanged, this, [this] {
-            updateSummary(false);
-        });
-        connect(plugin->core(), &VantrelInterface::Core::dayChanged, this, [this] {
-            updateSummary(false);
-        });
+        connect(plugin->core(), &VantrelInterface::Core::minuteChanged, this, [this] { updateSummary(false); });
+        connect(plugin->core(), &VantrelInterface::Core::dayChanged, this, [this] { updateSummary(false); });
         updateSummary(true);
     }
 
@@ -56,7 +52,8 @@ public:
         for (const QJsonObject &entry : next)
             lines.append(dayName(Agenda::date(entry), now.date()) + QLatin1Char(' ') + Agenda::line(entry));
         const int today = int(Agenda::entriesOn(items, now.date()).size());
-        setContent(lines, tr("Nothing coming up."), today == 1 ? tr("1 entry today") : tr("%1 entries today").arg(today));
+        setContent(
+            lines, tr("Nothing coming up."), today == 1 ? tr("1 entry today") : tr("%1 entries today").arg(today));
     }
 };
 
@@ -83,15 +80,9 @@ public:
         });
     }
 
-    int weight() const override
-    {
-        return 20;
-    }
+    int weight() const override { return 20; }
 
-    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override
-    {
-        return new AgendaSummary(this, parent);
-    }
+    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override { return new AgendaSummary(this, parent); }
 
 protected:
     ZoParts::Part *buildPart() override
@@ -99,7 +90,8 @@ protected:
         m_part = DemoPlugin::buildPart();
         // A part made after midnight passed unseen starts on the right day too.
         if (m_part)
-            QMetaObject::invokeMethod(m_part.data(), "setToday", Qt::DirectConnection, Q_ARG(QDate, QDate::currentDate()));
+            QMetaObject::invokeMethod(
+                m_part.data(), "setToday", Qt::DirectConnection, Q_ARG(QDate, QDate::currentDate()));
         return m_part;
     }
 
@@ -112,10 +104,7 @@ class AgendaPluginFactory : public ZoPluginFactory
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "agendaplugin.json")
 public:
-    AgendaPluginFactory()
-    {
-        registerPlugin<AgendaPlugin>();
-    }
+    AgendaPluginFactory() { registerPlugin<AgendaPlugin>(); }
 };
 }
 

@@ -14,7 +14,7 @@ namespace
 // Bump when a drawing changes, so that old files are not reused.
 const char iconSetVersion[] = "icons-1";
 
-const char *const themeNames[] = {"Adwaita", "Papirus", "Tango", "gnome"};
+const char *const themeNames[] = { "Adwaita", "Papirus", "Tango", "gnome" };
 
 QPen outline(const QColor &colour, qreal width = 4.0)
 {
@@ -65,14 +65,14 @@ bool draw(const QString &name, QPainter &p)
     if (name == QLatin1String("task-due")) {
         drawBadge(p, QColor(0x2e, 0x8b, 0x57));
         p.setPen(outline(white, 7));
-        p.drawPolyline(QPolygonF({QPointF(18, 33), QPointF(28, 43), QPointF(47, 21)}));
+        p.drawPolyline(QPolygonF({ QPointF(18, 33), QPointF(28, 43), QPointF(47, 21) }));
         return true;
     }
     if (name == QLatin1String("user-home") || name == QLatin1String("go-home")) {
         p.setPen(outline(QColor(0x35, 0x5e, 0x9c), 3));
         p.setBrush(QColor(0x72, 0x9f, 0xcf));
-        p.drawPolygon(QPolygonF({QPointF(32, 8), QPointF(58, 32), QPointF(50, 32), QPointF(50, 56), QPointF(14, 56),
-                                 QPointF(14, 32), QPointF(6, 32)}));
+        p.drawPolygon(QPolygonF({ QPointF(32, 8), QPointF(58, 32), QPointF(50, 32), QPointF(50, 56), QPointF(14, 56),
+            QPointF(14, 32), QPointF(6, 32) }));
         p.setBrush(white);
         p.drawRect(QRectF(27, 40, 10, 16));
         return true;
@@ -105,7 +105,7 @@ bool draw(const QString &name, QPainter &p)
         p.drawArc(QRectF(17, 17, 30, 30), 60 * 16, 270 * 16);
         p.setBrush(white);
         p.setPen(Qt::NoPen);
-        p.drawPolygon(QPolygonF({QPointF(38, 10), QPointF(50, 20), QPointF(36, 26)}));
+        p.drawPolygon(QPolygonF({ QPointF(38, 10), QPointF(50, 20), QPointF(36, 26) }));
         return true;
     }
     if (name == QLatin1String("application-exit")) {
@@ -120,11 +120,11 @@ bool draw(const QString &name, QPainter &p)
         drawBadge(p, QColor(0x55, 0x6b, 0x8d));
         p.setPen(outline(white, 7));
         if (name == QLatin1String("go-previous"))
-            p.drawPolyline(QPolygonF({QPointF(38, 18), QPointF(24, 32), QPointF(38, 46)}));
+            p.drawPolyline(QPolygonF({ QPointF(38, 18), QPointF(24, 32), QPointF(38, 46) }));
         else if (name == QLatin1String("go-next"))
-            p.drawPolyline(QPolygonF({QPointF(26, 18), QPointF(40, 32), QPointF(26, 46)}));
+            p.drawPolyline(QPolygonF({ QPointF(26, 18), QPointF(40, 32), QPointF(26, 46) }));
         else
-            p.drawPolyline(QPolygonF({QPointF(18, 38), QPointF(32, 24), QPointF(46, 38)}));
+            p.drawPolyline(QPolygonF({ QPointF(18, 38), QPointF(32, 24), QPointF(46, 38) }));
         return true;
     }
     if (name == QLatin1String("go-jump-today")) {
@@ -150,10 +150,9 @@ bool draw(const QString &name, QPainter &p)
     return false;
 }
 
-const char *const drawnNames[] = {"accessories-text-editor", "x-office-calendar", "appointment-new", "task-due", "user-home", "go-home",
-                                  "document-new", "list-add", "edit-delete", "list-remove", "edit-clear-all",
-                                  "view-refresh", "application-exit", "go-previous", "go-next", "go-top",
-                                  "go-jump-today", "help-about", "dialog-warning"};
+const char *const drawnNames[] = { "accessories-text-editor", "x-office-calendar", "appointment-new", "task-due",
+    "user-home", "go-home", "document-new", "list-add", "edit-delete", "list-remove", "edit-clear-all", "view-refresh",
+    "application-exit", "go-previous", "go-next", "go-top", "go-jump-today", "help-about", "dialog-warning" };
 
 // Writes the drawn icons as PNG files into a folder that QIcon searches when
 // the theme has no icon of a name.
@@ -196,7 +195,8 @@ void VantrelDemo::setUpLook()
         bool found = false;
         for (const char *theme : themeNames) {
             for (const QString &path : searchPaths) {
-                if (QFileInfo::exists(path + QLatin1Char('/') + QLatin1String(theme) + QStringLiteral("/index.theme"))) {
+                if (QFileInfo::exists(
+                        path + QLatin1Char('/') + QLatin1String(theme) + QStringLiteral("/index.theme"))) {
                     QIcon::setThemeName(QLatin1String(theme));
                     found = true;
                     break;

@@ -28,7 +28,8 @@ QLabel *VantrelDemo::makeProblemBanner(ItemStore *store, QWidget *parent)
     return banner;
 }
 
-QAction *VantrelDemo::addPartAction(ZoParts::Part *part, const QString &name, const QString &iconName, const QString &text)
+QAction *VantrelDemo::addPartAction(
+    ZoParts::Part *part, const QString &name, const QString &iconName, const QString &text)
 {
     auto *action = new QAction(icon(iconName), text, part);
     action->setObjectName(name);

@@ -42,8 +42,7 @@ public:
         , m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
         , m_addMethod(std::move(addMethod))
-    {
-    }
+    { }
 
     void addCommandLineOptions(QCommandLineParser *parser) override
     {
@@ -72,8 +71,8 @@ public:
         for (const QString &text : texts) {
             QString id;
             if (!part
-                || !QMetaObject::invokeMethod(part, m_addMethod.constData(), Qt::DirectConnection, Q_RETURN_ARG(QString, id),
-                                              Q_ARG(QString, text))
+                || !QMetaObject::invokeMethod(part, m_addMethod.constData(), Qt::DirectConnection,
+                    Q_RETURN_ARG(QString, id), Q_ARG(QString, text))
                 || id.isEmpty())
                 ++failed;
         }
@@ -90,12 +89,12 @@ private:
 class StandaloneHandlerFactory : public VantrelInterface::UniqueAppHandlerFactoryBase
 {
 public:
-    StandaloneHandlerFactory(StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests, QByteArray addMethod)
+    StandaloneHandlerFactory(
+        StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests, QByteArray addMethod)
         : m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
         , m_addMethod(std::move(addMethod))
-    {
-    }
+    { }
 
     VantrelInterface::UniqueAppHandler *makeHandler(VantrelInterface::Plugin *plugin) override
     {
@@ -111,8 +110,7 @@ private:
 
 DemoPlugin::DemoPlugin(QObject *parent, const QVariantList &args, const char *appName)
     : Plugin(coreOf(parent), parent, ZoPluginMetaData(args.value(0).toString()), appName)
-{
-}
+{ }
 
 DemoPlugin::~DemoPlugin() = default;
 
@@ -133,8 +131,9 @@ bool DemoPlugin::queryClose() const
         return true;
     QString problem;
     QMetaObject::invokeMethod(part, "problem", Qt::DirectConnection, Q_RETURN_ARG(QString, problem));
-    return QMessageBox::warning(core(), title(), tr("Your latest changes in %1 could not be saved:\n%2\n\nClose anyway?").arg(title(), problem),
-                                QMessageBox::Close | QMessageBox::Cancel)
+    return QMessageBox::warning(core(), title(),
+               tr("Your latest changes in %1 could not be saved:\n%2\n\nClose anyway?").arg(title(), problem),
+               QMessageBox::Close | QMessageBox::Cancel)
         == QMessageBox::Close;
 }
 
@@ -147,8 +146,8 @@ bool DemoPlugin::showAndCall(const char *method, const QVariant &argument)
     if (!argument.isValid())
         return QMetaObject::invokeMethod(part, method, Qt::DirectConnection);
     QString result;
-    return QMetaObject::invokeMethod(part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, result),
-                                     Q_ARG(QString, argument.toString()));
+    return QMetaObject::invokeMethod(
+        part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, result), Q_ARG(QString, argument.toString()));
 }
 
 QAction *DemoPlugin::addNewAction(const QIcon &icon, const QString &text, const char *method)
@@ -156,9 +155,7 @@ QAction *DemoPlugin::addNewAction(const QIcon &icon, const QString &text, const 
     auto *action = new QAction(icon, text, this);
     action->setObjectName(identifier() + QStringLiteral("_new"));
     const QByteArray name(method);
-    connect(action, &QAction::triggered, this, [this, name] {
-        showAndCall(name.constData());
-    });
+    connect(action, &QAction::triggered, this, [this, name] { showAndCall(name.constData()); });
     insertNewAction(action);
     return action;
 }
@@ -185,7 +182,8 @@ bool DemoPlugin::isRunningStandalone() const
 }
 
 void DemoPlugin::watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
-                                 const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod)
+    const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod)
 {
-    m_watcher = new VantrelInterface::UniqueAppWatcher(new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod)), this);
+    m_watcher = new VantrelInterface::UniqueAppWatcher(
+        new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod)), this);
 }

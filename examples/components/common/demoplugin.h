@@ -75,7 +75,7 @@ protected:
      * which is parsed with the options \a addOptions adds.
      */
     void watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
-                         const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod);
+        const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod);
 
 private:
     QPointer<ZoParts::Part> m_part;

@@ -29,13 +29,23 @@ using namespace VantrelDemo;
 namespace
 {
 // The files SQLite keeps beside a database; each is checked and kept aside with it.
-const char *const companionSuffixes[] = {"", "-wal", "-shm", "-journal"};
+const char *const companionSuffixes[] = { "", "-wal", "-shm", "-journal" };
 
 // A JSON file larger than this is not imported: no demo ever wrote one.
 const qint64 maxJsonSize = qint64(512) * 1024 * 1024;
 
 // SQLite's primary result codes, as QSqlError::nativeErrorCode() gives them.
-enum SqliteCode { Perm = 3, Busy = 5, Locked = 6, ReadOnly = 8, IoErr = 10, Corrupt = 11, Full = 13, CantOpen = 14, NotADb = 26 };
+enum SqliteCode {
+    Perm = 3,
+    Busy = 5,
+    Locked = 6,
+    ReadOnly = 8,
+    IoErr = 10,
+    Corrupt = 11,
+    Full = 13,
+    CantOpen = 14,
+    NotADb = 26
+};
 
 int sqliteCode(const QSqlError &error)
 {
@@ -87,7 +97,8 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 }
 
 // The single value \a sql gives, or \a fallback when it fails.
-QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {}, const QVariant &fallback = {})
+QVariant scalar(
+    const QSqlDatabase &db, const QString &sql, const QVariantList &values = {}, const QVariant &fallback = {})
 {
     QSqlQuery query = run(db, sql, values);
     return query.next() ? query.value(0) : fallback;
@@ -104,7 +115,10 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
 {
     // Unique in the process: each plug-in has its own copy of this code.
     static QAtomicInt serial;
-    m_connection = QStringLiteral("vantrel-demo-%1-%2-%3").arg(kind).arg(quintptr(this), 0, 16).arg(serial.fetchAndAddRelaxed(1));
+    m_connection = QStringLiteral("vantrel-demo-%1-%2-%3")
+                       .arg(kind)
+                       .arg(quintptr(this), 0, 16)
+                       .arg(serial.fetchAndAddRelaxed(1));
     // A change by another program touches the log file (or, when it is the
     // first or the last to have the database open, the folder); the data
     // version tells a real change from our own or from a mere look.
@@ -177,7 +191,8 @@ QString ItemStore::describe(const QSqlError &error) const
     // or index file that could not be made): the file system says why.
     const int code = sqliteCode(error);
     const QString dir = dataDirectory();
-    if ((code == CantOpen || code == ReadOnly || code == Perm || code == IoErr) && QFileInfo(dir).isDir() && !QFileInfo(dir).isWritable())
+    if ((code == CantOpen || code == ReadOnly || code == Perm || code == IoErr) && QFileInfo(dir).isDir()
+        && !QFileInfo(dir).isWritable())
         return tr("The folder %1 is read-only, so nothing can be written there.").arg(nativePath(dir));
     if ((code == IoErr || code == CantOpen) && QStorageInfo(dir).bytesAvailable() < 256 * 1024)
         return tr("The disk is full. Free some space and try again.");
@@ -188,7 +203,8 @@ QString ItemStore::describe(const QSqlError &error) const
         return tr("The folder %1 is read-only, so nothing can be written there.").arg(nativePath(dataDirectory()));
     case Busy:
     case Locked:
-        return tr("Another program kept the data locked for more than %1 seconds. Try again in a moment.").arg(lockTimeout / 1000);
+        return tr("Another program kept the data locked for more than %1 seconds. Try again in a moment.")
+            .arg(lockTimeout / 1000);
     case Corrupt:
     case NotADb:
         return tr("The data file is damaged.");
@@ -215,7 +231,8 @@ bool ItemStore::keepAside(const QString &reason)
             continue;
         if (!QFile::rename(from, aside + QLatin1String(suffix))) {
             m_problem.clear();
-            setProblem(tr("%1 cannot be used (%2) and could not be moved aside. Nothing will be saved until it is fixed or removed.")
+            setProblem(tr("%1 cannot be used (%2) and could not be moved aside. Nothing will be saved until it is "
+                          "fixed or removed.")
                            .arg(nativePath(from), reason));
             return false;
         }
@@ -247,7 +264,8 @@ bool ItemStore::open()
         else if (!info.isFile())
             fault = tr("is not a regular file");
         if (!fault.isEmpty()) {
-            if (!keepAside(suffix[0] ? tr("the file %1 beside it %2").arg(info.fileName(), fault) : tr("it %1").arg(fault)))
+            if (!keepAside(
+                    suffix[0] ? tr("the file %1 beside it %2").arg(info.fileName(), fault) : tr("it %1").arg(fault)))
                 return false;
             break;
         }
@@ -275,7 +293,8 @@ bool ItemStore::open()
             {
                 QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                 check.setDatabaseName(m_path);
-                check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(lockTimeout));
+                check.setConnectOptions(
+                    QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(lockTimeout));
                 if (check.open()) {
                     QSqlQuery query = run(check, QStringLiteral("PRAGMA quick_check"));
                     if (query.next()) {
@@ -307,7 +326,8 @@ bool ItemStore::open()
                 return false;
         } else if (version > formatVersion) {
             readOnly = true;
-            setProblem(tr("%1 was written by a newer program (format %2). It is shown read-only so that nothing in it is lost.")
+            setProblem(tr(
+                "%1 was written by a newer program (format %2). It is shown read-only so that nothing in it is lost.")
                            .arg(nativePath(m_path))
                            .arg(version));
         }
@@ -317,7 +337,7 @@ bool ItemStore::open()
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_path);
     db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString())
-                         + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockTimeout));
+        + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockTimeout));
     if (!db.open()) {
         m_retryOpen = true;
         setProblem(tr("%1 could not be opened: %2").arg(nativePath(m_path), describe(db.lastError())));
@@ -349,7 +369,8 @@ void ItemStore::openForReading()
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
-        db.setDatabaseName(QStringLiteral("file:%1?immutable=1").arg(QString::fromUtf8(QUrl::fromLocalFile(m_path).toEncoded(QUrl::RemoveScheme))));
+        db.setDatabaseName(QStringLiteral("file:%1?immutable=1")
+                               .arg(QString::fromUtf8(QUrl::fromLocalFile(m_path).toEncoded(QUrl::RemoveScheme))));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         if (!db.open() || scalar(db, QStringLiteral("PRAGMA user_version"), {}, -1).toInt() != formatVersion) {
             db.close();
@@ -393,10 +414,11 @@ bool ItemStore::createOrImport()
     importJson(&imported, &importNote);
 
     QSqlError error;
-    const QStringList statements = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS items (key INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
-                       " title TEXT NOT NULL, modified TEXT NOT NULL DEFAULT '', content TEXT NOT NULL)"),
-        QStringLiteral("PRAGMA user_version=%1").arg(formatVersion)};
+    const QStringList statements
+        = { QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS items (key INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+                " title TEXT NOT NULL, modified TEXT NOT NULL DEFAULT '', content TEXT NOT NULL)"),
+              QStringLiteral("PRAGMA user_version=%1").arg(formatVersion) };
     for (const QString &statement : statements) {
         if (!error.isValid())
             error = run(db, statement).lastError();
@@ -480,8 +502,8 @@ void ItemStore::importJson(QList<QJsonObject> *items, QString *note)
     else if (!root.value(QStringLiteral("items")).isArray())
         fault = tr("it has no list of items");
     else if (!version.isUndefined() && !(version.isDouble() && version.toDouble() == 1))
-        fault = tr("its format %1 is not one this program knows").arg(version.isDouble() ? QString::number(version.toDouble())
-                                                                                        : version.toVariant().toString());
+        fault = tr("its format %1 is not one this program knows")
+                    .arg(version.isDouble() ? QString::number(version.toDouble()) : version.toVariant().toString());
     if (!fault.isEmpty()) {
         *note = tr("%1 could not be imported (%2). %3").arg(nativePath(path), fault, left);
         return;
@@ -506,7 +528,7 @@ void ItemStore::watch()
     QStringList paths;
     if (!m_watcher->directories().contains(dir) && QFileInfo(dir).isDir())
         paths.append(dir);
-    for (const QString &file : {m_path, m_path + QStringLiteral("-wal")}) {
+    for (const QString &file : { m_path, m_path + QStringLiteral("-wal") }) {
         if (!m_watcher->files().contains(file) && QFileInfo(file).isFile())
             paths.append(file);
     }
@@ -529,16 +551,17 @@ void ItemStore::checkForChanges()
 
 int ItemStore::count() const
 {
-    return scalar(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT COUNT(*) FROM items"), {}, 0).toInt();
+    return scalar(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT COUNT(*) FROM items"), {}, 0)
+        .toInt();
 }
 
 QList<QJsonObject> ItemStore::items(int offset, int limit) const
 {
     QList<QJsonObject> result;
     QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
-                          QStringLiteral("SELECT content FROM items ORDER BY key %1 LIMIT ? OFFSET ?")
-                              .arg(m_order == Order::NewestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")),
-                          {limit, offset});
+        QStringLiteral("SELECT content FROM items ORDER BY key %1 LIMIT ? OFFSET ?")
+            .arg(m_order == Order::NewestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+        { limit, offset });
     while (query.next())
         result.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
     return result;
@@ -546,7 +569,8 @@ QList<QJsonObject> ItemStore::items(int offset, int limit) const
 
 QJsonObject ItemStore::item(const QString &id) const
 {
-    const QVariant content = scalar(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT content FROM items WHERE id = ?"), {id});
+    const QVariant content = scalar(
+        QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT content FROM items WHERE id = ?"), { id });
     return QJsonDocument::fromJson(content.toString().toUtf8()).object();
 }
 
@@ -564,20 +588,21 @@ QList<ItemStore::Row> ItemStore::rows(qint64 afterKey, int limit) const
     QList<Row> result;
     QSqlQuery query = run(QSqlDatabase::database(m_connection, false), sql, values);
     while (query.next())
-        result.append(Row{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(), query.value(3).toString()});
+        result.append(Row { query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+            query.value(3).toString() });
     return result;
 }
 
 int ItemStore::position(const QString &id) const
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const QVariant key = scalar(db, QStringLiteral("SELECT key FROM items WHERE id = ?"), {id});
+    const QVariant key = scalar(db, QStringLiteral("SELECT key FROM items WHERE id = ?"), { id });
     if (!key.isValid())
         return -1;
     return scalar(db,
-                  m_order == Order::NewestFirst ? QStringLiteral("SELECT COUNT(*) FROM items WHERE key > ?")
-                                                : QStringLiteral("SELECT COUNT(*) FROM items WHERE key < ?"),
-                  {key}, -1)
+        m_order == Order::NewestFirst ? QStringLiteral("SELECT COUNT(*) FROM items WHERE key > ?")
+                                      : QStringLiteral("SELECT COUNT(*) FROM items WHERE key < ?"),
+        { key }, -1)
         .toInt();
 }
 
@@ -669,7 +694,7 @@ bool ItemStore::addItems(const QList<QJsonObject> &items)
 
 bool ItemStore::addItem(const QJsonObject &item)
 {
-    return addItems({item});
+    return addItems({ item });
 }
 
 bool ItemStore::putItem(const QJsonObject &item)
@@ -704,7 +729,7 @@ bool ItemStore::removeItems(const QStringList &ids)
 
 bool ItemStore::removeItem(const QString &id)
 {
-    return removeItems({id});
+    return removeItems({ id });
 }
 
 QString ItemStore::backUp(QString *errorString) const
@@ -717,7 +742,8 @@ QString ItemStore::backUp(QString *errorString) const
     }
     const QString dir = dataDirectory() + QStringLiteral("/backups");
     QDir().mkpath(dir);
-    const QString target = freeName(dir + QLatin1Char('/') + m_kind + QLatin1Char('-'), QString()) + QStringLiteral(".sqlite");
+    const QString target
+        = freeName(dir + QLatin1Char('/') + m_kind + QLatin1Char('-'), QString()) + QStringLiteral(".sqlite");
     // A consistent copy of the database as it is now, made by SQLite itself.
     QString quoted = target;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));

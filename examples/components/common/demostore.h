@@ -57,7 +57,8 @@ public:
     using TitleFunction = std::function<QString(const QJsonObject &item)>;
 
     /*! An item as a list shows it, without its content. */
-    struct Row {
+    struct Row
+    {
         qint64 key = 0;
         QString id;
         QString title;
@@ -68,7 +69,8 @@ public:
      * Opens the database of \a kind; \a title gives an item's list title
      * (by default its "title" field).
      */
-    explicit ItemStore(const QString &kind, Order order = Order::OldestFirst, TitleFunction title = {}, QObject *parent = nullptr);
+    explicit ItemStore(
+        const QString &kind, Order order = Order::OldestFirst, TitleFunction title = {}, QObject *parent = nullptr);
     ~ItemStore() override;
 
     /*! The folder of the demo's data files in the user's data location. */

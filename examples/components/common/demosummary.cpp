@@ -65,9 +65,7 @@ DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, ItemStore *store, QWi
     footer->addWidget(m_open);
     layout->addLayout(footer);
 
-    connect(m_store, &ItemStore::itemsChanged, this, [this] {
-        updateSummary(false);
-    });
+    connect(m_store, &ItemStore::itemsChanged, this, [this] { updateSummary(false); });
 }
 
 DemoSummary::~DemoSummary() = default;

@@ -44,7 +44,8 @@ protected:
     /*! The component's items. */
     ItemStore *store() const;
 
-    /*! Shows \a lines (plain text, one per line, at most a handful) or \a emptyText when there are none, and \a footer. */
+    /*! Shows \a lines (plain text, one per line, at most a handful) or \a emptyText when there are none, and \a footer.
+     */
     void setContent(const QStringList &lines, const QString &emptyText, const QString &footer);
 
     void paintEvent(QPaintEvent *event) override;

@@ -20,7 +20,7 @@ void ItemModel::setIcon(const QIcon &icon)
 {
     m_icon = icon;
     if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::DecorationRole});
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), { Qt::DecorationRole });
 }
 
 void ItemModel::setEmptyTitle(const QString &text)
@@ -45,7 +45,8 @@ QVariant ItemModel::data(const QModelIndex &index, int role) const
         return m_icon.isNull() ? QVariant() : QVariant(m_icon);
     case Qt::ToolTipRole: {
         const QDateTime modified = QDateTime::fromString(row.modified, Qt::ISODate);
-        return modified.isValid() ? tr("Changed %1").arg(QLocale().toString(modified, QLocale::ShortFormat)) : QVariant();
+        return modified.isValid() ? tr("Changed %1").arg(QLocale().toString(modified, QLocale::ShortFormat))
+                                  : QVariant();
     }
     case IdRole:
         return row.id;
@@ -107,7 +108,7 @@ void ItemModel::setTitle(const QString &id, const QString &title)
     if (row < 0)
         return;
     m_rows[row].title = title.left(ItemStore::titleLength);
-    Q_EMIT dataChanged(index(row), index(row), {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(row), index(row), { Qt::DisplayRole });
 }
 
 void ItemModel::reload()

@@ -14,12 +14,12 @@ using namespace VantrelDemo;
 
 StandaloneApplication::StandaloneApplication(int &argc, char **argv[])
     : PimUniqueApplication(argc, argv)
-{
-}
+{ }
 
 StandaloneApplication::~StandaloneApplication() = default;
 
-int StandaloneApplication::run(const StandaloneProgram &program, const std::function<void(StandaloneWindow &window)> &prepare)
+int StandaloneApplication::run(
+    const StandaloneProgram &program, const std::function<void(StandaloneWindow &window)> &prepare)
 {
     m_program = program;
     QCoreApplication::setOrganizationName(QStringLiteral("vantrel-demo"));
@@ -73,7 +73,8 @@ bool StandaloneApplication::addPending()
     bool added = true;
     for (const QString &text : std::as_const(m_pending)) {
         QString id;
-        QMetaObject::invokeMethod(part, m_program.addMethod, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, text));
+        QMetaObject::invokeMethod(
+            part, m_program.addMethod, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, text));
         added = added && !id.isEmpty();
     }
     m_pending.clear();

@@ -18,7 +18,8 @@ namespace VantrelDemo
 class StandaloneWindow;
 
 /*! What tells one component's standalone program from another's. */
-struct StandaloneProgram {
+struct StandaloneProgram
+{
     /*! The application name the program runs under, e.g. "vantrel_notes". */
     QString name;
     /*! The program's title, shown in its window and its about data. */

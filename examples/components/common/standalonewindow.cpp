@@ -65,9 +65,9 @@ StandaloneWindow::StandaloneWindow(const QString &partLibrary, const QString &ti
     connect(about, &QAction::triggered, this, [this] {
         const ZoAboutData data = ZoAboutData::applicationData();
         QMessageBox::about(this, tr("About %1").arg(m_title),
-                           tr("<h3>%1 %2</h3><p>%3</p><p>Part of the Vantrel demo. Started while the Vantrel shell "
-                              "runs, this program hands over to the shell.</p>")
-                               .arg(m_title, data.version(), data.shortDescription()));
+            tr("<h3>%1 %2</h3><p>%3</p><p>Part of the Vantrel demo. Started while the Vantrel shell "
+               "runs, this program hands over to the shell.</p>")
+                .arg(m_title, data.version(), data.shortDescription()));
     });
     ZoXMLGUIClient::addAction(QStringLiteral("help_about"), about);
     setXML(QStringLiteral("<gui name=\"standalone\"><MenuBar>"
@@ -76,8 +76,8 @@ StandaloneWindow::StandaloneWindow(const QString &partLibrary, const QString &ti
                           "</MenuBar></gui>"));
     guiFactory()->rebuild();
 
-    const ZoPluginFactory::Result<ZoParts::Part> result =
-        ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(partLibrary), this);
+    const ZoPluginFactory::Result<ZoParts::Part> result
+        = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(partLibrary), this);
     m_part = result.plugin;
     if (m_part) {
         setCentralWidget(m_part->widget());
@@ -101,7 +101,7 @@ StandaloneWindow::StandaloneWindow(const QString &partLibrary, const QString &ti
     if (WindowBus::scriptingRequested()) {
         auto *bus = new WindowBus(this);
         bus->setComponentAccess([] { return QCoreApplication::applicationName(); },
-                                [](const QString &id) { return id == QCoreApplication::applicationName(); });
+            [](const QString &id) { return id == QCoreApplication::applicationName(); });
     }
 
     QSettings settings;
@@ -133,8 +133,9 @@ void StandaloneWindow::closeEvent(QCloseEvent *event)
     if (!saved) {
         QString problem;
         QMetaObject::invokeMethod(m_part.data(), "problem", Qt::DirectConnection, Q_RETURN_ARG(QString, problem));
-        if (QMessageBox::warning(this, m_title, tr("Your latest changes could not be saved:\n%1\n\nClose anyway?").arg(problem),
-                                 QMessageBox::Close | QMessageBox::Cancel)
+        if (QMessageBox::warning(this, m_title,
+                tr("Your latest changes could not be saved:\n%1\n\nClose anyway?").arg(problem),
+                QMessageBox::Close | QMessageBox::Cancel)
             != QMessageBox::Close) {
             event->ignore();
             return;

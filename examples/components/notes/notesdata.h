@@ -34,7 +34,7 @@ inline QString title(const QJsonObject &note)
 inline QCommandLineOption newOption()
 {
     return QCommandLineOption(QStringLiteral("new"), QCoreApplication::translate("Notes", "Adds a note with <text>."),
-                              QStringLiteral("text"));
+        QStringLiteral("text"));
 }
 
 /*! An empty note to write in; also the "New Note" action of the program's desktop file. */
@@ -50,7 +50,8 @@ inline void addOptions(QCommandLineParser *parser)
     parser->addOption(newNoteOption());
 }
 
-/*! The texts of the notes a parsed command line asks for, in order: those of --new, then an empty one for --new-note. */
+/*! The texts of the notes a parsed command line asks for, in order: those of --new, then an empty one for --new-note.
+ */
 inline QStringList requestedNotes(const QCommandLineParser &parser)
 {
     QStringList texts = parser.values(newOption());

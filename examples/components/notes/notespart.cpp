@@ -61,7 +61,7 @@ public:
         splitter->addWidget(m_list);
         splitter->addWidget(m_editor);
         splitter->setStretchFactor(1, 3);
-        splitter->setSizes({240, 560});
+        splitter->setSizes({ 240, 560 });
         layout->addWidget(splitter, 1);
         setWidget(page);
 
@@ -69,12 +69,14 @@ public:
         m_newAction->setShortcut(QKeySequence::New);
         connect(m_newAction, &QAction::triggered, this, &NotesPart::newNote);
 
-        m_deleteAction = addPartAction(this, QStringLiteral("notes_delete"), QStringLiteral("edit-delete"), tr("&Delete Note"));
+        m_deleteAction
+            = addPartAction(this, QStringLiteral("notes_delete"), QStringLiteral("edit-delete"), tr("&Delete Note"));
         connect(m_deleteAction, &QAction::triggered, this, &NotesPart::deleteCurrent);
 
         // Keeps the program's own window above others, like a sticky note.
         // It means nothing inside the shell, which hides it there.
-        m_keepAboveAction = addPartAction(this, QStringLiteral("notes_keep_above"), QStringLiteral("go-top"), tr("&Keep Window Above"));
+        m_keepAboveAction = addPartAction(
+            this, QStringLiteral("notes_keep_above"), QStringLiteral("go-top"), tr("&Keep Window Above"));
         m_keepAboveAction->setCheckable(true);
         connect(m_keepAboveAction, &QAction::toggled, this, [this](bool on) {
             QWidget *top = widget() ? widget()->window() : nullptr;
@@ -107,24 +109,20 @@ public:
             const QString title = Notes::title(note);
             m_model->setTitle(m_currentId, title.isEmpty() ? emptyTitle() : title);
         });
-        connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-            if (m_loading)
-                return;
-            flush();
-            showNote(m_model->idAt(current.row()));
-        });
+        connect(
+            m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+                if (m_loading)
+                    return;
+                flush();
+                showNote(m_model->idAt(current.row()));
+            });
         // The model reads its rows again on each change; the note being
         // edited stays chosen, and is read again unless it has unsaved typing.
-        connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-            selectNote(m_currentId);
-        });
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] { selectNote(m_currentId); });
         selectNote(QString());
     }
 
-    ~NotesPart() override
-    {
-        flush();
-    }
+    ~NotesPart() override { flush(); }
 
     /*!
      * Adds a note holding \a text at the top of the list and shows it. Returns
@@ -170,7 +168,8 @@ public:
         return texts;
     }
 
-    /*! Saves the text being edited and every note not saved yet. False when some could not be saved (problem() says why). */
+    /*! Saves the text being edited and every note not saved yet. False when some could not be saved (problem() says
+     * why). */
     Q_INVOKABLE bool flush()
     {
         m_saveTimer->stop();
@@ -193,10 +192,7 @@ public:
     }
 
     /*! What went wrong with the notes, or empty. */
-    Q_INVOKABLE QString problem() const
-    {
-        return m_store->problem();
-    }
+    Q_INVOKABLE QString problem() const { return m_store->problem(); }
 
 public Q_SLOTS:
     /*! Adds an empty note and puts the cursor in it. */
@@ -208,10 +204,7 @@ public Q_SLOTS:
     }
 
 private:
-    static QString emptyTitle()
-    {
-        return tr("(empty note)");
-    }
+    static QString emptyTitle() { return tr("(empty note)"); }
 
     qsizetype indexOfUnsaved(const QString &id) const
     {
@@ -222,10 +215,7 @@ private:
         return -1;
     }
 
-    bool containsNote(const QString &id) const
-    {
-        return indexOfUnsaved(id) >= 0;
-    }
+    bool containsNote(const QString &id) const { return indexOfUnsaved(id) >= 0; }
 
     void keepUnsaved(const QJsonObject &note)
     {
@@ -282,11 +272,13 @@ private:
         if (m_editor->toPlainText() != text) {
             // A very long line is broken anywhere, so that laying it out
             // does not search it for word boundaries.
-            m_editor->setWordWrapMode(longestLine(text) > 10000 ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+            m_editor->setWordWrapMode(
+                longestLine(text) > 10000 ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
             m_editor->setPlainText(text);
         }
         m_editor->setEnabled(!id.isEmpty());
-        m_editor->setPlaceholderText(id.isEmpty() ? tr("No notes yet. Choose New Note to write one.") : tr("Write your note here."));
+        m_editor->setPlaceholderText(
+            id.isEmpty() ? tr("No notes yet. Choose New Note to write one.") : tr("Write your note here."));
         m_deleteAction->setEnabled(!id.isEmpty());
         m_loading = false;
     }
@@ -351,10 +343,7 @@ class NotesPartFactory : public ZoPluginFactory
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "notespart.json")
 public:
-    NotesPartFactory()
-    {
-        registerPlugin<NotesPart>();
-    }
+    NotesPartFactory() { registerPlugin<NotesPart>(); }
 };
 
 #include "notespart.moc"

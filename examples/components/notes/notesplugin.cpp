@@ -9,7 +9,6 @@
 
 #include <Zo/zopluginfactory.h>
 
-
 using namespace VantrelDemo;
 
 namespace
@@ -19,7 +18,8 @@ class NotesSummary : public DemoSummary
     Q_OBJECT
 public:
     NotesSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title), parent)
+        : DemoSummary(
+            plugin, new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title), parent)
     {
         updateSummary(true);
     }
@@ -56,21 +56,12 @@ public:
         watchStandalone(&Notes::addOptions, &Notes::requestedNotes, "addNote");
     }
 
-    int weight() const override
-    {
-        return 10;
-    }
+    int weight() const override { return 10; }
 
     // The program's "Keep Window Above" would pin the whole shell: not here.
-    QStringList invisibleToolbarActions() const override
-    {
-        return {QStringLiteral("notes_keep_above")};
-    }
+    QStringList invisibleToolbarActions() const override { return { QStringLiteral("notes_keep_above") }; }
 
-    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override
-    {
-        return new NotesSummary(this, parent);
-    }
+    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override { return new NotesSummary(this, parent); }
 };
 
 class NotesPluginFactory : public ZoPluginFactory
@@ -78,10 +69,7 @@ class NotesPluginFactory : public ZoPluginFactory
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "notesplugin.json")
 public:
-    NotesPluginFactory()
-    {
-        registerPlugin<NotesPlugin>();
-    }
+    NotesPluginFactory() { registerPlugin<NotesPlugin>(); }
 };
 }
 

@@ -54,11 +54,14 @@ public:
         layout->addWidget(m_countLabel);
         setWidget(page);
 
-        QAction *newTask = addPartAction(this, QStringLiteral("tasks_new"), QStringLiteral("list-add"), tr("&New Task"));
+        QAction *newTask
+            = addPartAction(this, QStringLiteral("tasks_new"), QStringLiteral("list-add"), tr("&New Task"));
         connect(newTask, &QAction::triggered, this, &TasksPart::newTask);
-        m_deleteAction = addPartAction(this, QStringLiteral("tasks_delete"), QStringLiteral("edit-delete"), tr("&Delete Task"));
+        m_deleteAction
+            = addPartAction(this, QStringLiteral("tasks_delete"), QStringLiteral("edit-delete"), tr("&Delete Task"));
         connect(m_deleteAction, &QAction::triggered, this, &TasksPart::deleteCurrent);
-        m_clearAction = addPartAction(this, QStringLiteral("tasks_clear_done"), QStringLiteral("edit-clear-all"), tr("&Remove Completed"));
+        m_clearAction = addPartAction(
+            this, QStringLiteral("tasks_clear_done"), QStringLiteral("edit-clear-all"), tr("&Remove Completed"));
         connect(m_clearAction, &QAction::triggered, this, &TasksPart::removeCompleted);
         setXML(QStringLiteral("<gui name=\"vantrel_tasks_part\">"
                               "<MenuBar><Menu name=\"tasks\"><text>&amp;Tasks</text>"
@@ -70,9 +73,8 @@ public:
 
         connect(m_input, &QLineEdit::returnPressed, this, &TasksPart::addFromInput);
         connect(addButton, &QPushButton::clicked, this, &TasksPart::addFromInput);
-        connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-            m_deleteAction->setEnabled(item != nullptr);
-        });
+        connect(m_list, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem *item) { m_deleteAction->setEnabled(item != nullptr); });
         connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
             if (m_loading)
                 return;
@@ -122,10 +124,7 @@ public:
         return titles;
     }
 
-    Q_INVOKABLE QString problem() const
-    {
-        return m_store->problem();
-    }
+    Q_INVOKABLE QString problem() const { return m_store->problem(); }
 
 public Q_SLOTS:
     /*! Puts the cursor in the line that adds a task. */
@@ -161,8 +160,8 @@ private:
             if (item->data(idRole).toString() == selected)
                 m_list->setCurrentItem(item);
         }
-        m_countLabel->setText(items.isEmpty() ? tr("No tasks yet.")
-                                              : tr("%1 open, %2 done").arg(open).arg(items.size() - open));
+        m_countLabel->setText(
+            items.isEmpty() ? tr("No tasks yet.") : tr("%1 open, %2 done").arg(open).arg(items.size() - open));
         m_deleteAction->setEnabled(m_list->currentItem() != nullptr);
         m_clearAction->setEnabled(open < items.size());
         m_loading = false;
@@ -208,10 +207,7 @@ class TasksPartFactory : public ZoPluginFactory
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "taskspart.json")
 public:
-    TasksPartFactory()
-    {
-        registerPlugin<TasksPart>();
-    }
+    TasksPartFactory() { registerPlugin<TasksPart>(); }
 };
 
 #include "taskspart.moc"

@@ -9,7 +9,6 @@
 
 #include <Zo/zopluginfactory.h>
 
-
 using namespace VantrelDemo;
 
 namespace
@@ -39,7 +38,7 @@ public:
                 lines.append(Tasks::title(task));
         }
         setContent(lines, items.isEmpty() ? tr("No tasks yet.") : tr("All done."),
-                   tr("%1 open, %2 done").arg(open).arg(items.size() - open));
+            tr("%1 open, %2 done").arg(open).arg(items.size() - open));
     }
 };
 
@@ -58,15 +57,9 @@ public:
         addBackUpAction(tr("Back Up &Tasks"), QStringLiteral("tasks"));
     }
 
-    int weight() const override
-    {
-        return 30;
-    }
+    int weight() const override { return 30; }
 
-    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override
-    {
-        return new TasksSummary(this, parent);
-    }
+    VantrelInterface::Summary *createSummaryWidget(QWidget *parent) override { return new TasksSummary(this, parent); }
 };
 
 class TasksPluginFactory : public ZoPluginFactory
@@ -74,10 +67,7 @@ class TasksPluginFactory : public ZoPluginFactory
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "tasksplugin.json")
 public:
-    TasksPluginFactory()
-    {
-        registerPlugin<TasksPlugin>();
-    }
+    TasksPluginFactory() { registerPlugin<TasksPlugin>(); }
 };
 }
 

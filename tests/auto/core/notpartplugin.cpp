@@ -20,9 +20,7 @@ public:
             return nullptr;
         auto *object = new QObject(parent);
         ++m_liveObjects;
-        connect(object, &QObject::destroyed, this, [this] {
-            --m_liveObjects;
-        });
+        connect(object, &QObject::destroyed, this, [this] { --m_liveObjects; });
         return object;
     }
 

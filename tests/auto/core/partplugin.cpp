@@ -9,10 +9,7 @@ class TestPartFactory : public ZoPluginFactory
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.vantrel.ZoPluginFactory" FILE "partplugin.json")
 public:
-    TestPartFactory()
-    {
-        registerPlugin<TestPart>();
-    }
+    TestPartFactory() { registerPlugin<TestPart>(); }
 };
 
 #include "partplugin.moc"

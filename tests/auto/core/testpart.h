@@ -17,7 +17,8 @@ public:
     {
         setWidget(new QLabel(QStringLiteral("test part"), parentWidget));
         setProperty("args", args);
-        setXML(QStringLiteral("<gui name=\"testpart\"><ToolBar name=\"mainToolBar\"><Action name=\"test_action\"/></ToolBar></gui>"));
+        setXML(QStringLiteral(
+            "<gui name=\"testpart\"><ToolBar name=\"mainToolBar\"><Action name=\"test_action\"/></ToolBar></gui>"));
     }
 };
 

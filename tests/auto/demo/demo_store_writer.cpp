@@ -61,7 +61,8 @@ int fill(qint64 left);
 int throughPart(const QString &kind, const QString &text, qint64 fillTo)
 {
     VantrelDemo::addPluginDirectories();
-    const auto result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(QStringLiteral("vantrel_%1_part").arg(kind)));
+    const auto result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
+        ZoPluginMetaData(QStringLiteral("vantrel_%1_part").arg(kind)));
     if (!result.plugin) {
         say(QStringLiteral("no part: ") + result.errorString);
         return 2;
@@ -69,7 +70,9 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
     ZoParts::Part *part = result.plugin;
     if (fillTo >= 0 && fill(fillTo) != 0)
         return 2;
-    const char *method = kind == QLatin1String("notes") ? "addNote" : kind == QLatin1String("agenda") ? "addEntry" : "addTask";
+    const char *method = kind == QLatin1String("notes") ? "addNote"
+        : kind == QLatin1String("agenda")               ? "addEntry"
+                                                        : "addTask";
     QString id;
     QMetaObject::invokeMethod(part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, text));
     if (!id.isEmpty()) {
@@ -99,9 +102,12 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
         if (kind == QLatin1String("notes"))
             QMetaObject::invokeMethod(part, "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
         else if (!kept.isEmpty())
-            QMetaObject::invokeMethod(part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, kept.constFirst()));
+            QMetaObject::invokeMethod(
+                part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, kept.constFirst()));
         saved = saved || !id.isEmpty();
-        say(QStringLiteral("saved later: %1, stored: %2").arg(saved ? QStringLiteral("yes") : QStringLiteral("no")).arg(ItemStore(kind).count()));
+        say(QStringLiteral("saved later: %1, stored: %2")
+                .arg(saved ? QStringLiteral("yes") : QStringLiteral("no"))
+                .arg(ItemStore(kind).count()));
     }
     delete part;
     return 1;
@@ -134,7 +140,7 @@ int main(int argc, char *argv[])
         // ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
         const rlim_t bytes = args.at(1).toULongLong();
-        const rlimit limit{bytes, bytes};
+        const rlimit limit { bytes, bytes };
         setrlimit(RLIMIT_FSIZE, &limit);
         args = args.mid(2);
     }

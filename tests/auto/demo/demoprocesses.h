@@ -28,8 +28,7 @@ inline qint64 owner(const QString &service)
 }
 
 /*! Calls \a method of the window interface of the program owning \a service. */
-template<typename T>
-T ask(const QString &service, const QString &method, const QVariantList &arguments = {})
+template<typename T> T ask(const QString &service, const QString &method, const QVariantList &arguments = {})
 {
     QDBusInterface window(service, QStringLiteral("/MainWindow"), QStringLiteral("org.vantrel.demo.MainWindow"));
     const QDBusReply<T> reply = window.callWithArgumentList(QDBus::Block, method, arguments);

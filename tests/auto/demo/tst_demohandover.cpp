@@ -36,14 +36,16 @@ QStringList stored(const QString &kind, const QString &field)
 qint64 bytesAvailable(const QString &path)
 {
     struct statvfs info;
-    return statvfs(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.f_bavail) * qint64(info.f_frsize) : -1;
+    return statvfs(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.f_bavail) * qint64(info.f_frsize)
+                                                                    : -1;
 }
 
 // Runs a program that must hand its arguments over and end at once.
 QString handOver(Programs &programs, const QString &program, const QStringList &arguments, bool *ended)
 {
     QProcess *process = programs.start(program, arguments);
-    *ended = process->waitForFinished(30000) && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    *ended
+        = process->waitForFinished(30000) && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     return QString::fromLocal8Bit(process->readAllStandardOutput());
 }
 }
@@ -61,7 +63,8 @@ private Q_SLOTS:
     void init()
     {
         // Programs of the previous test are gone, and so are their names.
-        QTRY_VERIFY_WITH_TIMEOUT(owner(shellService) == 0 && owner(notesService) == 0 && owner(agendaService) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            owner(shellService) == 0 && owner(notesService) == 0 && owner(agendaService) == 0, 10000);
         QDir(ItemStore::dataDirectory()).removeRecursively();
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vantrel-demo"))
             .removeRecursively();
@@ -73,7 +76,8 @@ private Q_SLOTS:
         QProcess *notes = programs.start(QStringLiteral("vantrel-notes"));
         QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), notes->processId(), 20000);
         QProcess *shell = programs.start(QStringLiteral("vantrel-shell"));
-        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
         QCOMPARE(owner(shellService), shell->processId());
         // The shell leaves the running program its name, and takes the others.
         QCOMPARE(owner(notesService), notes->processId());
@@ -81,9 +85,11 @@ private Q_SLOTS:
 
         // A second start goes to the program, not to the shell.
         bool ended = false;
-        handOver(programs, QStringLiteral("vantrel-notes"), {QStringLiteral("--new"), QStringLiteral("to the program")}, &ended);
+        handOver(programs, QStringLiteral("vantrel-notes"),
+            { QStringLiteral("--new"), QStringLiteral("to the program") }, &ended);
         QVERIFY(ended);
-        QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(QStringLiteral("to the program")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stored(QStringLiteral("notes"), QStringLiteral("text")).contains(QStringLiteral("to the program")), 10000);
         QCOMPARE(notes->state(), QProcess::Running);
         QCOMPARE(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"));
 
@@ -94,10 +100,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), shell->processId(), 10000);
 
         // From now on a start is handed to the shell, which shows the note.
-        const QString said = handOver(programs, QStringLiteral("vantrel-notes"), {QStringLiteral("--new"), QStringLiteral("to the shell")}, &ended);
+        const QString said = handOver(programs, QStringLiteral("vantrel-notes"),
+            { QStringLiteral("--new"), QStringLiteral("to the shell") }, &ended);
         QVERIFY2(ended, qPrintable(said));
-        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("notes"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(QStringLiteral("to the shell")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("notes"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stored(QStringLiteral("notes"), QStringLiteral("text")).contains(QStringLiteral("to the shell")), 10000);
         QVERIFY(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(QStringLiteral("to the program")));
         QCOMPARE(shell->state(), QProcess::Running);
     }
@@ -109,11 +118,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("component");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("notes") << QStringLiteral("vantrel-notes") << QStringList{QStringLiteral("--new"), QStringLiteral("Buy milk")}
+        QTest::newRow("notes") << QStringLiteral("vantrel-notes")
+                               << QStringList { QStringLiteral("--new"), QStringLiteral("Buy milk") }
                                << QStringLiteral("notes") << QStringLiteral("text") << QStringLiteral("Buy milk");
         QTest::newRow("agenda") << QStringLiteral("vantrel-agenda")
-                                << QStringList{QStringLiteral("--add"), QStringLiteral("Team meeting"), QStringLiteral("--at"), QStringLiteral("9:30")}
-                                << QStringLiteral("agenda") << QStringLiteral("title") << QStringLiteral("Team meeting");
+                                << QStringList { QStringLiteral("--add"), QStringLiteral("Team meeting"),
+                                       QStringLiteral("--at"), QStringLiteral("9:30") }
+                                << QStringLiteral("agenda") << QStringLiteral("title")
+                                << QStringLiteral("Team meeting");
     }
 
     void shellFirstThenProgram()
@@ -125,7 +137,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Programs programs;
         QProcess *shell = programs.start(QStringLiteral("vantrel-shell"));
-        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
         QCOMPARE(owner(notesService), shell->processId());
         QCOMPARE(owner(agendaService), shell->processId());
 
@@ -146,9 +159,11 @@ private Q_SLOTS:
         QProcess *agenda = programs.start(QStringLiteral("vantrel-agenda"));
         QTRY_COMPARE_WITH_TIMEOUT(owner(agendaService), agenda->processId(), 20000);
         bool ended = false;
-        const QString said = handOver(programs, QStringLiteral("vantrel-agenda"), {QStringLiteral("--add"), QStringLiteral("Dentist")}, &ended);
+        const QString said = handOver(
+            programs, QStringLiteral("vantrel-agenda"), { QStringLiteral("--add"), QStringLiteral("Dentist") }, &ended);
         QVERIFY2(ended, qPrintable(said));
-        QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("agenda"), QStringLiteral("title")).contains(QStringLiteral("Dentist")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            stored(QStringLiteral("agenda"), QStringLiteral("title")).contains(QStringLiteral("Dentist")), 10000);
         QCOMPARE(agenda->state(), QProcess::Running);
         QCOMPARE(owner(agendaService), agenda->processId());
         QCOMPARE(owner(shellService), 0);
@@ -160,9 +175,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("said");
         const QString longText(30000, QLatin1Char('w'));
-        QTest::newRow("notes") << QStringLiteral("vantrel-notes") << QStringList{QStringLiteral("--new"), longText}
+        QTest::newRow("notes") << QStringLiteral("vantrel-notes") << QStringList { QStringLiteral("--new"), longText }
                                << QStringLiteral("The note could not be saved by the running Notes");
-        QTest::newRow("agenda") << QStringLiteral("vantrel-agenda") << QStringList{QStringLiteral("--add"), longText}
+        QTest::newRow("agenda") << QStringLiteral("vantrel-agenda") << QStringList { QStringLiteral("--add"), longText }
                                 << QStringLiteral("The entry could not be saved by the running Agenda");
     }
 
@@ -181,20 +196,25 @@ private Q_SLOTS:
         QProcess shell;
         shell.setProcessChannelMode(QProcess::ForwardedChannels);
         QProcess probe;
-        probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\""), dir});
-        const bool canMount = probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        probe.start(QStringLiteral("unshare"),
+            { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\""), dir });
+        const bool canMount
+            = probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
         if (canMount) {
-            shell.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                    QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$1\""), dir, shellPath});
+            shell.start(QStringLiteral("unshare"),
+                { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$1\""), dir, shellPath });
         } else {
             // Room for the databases and the index beside each, not for the
             // entry; a write past it fails instead of ending the shell.
-            shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 72 && exec \"$0\""), shellPath});
+            shell.start(QStringLiteral("sh"),
+                { QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 72 && exec \"$0\""), shellPath });
         }
         QVERIFY(shell.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(owner(shellService), shell.processId(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
         if (canMount) {
             // The shell's own view of its data folder, through its root.
             const QString inside = QStringLiteral("/proc/%1/root%2").arg(shell.processId()).arg(dir);
@@ -232,7 +252,8 @@ private Q_SLOTS:
             for (int n = 0; n < 100000; ++n) {
                 QJsonObject note;
                 note.insert(QStringLiteral("id"), ItemStore::newId());
-                note.insert(QStringLiteral("text"), QStringLiteral("Note %1\nSome lines of text to make the note a usual size.").arg(n));
+                note.insert(QStringLiteral("text"),
+                    QStringLiteral("Note %1\nSome lines of text to make the note a usual size.").arg(n));
                 notes.append(note);
             }
             QVERIFY(store.addItems(notes));
@@ -242,7 +263,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), notes->processId(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!ask<QString>(notesService, QStringLiteral("windowTitle")).isEmpty(), 20000);
         bool ended = false;
-        const QString said = handOver(programs, QStringLiteral("vantrel-notes"), {QStringLiteral("--new"), QStringLiteral("one more")}, &ended);
+        const QString said = handOver(
+            programs, QStringLiteral("vantrel-notes"), { QStringLiteral("--new"), QStringLiteral("one more") }, &ended);
         QVERIFY2(ended, qPrintable(said));
         QTRY_COMPARE_WITH_TIMEOUT(ItemStore(QStringLiteral("notes")).count(), 100001, 10000);
         QCOMPARE(notes->state(), QProcess::Running);
@@ -252,9 +274,10 @@ private Q_SLOTS:
     {
         Programs programs;
         QProcess *shell = programs.start(QStringLiteral("vantrel-shell"));
-        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
-        QVERIFY(ask<bool>(shellService, QStringLiteral("selectComponent"), {QStringLiteral("tasks")}));
-        QVERIFY(!ask<bool>(shellService, QStringLiteral("selectComponent"), {QStringLiteral("no-such-component")}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("overview"), 20000);
+        QVERIFY(ask<bool>(shellService, QStringLiteral("selectComponent"), { QStringLiteral("tasks") }));
+        QVERIFY(!ask<bool>(shellService, QStringLiteral("selectComponent"), { QStringLiteral("no-such-component") }));
         QCOMPARE(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("tasks"));
         ask<QString>(shellService, QStringLiteral("close"));
         QVERIFY(shell->waitForFinished(20000));
@@ -263,13 +286,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), 0, 10000);
         QProcess *again = programs.start(QStringLiteral("vantrel-shell"));
         QTRY_COMPARE_WITH_TIMEOUT(owner(shellService), again->processId(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("tasks"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("tasks"), 10000);
 
         // The shell runs once too: a second start shows the running one.
         bool ended = false;
-        const QString said = handOver(programs, QStringLiteral("vantrel-shell"), {QStringLiteral("--component"), QStringLiteral("agenda")}, &ended);
+        const QString said = handOver(programs, QStringLiteral("vantrel-shell"),
+            { QStringLiteral("--component"), QStringLiteral("agenda") }, &ended);
         QVERIFY2(ended, qPrintable(said));
-        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("agenda"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("agenda"), 10000);
         QCOMPARE(owner(shellService), again->processId());
     }
 };

@@ -81,8 +81,9 @@ bool rawExec(const QString &path, const QStringList &statements)
 bool canMount()
 {
     QProcess probe;
-    probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                            QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\""), QDir::tempPath()});
+    probe.start(QStringLiteral("unshare"),
+        { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\""), QDir::tempPath() });
     return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 }
@@ -118,17 +119,19 @@ private Q_SLOTS:
         QVERIFY(part.isWritable());
         QSignalSpy changed(&summary, &ItemStore::itemsChanged);
         QVERIFY(part.addItem(titled(QStringLiteral("first"))));
-        QVERIFY(part.addItems({titled(QStringLiteral("second")), titled(QStringLiteral("third"))}));
+        QVERIFY(part.addItems({ titled(QStringLiteral("second")), titled(QStringLiteral("third")) }));
         QTRY_VERIFY(!changed.isEmpty());
         // Newest first; items added together keep the order they were given in.
-        QCOMPARE(titlesOf(summary.items()), QStringList({QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("first")}));
+        QCOMPARE(titlesOf(summary.items()),
+            QStringList({ QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("first") }));
         QCOMPARE(summary.count(), 3);
 
         const QJsonObject first = summary.items().constLast();
         QJsonObject edited = first;
         edited.insert(QStringLiteral("title"), QStringLiteral("first, edited"));
         QVERIFY(summary.putItem(edited));
-        QCOMPARE(part.item(first.value(QStringLiteral("id")).toString()).value(QStringLiteral("title")).toString(), QStringLiteral("first, edited"));
+        QCOMPARE(part.item(first.value(QStringLiteral("id")).toString()).value(QStringLiteral("title")).toString(),
+            QStringLiteral("first, edited"));
         QCOMPARE(part.position(first.value(QStringLiteral("id")).toString()), 2);
         QVERIFY(part.removeItem(first.value(QStringLiteral("id")).toString()));
         QCOMPARE(summary.count(), 2);
@@ -140,7 +143,7 @@ private Q_SLOTS:
     void backUpIsAWholeCopy()
     {
         ItemStore store(QStringLiteral("tasks"));
-        QVERIFY(store.addItems({titled(QStringLiteral("one")), titled(QStringLiteral("two"))}));
+        QVERIFY(store.addItems({ titled(QStringLiteral("one")), titled(QStringLiteral("two")) }));
         QString error;
         const QString copy = store.backUp(&error);
         QVERIFY2(!copy.isEmpty(), qPrintable(error));
@@ -148,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(QFile::rename(copy, databasePath(QStringLiteral("tasks-restored"))));
         ItemStore restored(QStringLiteral("tasks-restored"));
         QVERIFY2(restored.problem().isEmpty(), qPrintable(restored.problem()));
-        QCOMPARE(titlesOf(restored.items()), QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+        QCOMPARE(titlesOf(restored.items()), QStringList({ QStringLiteral("one"), QStringLiteral("two") }));
     }
 
     void twoWritersLoseNothing_data()
@@ -168,8 +171,8 @@ private Q_SLOTS:
         ItemStore watcher(kind);
         QSignalSpy changed(&watcher, &ItemStore::itemsChanged);
         QProcess a, b;
-        a.start(writerPath, {QStringLiteral("add"), kind, QString::number(each), QStringLiteral("a")});
-        b.start(writerPath, {QStringLiteral("add"), kind, QString::number(each), QStringLiteral("b")});
+        a.start(writerPath, { QStringLiteral("add"), kind, QString::number(each), QStringLiteral("a") });
+        b.start(writerPath, { QStringLiteral("add"), kind, QString::number(each), QStringLiteral("b") });
         QVERIFY(a.waitForFinished(60000));
         QVERIFY(b.waitForFinished(60000));
         QVERIFY2(a.exitCode() == 0, a.readAllStandardOutput().right(300).constData());
@@ -191,7 +194,9 @@ private Q_SLOTS:
     {
         for (int round = 0; round < 6; ++round) {
             QProcess writer;
-            writer.start(writerPath, {QStringLiteral("add"), QStringLiteral("tasks"), QStringLiteral("100000"), QStringLiteral("r%1").arg(round)});
+            writer.start(writerPath,
+                { QStringLiteral("add"), QStringLiteral("tasks"), QStringLiteral("100000"),
+                    QStringLiteral("r%1").arg(round) });
             QVERIFY(writer.waitForStarted());
             QByteArray output;
             const int wanted = 20 + 37 * round;
@@ -212,7 +217,8 @@ private Q_SLOTS:
             QVERIFY2(store.problem().isEmpty(), qPrintable(store.problem()));
             const QStringList titles = titlesOf(store.items());
             for (int n = 1; n <= confirmed; ++n)
-                QVERIFY2(titles.contains(QStringLiteral("r%1 %2").arg(round).arg(n)), qPrintable(QStringLiteral("r%1 %2").arg(round).arg(n)));
+                QVERIFY2(titles.contains(QStringLiteral("r%1 %2").arg(round).arg(n)),
+                    qPrintable(QStringLiteral("r%1 %2").arg(round).arg(n)));
         }
     }
 
@@ -275,7 +281,8 @@ private Q_SLOTS:
         ItemStore store(QStringLiteral("notes"));
         const QString message = store.problem();
         QVERIFY2(message.contains(reason), qPrintable(message));
-        const QRegularExpressionMatch kept = QRegularExpression(QStringLiteral("kept as (\\S+notes\\.sqlite\\.bad-\\S+) and")).match(message);
+        const QRegularExpressionMatch kept
+            = QRegularExpression(QStringLiteral("kept as (\\S+notes\\.sqlite\\.bad-\\S+) and")).match(message);
         QVERIFY2(kept.hasMatch(), qPrintable(message));
         const QString keptPath = QDir::fromNativeSeparators(kept.captured(1));
         const QString keptFile = badFile == QLatin1String("walfifo") ? keptPath + QStringLiteral("-wal") : keptPath;
@@ -294,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(store.isWritable());
         QCOMPARE(store.count(), 0);
         QVERIFY2(store.addItem(titled(QStringLiteral("fresh"))), qPrintable(store.problem()));
-        QCOMPARE(titlesOf(ItemStore(QStringLiteral("notes")).items()), QStringList{QStringLiteral("fresh")});
+        QCOMPARE(titlesOf(ItemStore(QStringLiteral("notes")).items()), QStringList { QStringLiteral("fresh") });
         if (!bytes.isEmpty())
             QCOMPARE(readFile(keptPath), bytes);
     }
@@ -306,17 +313,17 @@ private Q_SLOTS:
             ItemStore store(QStringLiteral("agenda"));
             QVERIFY(store.addItem(titled(QStringLiteral("kept"))));
         }
-        QVERIFY(rawExec(path, {QStringLiteral("PRAGMA user_version=7")}));
+        QVERIFY(rawExec(path, { QStringLiteral("PRAGMA user_version=7") }));
         const QByteArray before = readFile(path);
 
         ItemStore store(QStringLiteral("agenda"));
         QVERIFY(!store.isWritable());
         QVERIFY2(store.problem().contains(QStringLiteral("newer program (format 7)")), qPrintable(store.problem()));
-        QCOMPARE(titlesOf(store.items()), QStringList{QStringLiteral("kept")});
+        QCOMPARE(titlesOf(store.items()), QStringList { QStringLiteral("kept") });
         QVERIFY(!store.addItem(titled(QStringLiteral("lost?"))));
         QVERIFY2(store.problem().contains(QStringLiteral("could not be saved")), qPrintable(store.problem()));
         QCOMPARE(readFile(path), before);
-        QVERIFY(QDir(ItemStore::dataDirectory()).entryList({QStringLiteral("*.bad-*")}).isEmpty());
+        QVERIFY(QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("*.bad-*") }).isEmpty());
     }
 
     void jsonIsImportedOnce_data()
@@ -326,12 +333,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("notes") << QStringLiteral("notes") << ItemStore::Order::NewestFirst << QStringLiteral("text")
-                               << QStringList{QStringLiteral("   \n\n  Indented title \u00e9t\u00e9\nbody"),
-                                              QStringLiteral("Ideas for the weekend\nBike ride"), QStringLiteral("Shopping list\n- bread\n- coffee")};
+                               << QStringList { QStringLiteral("   \n\n  Indented title \u00e9t\u00e9\nbody"),
+                                      QStringLiteral("Ideas for the weekend\nBike ride"),
+                                      QStringLiteral("Shopping list\n- bread\n- coffee") };
         QTest::newRow("agenda") << QStringLiteral("agenda") << ItemStore::Order::OldestFirst << QStringLiteral("title")
-                                << QStringList{QStringLiteral("Dinner"), QStringLiteral("Holiday"), QStringLiteral("Bakery")};
+                                << QStringList { QStringLiteral("Dinner"), QStringLiteral("Holiday"),
+                                       QStringLiteral("Bakery") };
         QTest::newRow("tasks") << QStringLiteral("tasks") << ItemStore::Order::OldestFirst << QStringLiteral("title")
-                               << QStringList{QStringLiteral("Book train tickets"), QStringLiteral("Water the plants")};
+                               << QStringList { QStringLiteral("Book train tickets"),
+                                      QStringLiteral("Water the plants") };
     }
 
     // The files the former demo wrote: imported in their order, with their
@@ -371,14 +381,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
         QTest::newRow("pipe") << QByteArray() << QStringLiteral("not a regular file");
-        QTest::newRow("version as text") << QByteArray(R"({"format":"vantrel-demo","kind":"notes","version":"99","items":[{"id":"x","text":"t"}]})")
+        QTest::newRow("version as text") << QByteArray(
+            R"({"format":"vantrel-demo","kind":"notes","version":"99","items":[{"id":"x","text":"t"}]})")
                                          << QStringLiteral("format 99");
-        QTest::newRow("newer version") << QByteArray(R"({"format":"vantrel-demo","kind":"notes","version":2,"items":[]})")
+        QTest::newRow("newer version") << QByteArray(
+            R"({"format":"vantrel-demo","kind":"notes","version":2,"items":[]})")
                                        << QStringLiteral("format 2");
         QTest::newRow("cut off") << QByteArray(R"({"format":"vantrel-demo","kind":"notes","version":1,"items":[{"id")")
                                  << QStringLiteral("at byte");
-        QTest::newRow("another component's") << QByteArray(R"({"format":"vantrel-demo","kind":"tasks","version":1,"items":[]})")
-                                             << QStringLiteral("not a notes file");
+        QTest::newRow("another component's")
+            << QByteArray(R"({"format":"vantrel-demo","kind":"tasks","version":1,"items":[]})")
+            << QStringLiteral("not a notes file");
     }
 
     // A JSON file that cannot be imported is never read as something else,
@@ -409,11 +422,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("message");
-        QTest::newRow("notes, disk full") << QStringLiteral("notes") << QStringLiteral("full") << QStringLiteral("The disk is full");
-        QTest::newRow("agenda, disk full") << QStringLiteral("agenda") << QStringLiteral("full") << QStringLiteral("The disk is full");
-        QTest::newRow("tasks, disk full") << QStringLiteral("tasks") << QStringLiteral("full") << QStringLiteral("The disk is full");
-        QTest::newRow("notes, read-only") << QStringLiteral("notes") << QStringLiteral("read-only") << QStringLiteral("is read-only");
-        QTest::newRow("tasks, read-only") << QStringLiteral("tasks") << QStringLiteral("read-only") << QStringLiteral("is read-only");
+        QTest::newRow("notes, disk full")
+            << QStringLiteral("notes") << QStringLiteral("full") << QStringLiteral("The disk is full");
+        QTest::newRow("agenda, disk full")
+            << QStringLiteral("agenda") << QStringLiteral("full") << QStringLiteral("The disk is full");
+        QTest::newRow("tasks, disk full")
+            << QStringLiteral("tasks") << QStringLiteral("full") << QStringLiteral("The disk is full");
+        QTest::newRow("notes, read-only")
+            << QStringLiteral("notes") << QStringLiteral("read-only") << QStringLiteral("is read-only");
+        QTest::newRow("tasks, read-only")
+            << QStringLiteral("tasks") << QStringLiteral("read-only") << QStringLiteral("is read-only");
     }
 
     // The component's part in a process whose data folder is a small file
@@ -435,28 +453,32 @@ private Q_SLOTS:
         const QString dir = ItemStore::dataDirectory();
         QProcess run;
         run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        auto restore = qScopeGuard([&] {
-            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
+        auto restore
+            = qScopeGuard([&] { QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         if (canMount()) {
             // The first addition makes the database. Then the folder is made
             // read-only before the part starts, or the part fills the disk up
             // to a few pages once it has the database open.
             const QString then = full ? QStringLiteral("true") : QStringLiteral("mount -o remount,ro \"$0\"");
             run.start(QStringLiteral("unshare"),
-                      {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && \"$1\" add \"$2\" 1 first >/dev/null && %1 && exec \"$1\" part \"$2\" \"$3\" $4")
-                           .arg(then),
-                       dir, writerPath, kind, text, full ? QStringLiteral("16384") : QString()});
+                { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && \"$1\" add \"$2\" 1 first >/dev/null && "
+                                   "%1 && exec \"$1\" part \"$2\" \"$3\" $4")
+                        .arg(then),
+                    dir, writerPath, kind, text, full ? QStringLiteral("16384") : QString() });
         } else if (full || geteuid() != 0) {
-            QCOMPARE(QProcess::execute(writerPath, {QStringLiteral("add"), kind, QStringLiteral("1"), QStringLiteral("first")}), 0);
+            QCOMPARE(QProcess::execute(
+                         writerPath, { QStringLiteral("add"), kind, QStringLiteral("1"), QStringLiteral("first") }),
+                0);
             if (full) {
                 // Room for the index beside the database, not for the entry.
-                run.start(writerPath, {QStringLiteral("--limit-file-size"), QStringLiteral("36000"), QStringLiteral("part"), kind, text});
+                run.start(writerPath,
+                    { QStringLiteral("--limit-file-size"), QStringLiteral("36000"), QStringLiteral("part"), kind,
+                        text });
                 message = QStringLiteral("could not be saved");
             } else {
                 QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
-                run.start(writerPath, {QStringLiteral("part"), kind, text});
+                run.start(writerPath, { QStringLiteral("part"), kind, text });
             }
         } else {
             QSKIP("Root makes a folder read-only only by mounting it so, which is not allowed here");
@@ -464,7 +486,8 @@ private Q_SLOTS:
         QVERIFY(run.waitForFinished(30000));
         const QString output = QString::fromUtf8(run.readAllStandardOutput());
         QCOMPARE(run.exitCode(), 1);
-        QVERIFY2(output.contains(QStringLiteral("problem: ")) && output.contains(message), qPrintable(output.left(600)));
+        QVERIFY2(
+            output.contains(QStringLiteral("problem: ")) && output.contains(message), qPrintable(output.left(600)));
         QVERIFY2(output.contains(QStringLiteral("could not be saved")), qPrintable(output.left(600)));
         QVERIFY2(output.contains(QStringLiteral("kept: ") + text + QLatin1Char('\n')), qPrintable(output.left(600)));
         // What was saved before is still there to be read, even when the

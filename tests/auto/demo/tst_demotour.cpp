@@ -36,22 +36,16 @@ class tst_DemoTour : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    }
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
 
-    void init()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(owner(shellService) == 0 && owner(notesService) == 0, 10000);
-    }
+    void init() { QTRY_VERIFY_WITH_TIMEOUT(owner(shellService) == 0 && owner(notesService) == 0, 10000); }
 
     void tourObservesEveryStep()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         Programs programs;
-        QProcess *tour = programs.start(QStringLiteral("vantrel-shell"), {QStringLiteral("--tour"), dir.path()});
+        QProcess *tour = programs.start(QStringLiteral("vantrel-shell"), { QStringLiteral("--tour"), dir.path() });
         QVERIFY(tour->waitForFinished(90000));
         const QString output = QString::fromLocal8Bit(tour->readAllStandardOutput());
         QFile reportFile(dir.filePath(QStringLiteral("report.txt")));
@@ -62,15 +56,21 @@ private Q_SLOTS:
         // Every step of the tour is there, and passed.
         QVERIFY2(!report.contains(QStringLiteral("[FAIL]")), qPrintable(report));
         const QStringList steps = {
-            QStringLiteral("The notes program runs on its own"), QStringLiteral("The shell shows the overview"),
-            QStringLiteral("Select Notes"), QStringLiteral("Select Agenda"), QStringLiteral("Select Tasks"),
-            QStringLiteral("Drag a summary onto another"), QStringLiteral("The notes program quits while the shell runs"),
-            QStringLiteral("Hand-over from vantrel-notes"), QStringLiteral("Hand-over from vantrel-agenda"),
+            QStringLiteral("The notes program runs on its own"),
+            QStringLiteral("The shell shows the overview"),
+            QStringLiteral("Select Notes"),
+            QStringLiteral("Select Agenda"),
+            QStringLiteral("Select Tasks"),
+            QStringLiteral("Drag a summary onto another"),
+            QStringLiteral("The notes program quits while the shell runs"),
+            QStringLiteral("Hand-over from vantrel-notes"),
+            QStringLiteral("Hand-over from vantrel-agenda"),
             QStringLiteral("Close the shell"),
         };
         for (const QString &step : steps)
-            QVERIFY2(report.contains(QStringLiteral("[PASS] ") + QString::number(steps.indexOf(step) + 1) + QStringLiteral(". ") + step),
-                     qPrintable(step + QStringLiteral(" missing from:\n") + report));
+            QVERIFY2(report.contains(QStringLiteral("[PASS] ") + QString::number(steps.indexOf(step) + 1)
+                         + QStringLiteral(". ") + step),
+                qPrintable(step + QStringLiteral(" missing from:\n") + report));
         // On an X server the summary is dragged with real pointer events.
         QVERIFY2(report.contains(QStringLiteral("Summary drag: real drag")), qPrintable(report));
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
             ++count;
         }
         QCOMPARE(count, 9);
-        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.png")}).size(), count);
+        QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*.png") }).size(), count);
     }
 
     // The notes part's "Keep Window Above" is on the program's tool bar and
@@ -112,8 +112,10 @@ private Q_SLOTS:
 
         QProcess *shell = programs.start(QStringLiteral("vantrel-shell"));
         QTRY_COMPARE_WITH_TIMEOUT(owner(shellService), shell->processId(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(ask<bool>(shellService, QStringLiteral("selectComponent"), {QStringLiteral("notes")}), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("notes"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ask<bool>(shellService, QStringLiteral("selectComponent"), { QStringLiteral("notes") }), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("notes"), 10000);
         const QStringList shellBar = ask<QStringList>(shellService, QStringLiteral("toolBarActions"));
         QVERIFY2(shellBar.contains(QStringLiteral("notes_new")), qPrintable(shellBar.join(QLatin1Char(' '))));
         QVERIFY2(shellBar.contains(QStringLiteral("shell_new")), qPrintable(shellBar.join(QLatin1Char(' '))));

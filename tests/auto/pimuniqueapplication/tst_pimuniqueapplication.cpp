@@ -90,8 +90,8 @@ public:
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
-        return connection.send(message.createErrorReply(
-            QStringLiteral("org.example.Error.Full"), QStringLiteral("the disk is full")));
+        return connection.send(
+            message.createErrorReply(QStringLiteral("org.example.Error.Full"), QStringLiteral("the disk is full")));
     }
 };
 
@@ -248,8 +248,8 @@ void TestPimUniqueApplication::argumentlessNewInstanceOverBus()
     reply.waitForFinished();
     QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
     QCOMPARE(reply.value(), 0);
-    QCOMPARE(args(waitForActivations(logPath(), 3).last()),
-        QStringList({ QStringLiteral("prog"), QStringLiteral("x") }));
+    QCOMPARE(
+        args(waitForActivations(logPath(), 3).last()), QStringList({ QStringLiteral("prog"), QStringLiteral("x") }));
 }
 
 void TestPimUniqueApplication::handOverIsOneDirectCall()
@@ -601,8 +601,7 @@ void TestPimUniqueApplication::stoppedInstance()
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 1);
         told += second->readAllStandardError();
-        QVERIFY2(told.contains(owner + " is running but did not answer within 3 seconds; giving up"),
-            told.constData());
+        QVERIFY2(told.contains(owner + " is running but did not answer within 3 seconds; giving up"), told.constData());
         QVERIFY(!second->canReadLine());
         QCOMPARE(ownerPid(app), firstPid);
         QCOMPARE(::kill(pid_t(firstPid), SIGCONT), 0);

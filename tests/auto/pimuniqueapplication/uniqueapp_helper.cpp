@@ -116,7 +116,8 @@ int main(int argc, char **argv)
     ZoAboutData about(name, name, QStringLiteral("1.0"));
     app.setAboutData(about);
     if (qEnvironmentVariableIsSet("VANTREL_HELPER_WAIT_MS"))
-        VantrelInterface::PimUniqueApplication::setHandOverTimeout(qEnvironmentVariableIntValue("VANTREL_HELPER_WAIT_MS"));
+        VantrelInterface::PimUniqueApplication::setHandOverTimeout(
+            qEnvironmentVariableIntValue("VANTREL_HELPER_WAIT_MS"));
 
     if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
         std::printf("handed-over %lld %d\n", QCoreApplication::applicationPid(),

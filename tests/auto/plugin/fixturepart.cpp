@@ -15,7 +15,7 @@ public:
         : ZoParts::Part(parent)
     {
         setWidget(new QLabel(QStringLiteral("fixture"), parentWidget));
-        for (const char *name : {"fixture_new", "fixture_print", "fixture_find"})
+        for (const char *name : { "fixture_new", "fixture_print", "fixture_find" })
             addAction(QLatin1String(name), new QAction(QLatin1String(name), this));
         setXML(QStringLiteral("<gui name=\"fixture\">"
                               "<MenuBar><Menu name=\"file\"><Action name=\"fixture_print\"/></Menu></MenuBar>"

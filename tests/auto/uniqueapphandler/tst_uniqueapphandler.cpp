@@ -9,10 +9,10 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusVariant>
 #include <QtTest/QtTest>
-#include <QtCore/QThread>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 

@@ -25,8 +25,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
 
     if (mode == "platform") {
-        out << "x11=" << (ZoWindowSystem::isPlatformX11() ? "true" : "false") << " wayland="
-            << (ZoWindowSystem::isPlatformWayland() ? "true" : "false") << Qt::endl;
+        out << "x11=" << (ZoWindowSystem::isPlatformX11() ? "true" : "false")
+            << " wayland=" << (ZoWindowSystem::isPlatformWayland() ? "true" : "false") << Qt::endl;
         return 0;
     }
     if (mode == "about") {
@@ -34,7 +34,8 @@ int main(int argc, char **argv)
         about.setupCommandLine(&parser);
         args.removeAt(1);
         parser.process(args);
-        out << "ran " << QCoreApplication::applicationName() << ": " << QGuiApplication::applicationDisplayName() << Qt::endl;
+        out << "ran " << QCoreApplication::applicationName() << ": " << QGuiApplication::applicationDisplayName()
+            << Qt::endl;
         return 0;
     }
     return 2;

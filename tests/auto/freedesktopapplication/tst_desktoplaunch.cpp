@@ -40,7 +40,7 @@ QStringList notes()
 }
 }
 
-class TestDesktopLaunch : public QObject
+class tst_DesktopLaunch : public QObject
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private:
     QString m_address;
 };
 
-void TestDesktopLaunch::init()
+void tst_DesktopLaunch::init()
 {
     QDir(ItemStore::dataDirectory()).removeRecursively();
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vantrel-demo"))
@@ -75,21 +75,21 @@ void TestDesktopLaunch::init()
     QVERIFY2(!m_address.isEmpty(), "the bus daemon did not start");
 }
 
-void TestDesktopLaunch::cleanup()
+void tst_DesktopLaunch::cleanup()
 {
     QDBusConnection::disconnectFromBus(QStringLiteral("launch"));
     m_started.reset();
     m_dir.reset();
 }
 
-qint64 TestDesktopLaunch::owner(const QString &name) const
+qint64 tst_DesktopLaunch::owner(const QString &name) const
 {
     QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("launch"));
     const QDBusReply<uint> reply = bus.interface()->servicePid(name);
     return reply.isValid() ? qint64(reply.value()) : 0;
 }
 
-void TestDesktopLaunch::launchStartsProgram_data()
+void tst_DesktopLaunch::launchStartsProgram_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("method");
@@ -109,7 +109,7 @@ void TestDesktopLaunch::launchStartsProgram_data()
         << QStringList { QString() };
 }
 
-void TestDesktopLaunch::launchStartsProgram()
+void tst_DesktopLaunch::launchStartsProgram()
 {
     QFETCH(QString, name);
     QFETCH(QString, method);
@@ -129,7 +129,7 @@ void TestDesktopLaunch::launchStartsProgram()
     QTRY_COMPARE_WITH_TIMEOUT(notes(), expectedNotes, 10000);
 }
 
-void TestDesktopLaunch::runningShellAnswers()
+void tst_DesktopLaunch::runningShellAnswers()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
@@ -154,7 +154,7 @@ void TestDesktopLaunch::runningShellAnswers()
     QCOMPARE(shell->state(), QProcess::Running);
 }
 
-void TestDesktopLaunch::guideJotterTakesAJot()
+void tst_DesktopLaunch::guideJotterTakesAJot()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
@@ -169,7 +169,7 @@ void TestDesktopLaunch::guideJotterTakesAJot()
     QCOMPARE(firstLine(jotter), QStringLiteral("Jotted: Call Ann"));
 }
 
-void TestDesktopLaunch::installedServiceFileStartsInstalledProgram()
+void tst_DesktopLaunch::installedServiceFileStartsInstalledProgram()
 {
     // Installed into a prefix given only at install time, as packagers do.
     const QString prefix = m_dir->filePath(QStringLiteral("prefix"));
@@ -197,5 +197,5 @@ void TestDesktopLaunch::installedServiceFileStartsInstalledProgram()
     QTRY_COMPARE_WITH_TIMEOUT(notes(), QStringList { QStringLiteral("Installed") }, 10000);
 }
 
-QTEST_GUILESS_MAIN(TestDesktopLaunch)
+QTEST_GUILESS_MAIN(tst_DesktopLaunch)
 #include "tst_desktoplaunch.moc"

@@ -30,7 +30,7 @@ QList<QJsonObject> entriesFrom(const QString &log, qsizetype first)
 }
 }
 
-class TestFreedesktopApplication : public QObject
+class tst_FreedesktopApplication : public QObject
 {
     Q_OBJECT
 
@@ -60,26 +60,26 @@ private:
     std::unique_ptr<Started> m_processes;
 };
 
-void TestFreedesktopApplication::initTestCase()
+void tst_FreedesktopApplication::initTestCase()
 {
     QVERIFY2(QFileInfo::exists(desktopHelperPath()), qPrintable(desktopHelperPath()));
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus");
 }
 
-void TestFreedesktopApplication::init()
+void tst_FreedesktopApplication::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_processes = std::make_unique<Started>();
 }
 
-void TestFreedesktopApplication::cleanup()
+void tst_FreedesktopApplication::cleanup()
 {
     m_processes.reset();
     m_dir.reset();
 }
 
-bool TestFreedesktopApplication::startHelper(
+bool tst_FreedesktopApplication::startHelper(
     const QString &mode, const QString &name, const QProcessEnvironment &env, QString *error)
 {
     QProcess *helper = m_processes->start(desktopHelperPath(), { mode, name, logPath() }, env, m_dir->path());
@@ -91,7 +91,7 @@ bool TestFreedesktopApplication::startHelper(
     return true;
 }
 
-void TestFreedesktopApplication::objectPath_data()
+void tst_FreedesktopApplication::objectPath_data()
 {
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("path");
@@ -103,14 +103,14 @@ void TestFreedesktopApplication::objectPath_data()
         << QStringLiteral("org.example.App2") << QStringLiteral("/org/example/App2");
 }
 
-void TestFreedesktopApplication::objectPath()
+void tst_FreedesktopApplication::objectPath()
 {
     QFETCH(QString, service);
     QFETCH(QString, path);
     QCOMPARE(VantrelInterface::FreedesktopNames::objectPath(service), path);
 }
 
-void TestFreedesktopApplication::requestReachesNewInstance_data()
+void tst_FreedesktopApplication::requestReachesNewInstance_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("method");
@@ -157,7 +157,7 @@ void TestFreedesktopApplication::requestReachesNewInstance_data()
     }
 }
 
-void TestFreedesktopApplication::requestReachesNewInstance()
+void tst_FreedesktopApplication::requestReachesNewInstance()
 {
     QFETCH(QString, mode);
     QFETCH(QString, method);
@@ -190,7 +190,7 @@ void TestFreedesktopApplication::requestReachesNewInstance()
     }
 }
 
-void TestFreedesktopApplication::refusedRequest_data()
+void tst_FreedesktopApplication::refusedRequest_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("method");
@@ -244,7 +244,7 @@ void TestFreedesktopApplication::refusedRequest_data()
     }
 }
 
-void TestFreedesktopApplication::refusedRequest()
+void tst_FreedesktopApplication::refusedRequest()
 {
     QFETCH(QString, mode);
     QFETCH(QString, method);
@@ -269,14 +269,14 @@ void TestFreedesktopApplication::refusedRequest()
         QCOMPARE(args(entry), QStringList({ name, QStringLiteral("/marker") }));
 }
 
-void TestFreedesktopApplication::waylandTokenReachesWindowSystem_data()
+void tst_FreedesktopApplication::waylandTokenReachesWindowSystem_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::newRow("program") << QStringLiteral("app");
     QTest::newRow("shell") << QStringLiteral("handler");
 }
 
-void TestFreedesktopApplication::waylandTokenReachesWindowSystem()
+void tst_FreedesktopApplication::waylandTokenReachesWindowSystem()
 {
     QFETCH(QString, mode);
     const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
@@ -323,7 +323,7 @@ void TestFreedesktopApplication::waylandTokenReachesWindowSystem()
         token);
 }
 
-void TestFreedesktopApplication::activationStartsProgram()
+void tst_FreedesktopApplication::activationStartsProgram()
 {
     const QString name = uniqueAppName("activated");
     const QString service = serviceName(name);
@@ -364,7 +364,7 @@ void TestFreedesktopApplication::activationStartsProgram()
         QStringList({ name, QStringLiteral("--new-note") }));
 }
 
-void TestFreedesktopApplication::activationReachesRunningShell()
+void tst_FreedesktopApplication::activationReachesRunningShell()
 {
     const QString name = uniqueAppName("inshell");
     const QString service = serviceName(name);
@@ -396,5 +396,5 @@ void TestFreedesktopApplication::activationReachesRunningShell()
     QVERIFY(!QFileInfo::exists(programLog));
 }
 
-QTEST_GUILESS_MAIN(TestFreedesktopApplication)
+QTEST_GUILESS_MAIN(tst_FreedesktopApplication)
 #include "tst_freedesktopapplication.moc"

@@ -42,6 +42,13 @@ RecordingApplication *recordingApp()
     return static_cast<RecordingApplication *>(QCoreApplication::instance());
 }
 
+/*! What owns the program's bus name in a test of a start that finds no instance to hand over to. */
+enum class ForeignOwner {
+    NoObject, // nothing at the object path
+    OtherInterface, // OtherInterfaceObject
+    WrongReply, // WrongReplyObject
+};
+
 /*! Serves the interface's name at the path but answers newInstance with a string. */
 class WrongReplyObject : public QObject
 {
@@ -115,7 +122,7 @@ QString canonical(const QString &path)
 const QString chromiumFlag = QStringLiteral("--disable-in-process-stack-traces");
 }
 
-class TestPimUniqueApplication : public QObject
+class tst_PimUniqueApplication : public QObject
 {
     Q_OBJECT
 
@@ -152,26 +159,26 @@ private:
     std::unique_ptr<Processes> m_processes;
 };
 
-void TestPimUniqueApplication::initTestCase()
+void tst_PimUniqueApplication::initTestCase()
 {
     QVERIFY2(QFileInfo::exists(helperPath()), qPrintable(helperPath()));
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus");
 }
 
-void TestPimUniqueApplication::init()
+void tst_PimUniqueApplication::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_processes = std::make_unique<Processes>();
 }
 
-void TestPimUniqueApplication::cleanup()
+void tst_PimUniqueApplication::cleanup()
 {
     m_processes.reset();
     m_dir.reset();
 }
 
-void TestPimUniqueApplication::secondStartHandsOver()
+void tst_PimUniqueApplication::secondStartHandsOver()
 {
     const QString app = uniqueAppName("handover");
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("first")));
@@ -223,7 +230,7 @@ void TestPimUniqueApplication::secondStartHandsOver()
     QCOMPARE(activations.last().value(QLatin1String("token")).toString(), QString());
 }
 
-void TestPimUniqueApplication::argumentlessNewInstanceOverBus()
+void tst_PimUniqueApplication::argumentlessNewInstanceOverBus()
 {
     const QString app = uniqueAppName("noargs");
     const QString dir = canonical(m_dir->path());
@@ -252,7 +259,7 @@ void TestPimUniqueApplication::argumentlessNewInstanceOverBus()
         args(waitForActivations(logPath(), 3).last()), QStringList({ QStringLiteral("prog"), QStringLiteral("x") }));
 }
 
-void TestPimUniqueApplication::handOverIsOneDirectCall()
+void tst_PimUniqueApplication::handOverIsOneDirectCall()
 {
     // A second start costs one call on the owner: no introspection first.
     const QString app = uniqueAppName("direct");
@@ -279,24 +286,24 @@ void TestPimUniqueApplication::handOverIsOneDirectCall()
     QVERIFY(events(readLog(logPath()), QStringLiteral("activate")).isEmpty());
 }
 
-void TestPimUniqueApplication::ownerWithoutInterface_data()
+void tst_PimUniqueApplication::ownerWithoutInterface_data()
 {
-    QTest::addColumn<int>("fixture");
-    QTest::newRow("no object at the path") << 0;
-    QTest::newRow("another interface at the path") << 1;
-    QTest::newRow("reply is not an integer") << 2;
+    QTest::addColumn<ForeignOwner>("owner");
+    QTest::newRow("no object at the path") << ForeignOwner::NoObject;
+    QTest::newRow("another interface at the path") << ForeignOwner::OtherInterface;
+    QTest::newRow("reply is not an integer") << ForeignOwner::WrongReply;
 }
 
-void TestPimUniqueApplication::ownerWithoutInterface()
+void tst_PimUniqueApplication::ownerWithoutInterface()
 {
-    QFETCH(int, fixture);
+    QFETCH(ForeignOwner, owner);
     const QString app = uniqueAppName("foreign");
     QDBusConnection bus = QDBusConnection::sessionBus();
     QVERIFY(bus.registerService(serviceName(app)));
     std::unique_ptr<QObject> object;
-    if (fixture == 1)
+    if (owner == ForeignOwner::OtherInterface)
         object = std::make_unique<OtherInterfaceObject>();
-    else if (fixture == 2)
+    else if (owner == ForeignOwner::WrongReply)
         object = std::make_unique<WrongReplyObject>();
     if (object)
         QVERIFY(bus.registerObject(objectPath(app), object.get(), QDBusConnection::ExportAllSlots));
@@ -317,7 +324,7 @@ void TestPimUniqueApplication::ownerWithoutInterface()
     QCOMPARE(bus.interface()->serviceOwner(serviceName(app)).value(), bus.baseService());
 }
 
-void TestPimUniqueApplication::applicationPropertiesNotOnBus_data()
+void tst_PimUniqueApplication::applicationPropertiesNotOnBus_data()
 {
     QTest::addColumn<QString>("property");
     QTest::addColumn<QVariant>("value");
@@ -326,7 +333,7 @@ void TestPimUniqueApplication::applicationPropertiesNotOnBus_data()
     QTest::newRow("quitOnLastWindowClosed") << QStringLiteral("quitOnLastWindowClosed") << QVariant(false);
 }
 
-void TestPimUniqueApplication::applicationPropertiesNotOnBus()
+void tst_PimUniqueApplication::applicationPropertiesNotOnBus()
 {
     // The application object inherits writable properties; no peer on the bus may set them.
     QFETCH(QString, property);
@@ -355,7 +362,7 @@ void TestPimUniqueApplication::applicationPropertiesNotOnBus()
     QCOMPARE(args(last), QStringList { app });
 }
 
-void TestPimUniqueApplication::chromiumFlags_data()
+void tst_PimUniqueApplication::chromiumFlags_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
@@ -366,7 +373,7 @@ void TestPimUniqueApplication::chromiumFlags_data()
     QTest::newRow("flag inside a longer option") << inside << inside;
 }
 
-void TestPimUniqueApplication::chromiumFlags()
+void tst_PimUniqueApplication::chromiumFlags()
 {
     QFETCH(QString, value);
     QFETCH(QString, expected);
@@ -380,7 +387,7 @@ void TestPimUniqueApplication::chromiumFlags()
     QCOMPARE(activations.first().value(QLatin1String("chromiumFlags")).toString(), expected);
 }
 
-void TestPimUniqueApplication::newInstanceRaisesFirstMainWindow_data()
+void tst_PimUniqueApplication::newInstanceRaisesFirstMainWindow_data()
 {
     QTest::addColumn<int>("mainWindows");
     QTest::newRow("no main window") << 0;
@@ -388,7 +395,7 @@ void TestPimUniqueApplication::newInstanceRaisesFirstMainWindow_data()
     QTest::newRow("two main windows") << 2;
 }
 
-void TestPimUniqueApplication::newInstanceRaisesFirstMainWindow()
+void tst_PimUniqueApplication::newInstanceRaisesFirstMainWindow()
 {
     QFETCH(int, mainWindows);
     RecordingApplication *app = recordingApp();
@@ -421,7 +428,7 @@ void TestPimUniqueApplication::newInstanceRaisesFirstMainWindow()
     }
 }
 
-void TestPimUniqueApplication::simultaneousStarts()
+void tst_PimUniqueApplication::simultaneousStarts()
 {
     // Each start carries a marker; exactly one instance must receive all of them.
     const int rounds = 3;
@@ -456,7 +463,7 @@ void TestPimUniqueApplication::simultaneousStarts()
     }
 }
 
-void TestPimUniqueApplication::killedInstanceFreesName()
+void tst_PimUniqueApplication::killedInstanceFreesName()
 {
     const QString app = uniqueAppName("killed");
     QString error;
@@ -473,7 +480,7 @@ void TestPimUniqueApplication::killedInstanceFreesName()
 
 // A hyphen is fine in a bus name but not in an object path: the hand-over
 // still reaches the instance of a program named like "vantrel-notes".
-void TestPimUniqueApplication::applicationNameWithHyphen()
+void tst_PimUniqueApplication::applicationNameWithHyphen()
 {
     const QString app = QStringLiteral("with-hyphen-") + uniqueAppName("app");
     QString error;
@@ -488,7 +495,7 @@ void TestPimUniqueApplication::applicationNameWithHyphen()
     QCOMPARE(args(activations.last()), QStringList({ helperPath(), QStringLiteral("handed") }));
 }
 
-void TestPimUniqueApplication::waylandTokenReachesWindowSystem()
+void tst_PimUniqueApplication::waylandTokenReachesWindowSystem()
 {
     const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
     if (weston.isEmpty())
@@ -554,7 +561,7 @@ void TestPimUniqueApplication::waylandTokenReachesWindowSystem()
     QCOMPARE(activations.last().value(QLatin1String("token")).toString(), token);
 }
 
-void TestPimUniqueApplication::stoppedInstance_data()
+void tst_PimUniqueApplication::stoppedInstance_data()
 {
     QTest::addColumn<bool>("resume");
     QTest::newRow("resumed while the start waits") << true;
@@ -564,7 +571,7 @@ void TestPimUniqueApplication::stoppedInstance_data()
 // A stopped (or busy) instance never leads to a second one: the start tells
 // the user why it waits, and either hands over once the instance wakes or
 // ends with an error that is not reported as success.
-void TestPimUniqueApplication::stoppedInstance()
+void tst_PimUniqueApplication::stoppedInstance()
 {
     QFETCH(bool, resume);
     const QString app = uniqueAppName("stopped");
@@ -624,7 +631,7 @@ void TestPimUniqueApplication::stoppedInstance()
 }
 
 // A question asked in activate() does not keep the start that brought it waiting.
-void TestPimUniqueApplication::modalDialogInActivate()
+void tst_PimUniqueApplication::modalDialogInActivate()
 {
     const QString app = uniqueAppName("modal");
     QString error;
@@ -650,7 +657,7 @@ void TestPimUniqueApplication::modalDialogInActivate()
 
 // An owner that serves the interface but refuses the request is alive: the
 // start tells why and fails, it does not run as a second instance.
-void TestPimUniqueApplication::ownerRefusesRequest()
+void tst_PimUniqueApplication::ownerRefusesRequest()
 {
     const QString app = uniqueAppName("refuses");
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -675,7 +682,7 @@ void TestPimUniqueApplication::ownerRefusesRequest()
 // A call of 63 MiB that arrives while the GUI thread is busy used to stop
 // the instance's connection from being read for good (every later start then
 // waited for nothing): it is refused, and the next start still lands.
-void TestPimUniqueApplication::hugeCallKeepsBusRead()
+void tst_PimUniqueApplication::hugeCallKeepsBusRead()
 {
     const QString app = uniqueAppName("huge");
     QString error;
@@ -709,7 +716,7 @@ void TestPimUniqueApplication::hugeCallKeepsBusRead()
 int main(int argc, char **argv)
 {
     RecordingApplication app(argc, &argv);
-    TestPimUniqueApplication test;
+    tst_PimUniqueApplication test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

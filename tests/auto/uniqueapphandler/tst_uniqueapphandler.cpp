@@ -81,7 +81,7 @@ bool nameRegistered(const QString &app)
 }
 }
 
-class TestUniqueAppHandler : public QObject
+class tst_UniqueAppHandler : public QObject
 {
     Q_OBJECT
 
@@ -118,23 +118,23 @@ private:
     std::unique_ptr<ComponentPlugin> m_plugin;
 };
 
-void TestUniqueAppHandler::initTestCase()
+void tst_UniqueAppHandler::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus");
     QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, callerName).isConnected());
 }
 
-void TestUniqueAppHandler::cleanupTestCase()
+void tst_UniqueAppHandler::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(callerName);
 }
 
-void TestUniqueAppHandler::init()
+void tst_UniqueAppHandler::init()
 {
     m_core = std::make_unique<ShellCore>();
 }
 
-void TestUniqueAppHandler::cleanup()
+void tst_UniqueAppHandler::cleanup()
 {
     UniqueAppHandler::setMainWidget(nullptr);
     m_plugin.reset();
@@ -142,7 +142,7 @@ void TestUniqueAppHandler::cleanup()
     QLoggingCategory::setFilterRules(QString());
 }
 
-void TestUniqueAppHandler::constructionTakesNameAndLogs()
+void tst_UniqueAppHandler::constructionTakesNameAndLogs()
 {
     const QString app = uniqueAppName("handler");
     QLoggingCategory::setFilterRules(prefix() + QLatin1String("pim.vantrelinterface.debug=true"));
@@ -155,7 +155,7 @@ void TestUniqueAppHandler::constructionTakesNameAndLogs()
     QCOMPARE(QDBusConnection::sessionBus().objectRegisteredAt(objectPath(app)), handler);
 }
 
-void TestUniqueAppHandler::newInstanceReturnsActivateResult_data()
+void tst_UniqueAppHandler::newInstanceReturnsActivateResult_data()
 {
     QTest::addColumn<int>("result");
     QTest::newRow("zero") << 0;
@@ -163,7 +163,7 @@ void TestUniqueAppHandler::newInstanceReturnsActivateResult_data()
     QTest::newRow("negative") << -3;
 }
 
-void TestUniqueAppHandler::newInstanceReturnsActivateResult()
+void tst_UniqueAppHandler::newInstanceReturnsActivateResult()
 {
     QFETCH(int, result);
     const QString app = uniqueAppName("result");
@@ -183,7 +183,7 @@ void TestUniqueAppHandler::newInstanceReturnsActivateResult()
     QCOMPARE(ZoWindowSystem::currentXdgActivationToken(), tokenBefore);
 }
 
-void TestUniqueAppHandler::loadBuildsPartOnce()
+void tst_UniqueAppHandler::loadBuildsPartOnce()
 {
     const QString app = uniqueAppName("load");
     makeHandler<ComponentHandler>(app);
@@ -196,7 +196,7 @@ void TestUniqueAppHandler::loadBuildsPartOnce()
     QCOMPARE(m_core->partsCreated, 1);
 }
 
-void TestUniqueAppHandler::defaultActivate_data()
+void tst_UniqueAppHandler::defaultActivate_data()
 {
     QTest::addColumn<int>("mainWidget");
     QTest::newRow("no main widget") << 0;
@@ -204,7 +204,7 @@ void TestUniqueAppHandler::defaultActivate_data()
     QTest::newRow("main widget destroyed while set") << 2;
 }
 
-void TestUniqueAppHandler::defaultActivate()
+void tst_UniqueAppHandler::defaultActivate()
 {
     QFETCH(int, mainWidget);
     const QString app = uniqueAppName("default");
@@ -225,14 +225,14 @@ void TestUniqueAppHandler::defaultActivate()
         QCOMPARE(window->isVisible(), mainWidget == 1);
 }
 
-void TestUniqueAppHandler::nameFreedOnDestruction_data()
+void tst_UniqueAppHandler::nameFreedOnDestruction_data()
 {
     QTest::addColumn<bool>("withPlugin");
     QTest::newRow("handler deleted") << false;
     QTest::newRow("plug-in deleted") << true;
 }
 
-void TestUniqueAppHandler::nameFreedOnDestruction()
+void tst_UniqueAppHandler::nameFreedOnDestruction()
 {
     QFETCH(bool, withPlugin);
     const QString app = uniqueAppName("free");
@@ -246,7 +246,7 @@ void TestUniqueAppHandler::nameFreedOnDestruction()
     QCOMPARE(QDBusConnection::sessionBus().objectRegisteredAt(objectPath(app)), nullptr);
 }
 
-void TestUniqueAppHandler::rejectedArgumentsKeepShellRunning_data()
+void tst_UniqueAppHandler::rejectedArgumentsKeepShellRunning_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("accepted");
@@ -259,7 +259,7 @@ void TestUniqueAppHandler::rejectedArgumentsKeepShellRunning_data()
                                << true;
 }
 
-void TestUniqueAppHandler::rejectedArgumentsKeepShellRunning()
+void tst_UniqueAppHandler::rejectedArgumentsKeepShellRunning()
 {
     QFETCH(QStringList, args);
     QFETCH(bool, accepted);
@@ -286,7 +286,7 @@ void TestUniqueAppHandler::rejectedArgumentsKeepShellRunning()
     QCOMPARE(handler->calls.last().first, QStringList({ QStringLiteral("prog"), QStringLiteral("later") }));
 }
 
-void TestUniqueAppHandler::factoryMakesHandlerOwnedByPlugin()
+void tst_UniqueAppHandler::factoryMakesHandlerOwnedByPlugin()
 {
     const QString app = uniqueAppName("factory");
     m_plugin = std::make_unique<ComponentPlugin>(m_core.get(), app);
@@ -303,7 +303,7 @@ void TestUniqueAppHandler::factoryMakesHandlerOwnedByPlugin()
     QVERIFY(guard);
 }
 
-void TestUniqueAppHandler::malformedCallsFromTheBus()
+void tst_UniqueAppHandler::malformedCallsFromTheBus()
 {
     // A handler in this process and a standalone program next to it receive
     // a few hundred malformed calls with well-formed ones in between. Both
@@ -449,7 +449,7 @@ void TestUniqueAppHandler::malformedCallsFromTheBus()
 }
 
 // Bus calls reach the shell while a modal dialog of its own is open.
-void TestUniqueAppHandler::modalDialogOpenInShell()
+void tst_UniqueAppHandler::modalDialogOpenInShell()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -482,7 +482,7 @@ void TestUniqueAppHandler::modalDialogOpenInShell()
 // The reply carries activate()'s result, so a question asked inside it holds
 // the reply back: the start says the shell is busy and hands over once the
 // question is answered.
-void TestUniqueAppHandler::modalDialogInActivateDelaysReply()
+void tst_UniqueAppHandler::modalDialogInActivateDelaysReply()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -507,7 +507,7 @@ void TestUniqueAppHandler::modalDialogInActivateDelaysReply()
 // A call of 63 MiB that arrives while the shell's GUI thread is busy used to
 // stop its connection from being read for good: it is refused, and a later
 // start of the program still lands in the shell.
-void TestUniqueAppHandler::hugeCallKeepsShellOnBus()
+void tst_UniqueAppHandler::hugeCallKeepsShellOnBus()
 {
     const QString app = uniqueAppName("hugeshell");
     auto *handler = makeHandler<ComponentHandler>(app);
@@ -533,6 +533,6 @@ void TestUniqueAppHandler::hugeCallKeepsShellOnBus()
     QCOMPARE(handler->calls.first().first.value(1), QStringLiteral("next"));
 }
 
-QTEST_MAIN(TestUniqueAppHandler)
+QTEST_MAIN(tst_UniqueAppHandler)
 
 #include "tst_uniqueapphandler.moc"

@@ -59,7 +59,7 @@ QByteArray watcherMessage(const QString &app, bool running)
 }
 }
 
-class TestUniqueAppWatcher : public QObject
+class tst_UniqueAppWatcher : public QObject
 {
     Q_OBJECT
 
@@ -99,13 +99,13 @@ private:
     FactoryRecord m_record;
 };
 
-void TestUniqueAppWatcher::initTestCase()
+void tst_UniqueAppWatcher::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus");
     QLoggingCategory::setFilterRules(prefix() + QLatin1String("pim.vantrelinterface.debug=true"));
 }
 
-void TestUniqueAppWatcher::init()
+void tst_UniqueAppWatcher::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_processes = std::make_unique<Processes>();
@@ -113,7 +113,7 @@ void TestUniqueAppWatcher::init()
     m_record = FactoryRecord();
 }
 
-void TestUniqueAppWatcher::cleanup()
+void tst_UniqueAppWatcher::cleanup()
 {
     m_plugin.reset();
     m_core.reset();
@@ -122,14 +122,14 @@ void TestUniqueAppWatcher::cleanup()
     m_dir.reset();
 }
 
-void TestUniqueAppWatcher::nameFreeMakesHandlerAtOnce_data()
+void tst_UniqueAppWatcher::nameFreeMakesHandlerAtOnce_data()
 {
     QTest::addColumn<bool>("ownedByThisProcess");
     QTest::newRow("name without owner") << false;
     QTest::newRow("name owned by this process") << true;
 }
 
-void TestUniqueAppWatcher::nameFreeMakesHandlerAtOnce()
+void tst_UniqueAppWatcher::nameFreeMakesHandlerAtOnce()
 {
     QFETCH(bool, ownedByThisProcess);
     const QString app = uniqueAppName("free");
@@ -147,7 +147,7 @@ void TestUniqueAppWatcher::nameFreeMakesHandlerAtOnce()
     QCOMPARE(owner(app), ownConnection());
 }
 
-void TestUniqueAppWatcher::programRunningThenExiting()
+void tst_UniqueAppWatcher::programRunningThenExiting()
 {
     const QString app = uniqueAppName("standalone");
     QString error;
@@ -173,7 +173,7 @@ void TestUniqueAppWatcher::programRunningThenExiting()
     QVERIFY(!watcher->isRunningStandalone());
 }
 
-void TestUniqueAppWatcher::ownerChangesThatDoNotCount_data()
+void tst_UniqueAppWatcher::ownerChangesThatDoNotCount_data()
 {
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("oldOwner");
@@ -185,7 +185,7 @@ void TestUniqueAppWatcher::ownerChangesThatDoNotCount_data()
     QTest::newRow("name without the prefix") << QString() << QStringLiteral(":1.901") << QString() << false;
 }
 
-void TestUniqueAppWatcher::ownerChangesThatDoNotCount()
+void tst_UniqueAppWatcher::ownerChangesThatDoNotCount()
 {
     QFETCH(QString, suffix);
     QFETCH(QString, oldOwner);
@@ -204,7 +204,7 @@ void TestUniqueAppWatcher::ownerChangesThatDoNotCount()
     QVERIFY(watcher->isRunningStandalone());
 }
 
-void TestUniqueAppWatcher::otherNameVanishingOnTheBus()
+void tst_UniqueAppWatcher::otherNameVanishingOnTheBus()
 {
     const QString app = uniqueAppName("othername");
     QString error;
@@ -234,7 +234,7 @@ void TestUniqueAppWatcher::otherNameVanishingOnTheBus()
     QTRY_COMPARE(owner(app), ownConnection());
 }
 
-void TestUniqueAppWatcher::destructionDeletesFactoryOnly()
+void tst_UniqueAppWatcher::destructionDeletesFactoryOnly()
 {
     const QString app = uniqueAppName("lifetime");
     QPointer<UniqueAppWatcher> watcher = makeWatcher(app);
@@ -246,6 +246,6 @@ void TestUniqueAppWatcher::destructionDeletesFactoryOnly()
     QCOMPARE(owner(app), ownConnection());
 }
 
-QTEST_MAIN(TestUniqueAppWatcher)
+QTEST_MAIN(tst_UniqueAppWatcher)
 
 #include "tst_uniqueappwatcher.moc"

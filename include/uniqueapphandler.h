@@ -116,6 +116,15 @@ public Q_SLOTS:
     /*! Makes the plug-in create its part (Plugin::part()), over D-Bus; returns true. */
     bool load();
 
+protected:
+    /*!
+     * While activate() runs for newInstance(): the parser that newInstance()
+     * parsed the handed-over arguments with, holding the options
+     * addCommandLineOptions() added, so that activate() reads the options
+     * without parsing again. Null when activate() is called otherwise.
+     */
+    const QCommandLineParser *parsedArguments() const;
+
 private:
     Q_DISABLE_COPY(UniqueAppHandler)
     std::unique_ptr<UniqueAppHandlerPrivate> d;

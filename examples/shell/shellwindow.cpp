@@ -541,9 +541,10 @@ void ShellWindow::activate(Plugin *plugin)
 
 void ShellWindow::showPlugin(Plugin *plugin)
 {
+    // Asked for by a component's hand-over, whose handler has already shown
+    // and activated this window (the handlers' main widget): only the
+    // component changes here.
     activate(plugin);
-    raise();
-    activateWindow();
 }
 
 void ShellWindow::selectPlugin(const QString &identifier)

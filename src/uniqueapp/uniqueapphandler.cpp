@@ -10,6 +10,7 @@
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 #include <QtWidgets/QWidget>
@@ -22,6 +23,8 @@ public:
     Plugin *plugin = nullptr;
     /*! The bus name taken at construction, given up by the destructor. */
     QString serviceName;
+    /*! The parser of the hand-over that activate() is running for, if any. */
+    const QCommandLineParser *parsedArguments = nullptr;
 };
 }
 
@@ -91,7 +94,14 @@ int UniqueAppHandler::newInstance(const QByteArray &startupId, const QStringList
                                         << d->plugin->objectName() << ":" << parser.errorText();
         return -1;
     }
+    d->parsedArguments = &parser;
+    const auto forget = qScopeGuard([this] { d->parsedArguments = nullptr; });
     return activate(args, workingDirectory);
+}
+
+const QCommandLineParser *UniqueAppHandler::parsedArguments() const
+{
+    return d->parsedArguments;
 }
 
 bool UniqueAppHandler::load()

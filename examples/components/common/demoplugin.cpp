@@ -44,20 +44,14 @@ public:
         , m_addMethod(std::move(addMethod))
     { }
 
-    void addCommandLineOptions(QCommandLineParser *parser) override
-    {
-        m_addOptions(parser);
-        m_parser = parser;
-    }
+    void addCommandLineOptions(QCommandLineParser *parser) override { m_addOptions(parser); }
 
     int activate(const QStringList &arguments, const QString &workingDirectory) override
     {
-        // newInstance() parsed the arguments with the parser the options were
-        // just added to, and calls this while it lives: it is read, not
-        // parsed again. A call from elsewhere parses here.
+        // newInstance() has parsed the arguments already: read its parser.
+        // A call from elsewhere parses here.
         QCommandLineParser own;
-        const QCommandLineParser *parser = m_parser;
-        m_parser = nullptr;
+        const QCommandLineParser *parser = parsedArguments();
         if (!parser) {
             m_addOptions(&own);
             own.parse(arguments);
@@ -83,7 +77,6 @@ private:
     AddOptions m_addOptions;
     Requests m_requests;
     QByteArray m_addMethod;
-    const QCommandLineParser *m_parser = nullptr;
 };
 
 class StandaloneHandlerFactory : public VantrelInterface::UniqueAppHandlerFactoryBase

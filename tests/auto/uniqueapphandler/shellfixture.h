@@ -74,10 +74,14 @@ public:
     int activate(const QStringList &arguments, const QString &workingDirectory) override
     {
         calls.append(qMakePair(arguments, workingDirectory));
+        // What newInstance() parsed, read without parsing again; null outside newInstance().
+        const QCommandLineParser *parsed = parsedArguments();
+        views.append(parsed ? parsed->value(QStringLiteral("view")) : QStringLiteral("(not parsed)"));
         return result;
     }
 
     QList<QPair<QStringList, QString>> calls;
+    QStringList views;
     int result = 0;
 };
 

@@ -179,6 +179,10 @@ void tst_UniqueAppHandler::newInstanceReturnsActivateResult()
     QCOMPARE(handler->calls.size(), 1);
     QCOMPARE(handler->calls.first().first, args);
     QCOMPARE(handler->calls.first().second, QStringLiteral("/work/dir"));
+    QCOMPARE(handler->views, QStringList(QStringLiteral("mail")));
+    // Called directly, activate() has no parsed command line to read.
+    handler->activate(args, QString());
+    QCOMPARE(handler->views.last(), QStringLiteral("(not parsed)"));
     // Neither X11 nor Wayland here: the token is not used.
     QCOMPARE(ZoWindowSystem::currentXdgActivationToken(), tokenBefore);
 }

@@ -496,7 +496,7 @@ void ShellWindow::showOverview()
 {
     m_current = nullptr;
     m_stack->setCurrentWidget(m_overview);
-    createGUI(static_cast<ZoParts::Part *>(nullptr));
+    activatePart(nullptr);
     {
         const QSignalBlocker blocker(m_sideBar);
         m_sideBar->setCurrentRow(0);
@@ -518,11 +518,11 @@ void ShellWindow::activate(Plugin *plugin)
         if (m_stack->indexOf(page) < 0)
             m_stack->addWidget(page);
         m_stack->setCurrentWidget(page);
-        createGUI(part);
+        activatePart(part);
     } else {
         m_errorPage->setText(tr("%1 could not be loaded.\n\n%2").arg(plugin->title(), lastErrorMessage()));
         m_stack->setCurrentWidget(m_errorPage);
-        createGUI(static_cast<ZoParts::Part *>(nullptr));
+        activatePart(nullptr);
     }
     m_current = plugin;
     {

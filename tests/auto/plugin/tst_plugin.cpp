@@ -498,7 +498,7 @@ void tst_Plugin::shellToolBarLacksHiddenActions()
     QVERIFY2(part, qPrintable(m_core->lastErrorMessage()));
 
     // The shell builds its GUI from the part, as it does when it shows it.
-    m_core->createGUI(part);
+    m_core->activatePart(part);
     const QToolBar *bar = m_core->toolBar(QStringLiteral("mainToolBar"));
     QVERIFY(bar);
     QCOMPARE(objectNames(bar->actions()), expectedToolBar);

@@ -259,7 +259,7 @@ void tst_ZoXmlGui::replaceXMLFile_data()
 
     QTest::newRow("both: the local file") << true << true << QStringLiteral("local");
     QTest::newRow("default only") << true << false << QStringLiteral("default");
-    QTest::newRow("local only") << false << true << QStringLiteral("local");
+    QTest::newRow("local only: nothing to merge it over") << false << true << QStringLiteral("before");
     QTest::newRow("neither: the document is kept") << false << false << QStringLiteral("before");
 }
 
@@ -324,7 +324,7 @@ void tst_ZoXmlGui::failedLoadKeepsDocument_data()
     QTest::addColumn<QByteArray>("content"); // null: the file does not exist
     QTest::addColumn<QString>("errorStart");
 
-    QTest::newRow("missing file") << QStringLiteral("missing.rc") << QByteArray() << QStringLiteral("Cannot open ");
+    QTest::newRow("missing file") << QStringLiteral("missing.rc") << QByteArray() << QStringLiteral("Cannot read GUI definition ");
     QTest::newRow("malformed file") << QStringLiteral("broken.rc") << QByteArray("<gui>\n<ToolBar name=\"x\">\n</gui>")
                                     << QStringLiteral("Cannot parse GUI definition ");
     QTest::newRow("malformed string") << QString() << QByteArray("<gui><ToolBar></gui>")

@@ -81,10 +81,10 @@ void ZoShortcutsDialogPrivate::setShortcut(Row *row, const QKeySequence &sequenc
         // A key can only reach one action: the user frees it first.
         for (const Row &other : std::as_const(rows)) {
             if (&other != row && other.shortcuts.contains(sequence)) {
-                conflictLabel->setText(ZoShortcutsDialog::tr("%1 is already the shortcut of \u201c%2\u201d. Clear it "
-                                                             "there first to use it here.")
-                                           .arg(sequence.toString(QKeySequence::NativeText),
-                                               other.item->text(ActionColumn)));
+                conflictLabel->setText(
+                    ZoShortcutsDialog::tr("%1 is already the shortcut of \u201c%2\u201d. Clear it "
+                                          "there first to use it here.")
+                        .arg(sequence.toString(QKeySequence::NativeText), other.item->text(ActionColumn)));
                 loadEditor();
                 return;
             }
@@ -115,8 +115,8 @@ ZoShortcutsDialog::ZoShortcutsDialog(ZoXmlGuiWindow *window)
     d->conflictLabel = new QLabel(this);
     d->conflictLabel->setObjectName(QStringLiteral("conflictLabel"));
     d->conflictLabel->setWordWrap(true);
-    auto *buttons
-        = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
+    auto *buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     buttons->button(QDialogButtonBox::RestoreDefaults)->setObjectName(QStringLiteral("resetButton"));
 

@@ -166,8 +166,8 @@ ZoToolBarsDialog::ZoToolBarsDialog(ZoXmlGuiWindow *window)
     d->errorLabel->setObjectName(QStringLiteral("errorLabel"));
     d->errorLabel->setWordWrap(true);
     d->errorLabel->hide();
-    auto *buttons
-        = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
+    auto *buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     buttons->button(QDialogButtonBox::RestoreDefaults)->setObjectName(QStringLiteral("resetButton"));
 
@@ -300,7 +300,8 @@ void ZoToolBarsDialog::accept()
                 bar.appendChild(scratch.importNode(e, true));
         }
         for (const QString &name : entry.items) {
-            QDomElement item = scratch.createElement(name.isEmpty() ? QStringLiteral("Separator") : QStringLiteral("Action"));
+            QDomElement item
+                = scratch.createElement(name.isEmpty() ? QStringLiteral("Separator") : QStringLiteral("Action"));
             if (!name.isEmpty())
                 item.setAttribute(QStringLiteral("name"), name);
             bar.appendChild(item);
@@ -320,7 +321,8 @@ void ZoToolBarsDialog::accept()
     if (!errors.isEmpty()) {
         // The tool bars are changed for this session, but the user must know
         // that they will not come back.
-        d->errorLabel->setText(tr("The changes are shown but could not be saved:\n%1").arg(errors.join(QLatin1Char('\n'))));
+        d->errorLabel->setText(
+            tr("The changes are shown but could not be saved:\n%1").arg(errors.join(QLatin1Char('\n'))));
         d->errorLabel->show();
         return;
     }

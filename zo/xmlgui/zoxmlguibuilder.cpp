@@ -3,11 +3,11 @@
 #include "zoxmlguiclient.h"
 #include "zoxmlguiclient_p.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
-#include <QtCore/QPointer>
 #include <QtWidgets/QToolBar>
 #include <QtXml/QDomElement>
 
@@ -16,6 +16,17 @@
 
 namespace
 {
+// A tool bar that is deleted hides on its way out; that is no choice of the
+// user's and must not reach those who follow its visibility.
+void deleteQuietly(QToolBar *bar)
+{
+    if (!bar)
+        return;
+    bar->blockSignals(true);
+    bar->toggleViewAction()->blockSignals(true);
+    delete bar;
+}
+
 bool isTag(const QDomElement &e, const char *tag)
 {
     return e.tagName().compare(QLatin1String(tag), Qt::CaseInsensitive) == 0;
@@ -79,7 +90,7 @@ void ZoXMLGUIBuilder::clearGUI()
     for (const QPointer<QMenu> &menu : std::as_const(d->menus))
         delete menu.data();
     for (const QPointer<QToolBar> &bar : std::as_const(d->toolBars))
-        delete bar.data();
+        deleteQuietly(bar);
     d->menus.clear();
     d->toolBars.clear();
 }
@@ -147,7 +158,7 @@ void ZoXMLGUIBuilder::buildGUI(const QList<ZoXMLGUIClient *> &clients)
         }
     }
     for (const QPointer<QToolBar> &bar : std::as_const(previous))
-        delete bar.data();
+        deleteQuietly(bar);
 }
 
 QToolBar *ZoXMLGUIBuilder::toolBar(const QString &name) const

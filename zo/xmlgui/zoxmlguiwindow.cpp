@@ -119,10 +119,10 @@ ZoXmlGuiWindow::ZoXmlGuiWindow(QWidget *parent, Qt::WindowFlags flags)
     , d(new ZoXmlGuiWindowPrivate(this))
 {
     d->factory = new ZoXMLGUIFactory(this, this);
-    d->configureToolBars = new QAction(QIcon::fromTheme(QStringLiteral("configure-toolbars")),
-        tr("Configure Tool&bars\u2026"), this);
-    d->configureShortcuts = new QAction(QIcon::fromTheme(QStringLiteral("configure-shortcuts")),
-        tr("Configure S&hortcuts\u2026"), this);
+    d->configureToolBars
+        = new QAction(QIcon::fromTheme(QStringLiteral("configure-toolbars")), tr("Configure Tool&bars\u2026"), this);
+    d->configureShortcuts
+        = new QAction(QIcon::fromTheme(QStringLiteral("configure-shortcuts")), tr("Configure S&hortcuts\u2026"), this);
     d->configureToolBars->setMenuRole(QAction::NoRole);
     d->configureShortcuts->setMenuRole(QAction::NoRole);
     connect(d->configureToolBars, &QAction::triggered, this, &ZoXmlGuiWindow::configureToolBars);
@@ -134,8 +134,15 @@ ZoXmlGuiWindow::ZoXmlGuiWindow(QWidget *parent, Qt::WindowFlags flags)
 
 ZoXmlGuiWindow::~ZoXmlGuiWindow()
 {
-    for (const QPointer<QToolBar> &bar : std::as_const(d->watched))
+    for (const QPointer<QToolBar> &bar : std::as_const(d->watched)) {
+        if (!bar)
+            continue;
         d->record(bar);
+        // The bars hide as the window's children are deleted, after this
+        // object is gone: they must not reach it then.
+        disconnect(bar, nullptr, this, nullptr);
+        disconnect(bar->toggleViewAction(), nullptr, this, nullptr);
+    }
     // The factory goes first: clients destroyed later with the window's
     // children must find no factory that would rebuild into a half-destroyed
     // window.
@@ -159,6 +166,10 @@ bool ZoXmlGuiWindow::createGUI(const QString &xmlFile)
 void ZoXmlGuiWindow::buildGUI(const QList<ZoXMLGUIClient *> &clients)
 {
     delete d->ownSettingsMenu.data();
+    // Moving a tool bar to another area has no signal of its own: the state
+    // is taken before a build may delete the bar.
+    for (const QPointer<QToolBar> &bar : std::as_const(d->watched))
+        d->record(bar);
     ZoXMLGUIBuilder::buildGUI(clients);
     d->watched.removeAll(QPointer<QToolBar>());
     const QList<QToolBar *> bars = toolBars();

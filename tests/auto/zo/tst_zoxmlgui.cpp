@@ -235,7 +235,8 @@ void tst_ZoXmlGui::builderMakesMenusAndToolBars()
     QCOMPARE(actionTexts(file),
         (QStringList {
             QStringLiteral("open"), QStringLiteral("|"), QStringLiteral(">recent"), QStringLiteral("print") }));
-    QCOMPARE(window.menuBar()->actions().size(), 1);
+    // File, and the Settings menu the window adds for its standard actions.
+    QCOMPARE(window.menuBar()->actions().size(), 2);
     auto *recent = file->findChild<QMenu *>(QStringLiteral("recent"));
     QVERIFY(recent);
     QCOMPARE(actionTexts(recent), QStringList { QStringLiteral("last") });
@@ -257,7 +258,8 @@ void tst_ZoXmlGui::replaceXMLFile_data()
     QTest::addColumn<bool>("localExists");
     QTest::addColumn<QString>("bar");
 
-    QTest::newRow("both: the local file") << true << true << QStringLiteral("local");
+    // The local tool bar has another name: there is nothing of the default's for it to replace.
+    QTest::newRow("both: the default, merged") << true << true << QStringLiteral("default");
     QTest::newRow("default only") << true << false << QStringLiteral("default");
     QTest::newRow("local only: nothing to merge it over") << false << true << QStringLiteral("before");
     QTest::newRow("neither: the document is kept") << false << false << QStringLiteral("before");
@@ -324,7 +326,8 @@ void tst_ZoXmlGui::failedLoadKeepsDocument_data()
     QTest::addColumn<QByteArray>("content"); // null: the file does not exist
     QTest::addColumn<QString>("errorStart");
 
-    QTest::newRow("missing file") << QStringLiteral("missing.rc") << QByteArray() << QStringLiteral("Cannot read GUI definition ");
+    QTest::newRow("missing file") << QStringLiteral("missing.rc") << QByteArray()
+                                  << QStringLiteral("Cannot read GUI definition ");
     QTest::newRow("malformed file") << QStringLiteral("broken.rc") << QByteArray("<gui>\n<ToolBar name=\"x\">\n</gui>")
                                     << QStringLiteral("Cannot parse GUI definition ");
     QTest::newRow("malformed string") << QString() << QByteArray("<gui><ToolBar></gui>")

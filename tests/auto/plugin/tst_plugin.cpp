@@ -477,9 +477,11 @@ void tst_Plugin::shellToolBarLacksHiddenActions_data()
 
     QTest::newRow("default file") << QByteArray()
                                   << QStringList { QStringLiteral("fixture_new"), QStringLiteral("fixture_find") };
-    QTest::newRow("local file wins") << QByteArray(
-        "<gui><ToolBar name=\"mainToolBar\"><Action name=\"fixture_print\"/></ToolBar></gui>")
-                                     << QStringList { QStringLiteral("fixture_print") };
+    // The user's tool bar is used, but the shell's rule wins over it.
+    QTest::newRow("local file naming the hidden action")
+        << QByteArray("<gui><ToolBar name=\"mainToolBar\"><Action name=\"fixture_find\"/>"
+                      "<Action name=\"fixture_print\"/></ToolBar></gui>")
+        << QStringList { QStringLiteral("fixture_find") };
 }
 
 void tst_Plugin::shellToolBarLacksHiddenActions()

@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     window.setCentralWidget(result.plugin->widget());
-    window.createGUI(result.plugin); // the part's menu and tool bar, nothing hidden
+    window.activatePart(result.plugin); // the part's menu and tool bar, nothing hidden
     window.setWindowTitle(QStringLiteral("Jotter"));
     window.show();
     app.setPart(result.plugin);

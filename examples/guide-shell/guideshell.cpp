@@ -143,11 +143,11 @@ void GuideShell::showComponent(Plugin *plugin)
     if (part && part->widget()) {
         plugin->aboutToSelect();
         m_stack->setCurrentWidget(part->widget());
-        createGUI(part); // the shell's menus and tool bar merged with the part's
+        activatePart(part); // the shell's menus and tool bar merged with the part's
     } else {
         m_errorPage->setText(tr("%1 could not be loaded:\n%2").arg(plugin->title(), lastErrorMessage()));
         m_stack->setCurrentWidget(m_errorPage);
-        createGUI(static_cast<ZoParts::Part *>(nullptr));
+        activatePart(nullptr);
     }
     m_current = plugin;
     updateSideBar();
@@ -186,7 +186,7 @@ void GuideShell::showOverview()
     for (Summary *summary : std::as_const(m_summaries))
         summary->updateSummary(false);
     m_stack->setCurrentWidget(m_overview);
-    createGUI(static_cast<ZoParts::Part *>(nullptr));
+    activatePart(nullptr);
     m_current = nullptr;
     updateSideBar();
 }

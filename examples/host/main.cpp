@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     window.setCentralWidget(part->widget());
-    window.createGUI(part);
+    window.activatePart(part);
     window.resize(640, 400);
     window.show();
     const QToolBar *bar = window.toolBar(QStringLiteral("mainToolBar"));

@@ -226,7 +226,8 @@ void ShellWindow::setUpGuiDocument()
         "<Menu name=\"file\"><text>&amp;File</text><Action name=\"shell_new\"/><Action name=\"shell_sync\"/>"
         "<Separator/><Action name=\"shell_quit\"/></Menu>"
         "<Menu name=\"go\"><text>&amp;Go</text><Action name=\"go_overview\"/><Separator/>%1</Menu>"
-        "<Menu name=\"settings\"><text>&amp;Settings</text><Action name=\"shell_show_sidebar\"/></Menu>"
+        "<Menu name=\"settings\"><text>&amp;Settings</text><Action name=\"shell_show_sidebar\"/><Separator/>"
+        "<Action name=\"options_configure_keybinding\"/><Action name=\"options_configure_toolbars\"/></Menu>"
         "<Menu name=\"help\"><text>&amp;Help</text><Action name=\"help_about\"/></Menu>"
         "</MenuBar>"
         "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
@@ -496,7 +497,7 @@ void ShellWindow::showOverview()
 {
     m_current = nullptr;
     m_stack->setCurrentWidget(m_overview);
-    createGUI(static_cast<ZoParts::Part *>(nullptr));
+    activatePart(nullptr);
     {
         const QSignalBlocker blocker(m_sideBar);
         m_sideBar->setCurrentRow(0);
@@ -518,11 +519,11 @@ void ShellWindow::activate(Plugin *plugin)
         if (m_stack->indexOf(page) < 0)
             m_stack->addWidget(page);
         m_stack->setCurrentWidget(page);
-        createGUI(part);
+        activatePart(part);
     } else {
         m_errorPage->setText(tr("%1 could not be loaded.\n\n%2").arg(plugin->title(), lastErrorMessage()));
         m_stack->setCurrentWidget(m_errorPage);
-        createGUI(static_cast<ZoParts::Part *>(nullptr));
+        activatePart(nullptr);
     }
     m_current = plugin;
     {

@@ -69,6 +69,9 @@ void Plugin::PluginPrivate::removeInvisibleToolbarActions(Plugin *plugin)
     }
     file.write(doc.toString(1).toUtf8());
     file.flush();
+    // The client keeps the list, so that a local file naming a hidden action
+    // cannot bring it back when the two files are merged.
+    part->setHiddenToolBarActions(hiddenList);
     setXmlFiles();
     file.close();
 }

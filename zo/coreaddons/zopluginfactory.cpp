@@ -6,8 +6,20 @@
 #include <QtCore/QPluginLoader>
 #include <QtWidgets/QWidget>
 
+class ZoPluginFactoryPrivate
+{
+public:
+    struct Registration
+    {
+        const QMetaObject *metaObject;
+        ZoPluginFactory::CreateInstanceFunction create;
+    };
+    QList<Registration> registrations;
+};
+
 ZoPluginFactory::ZoPluginFactory(QObject *parent)
     : QObject(parent)
+    , d(new ZoPluginFactoryPrivate)
 { }
 
 ZoPluginFactory::~ZoPluginFactory() = default;
@@ -52,7 +64,7 @@ void ZoPluginFactory::logFailedInstantiationMessage(const char *className, ZoPlu
 
 QObject *ZoPluginFactory::create(const char *iface, QWidget *parentWidget, QObject *parent, const QVariantList &args)
 {
-    for (const Registration &registration : std::as_const(m_registrations)) {
+    for (const ZoPluginFactoryPrivate::Registration &registration : std::as_const(d->registrations)) {
         for (const QMetaObject *mo = registration.metaObject; mo; mo = mo->superClass()) {
             if (qstrcmp(mo->className(), iface) == 0)
                 return registration.create(parentWidget, parent, args);
@@ -63,7 +75,7 @@ QObject *ZoPluginFactory::create(const char *iface, QWidget *parentWidget, QObje
 
 void ZoPluginFactory::registerPlugin(const QMetaObject *metaObject, const CreateInstanceFunction &create)
 {
-    m_registrations.append({ metaObject, create });
+    d->registrations.append({ metaObject, create });
 }
 
 QWidget *ZoPluginFactory::widgetOf(QObject *object)

@@ -10,6 +10,7 @@
 #include <QtCore/QVariantList>
 
 #include <functional>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QWidget;
@@ -39,6 +40,8 @@ QT_END_NAMESPACE
  * (whose factory offers a VantrelInterface::Plugin, loaded by the shell).
  * A loaded plugin file stays loaded for the life of the process.
  */
+class ZoPluginFactoryPrivate;
+
 class ZOCOREADDONS_EXPORT ZoPluginFactory : public QObject
 {
     Q_OBJECT
@@ -167,12 +170,9 @@ protected:
 private:
     static QWidget *widgetOf(QObject *object);
 
-    struct Registration
-    {
-        const QMetaObject *metaObject;
-        CreateInstanceFunction create;
-    };
-    QList<Registration> m_registrations;
+    Q_DISABLE_COPY(ZoPluginFactory)
+    friend class ZoPluginFactoryPrivate;
+    std::unique_ptr<ZoPluginFactoryPrivate> d;
 };
 
 #endif

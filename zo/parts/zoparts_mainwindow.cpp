@@ -4,24 +4,33 @@
 
 #include <Zo/zoxmlguifactory.h>
 
+#include <QtCore/QPointer>
+
+class ZoParts::MainWindowPrivate
+{
+public:
+    QPointer<Part> activePart;
+};
+
 ZoParts::MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : ZoXmlGuiWindow(parent, flags)
+    , d(new MainWindowPrivate)
 { }
 
 ZoParts::MainWindow::~MainWindow() = default;
 
 ZoParts::Part *ZoParts::MainWindow::activePart() const
 {
-    return m_activePart;
+    return d->activePart;
 }
 
-void ZoParts::MainWindow::createGUI(Part *part)
+void ZoParts::MainWindow::activatePart(Part *part)
 {
-    if (m_activePart == part)
+    if (d->activePart == part)
         return;
-    if (m_activePart)
-        guiFactory()->removeClient(m_activePart);
-    m_activePart = part;
-    if (part)
-        guiFactory()->addClient(part);
+    Part *previous = d->activePart;
+    d->activePart = part;
+    // One build for the switch: the old part leaves and the new one joins
+    // before the GUI is built.
+    guiFactory()->replaceClient(previous, part);
 }

@@ -7,11 +7,12 @@
 
 #include <Zo/zoxmlguiwindow.h>
 
-#include <QtCore/QPointer>
+#include <memory>
 
 namespace ZoParts
 {
 class Part;
+class MainWindowPrivate;
 
 /*!
  * \brief A main window that hosts parts: its GUI is the window's own document
@@ -35,15 +36,15 @@ public:
 
     /*!
      * Makes \a part the active part: the previous one leaves the window's GUI
-     * factory and \a part joins it, and the menus and tool bars are rebuilt.
-     * Null leaves only the window's own GUI. Does nothing when \a part is
-     * already active.
+     * factory and \a part joins it, and the menus and tool bars are rebuilt
+     * once. Null leaves only the window's own GUI. Does nothing when \a part
+     * is already active.
      */
-    void createGUI(Part *part);
-    using ZoXmlGuiWindow::createGUI;
+    void activatePart(Part *part);
 
 private:
-    QPointer<Part> m_activePart;
+    Q_DISABLE_COPY(MainWindow)
+    std::unique_ptr<MainWindowPrivate> d;
 };
 }
 

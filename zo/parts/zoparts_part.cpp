@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "zoparts_part.h"
 
+#include <QtCore/QPointer>
+
+class ZoParts::PartPrivate
+{
+public:
+    QPointer<QWidget> widget;
+};
+
 ZoParts::Part::Part(QObject *parent)
     : QObject(parent)
+    , d(new PartPrivate)
 { }
 
 ZoParts::Part::~Part()
 {
-    delete m_widget.data();
+    delete d->widget.data();
 }
 
 QWidget *ZoParts::Part::widget() const
 {
-    return m_widget;
+    return d->widget;
 }
 
 void ZoParts::Part::setWidget(QWidget *widget)
 {
-    m_widget = widget;
+    d->widget = widget;
 }

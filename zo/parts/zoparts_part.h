@@ -8,11 +8,14 @@
 #include <Zo/zoxmlguiclient.h>
 
 #include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
+
+#include <memory>
 
 namespace ZoParts
 {
+class PartPrivate;
+
 /*!
  * \brief An embeddable part: a widget and the GUI definition (actions, menus, tool
  * bars) that goes with it. Parts live in plugin files and are created through
@@ -24,7 +27,7 @@ namespace ZoParts
  *
  * As a ZoXMLGUIClient the part brings a GUI document and names its actions
  * (ZoXMLGUIClient::addAction()); the host window merges them into its menus
- * and tool bars while the part is active (ZoParts::MainWindow::createGUI()).
+ * and tool bars while the part is active (ZoParts::MainWindow::activatePart()).
  */
 class ZOPARTS_EXPORT Part : public QObject, public PartBase, public ZoXMLGUIClient
 {
@@ -43,7 +46,8 @@ protected:
     void setWidget(QWidget *widget);
 
 private:
-    QPointer<QWidget> m_widget;
+    Q_DISABLE_COPY(Part)
+    std::unique_ptr<PartPrivate> d;
 };
 }
 

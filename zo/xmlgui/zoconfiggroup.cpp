@@ -3,49 +3,67 @@
 
 #include <QtCore/QSettings>
 
+class ZoConfigGroupPrivate
+{
+public:
+    QSettings *settings;
+    QString name;
+};
+
 ZoConfigGroup::ZoConfigGroup(QSettings *settings, const QString &name)
-    : m_settings(settings)
-    , m_name(name)
+    : d(new ZoConfigGroupPrivate { settings, name })
 { }
+
+ZoConfigGroup::ZoConfigGroup(const ZoConfigGroup &other)
+    : d(new ZoConfigGroupPrivate(*other.d))
+{ }
+
+ZoConfigGroup &ZoConfigGroup::operator=(const ZoConfigGroup &other)
+{
+    *d = *other.d;
+    return *this;
+}
+
+ZoConfigGroup::~ZoConfigGroup() = default;
 
 QString ZoConfigGroup::name() const
 {
-    return m_name;
+    return d->name;
 }
 
 QSettings *ZoConfigGroup::settings() const
 {
-    return m_settings;
+    return d->settings;
 }
 
 ZoConfigGroup ZoConfigGroup::group(const QString &name) const
 {
-    return ZoConfigGroup(m_settings, m_name.isEmpty() ? name : m_name + QLatin1Char('/') + name);
+    return ZoConfigGroup(d->settings, d->name.isEmpty() ? name : d->name + QLatin1Char('/') + name);
 }
 
 QString ZoConfigGroup::path(const QString &key) const
 {
-    return m_name.isEmpty() ? key : m_name + QLatin1Char('/') + key;
+    return d->name.isEmpty() ? key : d->name + QLatin1Char('/') + key;
 }
 
 bool ZoConfigGroup::hasKey(const QString &key) const
 {
-    return m_settings && m_settings->contains(path(key));
+    return d->settings && d->settings->contains(path(key));
 }
 
 QVariant ZoConfigGroup::readEntry(const QString &key, const QVariant &defaultValue) const
 {
-    return m_settings ? m_settings->value(path(key), defaultValue) : defaultValue;
+    return d->settings ? d->settings->value(path(key), defaultValue) : defaultValue;
 }
 
 void ZoConfigGroup::writeEntry(const QString &key, const QVariant &value)
 {
-    if (m_settings)
-        m_settings->setValue(path(key), value);
+    if (d->settings)
+        d->settings->setValue(path(key), value);
 }
 
 void ZoConfigGroup::deleteEntry(const QString &key)
 {
-    if (m_settings)
-        m_settings->remove(path(key));
+    if (d->settings)
+        d->settings->remove(path(key));
 }

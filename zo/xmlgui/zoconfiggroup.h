@@ -7,9 +7,13 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 class QSettings;
 QT_END_NAMESPACE
+
+class ZoConfigGroupPrivate;
 
 /*!
  * \brief A named group of entries in a QSettings store, handed to the save and
@@ -25,6 +29,12 @@ public:
      * nothing.
      */
     ZoConfigGroup(QSettings *settings, const QString &name);
+    /*! A copy naming the same group of the same settings. */
+    ZoConfigGroup(const ZoConfigGroup &other);
+    /*! Makes this group name the group of \a other. */
+    ZoConfigGroup &operator=(const ZoConfigGroup &other);
+    /*! Destroys the handle; the settings are untouched. */
+    ~ZoConfigGroup();
 
     /*! The group's path in the settings, groups separated by '/'. */
     QString name() const;
@@ -45,8 +55,7 @@ public:
 private:
     QString path(const QString &key) const;
 
-    QSettings *m_settings;
-    QString m_name;
+    std::unique_ptr<ZoConfigGroupPrivate> d;
 };
 
 #endif

@@ -2,8 +2,13 @@
 #include "zomainwindow.h"
 #include "zoconfiggroup.h"
 
+class ZoMainWindowPrivate
+{
+};
+
 ZoMainWindow::ZoMainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
+    , d(new ZoMainWindowPrivate)
 { }
 
 ZoMainWindow::~ZoMainWindow() = default;

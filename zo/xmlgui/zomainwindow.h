@@ -6,7 +6,10 @@
 
 #include <QtWidgets/QMainWindow>
 
+#include <memory>
+
 class ZoConfigGroup;
+class ZoMainWindowPrivate;
 
 /*!
  * \brief A main window with hooks to save and restore the program's own state
@@ -29,6 +32,12 @@ protected:
     virtual void saveProperties(ZoConfigGroup &group);
     /*! Reads back what saveProperties() wrote. Does nothing by default. */
     virtual void readProperties(const ZoConfigGroup &group);
+
+private:
+    Q_DISABLE_COPY(ZoMainWindow)
+    // Empty today; there so that the window can gain state without breaking
+    // programs built against it.
+    std::unique_ptr<ZoMainWindowPrivate> d;
 };
 
 #endif

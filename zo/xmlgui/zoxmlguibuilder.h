@@ -5,7 +5,9 @@
 #include "zoxmlgui_export.h"
 
 #include <QtCore/QList>
-#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QMenu;
@@ -14,15 +16,19 @@ class QWidget;
 QT_END_NAMESPACE
 
 class ZoXMLGUIClient;
+class ZoXMLGUIBuilderPrivate;
 
 /*!
  * \brief Turns GUI documents into the menus and tool bars of a main window.
  *
- * buildGUI() removes what it built before, then walks the clients in order:
+ * buildGUI() removes the menus it built before, then walks the clients in order:
  * "MenuBar"/"Menu" elements become menus of the window's menu bar and
  * "ToolBar" elements become tool bars; menus and tool bars of the same name
  * are merged, in order of first appearance. Element names are compared
- * ignoring case. "Action" elements name actions of the client that brings the
+ * ignoring case. A tool bar that the new GUI names again is kept and only
+ * refilled, so that what the user did to it (hidden, moved) stays; tool bars
+ * no longer named are deleted. Texts are translated in the domain of the
+ * client that brings them. "Action" elements name actions of the client that brings the
  * document; unknown names are skipped.
  *
  * Only a QMainWindow can be built into; for other widgets buildGUI() does
@@ -58,9 +64,8 @@ public:
     QList<QToolBar *> toolBars() const;
 
 private:
-    QWidget *m_widget;
-    QList<QPointer<QMenu>> m_menus;
-    QList<QPointer<QToolBar>> m_toolBars;
+    Q_DISABLE_COPY(ZoXMLGUIBuilder)
+    std::unique_ptr<ZoXMLGUIBuilderPrivate> d;
 };
 
 #endif

@@ -27,6 +27,29 @@ class ZoXMLGUIClientPrivate;
  * "name") and "Separator" children. A ZoXMLGUIFactory merges the documents of
  * its clients into a window's menus and tool bars.
  *
+ * The document element "gui" carries a "version" attribute (a whole number,
+ * 0 when absent) that a component raises whenever it changes the structure of
+ * its menus and tool bars.
+ *
+ * Default and local files. The default file is the client's definition as
+ * shipped; the local file holds what the user changed (with the tool bar and
+ * shortcut dialogs) and is merged over the default whenever the document is
+ * loaded: a tool bar of the local file replaces the default's tool bar of the
+ * same name, and its "ActionProperties" element sets the shortcuts of the
+ * client's actions. A local file whose version is older than the default's
+ * keeps only its shortcuts: its tool bars were made for a structure that no
+ * longer exists. Tool bar actions named by setHiddenToolBarActions() never
+ * appear, whatever the local file says.
+ *
+ * Reading is bounded: only regular files of at most maxFileSize() bytes and
+ * maxDepth() levels of nesting are read. A local file that is empty or cannot
+ * be used is renamed aside (".bad" appended) with a warning, and the default
+ * is used.
+ *
+ * Texts of menus and tool bars ("text" or "title" elements) are translated
+ * in the client's translationDomain(), the context under which the
+ * component's catalogue holds them.
+ *
  * A client belongs to at most one factory. Destroying a client removes it
  * from its factory; destroying the factory first detaches its clients.
  */
@@ -66,9 +89,9 @@ public:
     /*!
      * Switches the client to a default file and a local file: from then on
      * xmlFile() and localXMLFile() report them, and the document is reloaded
-     * from the local file when it exists, else from the default file. When
-     * neither can be read the current document is kept. \a merge is accepted
-     * for compatibility and ignored: local files replace the default whole.
+     * from the default file with the local file merged over it. When the
+     * default file cannot be read the current document is kept. \a merge is
+     * accepted for compatibility and ignored: the local file is always merged.
      */
     void replaceXMLFile(const QString &xmlFile, const QString &localXmlFile, bool merge = false);
 
@@ -83,8 +106,26 @@ public:
     /*! The names of the known actions, sorted. */
     QStringList actionNames() const;
 
-    /*! Last error of setXMLFile(), setXML() or replaceXMLFile(), or empty. */
+    /*! The tool bar actions that never show, whatever the local file says. */
+    QStringList hiddenToolBarActions() const;
+    /*!
+     * Hides \a names from every tool bar of the document from the next load
+     * on (the host's rule, which no local file overrides).
+     */
+    void setHiddenToolBarActions(const QStringList &names);
+
+    /*! The context under which the document's texts are translated; empty: untranslated. */
+    QString translationDomain() const;
+    /*! Translates the document's texts under \a domain from the next build of the GUI on. */
+    void setTranslationDomain(const QString &domain);
+
+    /*! Last error of setXMLFile(), setXML(), replaceXMLFile() or a save of the local file, or empty. */
     QString xmlError() const;
+
+    /*! The largest GUI definition file that is read, in bytes (1 MiB). */
+    static qint64 maxFileSize();
+    /*! The deepest nesting of elements that is read (32 levels). */
+    static int maxDepth();
 
 protected:
     /*! Extension hook for later additions without breaking the binary interface. Default: does nothing. */
@@ -92,6 +133,7 @@ protected:
 
 private:
     friend class ZoXMLGUIFactory;
+    friend class ZoXMLGUIClientPrivate;
     void setFactory(ZoXMLGUIFactory *factory);
     void documentChanged();
 

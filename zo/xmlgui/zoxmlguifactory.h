@@ -7,8 +7,11 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 
+#include <memory>
+
 class ZoXMLGUIBuilder;
 class ZoXMLGUIClient;
+class ZoXMLGUIFactoryPrivate;
 
 /*!
  * \brief Merges the GUI documents of its clients, in the order they were added, into
@@ -34,6 +37,12 @@ public:
     void addClient(ZoXMLGUIClient *client);
     /*! Removes \a client; a client that is not here changes nothing. */
     void removeClient(ZoXMLGUIClient *client);
+    /*!
+     * Removes \a oldClient and adds \a newClient (either may be null) and
+     * rebuilds the GUI once, when either brings a document: the way to
+     * switch parts without building the GUI in between.
+     */
+    void replaceClient(ZoXMLGUIClient *oldClient, ZoXMLGUIClient *newClient);
     /*! Rebuilds the GUI after \a client changed its document. */
     void refreshClient(ZoXMLGUIClient *client);
     /*! Rebuilds the whole GUI from the clients' documents. */
@@ -44,8 +53,8 @@ Q_SIGNALS:
     void clientRemoved(ZoXMLGUIClient *client);
 
 private:
-    ZoXMLGUIBuilder *m_builder;
-    QList<ZoXMLGUIClient *> m_clients;
+    Q_DISABLE_COPY(ZoXMLGUIFactory)
+    std::unique_ptr<ZoXMLGUIFactoryPrivate> d;
 };
 
 #endif

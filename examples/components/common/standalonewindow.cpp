@@ -81,7 +81,7 @@ StandaloneWindow::StandaloneWindow(const QString &partLibrary, const QString &ti
     m_part = result.plugin;
     if (m_part) {
         setCentralWidget(m_part->widget());
-        createGUI(m_part.data());
+        activatePart(m_part.data());
         // The part's menu goes before Help, as in every program.
         if (QMenu *help = menu(QStringLiteral("help"))) {
             menuBar()->removeAction(help->menuAction());

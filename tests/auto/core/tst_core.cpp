@@ -636,7 +636,7 @@ void tst_Core::destroyWithLiveParts()
     QPointer<QWidget> widget = first->widget();
     QVERIFY(widget);
     // Join the window's GUI too, as a shown part does.
-    window->createGUI(second.data());
+    window->activatePart(second.data());
 
     std::unique_ptr<ZoParts::Part> survivor;
     if (oneOutlivesWindow) {

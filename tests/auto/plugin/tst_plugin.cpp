@@ -477,9 +477,11 @@ void tst_Plugin::shellToolBarLacksHiddenActions_data()
 
     QTest::newRow("default file") << QByteArray()
                                   << QStringList { QStringLiteral("fixture_new"), QStringLiteral("fixture_find") };
-    QTest::newRow("local file wins") << QByteArray(
-        "<gui><ToolBar name=\"mainToolBar\"><Action name=\"fixture_print\"/></ToolBar></gui>")
-                                     << QStringList { QStringLiteral("fixture_print") };
+    // The user's tool bar is used, but the shell's rule wins over it.
+    QTest::newRow("local file naming the hidden action")
+        << QByteArray("<gui><ToolBar name=\"mainToolBar\"><Action name=\"fixture_find\"/>"
+                      "<Action name=\"fixture_print\"/></ToolBar></gui>")
+        << QStringList { QStringLiteral("fixture_find") };
 }
 
 void tst_Plugin::shellToolBarLacksHiddenActions()
@@ -498,7 +500,7 @@ void tst_Plugin::shellToolBarLacksHiddenActions()
     QVERIFY2(part, qPrintable(m_core->lastErrorMessage()));
 
     // The shell builds its GUI from the part, as it does when it shows it.
-    m_core->createGUI(part);
+    m_core->activatePart(part);
     const QToolBar *bar = m_core->toolBar(QStringLiteral("mainToolBar"));
     QVERIFY(bar);
     QCOMPARE(objectNames(bar->actions()), expectedToolBar);

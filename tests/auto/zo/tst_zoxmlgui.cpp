@@ -7,14 +7,20 @@
 #include <Zo/zoxmlguifactory.h>
 #include <Zo/zoxmlguiwindow.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -86,6 +92,13 @@ private Q_SLOTS:
     void replaceWithEmptyFile();
     void failedLoadKeepsDocument_data();
     void failedLoadKeepsDocument();
+    void localFileVersion_data();
+    void localFileVersion();
+    void badLocalFile_data();
+    void badLocalFile();
+    void hiddenActionStaysHidden();
+    void textsTranslated();
+    void textsExtractedForLinguist();
 };
 
 void tst_ZoXmlGui::destroyedClientLeavesFactory()
@@ -235,7 +248,8 @@ void tst_ZoXmlGui::builderMakesMenusAndToolBars()
     QCOMPARE(actionTexts(file),
         (QStringList {
             QStringLiteral("open"), QStringLiteral("|"), QStringLiteral(">recent"), QStringLiteral("print") }));
-    QCOMPARE(window.menuBar()->actions().size(), 1);
+    // File, and the Settings menu the window adds for its standard actions.
+    QCOMPARE(window.menuBar()->actions().size(), 2);
     auto *recent = file->findChild<QMenu *>(QStringLiteral("recent"));
     QVERIFY(recent);
     QCOMPARE(actionTexts(recent), QStringList { QStringLiteral("last") });
@@ -257,9 +271,10 @@ void tst_ZoXmlGui::replaceXMLFile_data()
     QTest::addColumn<bool>("localExists");
     QTest::addColumn<QString>("bar");
 
-    QTest::newRow("both: the local file") << true << true << QStringLiteral("local");
+    // The local tool bar has another name: there is nothing of the default's for it to replace.
+    QTest::newRow("both: the default, merged") << true << true << QStringLiteral("default");
     QTest::newRow("default only") << true << false << QStringLiteral("default");
-    QTest::newRow("local only") << false << true << QStringLiteral("local");
+    QTest::newRow("local only: nothing to merge it over") << false << true << QStringLiteral("before");
     QTest::newRow("neither: the document is kept") << false << false << QStringLiteral("before");
 }
 
@@ -324,7 +339,8 @@ void tst_ZoXmlGui::failedLoadKeepsDocument_data()
     QTest::addColumn<QByteArray>("content"); // null: the file does not exist
     QTest::addColumn<QString>("errorStart");
 
-    QTest::newRow("missing file") << QStringLiteral("missing.rc") << QByteArray() << QStringLiteral("Cannot open ");
+    QTest::newRow("missing file") << QStringLiteral("missing.rc") << QByteArray()
+                                  << QStringLiteral("Cannot read GUI definition ");
     QTest::newRow("malformed file") << QStringLiteral("broken.rc") << QByteArray("<gui>\n<ToolBar name=\"x\">\n</gui>")
                                     << QStringLiteral("Cannot parse GUI definition ");
     QTest::newRow("malformed string") << QString() << QByteArray("<gui><ToolBar></gui>")
@@ -363,6 +379,198 @@ void tst_ZoXmlGui::failedLoadKeepsDocument()
     // The next good document clears the error.
     QVERIFY(client.setXML(toolBarXml(QStringLiteral("after"), { QStringLiteral("a") })));
     QVERIFY(client.xmlError().isEmpty());
+}
+
+// Writes \a content to \a file; false when it cannot.
+bool writeFile(const QString &file, const QByteArray &content)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QByteArray versioned(const QString &version, const QStringList &onBar, const QString &shortcutOfA = QString())
+{
+    QString xml = QStringLiteral("<gui name=\"v\"%1><ToolBar name=\"main\">")
+                      .arg(version.isNull() ? QString() : QStringLiteral(" version=\"%1\"").arg(version));
+    for (const QString &action : onBar)
+        xml += QLatin1String("<Action name=\"") + action + QLatin1String("\"/>");
+    xml += QLatin1String("</ToolBar>");
+    if (!shortcutOfA.isEmpty())
+        xml += QStringLiteral("<ActionProperties><Action name=\"a\" shortcut=\"%1\"/></ActionProperties>")
+                   .arg(shortcutOfA);
+    return (xml + QLatin1String("</gui>")).toUtf8();
+}
+
+// The rule: a local file as new as its default (or newer) gives its tool bars
+// and its shortcuts; an older one (no version counts as 0) only its shortcuts.
+void tst_ZoXmlGui::localFileVersion_data()
+{
+    QTest::addColumn<QString>("defaultVersion"); // null: no attribute
+    QTest::addColumn<QString>("localVersion");
+    QTest::addColumn<bool>("localToolBar");
+
+    QTest::newRow("same version") << QStringLiteral("2") << QStringLiteral("2") << true;
+    QTest::newRow("local newer") << QStringLiteral("2") << QStringLiteral("3") << true;
+    QTest::newRow("local older") << QStringLiteral("3") << QStringLiteral("2") << false;
+    QTest::newRow("local without version, default versioned") << QStringLiteral("1") << QString() << false;
+    QTest::newRow("neither versioned") << QString() << QString() << true;
+    QTest::newRow("local version not a number") << QStringLiteral("1") << QStringLiteral("x") << false;
+}
+
+void tst_ZoXmlGui::localFileVersion()
+{
+    QFETCH(QString, defaultVersion);
+    QFETCH(QString, localVersion);
+    QFETCH(bool, localToolBar);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString defaultFile = dir.filePath(QStringLiteral("default-v.rc"));
+    const QString localFile = dir.filePath(QStringLiteral("local-v.rc"));
+    QVERIFY(writeFile(defaultFile, versioned(defaultVersion, { QStringLiteral("a"), QStringLiteral("b") })));
+    QVERIFY(writeFile(localFile, versioned(localVersion, { QStringLiteral("b") }, QStringLiteral("Ctrl+K"))));
+
+    ZoXmlGuiWindow window;
+    Client client(QString(), { QStringLiteral("a"), QStringLiteral("b") });
+    window.guiFactory()->addClient(&client);
+    client.replaceXMLFile(defaultFile, localFile, false);
+
+    const QStringList expected
+        = localToolBar ? QStringList { QStringLiteral("b") } : QStringList { QStringLiteral("a"), QStringLiteral("b") };
+    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("main"))), expected);
+    // The shortcuts name actions one by one and are always kept.
+    QCOMPARE(client.action(QStringLiteral("a"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+    QVERIFY(QFile::exists(localFile));
+}
+
+// A local file that cannot be used: set aside with a warning, the default
+// used, and nothing waits (a FIFO without a writer would block a plain open).
+void tst_ZoXmlGui::badLocalFile_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("directory") << QStringLiteral("directory");
+    QTest::newRow("empty") << QStringLiteral("empty");
+    QTest::newRow("only white space") << QStringLiteral("blank");
+    QTest::newRow("100 000 levels deep") << QStringLiteral("deep");
+    QTest::newRow("larger than the limit") << QStringLiteral("large");
+    QTest::newRow("corrupt XML") << QStringLiteral("corrupt");
+    QTest::newRow("random bytes") << QStringLiteral("random");
+    QTest::newRow("another root element") << QStringLiteral("root");
+}
+
+void tst_ZoXmlGui::badLocalFile()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString defaultFile = dir.filePath(QStringLiteral("default-v.rc"));
+    const QString localFile = dir.filePath(QStringLiteral("local-v.rc"));
+    QVERIFY(writeFile(defaultFile, versioned(QStringLiteral("1"), { QStringLiteral("a"), QStringLiteral("b") })));
+
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(localFile).constData(), 0600), 0);
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(localFile));
+    } else if (kind == QLatin1String("empty")) {
+        QVERIFY(writeFile(localFile, QByteArray()));
+    } else if (kind == QLatin1String("blank")) {
+        QVERIFY(writeFile(localFile, "\n  \n"));
+    } else if (kind == QLatin1String("deep")) {
+        const int depth = 100000;
+        QVERIFY(writeFile(
+            localFile, "<gui>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "</gui>"));
+    } else if (kind == QLatin1String("large")) {
+        QByteArray big = versioned(QStringLiteral("1"), { QStringLiteral("b") });
+        big.insert(big.indexOf("<ToolBar"), "<!--" + QByteArray(ZoXMLGUIClient::maxFileSize(), 'x') + "-->");
+        QVERIFY(writeFile(localFile, big));
+    } else if (kind == QLatin1String("corrupt")) {
+        QVERIFY(writeFile(localFile, "<gui version=\"1\"><ToolBar name=\"main\"><Action name=\"b\"></gui>"));
+    } else if (kind == QLatin1String("random")) {
+        QByteArray noise;
+        for (int i = 0; i < 4096; ++i)
+            noise.append(char((i * 7919 + 13) % 256));
+        QVERIFY(writeFile(localFile, noise));
+    } else {
+        QVERIFY(
+            writeFile(localFile, "<html version=\"1\"><ToolBar name=\"main\"><Action name=\"b\"/></ToolBar></html>"));
+    }
+
+    ZoXmlGuiWindow window;
+    Client client(QString(), { QStringLiteral("a"), QStringLiteral("b") });
+    window.guiFactory()->addClient(&client);
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Ignoring the local GUI definition %1 .*the file is kept as %1\\.bad$")
+                               .arg(QRegularExpression::escape(localFile))));
+    client.replaceXMLFile(defaultFile, localFile, false);
+
+    QCOMPARE(
+        actionTexts(window.toolBar(QStringLiteral("main"))), QStringList({ QStringLiteral("a"), QStringLiteral("b") }));
+    QVERIFY(client.xmlError().startsWith(QLatin1String("Ignoring the local GUI definition")));
+    // Kept aside, and the name is free for the user's next changes.
+    QVERIFY(!QFileInfo::exists(localFile));
+    QVERIFY(QFileInfo::exists(localFile + QLatin1String(".bad")));
+    // A second bad file does not replace the first one kept aside.
+    QVERIFY(writeFile(localFile, QByteArray()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept as .*\\.bad\\.1$")));
+    client.replaceXMLFile(defaultFile, localFile, false);
+    QVERIFY(QFileInfo::exists(localFile + QLatin1String(".bad")));
+}
+
+// The host's rule wins: a local tool bar naming a hidden action does not bring it back.
+void tst_ZoXmlGui::hiddenActionStaysHidden()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString defaultFile = dir.filePath(QStringLiteral("default-v.rc"));
+    const QString localFile = dir.filePath(QStringLiteral("local-v.rc"));
+    QVERIFY(writeFile(defaultFile, versioned(QStringLiteral("1"), { QStringLiteral("a") })));
+    QVERIFY(writeFile(localFile, versioned(QStringLiteral("1"), { QStringLiteral("b"), QStringLiteral("a") })));
+
+    ZoXmlGuiWindow window;
+    Client client(QString(), { QStringLiteral("a"), QStringLiteral("b") });
+    window.guiFactory()->addClient(&client);
+    client.setHiddenToolBarActions({ QStringLiteral("b") });
+    client.replaceXMLFile(defaultFile, localFile, false);
+    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("main"))), QStringList { QStringLiteral("a") });
+    QVERIFY(!actionElements(client.domDocument()).contains(QStringLiteral("b")));
+}
+
+void tst_ZoXmlGui::textsTranslated()
+{
+    QTranslator german;
+    QVERIFY2(german.load(QStringLiteral(TEST_GERMAN_CATALOGUE)), TEST_GERMAN_CATALOGUE);
+    QVERIFY(QCoreApplication::installTranslator(&german));
+    const auto removeTranslator = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+
+    ZoXmlGuiWindow window;
+    Client client(QString(), { QStringLiteral("a") });
+    client.setTranslationDomain(QStringLiteral("zoxmlgui_test"));
+    QVERIFY2(client.setXMLFile(QStringLiteral(TEST_GUI_FILE)), qPrintable(client.xmlError()));
+    window.guiFactory()->addClient(&client);
+    QCOMPARE(window.menu(QStringLiteral("edit"))->title(), QStringLiteral("&Bearbeiten"));
+    QCOMPARE(window.toolBar(QStringLiteral("mainToolBar"))->windowTitle(), QStringLiteral("Hauptwerkzeugleiste"));
+
+    // Without a domain the texts stay as written.
+    Client plain(QString(), { QStringLiteral("a") });
+    QVERIFY(plain.setXMLFile(QStringLiteral(TEST_GUI_FILE)));
+    window.guiFactory()->removeClient(&client);
+    window.guiFactory()->addClient(&plain);
+    QCOMPARE(window.menu(QStringLiteral("edit"))->title(), QStringLiteral("&Edit"));
+}
+
+// lupdate reads the generated file: each text once, under the domain, as the
+// builder will look it up.
+void tst_ZoXmlGui::textsExtractedForLinguist()
+{
+    QFile f(QStringLiteral(TEST_GUI_STRINGS));
+    QVERIFY2(f.open(QIODevice::ReadOnly), TEST_GUI_STRINGS);
+    const QByteArray generated = f.readAll();
+    QCOMPARE(generated.count("QT_TRANSLATE_NOOP(\"zoxmlgui_test\", \"&Edit\")"), 1);
+    QCOMPARE(generated.count("QT_TRANSLATE_NOOP(\"zoxmlgui_test\", \"Main Toolbar\")"), 1);
+    QCOMPARE(generated.count("QT_TRANSLATE_NOOP("), 2);
 }
 
 QTEST_MAIN(tst_ZoXmlGui)

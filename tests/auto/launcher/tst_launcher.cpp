@@ -5,11 +5,14 @@
 // same. The running instance is played by this test: it owns the program's
 // bus name and answers newInstance as each case asks.
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusReply>
 #include <QtDBus/QDBusVirtualObject>
 #include <QtTest/QTest>
 
@@ -33,6 +36,8 @@ public:
     Owner owner = Owner::Answers;
     int answer = 0;
     QList<QVariantList> calls;
+    // Whether the process that called had Qt loaded, call by call.
+    QList<bool> callerHadQt;
 
     QString introspect(const QString &) const override { return QString(); }
 
@@ -42,6 +47,10 @@ public:
             return false;
         calls.append(message.arguments());
         QDBusConnection bus = connection;
+        // The caller waits for the answer, so its process is there to look at.
+        const QDBusReply<uint> pid = bus.interface()->servicePid(message.service());
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid.value()));
+        callerHadQt.append(pid.isValid() && maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Core"));
         switch (owner) {
         case Owner::Answers:
             bus.send(message.createReply(answer));
@@ -66,6 +75,7 @@ struct Outcome
     QString err;
     int status = -1;
     QList<QVariantList> calls;
+    QList<bool> callerHadQt;
 };
 
 /*! The object path the program serves: its application name with '-' written as '_'. */
@@ -157,6 +167,7 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
         call[1] = sent;
         outcome.calls.append(call);
     }
+    outcome.callerHadQt = instance.callerHadQt;
     return outcome;
 }
 
@@ -172,22 +183,25 @@ void tst_Launcher::sameAsFullProgram_data()
     QTest::addColumn<bool>("unusualFolder");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("handOvers");
+    // Whether the launcher hands over itself, without loading the program.
+    QTest::addColumn<bool>("byLauncher");
 
     const QString launcher = QStringLiteral(PROBE_LAUNCHER);
     const QString direct = QStringLiteral(PROBE_DIRECT);
     const QString probe = QStringLiteral("vantrel_launcher_probe");
-    const auto row = [&](const char *name, const QStringList &arguments, Owner owner, int answer,
-                         const QStringList &environment, bool unusual, int status, int handOvers) {
-        QTest::newRow(name) << launcher << direct << probe << arguments << owner << answer << environment << unusual
-                            << status << handOvers;
-    };
+    const auto row
+        = [&](const char *name, const QStringList &arguments, Owner owner, int answer, const QStringList &environment,
+              bool unusual, int status, int handOvers, bool byLauncher = false) {
+              QTest::newRow(name) << launcher << direct << probe << arguments << owner << answer << environment
+                                  << unusual << status << handOvers << byLauncher;
+          };
     const QStringList none;
     row("second start with arguments",
         { QStringLiteral("--add"), QStringLiteral("milk"), QStringLiteral("-f"), QStringLiteral("plain"),
             QStringLiteral("--"), QStringLiteral("--flag") },
-        Owner::Answers, 0, none, false, 0, 1);
+        Owner::Answers, 0, none, false, 0, 1, true);
     row("second start, the instance answers non-zero", { QStringLiteral("--flag") }, Owner::Answers, 3, none, false, 3,
-        1);
+        1, true);
     row("--help", { QStringLiteral("--help") }, Owner::Answers, 0, none, false, 0, 0);
     row("-h", { QStringLiteral("-h") }, Owner::Answers, 0, none, false, 0, 0);
     row("--version", { QStringLiteral("--version") }, Owner::Answers, 0, none, false, 0, 0);
@@ -205,15 +219,15 @@ void tst_Launcher::sameAsFullProgram_data()
     row("owner does not serve the interface", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::NotServing, 0,
         none, false, 10, 0);
     row("owner answers late", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::AnswersLate, 0, none, false, 0,
-        1);
+        1, true);
     row("owner never answers", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::NeverAnswers, 0, none, false, 1,
-        1);
-    row("owner refuses", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Refuses, 0, none, false, 1, 1);
+        1, true);
+    row("owner refuses", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Refuses, 0, none, false, 1, 1, true);
     row("non-ASCII arguments and folder",
         { QStringLiteral("--add"), QStringLiteral("Grüße 🎉"), QStringLiteral("ünïcode"), QStringLiteral("日本") },
-        Owner::Answers, 0, none, true, 0, 1);
+        Owner::Answers, 0, none, true, 0, 1, true);
     row("activation token, not on Wayland", { QStringLiteral("-f") }, Owner::Answers, 0,
-        { QStringLiteral("XDG_ACTIVATION_TOKEN=token-tøken") }, false, 0, 1);
+        { QStringLiteral("XDG_ACTIVATION_TOKEN=token-tøken") }, false, 0, 1, true);
     row("activation token, a platform list", { QStringLiteral("-f") }, Owner::Answers, 0,
         { QStringLiteral("XDG_ACTIVATION_TOKEN=token-1"), QStringLiteral("QT_QPA_PLATFORM=offscreen;minimal") }, false,
         0, 1);
@@ -224,7 +238,7 @@ void tst_Launcher::sameAsFullProgram_data()
     const QString notes = QStringLiteral("vantrel_notes");
     const auto notesRow = [&](const char *name, const QStringList &arguments, int answer, int status, int handOvers) {
         QTest::newRow(name) << QStringLiteral(NOTES_LAUNCHER) << QStringLiteral(NOTES_DIRECT) << notes << arguments
-                            << Owner::Answers << answer << none << false << status << handOvers;
+                            << Owner::Answers << answer << none << false << status << handOvers << (handOvers > 0);
     };
     notesRow("notes: second start", { QStringLiteral("--new"), QStringLiteral("Buy milk") }, 0, 0, 1);
     notesRow("notes: the instance could not save", { QStringLiteral("--new-note") }, 1, 1, 1);
@@ -247,6 +261,7 @@ void tst_Launcher::sameAsFullProgram()
     QFETCH(bool, unusualFolder);
     QFETCH(int, status);
     QFETCH(int, handOvers);
+    QFETCH(bool, byLauncher);
 
     const QString directory = unusualFolder ? m_dir.filePath(QStringLiteral("Ordner für Grüße")) : m_dir.path();
     const Outcome expected = run(direct, application, arguments, owner, answer, environment, directory);
@@ -268,6 +283,8 @@ void tst_Launcher::sameAsFullProgram()
     QCOMPARE(actual.err, expected.err);
     QCOMPARE(actual.status, expected.status);
     QCOMPARE(actual.calls, expected.calls);
+    QCOMPARE(expected.callerHadQt, QList<bool>(handOvers, true));
+    QCOMPARE(actual.callerHadQt, QList<bool>(handOvers, !byLauncher));
 }
 
 QTEST_GUILESS_MAIN(tst_Launcher)

@@ -25,6 +25,7 @@
 //                                   by ',', names of one entry by '|', a
 //                                   trailing '=' when the option takes a value
 //   VANTREL_LAUNCHER_HANDED_OVER    printed on stdout after a hand-over
+//                                   (nothing when empty)
 //   VANTREL_LAUNCHER_FAILED         printed on stderr when the instance
 //                                   answers non-zero (then the exit status);
 //                                   empty: the answer is not looked at
@@ -498,7 +499,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", failed);
             return answer;
         }
-        std::printf("%s\n", VANTREL_LAUNCHER_HANDED_OVER);
+        const char *handedOver = VANTREL_LAUNCHER_HANDED_OVER;
+        if (handedOver[0] != '\0')
+            std::printf("%s\n", handedOver);
         return 0;
     }
 

@@ -6,7 +6,10 @@
 // bus name and answers newInstance as each case asks.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void sameAsFullProgram();
 
 private:
+    static bool startCompositor(QProcess *compositor, const QTemporaryDir &runtime, QString *socketOrError);
     Outcome run(const QString &program, const QString &application, const QStringList &arguments, Owner owner,
         int answer, const QStringList &environment, const QString &directory);
 
@@ -109,6 +113,32 @@ void tst_Launcher::initTestCase()
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Ordner für Grüße")));
+}
+
+/*! Starts a headless Wayland compositor with its socket in \a runtime. */
+bool tst_Launcher::startCompositor(QProcess *compositor, const QTemporaryDir &runtime, QString *socketOrError)
+{
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (!runtime.isValid()
+        || !QFile::setPermissions(
+            runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        *socketOrError = QStringLiteral("no private runtime folder");
+        return false;
+    }
+    const QString socket = QStringLiteral("vantrel-launcher-%1").arg(QCoreApplication::applicationPid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    compositor->setProcessEnvironment(env);
+    compositor->start(weston, { QStringLiteral("--backend=headless-backend.so"), QLatin1String("--socket=") + socket });
+    const bool up = QTest::qWaitFor(
+        [&] { return QFileInfo::exists(runtime.filePath(socket)) || compositor->state() == QProcess::NotRunning; },
+        20000);
+    if (!up || compositor->state() != QProcess::Running) {
+        *socketOrError = QString::fromUtf8(compositor->readAll());
+        return false;
+    }
+    *socketOrError = socket;
+    return true;
 }
 
 Outcome tst_Launcher::run(const QString &program, const QString &application, const QStringList &arguments, Owner owner,
@@ -185,6 +215,8 @@ void tst_Launcher::sameAsFullProgram_data()
     QTest::addColumn<int>("handOvers");
     // Whether the launcher hands over itself, without loading the program.
     QTest::addColumn<bool>("byLauncher");
+    // The startup id the instance must receive.
+    QTest::addColumn<QByteArray>("startupId");
 
     const QString launcher = QStringLiteral(PROBE_LAUNCHER);
     const QString direct = QStringLiteral(PROBE_DIRECT);
@@ -193,7 +225,7 @@ void tst_Launcher::sameAsFullProgram_data()
         = [&](const char *name, const QStringList &arguments, Owner owner, int answer, const QStringList &environment,
               bool unusual, int status, int handOvers, bool byLauncher = false) {
               QTest::newRow(name) << launcher << direct << probe << arguments << owner << answer << environment
-                                  << unusual << status << handOvers << byLauncher;
+                                  << unusual << status << handOvers << byLauncher << QByteArray();
           };
     const QStringList none;
     row("second start with arguments",
@@ -231,6 +263,11 @@ void tst_Launcher::sameAsFullProgram_data()
     row("activation token, a platform list", { QStringLiteral("-f") }, Owner::Answers, 0,
         { QStringLiteral("XDG_ACTIVATION_TOKEN=token-1"), QStringLiteral("QT_QPA_PLATFORM=offscreen;minimal") }, false,
         0, 1);
+    // On Wayland (a headless compositor, started by the test) the token is sent.
+    QTest::newRow("activation token on Wayland")
+        << launcher << direct << probe << QStringList { QStringLiteral("-f") } << Owner::Answers << 0
+        << QStringList { QStringLiteral("WAYLAND"), QStringLiteral("XDG_ACTIVATION_TOKEN=wl-tøken") } << false << 0 << 1
+        << true << QStringLiteral("wl-tøken").toUtf8();
     row("messages in another language", { QStringLiteral("-f") }, Owner::Answers, 0,
         { QStringLiteral("LANG=de_DE.UTF-8") }, false, 0, 1);
 
@@ -238,7 +275,8 @@ void tst_Launcher::sameAsFullProgram_data()
     const QString notes = QStringLiteral("vantrel_notes");
     const auto notesRow = [&](const char *name, const QStringList &arguments, int answer, int status, int handOvers) {
         QTest::newRow(name) << QStringLiteral(NOTES_LAUNCHER) << QStringLiteral(NOTES_DIRECT) << notes << arguments
-                            << Owner::Answers << answer << none << false << status << handOvers << (handOvers > 0);
+                            << Owner::Answers << answer << none << false << status << handOvers << (handOvers > 0)
+                            << QByteArray();
     };
     notesRow("notes: second start", { QStringLiteral("--new"), QStringLiteral("Buy milk") }, 0, 0, 1);
     notesRow("notes: the instance could not save", { QStringLiteral("--new-note") }, 1, 1, 1);
@@ -262,6 +300,26 @@ void tst_Launcher::sameAsFullProgram()
     QFETCH(int, status);
     QFETCH(int, handOvers);
     QFETCH(bool, byLauncher);
+    QFETCH(QByteArray, startupId);
+
+    QProcess compositor;
+    QTemporaryDir runtime;
+    auto stopCompositor = qScopeGuard([&compositor] {
+        if (compositor.state() == QProcess::NotRunning)
+            return;
+        compositor.terminate();
+        if (!compositor.waitForFinished(5000))
+            compositor.kill();
+        compositor.waitForFinished(5000);
+    });
+    if (environment.removeAll(QStringLiteral("WAYLAND"))) {
+        if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty())
+            QSKIP("weston is not installed: the Wayland case needs a headless Wayland compositor");
+        QString socket;
+        QVERIFY2(startCompositor(&compositor, runtime, &socket), qPrintable(socket));
+        environment << QStringLiteral("QT_QPA_PLATFORM=wayland") << QLatin1String("WAYLAND_DISPLAY=") + socket
+                    << QLatin1String("XDG_RUNTIME_DIR=") + runtime.path();
+    }
 
     const QString directory = unusualFolder ? m_dir.filePath(QStringLiteral("Ordner für Grüße")) : m_dir.path();
     const Outcome expected = run(direct, application, arguments, owner, answer, environment, directory);
@@ -276,7 +334,7 @@ void tst_Launcher::sameAsFullProgram()
     for (const QVariantList &call : expected.calls) {
         QCOMPARE(call.value(1).toStringList().mid(1), sent);
         QCOMPARE(call.value(2).toString(), QDir(directory).canonicalPath());
-        QCOMPARE(call.value(0).toByteArray(), QByteArray());
+        QCOMPARE(call.value(0).toByteArray(), startupId);
     }
 
     QCOMPARE(actual.out, expected.out);

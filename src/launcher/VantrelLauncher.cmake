@@ -101,6 +101,12 @@ function(vantrel_add_program target)
     target_include_directories(${target} PRIVATE ${config_dir})
     target_link_libraries(${target} PRIVATE PkgConfig::VantrelLauncherDBus ${CMAKE_DL_LIBS})
     set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    # The C++ runtime linked in: a hand-over does not load libstdc++ (a
+    # fifth of the launcher's processor time). The program's module loads
+    # its own as always; nothing of the C++ runtime crosses between the two.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT VANTRELINTERFACE_SANITIZE)
+        target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
     add_dependencies(${target} ${target}_program)
 
     if(ARG_INSTALL)

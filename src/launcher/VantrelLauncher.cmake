@@ -23,11 +23,17 @@
 # program's setHandOverTimeout() (60000 by default). INSTALL installs the
 # launcher to the binary folder and the module beside the libraries.
 
+# On Windows, where the program does not hand over through a session bus
+# the launcher could use, <target> is the plain program and <target>_program
+# names the same executable.
+
 include_guard(GLOBAL)
 include(GNUInstallDirs)
-find_package(PkgConfig REQUIRED)
-if(NOT TARGET PkgConfig::VantrelLauncherDBus)
-    pkg_check_modules(VantrelLauncherDBus REQUIRED IMPORTED_TARGET GLOBAL dbus-1)
+if(NOT WIN32)
+    find_package(PkgConfig REQUIRED)
+    if(NOT TARGET PkgConfig::VantrelLauncherDBus)
+        pkg_check_modules(VantrelLauncherDBus REQUIRED IMPORTED_TARGET GLOBAL dbus-1)
+    endif()
 endif()
 
 set(VANTREL_LAUNCHER_SOURCE ${CMAKE_CURRENT_LIST_DIR}/vantrellauncher.cpp)
@@ -51,6 +57,15 @@ function(vantrel_add_program target)
     endif()
     if(NOT ARG_HAND_OVER_TIMEOUT)
         set(ARG_HAND_OVER_TIMEOUT 60000)
+    endif()
+    if(WIN32)
+        add_executable(${target}_program ${ARG_SOURCES})
+        set_target_properties(${target}_program PROPERTIES OUTPUT_NAME ${target})
+        add_custom_target(${target} ALL DEPENDS ${target}_program)
+        if(ARG_INSTALL)
+            install(TARGETS ${target}_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        endif()
+        return()
     endif()
     if(DEFINED VantrelInterface_ORGANISATION_PREFIX)
         set(prefix ${VantrelInterface_ORGANISATION_PREFIX})

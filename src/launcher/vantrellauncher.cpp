@@ -228,6 +228,40 @@ bool messagesAreEnglish()
     return true;
 }
 
+/*!
+ * Whether Qt's logging is set up to print more than its default: then the
+ * program may write lines of its own on a hand-over, and the program runs.
+ */
+bool loggingIsConfigured()
+{
+    for (const char *variable : { "QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN", "QT_FATAL_WARNINGS",
+             "QT_DEBUG_PLUGINS", "QT_LOGGING_DEBUG", "QT_LOGGING_TO_CONSOLE" }) {
+        if (!environment(variable).empty())
+            return true;
+    }
+    std::string home = environment("XDG_CONFIG_HOME");
+    if (home.empty() && !environment("HOME").empty())
+        home = environment("HOME") + "/.config";
+    std::string folders = environment("XDG_CONFIG_DIRS");
+    if (folders.empty())
+        folders = "/etc/xdg";
+    folders = home + ':' + folders;
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        struct stat info
+        {
+        };
+        if (!folder.empty() && stat((folder + "/QtProject/qtlogging.ini").c_str(), &info) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 enum class Platform { Wayland, Other, Unsure };
 
 /*!
@@ -378,7 +412,8 @@ void closeBus(DBusConnection *bus)
 int main(int argc, char **argv)
 {
     // What the launcher cannot be sure to do as the program does, the program does.
-    if (!isPlainCommandLine(argc, argv) || !messagesAreEnglish() || environment("DBUS_SESSION_BUS_ADDRESS").empty())
+    if (!isPlainCommandLine(argc, argv) || !messagesAreEnglish() || loggingIsConfigured()
+        || environment("DBUS_SESSION_BUS_ADDRESS").empty())
         runFullProgram(argc, argv);
 
     // The startup id is the activation token, and only on Wayland.
@@ -472,7 +507,7 @@ int main(int argc, char **argv)
                 + std::to_string((timeout + 999) / 1000) + " seconds).");
             continue;
         }
-        const long long next = noticed ? timeout : busyNoticeDelay;
+        const long long next = noticed || timeout < busyNoticeDelay ? timeout : busyNoticeDelay;
         if (!dbus_connection_read_write(bus, static_cast<int>(next - waited)))
             break; // disconnected: the pending call completes with an error
         while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }

@@ -268,6 +268,9 @@ void tst_Launcher::sameAsFullProgram_data()
         << launcher << direct << probe << QStringList { QStringLiteral("-f") } << Owner::Answers << 0
         << QStringList { QStringLiteral("WAYLAND"), QStringLiteral("XDG_ACTIVATION_TOKEN=wl-tøken") } << false << 0 << 1
         << true << QStringLiteral("wl-tøken").toUtf8();
+    row("the library's debug messages on", { QStringLiteral("-f") }, Owner::Answers, 0,
+        { QStringLiteral("QT_LOGGING_RULES=" VANTREL_TEST_ORGANISATION_PREFIX "pim.vantrelinterface.debug=true") },
+        false, 0, 1);
     row("messages in another language", { QStringLiteral("-f") }, Owner::Answers, 0,
         { QStringLiteral("LANG=de_DE.UTF-8") }, false, 0, 1);
 

@@ -288,6 +288,21 @@ void tst_Launcher::sameAsFullProgram_data()
     notesRow("notes: unknown option", { QStringLiteral("--nope") }, 0, 1, 0);
     notesRow("notes: missing value", { QStringLiteral("--new") }, 0, 1, 0);
 #endif
+#ifdef AGENDA_LAUNCHER
+    // The agenda's texts and options are its own: each program's are checked.
+    const QString agenda = QStringLiteral("vantrel_agenda");
+    const auto agendaRow = [&](const char *name, const QStringList &arguments, int answer, int status, int handOvers) {
+        QTest::newRow(name) << QStringLiteral(AGENDA_LAUNCHER) << QStringLiteral(AGENDA_DIRECT) << agenda << arguments
+                            << Owner::Answers << answer << none << false << status << handOvers << (handOvers > 0)
+                            << QByteArray();
+    };
+    agendaRow("agenda: second start",
+        { QStringLiteral("--add"), QStringLiteral("Dentist"), QStringLiteral("--at"), QStringLiteral("9:30"),
+            QStringLiteral("--date"), QStringLiteral("2031-03-04") },
+        0, 0, 1);
+    agendaRow("agenda: the instance could not save", { QStringLiteral("--add"), QStringLiteral("Dentist") }, 2, 2, 1);
+    agendaRow("agenda: missing value", { QStringLiteral("--at") }, 0, 1, 0);
+#endif
 }
 
 void tst_Launcher::sameAsFullProgram()

@@ -412,7 +412,7 @@ void closeBus(DBusConnection *bus)
 int main(int argc, char **argv)
 {
     // What the launcher cannot be sure to do as the program does, the program does.
-    if (!isPlainCommandLine(argc, argv) || !messagesAreEnglish() || loggingIsConfigured()
+    if (argc < 1 || !isPlainCommandLine(argc, argv) || !messagesAreEnglish() || loggingIsConfigured()
         || environment("DBUS_SESSION_BUS_ADDRESS").empty())
         runFullProgram(argc, argv);
 

@@ -83,7 +83,9 @@ bool isValidUtf8(const char *text)
     dbus_error_init(&error);
     // The bus library's own check, so that nothing it would refuse (and
     // abort on) is ever appended to a message.
-    return dbus_validate_utf8(text, &error) == TRUE;
+    const bool valid = dbus_validate_utf8(text, &error) == TRUE;
+    dbus_error_free(&error);
+    return valid;
 }
 
 /*! Options the Qt application object takes off the command line before the program sees it. */

@@ -1,0 +1,567 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The launcher of a single-instance program: a small executable without Qt
+// that makes a later start's hand-over itself, before the dynamic loader
+// brings in Qt and before an application object sets up fonts and platform
+// plugins a hand-over never uses.
+//
+// It makes exactly the call PimUniqueApplication::start() makes, with the
+// same bus name, object path, interface, arguments, working directory and
+// startup id, and tells the user the same. Whenever it cannot be sure of
+// doing the same as the full program (a command line it does not fully
+// understand, a platform whose rules it cannot read, no session bus, no
+// owner, an owner that does not serve the interface, a locale whose texts
+// may be translated), it loads the full program from its module and runs its
+// main() in this process, which then behaves exactly as the program always
+// did, its own start() included.
+//
+// Everything that tells one program from another comes from the header
+// vantrel_add_program() generates:
+//   VANTREL_LAUNCHER_APPLICATION    the application name, e.g. "vantrel_notes"
+//   VANTREL_LAUNCHER_SERVICE        the bus name
+//   VANTREL_LAUNCHER_INTERFACE      the single-instance interface
+//   VANTREL_LAUNCHER_MODULE         the full program's module, relative to
+//                                   the launcher's folder
+//   VANTREL_LAUNCHER_OPTIONS        the program's options: entries separated
+//                                   by ',', names of one entry by '|', a
+//                                   trailing '=' when the option takes a value
+//   VANTREL_LAUNCHER_HANDED_OVER    printed on stdout after a hand-over
+//                                   (nothing when empty)
+//   VANTREL_LAUNCHER_FAILED         printed on stderr when the instance
+//                                   answers non-zero (then the exit status);
+//                                   empty: the answer is not looked at
+//   VANTREL_LAUNCHER_TIMEOUT        the hand-over timeout in milliseconds
+//   VANTREL_LAUNCHER_DEFAULT_PLATFORM  Qt's default platform plugin name
+
+#include "vantrellauncher_config.h"
+
+#include <dbus/dbus.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int busyNoticeDelay = 1000;
+
+using ProgramMain = int (*)(int, char **);
+
+/*! Runs the full program in this process, exactly as if it had been started itself. */
+[[noreturn]] void runFullProgram(int argc, char **argv)
+{
+    std::string path;
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        self[length] = '\0';
+        path.assign(self);
+        path.erase(path.rfind('/') + 1);
+    }
+    path += VANTREL_LAUNCHER_MODULE;
+    void *module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    auto programMain = module ? reinterpret_cast<ProgramMain>(dlsym(module, "main")) : nullptr;
+    if (!programMain) {
+        std::fprintf(stderr, "%s: cannot load the program: %s\n", argv[0], dlerror());
+        std::exit(127);
+    }
+    std::exit(programMain(argc, argv));
+}
+
+/*! Whether \a text is UTF-8 that the bus library accepts as a string. */
+bool isValidUtf8(const char *text)
+{
+    DBusError error;
+    dbus_error_init(&error);
+    // The bus library's own check, so that nothing it would refuse (and
+    // abort on) is ever appended to a message.
+    const bool valid = dbus_validate_utf8(text, &error) == TRUE;
+    dbus_error_free(&error);
+    return valid;
+}
+
+/*! Options the Qt application object takes off the command line before the program sees it. */
+bool isQtOption(const char *argument)
+{
+    static const char *const names[] = { "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "reverse", "session", "testability", "display",
+        "name", "style", "stylesheet", "widgetcount", "qmljsdebugger", "nograb", "dograb", "visual", "ncols", "cmap",
+        "sync", "fn", "font", "bg", "background", "fg", "foreground", "btn", "button", "im", "inputstyle", "noxim",
+        "disablesessionmanager", "graphicssystem", "qdevel", "dialogs" };
+    if (argument[0] != '-')
+        return false;
+    std::string name(argument + (argument[1] == '-' ? 2 : 1));
+    name = name.substr(0, name.find('='));
+    for (const char *qtName : names) {
+        if (name == qtName)
+            return true;
+    }
+    return false;
+}
+
+struct Option
+{
+    std::vector<std::string> names;
+    bool takesValue = false;
+};
+
+std::vector<Option> programOptions()
+{
+    std::vector<Option> options;
+    const std::string spec = VANTREL_LAUNCHER_OPTIONS;
+    size_t start = 0;
+    while (start < spec.size()) {
+        size_t end = spec.find(',', start);
+        if (end == std::string::npos)
+            end = spec.size();
+        std::string entry = spec.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty())
+            continue;
+        Option option;
+        if (entry.back() == '=') {
+            option.takesValue = true;
+            entry.pop_back();
+        }
+        size_t from = 0;
+        while (from <= entry.size()) {
+            size_t bar = entry.find('|', from);
+            if (bar == std::string::npos)
+                bar = entry.size();
+            if (bar > from)
+                option.names.push_back(entry.substr(from, bar - from));
+            from = bar + 1;
+        }
+        options.push_back(option);
+    }
+    return options;
+}
+
+/*! The option \a argument names in the forms the launcher is sure of ("--name", "-n"), or nullptr. */
+const Option *findOption(const std::vector<Option> &options, const std::string &argument)
+{
+    for (const Option &option : options) {
+        for (const std::string &name : option.names) {
+            const std::string form = (name.size() == 1 ? "-" : "--") + name;
+            if (argument == form)
+                return &option;
+        }
+    }
+    return nullptr;
+}
+
+/*!
+ * Whether the command line is one whose meaning the launcher is sure of: no
+ * option Qt takes for itself, only the program's own options in their plain
+ * forms, each value present, and every argument valid UTF-8. Anything else
+ * (--help, --version, an unknown option, a missing value, "--name=value")
+ * goes to the full program, which answers it as it always did.
+ */
+bool isPlainCommandLine(int argc, char **argv)
+{
+    const std::vector<Option> options = programOptions();
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (!isValidUtf8(argument) || isQtOption(argument))
+            return false;
+        if (i == 0 || optionsEnded || argument[0] != '-')
+            continue;
+        if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        const Option *option = findOption(options, argument);
+        if (!option)
+            return false;
+        if (option->takesValue) {
+            if (++i >= argc)
+                return false;
+            if (!isValidUtf8(argv[i]) || isQtOption(argv[i]))
+                return false;
+        }
+    }
+    return true;
+}
+
+/*! The value of the environment variable \a name, empty when unset. */
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+/*!
+ * Whether the launcher's messages are the ones the program prints: they are
+ * English, so only a locale whose messages are English (or untranslated)
+ * may see them.
+ */
+bool messagesAreEnglish()
+{
+    for (const char *variable : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const std::string value = environment(variable);
+        if (value.empty())
+            continue;
+        if (std::strcmp(variable, "LANGUAGE") == 0) {
+            // A list of languages: every one of them must be English.
+            size_t start = 0;
+            while (start <= value.size()) {
+                size_t end = value.find(':', start);
+                if (end == std::string::npos)
+                    end = value.size();
+                const std::string language = value.substr(start, end - start);
+                if (!language.empty() && language.compare(0, 2, "en") != 0 && language != "C"
+                    && language.compare(0, 2, "C.") != 0 && language != "POSIX")
+                    return false;
+                start = end + 1;
+            }
+            continue;
+        }
+        return value == "C" || value.compare(0, 2, "C.") == 0 || value == "POSIX" || value.compare(0, 2, "en") == 0;
+    }
+    return true;
+}
+
+/*!
+ * Whether Qt's logging is set up to print more than its default: then the
+ * program may write lines of its own on a hand-over, and the program runs.
+ */
+bool loggingIsConfigured()
+{
+    for (const char *variable : { "QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN", "QT_FATAL_WARNINGS",
+             "QT_DEBUG_PLUGINS", "QT_LOGGING_DEBUG", "QT_LOGGING_TO_CONSOLE" }) {
+        if (!environment(variable).empty())
+            return true;
+    }
+    std::string home = environment("XDG_CONFIG_HOME");
+    if (home.empty() && !environment("HOME").empty())
+        home = environment("HOME") + "/.config";
+    std::string folders = environment("XDG_CONFIG_DIRS");
+    if (folders.empty())
+        folders = "/etc/xdg";
+    folders = home + ':' + folders;
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        struct stat info
+        {
+        };
+        if (!folder.empty() && stat((folder + "/QtProject/qtlogging.ini").c_str(), &info) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+enum class Platform { Wayland, Other, Unsure };
+
+/*!
+ * The platform the full program's application object would choose, read
+ * from the environment as Qt reads it. Unsure where the program might not
+ * start at all (no display to connect to, a plugin that may fail), where Qt
+ * would try a list of platforms in turn: the full program then shows what
+ * happens, as it always did.
+ */
+Platform platform()
+{
+    std::string name = VANTREL_LAUNCHER_DEFAULT_PLATFORM;
+    const std::string sessionType = environment("XDG_SESSION_TYPE");
+    const std::string chosen = environment("QT_QPA_PLATFORM");
+    if (sessionType == "x11" && name.find("xcb") == std::string::npos) {
+        name = "xcb";
+    } else if (sessionType == "wayland" && name.find("wayland") == std::string::npos) {
+        name = "wayland";
+    }
+    if (!chosen.empty())
+        name = chosen;
+    if (name.find(';') != std::string::npos)
+        return Platform::Unsure;
+    name = name.substr(0, name.find(':'));
+    if (name == "offscreen" || name == "minimal")
+        return Platform::Other;
+    if (name == "xcb")
+        return environment("DISPLAY").empty() ? Platform::Unsure : Platform::Other;
+    if (name == "wayland" || name == "wayland-egl") {
+        std::string socket = environment("WAYLAND_DISPLAY");
+        if (socket.empty())
+            socket = "wayland-0";
+        if (socket[0] != '/') {
+            const std::string runtime = environment("XDG_RUNTIME_DIR");
+            if (runtime.empty())
+                return Platform::Unsure;
+            socket = runtime + '/' + socket;
+        }
+        struct stat info
+        {
+        };
+        return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) ? Platform::Wayland : Platform::Unsure;
+    }
+    return Platform::Unsure;
+}
+
+/*!
+ * Whether the runtime folder is one Qt takes without a warning: set, a
+ * folder of this user's, private to it.
+ */
+bool runtimeFolderIsSound()
+{
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    struct stat info
+    {
+    };
+    return !runtime.empty() && stat(runtime.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid()
+        && (info.st_mode & 07777) == 0700;
+}
+
+long long nowMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void tellUser(const std::string &text)
+{
+    std::fputs((text + '\n').c_str(), stderr);
+    std::fflush(stderr);
+}
+
+/*! "vantrel-notes (process 1234)", with the process id the bus daemon has for the owner of the service. */
+std::string describeOwner(DBusConnection *bus)
+{
+    std::string name = VANTREL_LAUNCHER_APPLICATION;
+    DBusMessage *call = dbus_message_new_method_call(
+        DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
+    const char *service = VANTREL_LAUNCHER_SERVICE;
+    if (!call || !dbus_message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
+        if (call)
+            dbus_message_unref(call);
+        return name;
+    }
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
+    dbus_message_unref(call);
+    dbus_uint32_t pid = 0;
+    if (reply && dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID))
+        name += " (process " + std::to_string(pid) + ")";
+    if (reply)
+        dbus_message_unref(reply);
+    dbus_error_free(&error);
+    return name;
+}
+
+/*!
+ * The object path of the single-instance interface: every character a path
+ * element cannot hold becomes '_'. The application name is ASCII (the
+ * CMake function checks), so a byte is a character here as in the program.
+ */
+std::string objectPath()
+{
+    std::string path = std::string("/") + VANTREL_LAUNCHER_APPLICATION + "_PimApplication";
+    for (size_t i = 1; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!allowed)
+            path[i] = '_';
+    }
+    return path;
+}
+
+/*! Whether the service has an owner; false also when the bus cannot tell. */
+bool hasOwner(DBusConnection *bus, bool *known)
+{
+    *known = false;
+    DBusMessage *call
+        = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner");
+    const char *service = VANTREL_LAUNCHER_SERVICE;
+    if (!call || !dbus_message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
+        if (call)
+            dbus_message_unref(call);
+        return false;
+    }
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
+    dbus_message_unref(call);
+    dbus_bool_t owned = FALSE;
+    if (reply && dbus_message_get_args(reply, &error, DBUS_TYPE_BOOLEAN, &owned, DBUS_TYPE_INVALID))
+        *known = true;
+    if (reply)
+        dbus_message_unref(reply);
+    dbus_error_free(&error);
+    return owned == TRUE;
+}
+
+void closeBus(DBusConnection *bus)
+{
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+}
+}
+
+int main(int argc, char **argv)
+{
+    // What the launcher cannot be sure to do as the program does, the program does.
+    if (argc < 1 || !isPlainCommandLine(argc, argv) || !messagesAreEnglish() || loggingIsConfigured()
+        || environment("DBUS_SESSION_BUS_ADDRESS").empty())
+        runFullProgram(argc, argv);
+
+    // The startup id is the activation token, and only on Wayland.
+    const Platform where = platform();
+    if (where == Platform::Unsure || !runtimeFolderIsSound())
+        runFullProgram(argc, argv);
+    std::string startupId;
+    if (where == Platform::Wayland) {
+        startupId = environment("XDG_ACTIVATION_TOKEN");
+        if (!isValidUtf8(startupId.c_str()))
+            runFullProgram(argc, argv);
+    }
+
+    std::vector<char> cwd(PATH_MAX + 1);
+    while (!getcwd(cwd.data(), cwd.size())) {
+        if (errno != ERANGE)
+            runFullProgram(argc, argv);
+        cwd.resize(cwd.size() * 2);
+    }
+    if (!isValidUtf8(cwd.data()))
+        runFullProgram(argc, argv);
+
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection *bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    if (!bus) {
+        dbus_error_free(&error);
+        runFullProgram(argc, argv);
+    }
+    dbus_connection_set_exit_on_disconnect(bus, FALSE);
+
+    bool known = false;
+    if (!hasOwner(bus, &known) || !known) {
+        closeBus(bus);
+        runFullProgram(argc, argv);
+    }
+
+    // newInstance(ay startupId, as arguments, s workingDirectory), as start() sends it.
+    const std::string path = objectPath();
+    DBusMessage *call = dbus_message_new_method_call(
+        VANTREL_LAUNCHER_SERVICE, path.c_str(), VANTREL_LAUNCHER_INTERFACE, "newInstance");
+    DBusMessageIter iter;
+    DBusMessageIter array;
+    dbus_message_iter_init_append(call, &iter);
+    const char *id = startupId.data();
+    const int idLength = static_cast<int>(startupId.size());
+    bool built = dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_BYTE_AS_STRING, &array)
+        && dbus_message_iter_append_fixed_array(&array, DBUS_TYPE_BYTE, &id, idLength)
+        && dbus_message_iter_close_container(&iter, &array)
+        && dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING_AS_STRING, &array);
+    for (int i = 0; built && i < argc; ++i) {
+        const char *argument = argv[i];
+        built = dbus_message_iter_append_basic(&array, DBUS_TYPE_STRING, &argument);
+    }
+    const char *directory = cwd.data();
+    built = built && dbus_message_iter_close_container(&iter, &array)
+        && dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &directory);
+    if (!built) {
+        dbus_message_unref(call);
+        closeBus(bus);
+        runFullProgram(argc, argv);
+    }
+
+    // The bus gets a longer timeout than the wait, so that a "no reply"
+    // error before the deadline can only mean that the owner went away.
+    const int timeout = VANTREL_LAUNCHER_TIMEOUT;
+    DBusPendingCall *pending = nullptr;
+    const bool sent
+        = dbus_connection_send_with_reply(bus, call, &pending, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
+    dbus_message_unref(call);
+    if (!sent || !pending) {
+        closeBus(bus);
+        runFullProgram(argc, argv);
+    }
+
+    const long long begun = nowMs();
+    bool noticed = false;
+    while (!dbus_pending_call_get_completed(pending)) {
+        const long long waited = nowMs() - begun;
+        if (waited >= timeout) {
+            tellUser(describeOwner(bus) + " is running but did not answer within "
+                + std::to_string((timeout + 999) / 1000) + " seconds; giving up. The request is not carried out unless "
+                + VANTREL_LAUNCHER_APPLICATION + " had already begun on it; if " + VANTREL_LAUNCHER_APPLICATION
+                + " is stuck, close or end it and start it again.");
+            return EXIT_FAILURE;
+        }
+        if (!noticed && waited >= busyNoticeDelay) {
+            noticed = true;
+            tellUser(describeOwner(bus) + " is already running but busy: it has not answered yet. "
+                + "Your request will be delivered when it answers (waiting up to "
+                + std::to_string((timeout + 999) / 1000) + " seconds).");
+            continue;
+        }
+        const long long next = noticed || timeout < busyNoticeDelay ? timeout : busyNoticeDelay;
+        if (!dbus_connection_read_write(bus, static_cast<int>(next - waited)))
+            break; // disconnected: the pending call completes with an error
+        while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
+    }
+
+    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
+    dbus_pending_call_unref(pending);
+    if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+        dbus_int32_t answer = 0;
+        DBusMessageIter values;
+        const bool isInteger = dbus_message_iter_init(reply, &values)
+            && dbus_message_iter_get_arg_type(&values) == DBUS_TYPE_INT32 && !dbus_message_iter_has_next(&values);
+        if (isInteger)
+            dbus_message_iter_get_basic(&values, &answer);
+        dbus_message_unref(reply);
+        if (!isInteger) {
+            // An answer, but not this interface's: the program runs as the instance.
+            closeBus(bus);
+            runFullProgram(argc, argv);
+        }
+        closeBus(bus);
+        const char *failed = VANTREL_LAUNCHER_FAILED;
+        if (answer != 0 && failed[0] != '\0') {
+            std::fprintf(stderr, "%s\n", failed);
+            return answer;
+        }
+        const char *handedOver = VANTREL_LAUNCHER_HANDED_OVER;
+        if (handedOver[0] != '\0')
+            std::printf("%s\n", handedOver);
+        return 0;
+    }
+
+    const std::string errorName = reply && dbus_message_get_error_name(reply) ? dbus_message_get_error_name(reply) : "";
+    static const char *const handledByProgram[] = { "org.freedesktop.DBus.Error.UnknownObject",
+        "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownMethod",
+        "org.freedesktop.DBus.Error.InvalidArgs", "org.freedesktop.DBus.Error.InvalidSignature",
+        "org.freedesktop.DBus.Error.Disconnected", "org.freedesktop.DBus.Error.ServiceUnknown",
+        "org.freedesktop.DBus.Error.NameHasNoOwner", "org.freedesktop.DBus.Error.NoReply" };
+    for (const char *name : handledByProgram) {
+        if (errorName == name || !reply) {
+            // Not served, or the owner went away: the program runs as the
+            // instance (or hands over to whoever took the name meanwhile).
+            if (reply)
+                dbus_message_unref(reply);
+            closeBus(bus);
+            runFullProgram(argc, argv);
+        }
+    }
+    const char *message = nullptr;
+    dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
+    tellUser(describeOwner(bus) + " is running but could not take your request: " + (message ? message : ""));
+    dbus_message_unref(reply);
+    closeBus(bus);
+    return EXIT_FAILURE;
+}

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The program the launcher test starts, built twice from this file: as a
+// launcher with its module (vantrel_launcher_probe) and as a plain program
+// (vantrel_launcher_probe_direct), the way every program was built before.
+// It is a standalone program like the demo's: it reads its command line,
+// hands over when another instance runs, and otherwise says "instance" and
+// ends with status 10 instead of running its event loop.
+#include <VantrelInterface/pimuniqueapplication.h>
+
+#include <Zo/zoaboutdata.h>
+
+#include <QtCore/QCommandLineParser>
+
+#include <cstdio>
+
+namespace
+{
+class ProbeApplication : public VantrelInterface::PimUniqueApplication
+{
+public:
+    using PimUniqueApplication::PimUniqueApplication;
+
+    int activate(const QStringList &, const QString &) override { return 0; }
+};
+}
+
+int main(int argc, char *argv[])
+{
+    ProbeApplication app(argc, &argv);
+    ZoAboutData about(QStringLiteral("vantrel_launcher_probe"), QStringLiteral("Probe"), QStringLiteral("2.5"));
+    about.setShortDescription(QStringLiteral("Answers the launcher test."));
+    app.setAboutData(about);
+    app.cmdArgs()->addOption(
+        QCommandLineOption({ QStringLiteral("f"), QStringLiteral("flag") }, QStringLiteral("A flag.")));
+    app.cmdArgs()->addOption(
+        QCommandLineOption(QStringLiteral("add"), QStringLiteral("Adds <text>."), QStringLiteral("text")));
+    app.cmdArgs()->process(app);
+    VantrelInterface::PimUniqueApplication::setHandOverTimeout(PROBE_TIMEOUT);
+
+    if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
+        const int reply = VantrelInterface::PimUniqueApplication::handOverReply();
+        if (reply != 0) {
+            std::fprintf(stderr, "%s\n", PROBE_FAILED);
+            return reply;
+        }
+        std::printf("%s\n", PROBE_HANDED_OVER);
+        return 0;
+    }
+    std::printf("instance\n");
+    return 10;
+}

@@ -1,0 +1,367 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Every case runs twice: through the launcher and through the same program
+// built the old way, as one plain executable. Standard output, standard
+// error, the exit status and what reached the running instance must be the
+// same. The running instance is played by this test: it owns the program's
+// bus name and answers newInstance as each case asks.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusReply>
+#include <QtDBus/QDBusVirtualObject>
+#include <QtTest/QTest>
+
+namespace
+{
+const QString interfaceName = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "PIMUniqueApplication");
+
+enum class Owner {
+    None, // nobody owns the name
+    NotServing, // the name is owned, but nothing serves the interface
+    Answers, // answers newInstance with the case's integer at once
+    AnswersLate, // answers after a second and a half: the start says it waits
+    NeverAnswers, // keeps the call unanswered: the start gives up
+    Refuses, // answers with an error the program cannot handle itself
+};
+
+/*! The running instance as the test plays it. */
+class FakeInstance : public QDBusVirtualObject
+{
+public:
+    Owner owner = Owner::Answers;
+    int answer = 0;
+    QList<QVariantList> calls;
+    // Whether the process that called had Qt loaded, call by call.
+    QList<bool> callerHadQt;
+
+    QString introspect(const QString &) const override { return QString(); }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.interface() != interfaceName || message.member() != QLatin1String("newInstance"))
+            return false;
+        calls.append(message.arguments());
+        QDBusConnection bus = connection;
+        // The caller waits for the answer, so its process is there to look at.
+        const QDBusReply<uint> pid = bus.interface()->servicePid(message.service());
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid.value()));
+        callerHadQt.append(pid.isValid() && maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Core"));
+        switch (owner) {
+        case Owner::Answers:
+            bus.send(message.createReply(answer));
+            break;
+        case Owner::AnswersLate:
+            QTimer::singleShot(1500, [bus, reply = message.createReply(answer)]() mutable { bus.send(reply); });
+            break;
+        case Owner::Refuses:
+            bus.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Not from you.")));
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+};
+
+struct Outcome
+{
+    QString out;
+    QString err;
+    int status = -1;
+    QList<QVariantList> calls;
+    QList<bool> callerHadQt;
+};
+
+/*! The object path the program serves: its application name with '-' written as '_'. */
+QString objectPath(const QString &application)
+{
+    QString path = QLatin1Char('/') + application + QLatin1String("_PimApplication");
+    return path.replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+}
+
+Q_DECLARE_METATYPE(Owner)
+
+class tst_Launcher : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void sameAsFullProgram_data();
+    void sameAsFullProgram();
+
+private:
+    static bool startCompositor(QProcess *compositor, const QTemporaryDir &runtime, QString *socketOrError);
+    Outcome run(const QString &program, const QString &application, const QStringList &arguments, Owner owner,
+        int answer, const QStringList &environment, const QString &directory);
+
+    QTemporaryDir m_dir;
+};
+
+void tst_Launcher::initTestCase()
+{
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Ordner für Grüße")));
+}
+
+/*! Starts a headless Wayland compositor with its socket in \a runtime. */
+bool tst_Launcher::startCompositor(QProcess *compositor, const QTemporaryDir &runtime, QString *socketOrError)
+{
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (!runtime.isValid()
+        || !QFile::setPermissions(
+            runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        *socketOrError = QStringLiteral("no private runtime folder");
+        return false;
+    }
+    const QString socket = QStringLiteral("vantrel-launcher-%1").arg(QCoreApplication::applicationPid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    compositor->setProcessEnvironment(env);
+    compositor->start(weston, { QStringLiteral("--backend=headless-backend.so"), QLatin1String("--socket=") + socket });
+    const bool up = QTest::qWaitFor(
+        [&] { return QFileInfo::exists(runtime.filePath(socket)) || compositor->state() == QProcess::NotRunning; },
+        20000);
+    if (!up || compositor->state() != QProcess::Running) {
+        *socketOrError = QString::fromUtf8(compositor->readAll());
+        return false;
+    }
+    *socketOrError = socket;
+    return true;
+}
+
+Outcome tst_Launcher::run(const QString &program, const QString &application, const QStringList &arguments, Owner owner,
+    int answer, const QStringList &environment, const QString &directory)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX) + application;
+    FakeInstance instance;
+    instance.owner = owner;
+    instance.answer = answer;
+    if (owner != Owner::None && !bus.registerService(service))
+        qFatal("cannot own the program's bus name");
+    if (owner != Owner::None && owner != Owner::NotServing
+        && !bus.registerVirtualObject(objectPath(application), &instance))
+        qFatal("cannot serve the program's object");
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    for (const QString &change : environment) {
+        if (change.startsWith(QLatin1Char('-')))
+            env.remove(change.mid(1));
+        else
+            env.insert(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
+    }
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(directory);
+    process.start(program, arguments);
+    // The event loop runs meanwhile: this process answers the program's call.
+    const bool ended = process.waitForStarted(10000)
+        && QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 20000);
+    if (!ended)
+        process.kill();
+    process.waitForFinished(5000);
+
+    bus.unregisterObject(objectPath(application));
+    if (owner != Owner::None)
+        bus.unregisterService(service);
+
+    Outcome outcome;
+    // The program's own path is in --help and in its first argument; the two builds differ there.
+    const auto normal = [&program](const QByteArray &text) {
+        return QString::fromUtf8(text).replace(program, QStringLiteral("<program>"));
+    };
+    outcome.out = normal(process.readAllStandardOutput());
+    outcome.err = normal(process.readAllStandardError());
+    outcome.status = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    for (QVariantList call : std::as_const(instance.calls)) {
+        QStringList sent = call.value(1).toStringList();
+        if (!sent.isEmpty() && sent.first() == program)
+            sent.first() = QStringLiteral("<program>");
+        call[1] = sent;
+        outcome.calls.append(call);
+    }
+    outcome.callerHadQt = instance.callerHadQt;
+    return outcome;
+}
+
+void tst_Launcher::sameAsFullProgram_data()
+{
+    QTest::addColumn<QString>("launcher");
+    QTest::addColumn<QString>("direct");
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Owner>("owner");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("unusualFolder");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("handOvers");
+    // Whether the launcher hands over itself, without loading the program.
+    QTest::addColumn<bool>("byLauncher");
+    // The startup id the instance must receive.
+    QTest::addColumn<QByteArray>("startupId");
+
+    const QString launcher = QStringLiteral(PROBE_LAUNCHER);
+    const QString direct = QStringLiteral(PROBE_DIRECT);
+    const QString probe = QStringLiteral("vantrel_launcher_probe");
+    const auto row
+        = [&](const char *name, const QStringList &arguments, Owner owner, int answer, const QStringList &environment,
+              bool unusual, int status, int handOvers, bool byLauncher = false) {
+              QTest::newRow(name) << launcher << direct << probe << arguments << owner << answer << environment
+                                  << unusual << status << handOvers << byLauncher << QByteArray();
+          };
+    const QStringList none;
+    row("second start with arguments",
+        { QStringLiteral("--add"), QStringLiteral("milk"), QStringLiteral("-f"), QStringLiteral("plain"),
+            QStringLiteral("--"), QStringLiteral("--flag") },
+        Owner::Answers, 0, none, false, 0, 1, true);
+    row("second start, the instance answers non-zero", { QStringLiteral("--flag") }, Owner::Answers, 3, none, false, 3,
+        1, true);
+    row("--help", { QStringLiteral("--help") }, Owner::Answers, 0, none, false, 0, 0);
+    row("-h", { QStringLiteral("-h") }, Owner::Answers, 0, none, false, 0, 0);
+    row("--version", { QStringLiteral("--version") }, Owner::Answers, 0, none, false, 0, 0);
+    row("unknown option", { QStringLiteral("--bogus") }, Owner::Answers, 0, none, false, 1, 0);
+    row("missing value", { QStringLiteral("--add") }, Owner::Answers, 0, none, false, 1, 0);
+    row("value after '='", { QStringLiteral("--add=milk") }, Owner::Answers, 0, none, false, 0, 1);
+    row("compacted short option", { QStringLiteral("-ff") }, Owner::Answers, 0, none, false, 0, 1);
+    row("an option Qt takes for itself", { QStringLiteral("-reverse"), QStringLiteral("--add"), QStringLiteral("x") },
+        Owner::Answers, 0, none, false, 0, 1);
+    row("no instance running", none, Owner::None, 0, none, false, 10, 0);
+    row("no session bus", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Answers, 0,
+        { QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus") }, false, 10, 0);
+    row("no session bus address", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Answers, 0,
+        { QStringLiteral("-DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("-DISPLAY") }, false, 10, 0);
+    row("owner does not serve the interface", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::NotServing, 0,
+        none, false, 10, 0);
+    row("owner answers late", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::AnswersLate, 0, none, false, 0,
+        1, true);
+    row("owner never answers", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::NeverAnswers, 0, none, false, 1,
+        1, true);
+    row("owner refuses", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Refuses, 0, none, false, 1, 1, true);
+    row("non-ASCII arguments and folder",
+        { QStringLiteral("--add"), QStringLiteral("Grüße 🎉"), QStringLiteral("ünïcode"), QStringLiteral("日本") },
+        Owner::Answers, 0, none, true, 0, 1, true);
+    row("activation token, not on Wayland", { QStringLiteral("-f") }, Owner::Answers, 0,
+        { QStringLiteral("XDG_ACTIVATION_TOKEN=token-tøken") }, false, 0, 1, true);
+    row("activation token, a platform list", { QStringLiteral("-f") }, Owner::Answers, 0,
+        { QStringLiteral("XDG_ACTIVATION_TOKEN=token-1"), QStringLiteral("QT_QPA_PLATFORM=offscreen;minimal") }, false,
+        0, 1);
+    // On Wayland (a headless compositor, started by the test) the token is sent.
+    QTest::newRow("activation token on Wayland")
+        << launcher << direct << probe << QStringList { QStringLiteral("-f") } << Owner::Answers << 0
+        << QStringList { QStringLiteral("WAYLAND"), QStringLiteral("XDG_ACTIVATION_TOKEN=wl-tøken") } << false << 0 << 1
+        << true << QStringLiteral("wl-tøken").toUtf8();
+    row("the library's debug messages on", { QStringLiteral("-f") }, Owner::Answers, 0,
+        { QStringLiteral("QT_LOGGING_RULES=" VANTREL_TEST_ORGANISATION_PREFIX "pim.vantrelinterface.debug=true") },
+        false, 0, 1);
+    row("messages in another language", { QStringLiteral("-f") }, Owner::Answers, 0,
+        { QStringLiteral("LANG=de_DE.UTF-8") }, false, 0, 1);
+
+#ifdef NOTES_LAUNCHER
+    const QString notes = QStringLiteral("vantrel_notes");
+    const auto notesRow = [&](const char *name, const QStringList &arguments, int answer, int status, int handOvers) {
+        QTest::newRow(name) << QStringLiteral(NOTES_LAUNCHER) << QStringLiteral(NOTES_DIRECT) << notes << arguments
+                            << Owner::Answers << answer << none << false << status << handOvers << (handOvers > 0)
+                            << QByteArray();
+    };
+    notesRow("notes: second start", { QStringLiteral("--new"), QStringLiteral("Buy milk") }, 0, 0, 1);
+    notesRow("notes: the instance could not save", { QStringLiteral("--new-note") }, 1, 1, 1);
+    notesRow("notes: --help", { QStringLiteral("--help") }, 0, 0, 0);
+    notesRow("notes: --version", { QStringLiteral("--version") }, 0, 0, 0);
+    notesRow("notes: unknown option", { QStringLiteral("--nope") }, 0, 1, 0);
+    notesRow("notes: missing value", { QStringLiteral("--new") }, 0, 1, 0);
+#endif
+#ifdef AGENDA_LAUNCHER
+    // The agenda's texts and options are its own: each program's are checked.
+    const QString agenda = QStringLiteral("vantrel_agenda");
+    const auto agendaRow = [&](const char *name, const QStringList &arguments, int answer, int status, int handOvers) {
+        QTest::newRow(name) << QStringLiteral(AGENDA_LAUNCHER) << QStringLiteral(AGENDA_DIRECT) << agenda << arguments
+                            << Owner::Answers << answer << none << false << status << handOvers << (handOvers > 0)
+                            << QByteArray();
+    };
+    agendaRow("agenda: second start",
+        { QStringLiteral("--add"), QStringLiteral("Dentist"), QStringLiteral("--at"), QStringLiteral("9:30"),
+            QStringLiteral("--date"), QStringLiteral("2031-03-04") },
+        0, 0, 1);
+    agendaRow("agenda: the instance could not save", { QStringLiteral("--add"), QStringLiteral("Dentist") }, 2, 2, 1);
+    agendaRow("agenda: missing value", { QStringLiteral("--at") }, 0, 1, 0);
+#endif
+}
+
+void tst_Launcher::sameAsFullProgram()
+{
+    QFETCH(QString, launcher);
+    QFETCH(QString, direct);
+    QFETCH(QString, application);
+    QFETCH(QStringList, arguments);
+    QFETCH(Owner, owner);
+    QFETCH(int, answer);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, unusualFolder);
+    QFETCH(int, status);
+    QFETCH(int, handOvers);
+    QFETCH(bool, byLauncher);
+    QFETCH(QByteArray, startupId);
+
+    QProcess compositor;
+    QTemporaryDir runtime;
+    auto stopCompositor = qScopeGuard([&compositor] {
+        if (compositor.state() == QProcess::NotRunning)
+            return;
+        compositor.terminate();
+        if (!compositor.waitForFinished(5000))
+            compositor.kill();
+        compositor.waitForFinished(5000);
+    });
+    if (environment.removeAll(QStringLiteral("WAYLAND"))) {
+        if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty())
+            QSKIP("weston is not installed: the Wayland case needs a headless Wayland compositor");
+        QString socket;
+        QVERIFY2(startCompositor(&compositor, runtime, &socket), qPrintable(socket));
+        environment << QStringLiteral("QT_QPA_PLATFORM=wayland") << QLatin1String("WAYLAND_DISPLAY=") + socket
+                    << QLatin1String("XDG_RUNTIME_DIR=") + runtime.path();
+    }
+
+    const QString directory = unusualFolder ? m_dir.filePath(QStringLiteral("Ordner für Grüße")) : m_dir.path();
+    const Outcome expected = run(direct, application, arguments, owner, answer, environment, directory);
+    const Outcome actual = run(launcher, application, arguments, owner, answer, environment, directory);
+
+    // The case is the one it claims to be. Qt takes its own options off the
+    // command line before the program reads it.
+    QCOMPARE(expected.status, status);
+    QCOMPARE(expected.calls.size(), handOvers);
+    QStringList sent = arguments;
+    sent.removeAll(QStringLiteral("-reverse"));
+    for (const QVariantList &call : expected.calls) {
+        QCOMPARE(call.value(1).toStringList().mid(1), sent);
+        QCOMPARE(call.value(2).toString(), QDir(directory).canonicalPath());
+        QCOMPARE(call.value(0).toByteArray(), startupId);
+    }
+
+    QCOMPARE(actual.out, expected.out);
+    QCOMPARE(actual.err, expected.err);
+    QCOMPARE(actual.status, expected.status);
+    QCOMPARE(actual.calls, expected.calls);
+    QCOMPARE(expected.callerHadQt, QList<bool>(handOvers, true));
+    QCOMPARE(actual.callerHadQt, QList<bool>(handOvers, !byLauncher));
+}
+
+QTEST_GUILESS_MAIN(tst_Launcher)
+#include "tst_launcher.moc"

@@ -79,7 +79,8 @@ public:
         sync->setObjectName(QStringLiteral("agenda_sync"));
         connect(sync, &QAction::triggered, this, [this, runner] { runner->run(core()); });
         insertSyncAction(sync);
-        auto *account = new QAction(VantrelDemo::icon(QStringLiteral("preferences-system")), tr("Sync Acc&ount..."), this);
+        auto *account
+            = new QAction(VantrelDemo::icon(QStringLiteral("preferences-system")), tr("Sync Acc&ount..."), this);
         account->setObjectName(QStringLiteral("sync_account"));
         connect(account, &QAction::triggered, this, [this] {
             Sync::AccountDialog dialog(core());

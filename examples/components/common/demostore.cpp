@@ -888,8 +888,8 @@ bool ItemStore::applySync(const QList<SyncStep> &steps, const QMap<QString, QStr
                     return false;
             }
             if (step.writeRecord) {
-                for (const QString &value : { step.id, step.record.href, step.record.etag, step.record.ics,
-                         step.record.synced })
+                for (const QString &value :
+                    { step.id, step.record.href, step.record.etag, step.record.ics, step.record.synced })
                     writeRecord.addBindValue(textValue(value));
                 if (!exec(writeRecord))
                     return false;

@@ -30,8 +30,9 @@ QString eventIcs(const QString &uid, const QString &summary, const QString &extr
 
 QJsonObject entry(const QString &title)
 {
-    return QJsonObject { { QStringLiteral("id"), ItemStore::newId() }, { QStringLiteral("date"), QStringLiteral("2026-12-21") },
-        { QStringLiteral("time"), QStringLiteral("14:30") }, { QStringLiteral("title"), title } };
+    return QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
+        { QStringLiteral("date"), QStringLiteral("2026-12-21") }, { QStringLiteral("time"), QStringLiteral("14:30") },
+        { QStringLiteral("title"), title } };
 }
 
 QStringList titles(const QList<QJsonObject> &items)
@@ -148,7 +149,8 @@ private Q_SLOTS:
         if (there == QLatin1String("add"))
             putOnServer(eventIcs(QStringLiteral("gamma-uid"), QStringLiteral("Gamma")));
         else if (there == QLatin1String("rename"))
-            peer({ QStringLiteral("set-summary"), QStringLiteral("events"), id, QStringLiteral("Alpha there") }, {}, &ok);
+            peer({ QStringLiteral("set-summary"), QStringLiteral("events"), id, QStringLiteral("Alpha there") }, {},
+                &ok);
         else if (there == QLatin1String("remove"))
             peer({ QStringLiteral("delete"), QStringLiteral("events"), id }, {}, &ok);
         QVERIFY(ok);
@@ -182,16 +184,18 @@ private Q_SLOTS:
             "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n");
         QTest::newRow("event with alarm, recurrence, attendee")
             << int(Kind::Events) << QStringLiteral("events")
-            << QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1BEGIN:VEVENT\r\n"
-                              "UID:rich-event\r\nDTSTAMP:20261201T090000Z\r\n"
-                              "DTSTART;TZID=Europe/Berlin:20261221T100000\r\nDTEND;TZID=Europe/Berlin:20261221T113000\r\n"
-                              "RRULE:FREQ=WEEKLY;COUNT=10\r\nSUMMARY:Weekly review\r\nDESCRIPTION:Bring the numbers\r\n"
-                              "LOCATION:Room 4\r\nCATEGORIES:WORK\r\nATTENDEE;CN=Sam:mailto:sam@example.org\r\n"
-                              "X-OTHER-DEVICE-COLOUR:teal\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Soon\r\n"
-                              "TRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            << QStringLiteral(
+                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1BEGIN:VEVENT\r\n"
+                   "UID:rich-event\r\nDTSTAMP:20261201T090000Z\r\n"
+                   "DTSTART;TZID=Europe/Berlin:20261221T100000\r\nDTEND;TZID=Europe/Berlin:20261221T113000\r\n"
+                   "RRULE:FREQ=WEEKLY;COUNT=10\r\nSUMMARY:Weekly review\r\nDESCRIPTION:Bring the numbers\r\n"
+                   "LOCATION:Room 4\r\nCATEGORIES:WORK\r\nATTENDEE;CN=Sam:mailto:sam@example.org\r\n"
+                   "X-OTHER-DEVICE-COLOUR:teal\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Soon\r\n"
+                   "TRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
                    .arg(timezone)
-            << QStringList { QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=10"), QStringLiteral("DESCRIPTION:Bring the numbers"),
-                   QStringLiteral("LOCATION:Room 4"), QStringLiteral("CATEGORIES:WORK"), QStringLiteral("mailto:sam@example.org"),
+            << QStringList { QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=10"),
+                   QStringLiteral("DESCRIPTION:Bring the numbers"), QStringLiteral("LOCATION:Room 4"),
+                   QStringLiteral("CATEGORIES:WORK"), QStringLiteral("mailto:sam@example.org"),
                    QStringLiteral("X-OTHER-DEVICE-COLOUR:teal"), QStringLiteral("TRIGGER:-PT15M"),
                    QStringLiteral("DTSTART;TZID=Europe/Berlin:20261221T100000"), QStringLiteral("BEGIN:VTIMEZONE") }
             << QStringLiteral("SUMMARY:Renamed here");
@@ -332,13 +336,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("words");
 
-        QTest::newRow("wrong password") << QString() << QStringLiteral("wrong") << QStringLiteral("user name or password");
-        QTest::newRow("server not found") << QStringLiteral("https://calendar.invalid/") << password
-                                          << QStringLiteral("could not be found");
-        QTest::newRow("nothing listening") << QStringLiteral("http://127.0.0.1:1/") << password
-                                           << QStringLiteral("not answering");
-        QTest::newRow("password unprotected") << QStringLiteral("http://calendar.example.org/") << password
-                                              << QStringLiteral("https://");
+        QTest::newRow("wrong password") << QString() << QStringLiteral("wrong")
+                                        << QStringLiteral("user name or password");
+        QTest::newRow("server not found")
+            << QStringLiteral("https://calendar.invalid/") << password << QStringLiteral("could not be found");
+        QTest::newRow("nothing listening")
+            << QStringLiteral("http://127.0.0.1:1/") << password << QStringLiteral("not answering");
+        QTest::newRow("password unprotected")
+            << QStringLiteral("http://calendar.example.org/") << password << QStringLiteral("https://");
     }
 
     void errors()

@@ -58,8 +58,8 @@ private Q_SLOTS:
         QTest::newRow("no new password") << QStringLiteral("https://cal.example.org/dav/") << QStringLiteral("sam")
                                          << QString() << true << QString();
         QTest::newRow("password, no secret store")
-            << QStringLiteral("https://cal.example.org/dav/") << QStringLiteral("sam")
-            << QStringLiteral("s3cret-Pa55") << true << QStringLiteral("password");
+            << QStringLiteral("https://cal.example.org/dav/") << QStringLiteral("sam") << QStringLiteral("s3cret-Pa55")
+            << true << QStringLiteral("password");
     }
 
     void save()

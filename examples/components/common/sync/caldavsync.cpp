@@ -235,13 +235,12 @@ CalDavSync::Statistics CalDavSync::statistics() const
 
 QString CalDavSync::summary() const
 {
-    QString text = m_error.isEmpty()
-        ? tr("Synced: %1 received, %2 sent, %3 removed here, %4 removed on the server.")
-              .arg(m_statistics.received)
-              .arg(m_statistics.sent)
-              .arg(m_statistics.removedHere)
-              .arg(m_statistics.removedThere)
-        : tr("Sync failed: %1").arg(m_error);
+    QString text = m_error.isEmpty() ? tr("Synced: %1 received, %2 sent, %3 removed here, %4 removed on the server.")
+                                           .arg(m_statistics.received)
+                                           .arg(m_statistics.sent)
+                                           .arg(m_statistics.removedHere)
+                                           .arg(m_statistics.removedThere)
+                                     : tr("Sync failed: %1").arg(m_error);
     if (!m_conflicts.isEmpty())
         text += QLatin1Char(' ')
             + tr("Changed both here and on the server, both versions kept: %1.")
@@ -309,8 +308,8 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
     url.setPath(path);
     QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeout);
-    request.setRawHeader("Authorization",
-        "Basic " + (m_account.user + QLatin1Char(':') + m_account.password).toUtf8().toBase64());
+    request.setRawHeader(
+        "Authorization", "Basic " + (m_account.user + QLatin1Char(':') + m_account.password).toUtf8().toBase64());
     request.setRawHeader("User-Agent", "Vantrel demo");
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -423,8 +422,8 @@ void CalDavSync::discover()
 {
     Q_EMIT progress(tr("Looking for your calendars..."), 0, 0);
     const QString start = m_account.url.path().isEmpty() ? QStringLiteral("/") : m_account.url.path();
-    send("PROPFIND", start, propfind(QStringLiteral("<d:current-user-principal/>")),
-        { { "Depth", "0" } }, [this, start](QNetworkReply *reply) {
+    send("PROPFIND", start, propfind(QStringLiteral("<d:current-user-principal/>")), { { "Depth", "0" } },
+        [this, start](QNetworkReply *reply) {
             if (failed(reply, tr("looking for your calendars")))
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
@@ -459,7 +458,8 @@ void CalDavSync::findHome(const QString &principal)
 void CalDavSync::findCollection(const QString &home)
 {
     send("PROPFIND", home,
-        propfind(QStringLiteral("<d:resourcetype/><d:displayname/><d:sync-token/><c:supported-calendar-component-set/>")),
+        propfind(
+            QStringLiteral("<d:resourcetype/><d:displayname/><d:sync-token/><c:supported-calendar-component-set/>")),
         { { "Depth", "1" } }, [this, home](QNetworkReply *reply) {
             if (failed(reply, tr("looking for your calendars")))
                 return;
@@ -650,8 +650,8 @@ void CalDavSync::fetch(const Listing &given, int from)
         for (const Response &response : ms.responses) {
             const QString ics = response.properties.value(caldav + QStringLiteral("calendar-data")).text;
             if (!ics.isEmpty())
-                fetched.append({ response.href,
-                    response.properties.value(dav + QStringLiteral("getetag")).text.trimmed(), ics });
+                fetched.append(
+                    { response.href, response.properties.value(dav + QStringLiteral("getetag")).text.trimmed(), ics });
         }
         if (!apply(fetched)) {
             fail(m_store->problem());
@@ -811,8 +811,8 @@ void CalDavSync::sendChange(int index, int pass)
     if (added)
         headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
     else
-        headers.append(qMakePair(QByteArray("If-Match"),
-            change.record.etag.isEmpty() ? QByteArray("*") : change.record.etag.toUtf8()));
+        headers.append(qMakePair(
+            QByteArray("If-Match"), change.record.etag.isEmpty() ? QByteArray("*") : change.record.etag.toUtf8()));
     send("PUT", href, ics.toUtf8(), headers, [this, id, href, ics, content, next](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 412) {

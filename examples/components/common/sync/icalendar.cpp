@@ -74,9 +74,9 @@ Start startOf(icalcomponent *event)
         return { QDate(start.year, start.month, start.day), QTime() };
     if (!start.zone && !icaltime_is_utc(start)) // floating: the same clock time everywhere
         return { QDate(start.year, start.month, start.day), QTime(start.hour, start.minute) };
-    const QDateTime local
-        = QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(start, start.zone ? start.zone : icaltimezone_get_utc_timezone()))
-              .toLocalTime();
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(
+        icaltime_as_timet_with_zone(start, start.zone ? start.zone : icaltimezone_get_utc_timezone()))
+                                .toLocalTime();
     return { local.date(), QTime(local.time().hour(), local.time().minute()) };
 }
 
@@ -121,7 +121,8 @@ void moveEvent(icalcomponent *event, Start from, Start to)
             length = QDate(oldStart.year, oldStart.month, oldStart.day)
                          .daysTo(QDate(oldEnd.year, oldEnd.month, oldEnd.day));
         else if (!oldStart.is_date && !oldEnd.is_date)
-            length = qint64(icaltime_as_timet_with_zone(oldEnd, oldEnd.zone ? oldEnd.zone : icaltimezone_get_utc_timezone()))
+            length = qint64(icaltime_as_timet_with_zone(
+                         oldEnd, oldEnd.zone ? oldEnd.zone : icaltimezone_get_utc_timezone()))
                 - qint64(icaltime_as_timet_with_zone(
                     oldStart, oldStart.zone ? oldStart.zone : icaltimezone_get_utc_timezone()));
         if ((from.time.isValid()) != (to.time.isValid()) || length <= 0)
@@ -130,13 +131,15 @@ void moveEvent(icalcomponent *event, Start from, Start to)
     if (!to.time.isValid()) {
         setProperty(event, ICAL_DTSTART_PROPERTY, icalproperty_new_dtstart(dateOnly(to.date)));
         if (end || !icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
-            setProperty(event, ICAL_DTEND_PROPERTY, icalproperty_new_dtend(dateOnly(to.date.addDays(length > 0 ? length : 1))));
+            setProperty(
+                event, ICAL_DTEND_PROPERTY, icalproperty_new_dtend(dateOnly(to.date.addDays(length > 0 ? length : 1))));
         return;
     }
     const QDateTime start(to.date, to.time);
     setProperty(event, ICAL_DTSTART_PROPERTY, icalproperty_new_dtstart(utcTime(start)));
     if (end || !icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
-        setProperty(event, ICAL_DTEND_PROPERTY, icalproperty_new_dtend(utcTime(start.addSecs(length > 0 ? length : 3600))));
+        setProperty(
+            event, ICAL_DTEND_PROPERTY, icalproperty_new_dtend(utcTime(start.addSecs(length > 0 ? length : 3600))));
 }
 
 bool isDone(icalcomponent *todo)

@@ -24,8 +24,8 @@ const QString keychainService = QStringLiteral("org.vantrel.demo.sync");
 
 QSettings settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vantrel"),
-        QStringLiteral("vantrel-demo-sync"));
+    return QSettings(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vantrel"), QStringLiteral("vantrel-demo-sync"));
 }
 
 QString keychainKey(const Account &account)
@@ -37,8 +37,8 @@ QString keychainError(QKeychain::Job *job)
 {
     switch (job->error()) {
     case QKeychain::NoBackendAvailable:
-        return QCoreApplication::translate("Sync",
-            "No password store (secret service) runs on this desktop, so the password cannot be kept safely.");
+        return QCoreApplication::translate(
+            "Sync", "No password store (secret service) runs on this desktop, so the password cannot be kept safely.");
     case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
         return QCoreApplication::translate("Sync", "The password store refused access to the password.");
@@ -224,8 +224,8 @@ void SyncRunner::run(QWidget *widget)
         m_waitingForPassword = false;
         if (!error.isEmpty()) {
             show(tr("%1 was not synced: %2").arg(m_title, error), 15000);
-            if (QMessageBox::warning(m_window, tr("Sync %1").arg(m_title), error + QLatin1Char('\n') + tr("Set up the account now?"),
-                    QMessageBox::Yes | QMessageBox::No)
+            if (QMessageBox::warning(m_window, tr("Sync %1").arg(m_title),
+                    error + QLatin1Char('\n') + tr("Set up the account now?"), QMessageBox::Yes | QMessageBox::No)
                 == QMessageBox::Yes) {
                 AccountDialog dialog(m_window);
                 dialog.exec();

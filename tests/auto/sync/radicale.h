@@ -19,6 +19,27 @@ class Radicale
 public:
     ~Radicale() { stop(); }
 
+    /*!
+     * Serves over TLS with a certificate of its own making, which nothing
+     * trusts: set before the first start.
+     */
+    bool useSelfSignedCertificate(QString *error)
+    {
+        m_tls = true;
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+            { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), m_dir.filePath(QStringLiteral("key.pem")),
+                QStringLiteral("-out"), m_dir.filePath(QStringLiteral("cert.pem")) });
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            *error = QString::fromLocal8Bit(openssl.readAll());
+            return false;
+        }
+        return true;
+    }
+
     /*! Starts the server; the first start picks the port. False with \a error set when it does not answer. */
     bool start(QString *error)
     {
@@ -47,6 +68,11 @@ public:
             QStringLiteral("--auth-htpasswd-encryption"), QStringLiteral("plain"), QStringLiteral("--auth-delay"),
             QStringLiteral("0"), QStringLiteral("--rights-type"), QStringLiteral("owner_only"),
             QStringLiteral("--logging-level"), QStringLiteral("warning") });
+        if (m_tls)
+            m_process.setArguments(m_process.arguments()
+                + QStringList { QStringLiteral("--server-ssl"), QStringLiteral("True"),
+                    QStringLiteral("--server-certificate"), m_dir.filePath(QStringLiteral("cert.pem")),
+                    QStringLiteral("--server-key"), m_dir.filePath(QStringLiteral("key.pem")) });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(10000)) {
@@ -86,7 +112,12 @@ public:
             users.write((user + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8());
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2/")
+                        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                        .arg(m_port));
+    }
     QString storage() const { return m_dir.filePath(QStringLiteral("collections")); }
     /*! The folder of a user's calendar in the server's storage. */
     QString calendarFolder(const QString &user, const QString &calendar) const
@@ -100,6 +131,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    bool m_tls = false;
 };
 
 #endif

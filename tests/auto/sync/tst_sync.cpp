@@ -1,89 +1,28 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Two-way sync of the agenda and tasks stores with a real CalDAV server
 // (Debian's radicale), checked and changed "from another device" through
-// python3-caldav.
-#include "caldavsync.h"
-#include "demostore.h"
-#include "radicale.h"
+// python3-caldav: the changes on each side, what the demo does not show, and
+// the failures told to the user.
+#include "syncfixture.h"
 
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 using namespace VantrelDemo;
 using namespace VantrelDemo::Sync;
+using namespace SyncTest;
 
-namespace
-{
-const QString password = QStringLiteral("correct horse");
-
-QString eventIcs(const QString &uid, const QString &summary, const QString &extra = QString())
-{
-    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\nBEGIN:VEVENT\r\n"
-                          "UID:%1\r\nDTSTAMP:20261201T090000Z\r\nDTSTART;VALUE=DATE:20261220\r\n"
-                          "DTEND;VALUE=DATE:20261221\r\nSUMMARY:%2\r\n%3END:VEVENT\r\nEND:VCALENDAR\r\n")
-        .arg(uid, summary, extra);
-}
-
-QJsonObject entry(const QString &title)
-{
-    return QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
-        { QStringLiteral("date"), QStringLiteral("2026-12-21") }, { QStringLiteral("time"), QStringLiteral("14:30") },
-        { QStringLiteral("title"), title } };
-}
-
-QStringList titles(const QList<QJsonObject> &items)
-{
-    QStringList result;
-    for (const QJsonObject &item : items)
-        result.append(item.value(QStringLiteral("title")).toString());
-    result.sort();
-    return result;
-}
-}
-
-class tst_Sync : public QObject
+class tst_Sync : public QObject, public SyncFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
-    }
+    void initTestCase() { startServer(); }
+    void init() { prepareUser(); }
+    // A test that stopped the server and failed leaves it to be started again.
+    void cleanup() { startServer(); }
+    void cleanupTestCase() { stopPeer(); }
 
-    void init()
-    {
-        // A user of its own for each test: a fresh principal and calendars.
-        static int serial = 0;
-        m_user = QStringLiteral("user%1").arg(++serial);
-        m_server.addUser(m_user, password);
-        QDir(ItemStore::dataDirectory()).removeRecursively();
-        bool ok = false;
-        peer({ QStringLiteral("make-calendar"), QStringLiteral("events"), QStringLiteral("VEVENT") }, {}, &ok);
-        QVERIFY(ok);
-        peer({ QStringLiteral("make-calendar"), QStringLiteral("todos"), QStringLiteral("VTODO") }, {}, &ok);
-        QVERIFY(ok);
-    }
-
-    void cleanup()
-    {
-        // A test that stopped the server and failed leaves it to be started again.
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
-    }
-
-    void cleanupTestCase()
-    {
-        m_peer.closeWriteChannel();
-        m_peer.waitForFinished(10000);
-    }
-
-    // The table of what happens on each side after a first sync of "Alpha"
     // (made here) and "Beta" (made on the other device).
     void twoWay_data()
     {
@@ -249,86 +188,6 @@ private Q_SLOTS:
     }
 
     // A thousand entries: the first sync takes them all, later ones only what changed.
-    void thousandItems()
-    {
-        seed(QStringLiteral("events"), 1000);
-        ItemStore store(QStringLiteral("agenda"));
-        CalDavSync::Statistics statistics;
-        QString summary;
-        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
-        QCOMPARE(statistics.received, 1000);
-        QCOMPARE(store.count(), 1000);
-
-        bool ok = false;
-        peer({ QStringLiteral("set-summary"), QStringLiteral("events"), QStringLiteral("seed-500"),
-                 QStringLiteral("Changed there") },
-            {}, &ok);
-        QVERIFY(ok);
-        QJsonObject mine = store.item(QStringLiteral("seed-7"));
-        mine.insert(QStringLiteral("title"), QStringLiteral("Changed here"));
-        QVERIFY(store.putItem(mine));
-        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
-        QCOMPARE(statistics.received, 1);
-        QCOMPARE(statistics.sent, 1);
-        // The list of changes, the one copy fetched, the one copy sent.
-        QCOMPARE(statistics.requests, 3);
-        QCOMPARE(store.item(QStringLiteral("seed-500")).value(QStringLiteral("title")).toString(),
-            QStringLiteral("Changed there"));
-        QVERIFY(serverTitles(QStringLiteral("events")).contains(QStringLiteral("Changed here")));
-    }
-
-    // The server goes away mid-sync: nothing half written, and the next sync
-    // carries on without sending or fetching anything twice.
-    void serverStoppedMidSync_data()
-    {
-        QTest::addColumn<bool>("receiving");
-        QTest::newRow("while receiving") << true;
-        QTest::newRow("while sending") << false;
-    }
-
-    void serverStoppedMidSync()
-    {
-        QFETCH(bool, receiving);
-        const int total = receiving ? 1000 : 30;
-        ItemStore store(QStringLiteral("agenda"));
-        if (receiving) {
-            seed(QStringLiteral("events"), total);
-        } else {
-            QList<QJsonObject> entries;
-            for (int i = 0; i < total; ++i)
-                entries.append(entry(QStringLiteral("Entry %1").arg(i, 3, 10, QLatin1Char('0'))));
-            QVERIFY(store.addItems(entries));
-        }
-
-        CalDavSync stopped(&store, Kind::Events, account());
-        connect(&stopped, &CalDavSync::progress, this, [&](const QString &, int done, int) {
-            if (done >= (receiving ? 100 : 10))
-                m_server.stop();
-        });
-        QSignalSpy finished(&stopped, &CalDavSync::finished);
-        stopped.start();
-        QVERIFY(finished.wait(60000));
-        QCOMPARE(finished.at(0).at(0).toBool(), false);
-        QVERIFY2(stopped.errorString().contains(QStringLiteral("next sync carries on"))
-                || stopped.errorString().contains(QStringLiteral("not answering")),
-            qPrintable(stopped.errorString()));
-        const int before = receiving ? store.count() : int(store.syncRecords().size());
-        QVERIFY2(before > 0 && before < total, qPrintable(QString::number(before)));
-
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
-        CalDavSync::Statistics statistics;
-        QString summary;
-        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
-        QCOMPARE(store.count(), total);
-        QCOMPARE(peerList(QStringLiteral("events")).size(), total);
-        if (receiving)
-            QCOMPARE(statistics.received, total - before);
-        else
-            QVERIFY2(statistics.sent <= total - before, qPrintable(summary));
-        QVERIFY(store.pendingChanges().isEmpty());
-    }
-
     // Failures come back in words a user understands, and change nothing.
     void errors_data()
     {
@@ -369,112 +228,26 @@ private Q_SLOTS:
         QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Stays here") });
     }
 
-private:
-    Account account() const { return Account { m_server.url(), m_user, password }; }
-
-    bool runSync(ItemStore *store, Kind kind, CalDavSync::Statistics *statistics, QString *summary)
+    // A server whose certificate nothing vouches for is never talked to.
+    void untrustedCertificate()
     {
-        CalDavSync sync(store, kind, account());
+        Radicale tls;
+        QString error;
+        QVERIFY2(tls.useSelfSignedCertificate(&error), qPrintable(error));
+        QVERIFY2(tls.start(&error), qPrintable(error));
+        tls.addUser(m_user, password);
+        ItemStore store(QStringLiteral("agenda"));
+        QVERIFY(store.addItem(entry(QStringLiteral("Stays here"))));
+        CalDavSync sync(&store, Kind::Events, Account { tls.url(), m_user, password });
         QSignalSpy finished(&sync, &CalDavSync::finished);
         sync.start();
-        if (finished.isEmpty() && !finished.wait(120000)) {
-            *summary = QStringLiteral("the sync did not finish");
-            return false;
-        }
-        *statistics = sync.statistics();
-        *summary = sync.summary();
-        m_engineConflicts = sync.conflicts();
-        return finished.at(0).at(0).toBool();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY2(sync.errorString().contains(QStringLiteral("certificate")), qPrintable(sync.errorString()));
+        QVERIFY2(sync.errorString().contains(QStringLiteral("could not be trusted")), qPrintable(sync.errorString()));
+        QCOMPARE(sync.statistics().sent, 0);
+        QCOMPARE(store.pendingChanges().size(), 1);
     }
-
-    QJsonValue peer(const QStringList &arguments, const QByteArray &input, bool *ok)
-    {
-        *ok = false;
-        if (m_peer.state() == QProcess::NotRunning) {
-            m_peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            m_peer.start(QStringLiteral("/usr/bin/python3"),
-                { QStringLiteral(VANTREL_SYNC_PEER), m_server.url().toString(), password });
-            if (!m_peer.waitForStarted(10000))
-                return {};
-        }
-        const QJsonObject request { { QStringLiteral("user"), m_user },
-            { QStringLiteral("args"), QJsonArray::fromStringList(arguments) },
-            { QStringLiteral("input"), QString::fromUtf8(input) } };
-        m_peer.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        if (!QTest::qWaitFor([this] { return m_peer.canReadLine() || m_peer.state() == QProcess::NotRunning; }, 60000)
-            || !m_peer.canReadLine())
-            return {};
-        const QJsonObject answer = QJsonDocument::fromJson(m_peer.readLine()).object();
-        *ok = answer.value(QStringLiteral("ok")).toBool();
-        if (!*ok)
-            qWarning().noquote() << answer.value(QStringLiteral("error")).toString();
-        return answer.value(QStringLiteral("result"));
-    }
-
-    QJsonArray peerList(const QString &calendar)
-    {
-        bool ok = false;
-        const QJsonValue list = peer({ QStringLiteral("list"), calendar }, {}, &ok);
-        return ok ? list.toArray() : QJsonArray();
-    }
-
-    QStringList serverTitles(const QString &calendar)
-    {
-        QStringList result;
-        const QJsonArray list = peerList(calendar);
-        for (const QJsonValue &object : list)
-            result.append(object.toObject().value(QStringLiteral("summary")).toString());
-        result.sort();
-        return result;
-    }
-
-    QString serverData(const QString &title)
-    {
-        const QJsonArray list = peerList(QStringLiteral("events"));
-        for (const QJsonValue &object : list) {
-            if (object.toObject().value(QStringLiteral("summary")).toString() == title)
-                return object.toObject().value(QStringLiteral("data")).toString();
-        }
-        return QString();
-    }
-
-    void putOnServer(const QString &ics)
-    {
-        bool ok = false;
-        peer({ QStringLiteral("put"), QStringLiteral("events") }, ics.toUtf8(), &ok);
-        QVERIFY(ok);
-    }
-
-    // Many copies at once are written into the server's storage folder, as
-    // its own files: through the server one at a time they would take minutes.
-    void seed(const QString &calendar, int count)
-    {
-        const QString folder = m_server.calendarFolder(m_user, calendar);
-        QVERIFY(QFileInfo(folder).isDir());
-        for (int i = 0; i < count; ++i) {
-            QFile file(folder + QStringLiteral("/seed-%1.ics").arg(i));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(eventIcs(QStringLiteral("seed-%1").arg(i), QStringLiteral("Seeded %1").arg(i)).toUtf8());
-        }
-        // The server reads new files once, slowly, on the first request
-        // that lists them: done here, so that the syncs under test meet
-        // the server at its usual speed.
-        QNetworkAccessManager network;
-        QNetworkRequest request(m_server.url().resolved(QUrl(m_user + QLatin1Char('/') + calendar + QLatin1Char('/'))));
-        request.setTransferTimeout(0);
-        request.setRawHeader("Depth", "1");
-        request.setRawHeader("Authorization", "Basic " + (m_user + QLatin1Char(':') + password).toUtf8().toBase64());
-        QNetworkReply *reply = network.sendCustomRequest(request, "PROPFIND",
-            QByteArrayLiteral("<propfind xmlns=\"DAV:\"><prop><sync-token/><getetag/></prop></propfind>"));
-        QVERIFY(QTest::qWaitFor([reply] { return reply->isFinished(); }, 180000));
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 207);
-        delete reply;
-    }
-
-    Radicale m_server;
-    QProcess m_peer;
-    QString m_user;
-    QStringList m_engineConflicts;
 };
 
 QTEST_GUILESS_MAIN(tst_Sync)

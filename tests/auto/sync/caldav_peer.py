@@ -10,6 +10,7 @@ text}, and answers each with one line, {"ok": true, "result": ...} or {"ok":
 false, "error": text}. Commands:
 
     make-calendar NAME COMPONENT   a calendar for VEVENT or VTODO at /USER/NAME/
+    delete-calendar NAME           removes a calendar with everything in it
     list NAME                      [{"uid", "summary", "data"}] of every object
     put NAME                       stores the iCalendar text given as input
     set-summary NAME UID TEXT      changes an object's SUMMARY
@@ -47,6 +48,9 @@ def run(principal, args, text):
         principal.make_calendar(name=args[1], cal_id=args[1], supported_calendar_component_set=[args[2]])
         return "ok"
     cal = calendar(principal, args[1])
+    if command == "delete-calendar":
+        cal.delete()
+        return "ok"
     if command == "list":
         result = []
         for obj in objects(cal):

@@ -188,6 +188,27 @@ private Q_SLOTS:
     }
 
     // A thousand entries: the first sync takes them all, later ones only what changed.
+    // A calendar removed on the server is replaced: the next sync finds no
+    // other for events, makes one, and sends every entry to it.
+    void calendarRemovedOnTheServer()
+    {
+        ItemStore store(QStringLiteral("agenda"));
+        QVERIFY(store.addItem(entry(QStringLiteral("Outlives its calendar"))));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        bool ok = false;
+        peer({ QStringLiteral("delete-calendar"), QStringLiteral("events") }, {}, &ok);
+        QVERIFY(ok);
+
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        QCOMPARE(store.syncValue(QStringLiteral("collection")), QStringLiteral("/%1/vantrel-agenda/").arg(m_user));
+        QCOMPARE(
+            serverTitles(QStringLiteral("vantrel-agenda")), QStringList { QStringLiteral("Outlives its calendar") });
+        QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Outlives its calendar") });
+    }
+
     // Failures come back in words a user understands, and change nothing.
     void errors_data()
     {

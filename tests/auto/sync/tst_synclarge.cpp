@@ -50,18 +50,23 @@ private Q_SLOTS:
         QVERIFY(serverTitles(QStringLiteral("events")).contains(QStringLiteral("Changed here")));
     }
 
-    // The server goes away mid-sync: nothing half written, and the next sync
-    // carries on without sending or fetching anything twice.
-    void serverStoppedMidSync_data()
+    // The server goes away, or the user cancels, mid-sync: nothing half
+    // written, and the next sync carries on without sending or fetching
+    // anything twice.
+    void interruptedMidSync_data()
     {
         QTest::addColumn<bool>("receiving");
-        QTest::newRow("while receiving") << true;
-        QTest::newRow("while sending") << false;
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("server stopped while receiving") << true << false;
+        QTest::newRow("server stopped while sending") << false << false;
+        QTest::newRow("cancelled while receiving") << true << true;
+        QTest::newRow("cancelled while sending") << false << true;
     }
 
-    void serverStoppedMidSync()
+    void interruptedMidSync()
     {
         QFETCH(bool, receiving);
+        QFETCH(bool, cancel);
         const int total = receiving ? 1000 : 30;
         if (receiving)
             useSeededCalendar(total);
@@ -73,23 +78,31 @@ private Q_SLOTS:
             QVERIFY(store.addItems(entries));
         }
 
-        CalDavSync stopped(&store, Kind::Events, account());
-        connect(&stopped, &CalDavSync::progress, this, [&](const QString &, int done, int) {
-            if (done >= (receiving ? 100 : 10))
+        CalDavSync interrupted(&store, Kind::Events, account());
+        connect(&interrupted, &CalDavSync::progress, this, [&](const QString &, int done, int) {
+            if (done < (receiving ? 100 : 10))
+                return;
+            if (cancel)
+                interrupted.cancel();
+            else
                 m_server.stop();
         });
-        QSignalSpy finished(&stopped, &CalDavSync::finished);
-        stopped.start();
+        QSignalSpy finished(&interrupted, &CalDavSync::finished);
+        interrupted.start();
         QVERIFY(finished.wait(60000));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
-        QVERIFY2(stopped.errorString().contains(QStringLiteral("next sync carries on"))
-                || stopped.errorString().contains(QStringLiteral("not answering")),
-            qPrintable(stopped.errorString()));
+        const QString error = interrupted.errorString();
+        if (cancel)
+            QVERIFY2(error.contains(QStringLiteral("cancelled")), qPrintable(error));
+        else
+            QVERIFY2(error.contains(QStringLiteral("next sync carries on"))
+                    || error.contains(QStringLiteral("not answering")),
+                qPrintable(error));
         const int before = receiving ? store.count() : int(store.syncRecords().size());
         QVERIFY2(before > 0 && before < total, qPrintable(QString::number(before)));
 
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
+        QString startError;
+        QVERIFY2(m_server.start(&startError), qPrintable(startError));
         CalDavSync::Statistics statistics;
         QString summary;
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
@@ -98,7 +111,9 @@ private Q_SLOTS:
         if (receiving)
             QCOMPARE(statistics.received, total - before);
         else
-            QVERIFY2(statistics.sent <= total - before, qPrintable(summary));
+            // The change in flight when the server went may have reached it:
+            // it is then found there, not sent twice.
+            QVERIFY2(statistics.sent >= total - before - 1 && statistics.sent <= total - before, qPrintable(summary));
         QVERIFY(store.pendingChanges().isEmpty());
     }
 };

@@ -208,6 +208,8 @@ CalDavSync::CalDavSync(ItemStore *store, Kind kind, const Account &account, QObj
 
 CalDavSync::~CalDavSync()
 {
+    // A sync ended by its owner going away reports nothing to it.
+    m_running = false;
     m_cancelled = true;
     if (m_reply)
         m_reply->abort();
@@ -254,6 +256,7 @@ void CalDavSync::start()
         return;
     m_running = true;
     m_cancelled = false;
+    m_lookedAgain = false;
     m_error.clear();
     m_conflicts.clear();
     m_statistics = Statistics();
@@ -557,6 +560,10 @@ void CalDavSync::listChanges(const QString &token)
             listChanges(QString());
             return;
         }
+        if (status == 404) {
+            collectionGone();
+            return;
+        }
         if (failed(reply, tr("looking for changes")))
             return;
         const Multistatus ms = readMultistatus(reply->readAll());
@@ -584,6 +591,10 @@ void CalDavSync::listVersions()
 {
     send("PROPFIND", m_collection, propfind(QStringLiteral("<d:getetag/>")), { { "Depth", "1" } },
         [this](QNetworkReply *reply) {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 404) {
+                collectionGone();
+                return;
+            }
             if (failed(reply, tr("looking for changes")))
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
@@ -601,6 +612,24 @@ void CalDavSync::listVersions()
             }
             fetch(listing, 0);
         });
+}
+
+void CalDavSync::collectionGone()
+{
+    // The calendar was removed on the server: what was known of it no longer
+    // holds, every item here is new to the calendar found (or made) now.
+    if (m_lookedAgain) {
+        fail(tr("The calendar %1 on the server %2 cannot be found.").arg(m_collection, m_account.url.host()));
+        return;
+    }
+    m_lookedAgain = true;
+    qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "is gone; looking for another";
+    if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) } })) {
+        fail(m_store->problem());
+        return;
+    }
+    m_collection.clear();
+    discover();
 }
 
 void CalDavSync::fetch(const Listing &given, int from)

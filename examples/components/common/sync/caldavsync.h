@@ -99,6 +99,7 @@ private:
     void pull();
     void listChanges(const QString &token);
     void listVersions();
+    void collectionGone();
     void fetch(const Listing &listing, int from);
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
     void applyRemovals(const Listing &listing);
@@ -118,6 +119,7 @@ private:
     QString m_collection;
     bool m_running = false;
     bool m_cancelled = false;
+    bool m_lookedAgain = false;
     QString m_error;
     QStringList m_conflicts;
     QStringList m_sslErrors;

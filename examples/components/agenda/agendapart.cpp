@@ -91,10 +91,7 @@ public:
         connect(sync, &QAction::triggered, this, [this, runner] { runner->run(widget()); });
         QAction *account = addPartAction(
             this, QStringLiteral("agenda_sync_account"), QStringLiteral("preferences-system"), tr("Sync &Account..."));
-        connect(account, &QAction::triggered, this, [this] {
-            Sync::AccountDialog dialog(widget());
-            dialog.exec();
-        });
+        connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(widget()); });
         setXML(QStringLiteral(
             "<gui name=\"vantrel_agenda_part\">"
             "<MenuBar><Menu name=\"agenda\"><text>&amp;Agenda</text>"

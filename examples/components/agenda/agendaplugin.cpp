@@ -82,10 +82,7 @@ public:
         auto *account
             = new QAction(VantrelDemo::icon(QStringLiteral("preferences-system")), tr("Sync Acc&ount..."), this);
         account->setObjectName(QStringLiteral("sync_account"));
-        connect(account, &QAction::triggered, this, [this] {
-            Sync::AccountDialog dialog(core());
-            dialog.exec();
-        });
+        connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(core()); });
         insertSyncAction(account);
         // Later starts of vantrel-agenda add their entries here.
         watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry");

@@ -176,6 +176,18 @@ AccountDialog::AccountDialog(QWidget *parent)
     connect(account, &AccountWidget::saved, this, &QDialog::accept);
 }
 
+void AccountDialog::open(QWidget *parent)
+{
+    static QPointer<AccountDialog> shown;
+    if (!shown) {
+        shown = new AccountDialog(parent);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
 SyncRunner::SyncRunner(Kind kind, const QString &storeKind, const QString &title, QObject *parent)
     : QObject(parent)
     , m_kind(kind)

@@ -67,6 +67,13 @@ class AccountDialog : public QDialog
     Q_OBJECT
 public:
     explicit AccountDialog(QWidget *parent = nullptr);
+
+    /*!
+     * Shows the dialog for \a parent without waiting for it (one at a time:
+     * a dialog already open comes to the front), so that a menu entry that
+     * opens it never holds up the entries triggered with it.
+     */
+    static void open(QWidget *parent);
 };
 
 /*!

@@ -17,7 +17,9 @@ names they use.
 
 Sections: process (hand-over, delivery, first start), registry, shell
 (start-up with 1, 10 and 100 components), idle, rewrite, store (the demo's
-components' database: open a 100 000-note store, add one note).
+components' database: open a 100 000-note store, add one note), sync (the
+agenda with a local radicale CalDAV server: a first sync of 1 000 entries and
+an incremental sync of one change, beside curl making the same requests).
 """
 
 import argparse
@@ -27,13 +29,17 @@ import json
 import os
 import select
 import shutil
+import socket
+import base64
+import urllib.error
+import urllib.request
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-SECTIONS = ["process", "registry", "shell", "idle", "rewrite", "store"]
+SECTIONS = ["process", "registry", "shell", "idle", "rewrite", "store", "sync"]
 FAKETIME_LIBS = [
     "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1",
     "/usr/lib/faketime/libfaketimeMT.so.1",
@@ -654,6 +660,195 @@ def store_section(runner, args):
     return rows
 
 
+# --- 7. sync with a CalDAV server ----------------------------------------
+
+SYNC_ITEMS = 1000
+SYNC_USER = "bench"
+SYNC_ROUNDS = 10
+
+PROPFIND = '<?xml version="1.0" encoding="utf-8"?><d:propfind xmlns:d="DAV:" ' \
+           'xmlns:c="urn:ietf:params:xml:ns:caldav"><d:prop>%s</d:prop></d:propfind>'
+SYNC_REPORT = '<?xml version="1.0" encoding="utf-8"?><d:sync-collection xmlns:d="DAV:"><d:sync-token>%s' \
+              '</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>'
+MULTIGET = '<?xml version="1.0" encoding="utf-8"?><c:calendar-multiget xmlns:d="DAV:" ' \
+           'xmlns:c="urn:ietf:params:xml:ns:caldav"><d:prop><d:getetag/><c:calendar-data/></d:prop>%s' \
+           '</c:calendar-multiget>'
+
+
+def event_ics(uid, summary):
+    return ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\nBEGIN:VEVENT\r\nUID:%s\r\n"
+            "DTSTAMP:20261201T090000Z\r\nDTSTART:20261220T100000Z\r\nDTEND:20261220T110000Z\r\n"
+            "SUMMARY:%s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n" % (uid, summary))
+
+
+class Radicale:
+    """Debian's radicale on a free port of 127.0.0.1, its storage in the work folder."""
+
+    def __init__(self, workdir):
+        self.folder = os.path.join(workdir, "radicale")
+        os.makedirs(self.folder)
+        with open(os.path.join(self.folder, "users"), "w") as f:
+            f.write("%s:%s\n" % (SYNC_USER, SYNC_USER))
+        probe = socket.socket()
+        probe.bind(("127.0.0.1", 0))
+        self.port = probe.getsockname()[1]
+        probe.close()
+        self.url = "http://127.0.0.1:%d/" % self.port
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", "-m", "radicale", "--config", "", "--server-hosts", "127.0.0.1:%d" % self.port,
+             "--storage-filesystem-folder", os.path.join(self.folder, "collections"),
+             "--auth-type", "htpasswd", "--auth-htpasswd-filename", os.path.join(self.folder, "users"),
+             "--auth-htpasswd-encryption", "plain", "--rights-type", "owner_only", "--logging-level", "warning"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), 1).close()
+                break
+            except OSError:
+                if time.monotonic() > deadline or self.process.poll() is not None:
+                    self.stop()
+                    raise BenchError("radicale did not start")
+                time.sleep(0.1)
+
+    def request(self, method, path, body=b"", headers=None):
+        req = urllib.request.Request(self.url.rstrip("/") + path, data=body or None, method=method)
+        req.add_header("Authorization", "Basic " + base64.b64encode(
+            ("%s:%s" % (SYNC_USER, SYNC_USER)).encode()).decode())
+        for name, value in (headers or {}).items():
+            req.add_header(name, value)
+        try:
+            with urllib.request.urlopen(req, timeout=600) as reply:
+                return reply.status, reply.read()
+        except urllib.error.HTTPError as e:
+            raise BenchError("radicale answered %d to %s %s" % (e.code, method, path))
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def curl_requests(url, requests, folder, name):
+    """One curl that makes the requests in turn, on one connection, as the sync does."""
+    argv = [shutil.which("curl") or "/usr/bin/curl"]
+    for n, (method, path, depth, body) in enumerate(requests):
+        body_file = os.path.join(folder, "%s-%d.xml" % (name, n))
+        with open(body_file, "w") as f:
+            f.write(body)
+        if n:
+            argv.append("--next")
+        argv += ["-s", "-f", "-o", "/dev/null", "-u", "%s:%s" % (SYNC_USER, SYNC_USER), "-X", method,
+                 "-H", "Depth: %s" % depth, "-H", "Content-Type: application/xml; charset=utf-8",
+                 "--data-binary", "@" + body_file, url.rstrip("/") + path]
+    return argv
+
+
+def sync_token(server, collection):
+    _, body = server.request("PROPFIND", collection, (PROPFIND % "<d:sync-token/>").encode(), {"Depth": "0"})
+    text = body.decode()
+    start = text.index("sync-token>") + len("sync-token>")
+    return text[start:text.index("<", start)]
+
+
+def sync_section(runner, args, workdir):
+    if not shutil.which("curl"):
+        raise BenchError("curl is missing: scripts/install-deps curl")
+    server = Radicale(workdir)
+    try:
+        return sync_rounds(runner, args, workdir, server)
+    finally:
+        server.stop()
+
+
+def sync_rounds(runner, args, workdir, server):
+    program = runner.program("bench_sync")
+    home = "/%s/" % SYNC_USER
+    collection = home + "agenda/"
+    server.request("MKCALENDAR", collection, (
+        '<?xml version="1.0" encoding="utf-8"?><c:mkcalendar xmlns:d="DAV:" '
+        'xmlns:c="urn:ietf:params:xml:ns:caldav"><d:set><d:prop><c:supported-calendar-component-set>'
+        '<c:comp name="VEVENT"/></c:supported-calendar-component-set></d:prop></d:set></c:mkcalendar>').encode())
+    # The entries are written as the server's own files (through the server
+    # one at a time they would take minutes), then read once by the server.
+    folder = os.path.join(server.folder, "collections", "collection-root", SYNC_USER, "agenda")
+    for n in range(SYNC_ITEMS):
+        with open(os.path.join(folder, "entry-%d.ics" % n), "w") as f:
+            f.write(event_ics("entry-%d" % n, "Entry %d" % n))
+    server.request("PROPFIND", home, (PROPFIND % "<d:sync-token/><d:getetag/>").encode(), {"Depth": "1"})
+
+    first_env = {"XDG_DATA_HOME": os.path.join(workdir, "sync-first")}
+
+    def our_sync(mode, extra_env=None):
+        r = runner.run([program, mode, server.url, SYNC_USER, SYNC_USER], extra_env, capture=True, timeout=600)
+        if r.status != 0:
+            raise BenchError("bench_sync %s failed: %s" % (mode, r.out[-300:]))
+        lines = [line.split() for line in r.out.splitlines() if line.startswith("sync ")]
+        if not lines:
+            raise BenchError("bench_sync wrote no 'sync' line: %r" % r.out[-300:])
+        parts = lines[0]
+        return (int(parts[2]) - int(parts[1])) / 1e6, int(parts[3]), int(parts[4])
+
+    # The store that the incremental runs carry on from.
+    _, received, _ = our_sync("incremental")
+    if received != SYNC_ITEMS:
+        raise BenchError("the first sync received %d entries, not %d" % (received, SYNC_ITEMS))
+
+    hrefs = ["%sentry-%d.ics" % (collection, n) for n in range(SYNC_ITEMS)]
+    first_requests = [
+        ("PROPFIND", "/", 0, PROPFIND % "<d:current-user-principal/>"),
+        ("PROPFIND", home, 0, PROPFIND % "<c:calendar-home-set/>"),
+        ("PROPFIND", home, 1,
+         PROPFIND % "<d:resourcetype/><d:displayname/><d:sync-token/><c:supported-calendar-component-set/>"),
+        ("REPORT", collection, 0, SYNC_REPORT % ""),
+    ]
+    for start in range(0, SYNC_ITEMS, 100):
+        first_requests.append(("REPORT", collection, 1, MULTIGET % "".join(
+            "<d:href>%s</d:href>" % href for href in hrefs[start:start + 100])))
+    first_floor = curl_requests(server.url, first_requests, workdir, "first")
+
+    rounds = min(args.rounds, SYNC_ROUNDS)
+    values = {"first": [], "first-floor": [], "incremental": [], "incremental-floor": []}
+    requests = {"first": 0, "incremental": 0}
+    for i in range(-min(args.warmup, 1), rounds):
+        token = sync_token(server, collection)
+        changed = hrefs[(i * 37) % SYNC_ITEMS]
+        uid = changed.rsplit("/", 1)[1][:-4]
+        server.request("PUT", changed, event_ics(uid, "Changed in round %d" % i).encode(),
+                       {"Content-Type": "text/calendar; charset=utf-8"})
+        incremental_floor = curl_requests(server.url, [
+            ("REPORT", collection, 0, SYNC_REPORT % token),
+            ("REPORT", collection, 1, MULTIGET % ("<d:href>%s</d:href>" % changed))], workdir, "incremental")
+        for figure in rotated(list(values), i):
+            if figure == "first":
+                ms, received, count = our_sync("first", first_env)
+                if received != SYNC_ITEMS:
+                    raise BenchError("a first sync received %d entries" % received)
+                requests["first"] = count
+            elif figure == "incremental":
+                ms, received, count = our_sync("incremental")
+                if received != 1:
+                    raise BenchError("an incremental sync received %d entries, not 1" % received)
+                requests["incremental"] = count
+            else:
+                r = runner.run(first_floor if figure == "first-floor" else incremental_floor, timeout=600)
+                if r.status != 0:
+                    raise BenchError("curl failed with status %d" % r.status)
+                ms = r.elapsed_ms()
+            if i >= 0:
+                values[figure].append(ms)
+            settle()
+    first_ratio = median(values["first"]) / median(values["first-floor"])
+    incremental_ratio = median(values["incremental"]) / median(values["incremental-floor"])
+    return [
+        Row("sync: first sync, %d entries received (%d requests)" % (SYNC_ITEMS, requests["first"]), "ms",
+            values["first"], "curl, the same requests", values["first-floor"], "ratio <= 2",
+            first_ratio <= 2),
+        Row("sync: incremental sync, one entry changed (%d requests)" % requests["incremental"], "ms",
+            values["incremental"], "curl, the same requests", values["incremental-floor"], "ratio <= 2",
+            incremental_ratio <= 2),
+    ]
+
+
 # --- main -------------------------------------------------------------------
 
 def main():
@@ -689,6 +884,7 @@ def main():
         "idle": lambda: idle_section(runner, args, workdir, os.path.abspath(args.lib)),
         "rewrite": lambda: rewrite_section(runner, args),
         "store": lambda: store_section(runner, args),
+        "sync": lambda: sync_section(runner, args, workdir),
     }
     try:
         for name in SECTIONS:

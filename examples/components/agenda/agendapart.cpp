@@ -5,6 +5,7 @@
 #include "demolook.h"
 #include "demopart.h"
 #include "demostore.h"
+#include "syncaccount.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
@@ -83,11 +84,20 @@ public:
         connect(today, &QAction::triggered, this, [this] { showDate(m_today); });
         QAction *next = addPartAction(this, QStringLiteral("agenda_next"), QStringLiteral("go-next"), tr("N&ext Day"));
         connect(next, &QAction::triggered, this, [this] { showDate(m_shown.addDays(1)); });
+        // Sync from the part's own menu, so that the agenda program has it too.
+        auto *runner = new Sync::SyncRunner(Sync::Kind::Events, QStringLiteral("agenda"), tr("Agenda"), this);
+        QAction *sync = addPartAction(
+            this, QStringLiteral("agenda_sync_now"), QStringLiteral("view-refresh"), tr("&Sync with Server"));
+        connect(sync, &QAction::triggered, this, [this, runner] { runner->run(widget()); });
+        QAction *account = addPartAction(
+            this, QStringLiteral("agenda_sync_account"), QStringLiteral("preferences-system"), tr("Sync &Account..."));
+        connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(widget()); });
         setXML(QStringLiteral(
             "<gui name=\"vantrel_agenda_part\">"
             "<MenuBar><Menu name=\"agenda\"><text>&amp;Agenda</text>"
             "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"
             "<Action name=\"agenda_previous\"/><Action name=\"agenda_today\"/><Action name=\"agenda_next\"/>"
+            "<Separator/><Action name=\"agenda_sync_now\"/><Action name=\"agenda_sync_account\"/>"
             "</Menu></MenuBar>"
             "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
             "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"

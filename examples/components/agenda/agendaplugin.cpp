@@ -7,6 +7,7 @@
 #include "demoplugin.h"
 #include "demostore.h"
 #include "demosummary.h"
+#include "syncaccount.h"
 
 #include <VantrelInterface/core.h>
 
@@ -14,6 +15,7 @@
 #include <Zo/zopluginfactory.h>
 
 #include <QtCore/QLocale>
+#include <QtGui/QAction>
 
 using namespace VantrelDemo;
 
@@ -71,6 +73,17 @@ public:
         setPartLibraryName("vantrel_agenda_part");
         addNewAction(VantrelDemo::icon(QStringLiteral("appointment-new")), tr("New &Agenda Entry"), "newEntry");
         addBackUpAction(tr("Back Up &Agenda"), QStringLiteral("agenda"));
+        // Two-way sync with the calendar server of the account set up here.
+        auto *runner = new Sync::SyncRunner(Sync::Kind::Events, QStringLiteral("agenda"), tr("Agenda"), this);
+        auto *sync = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), tr("&Sync Agenda"), this);
+        sync->setObjectName(QStringLiteral("agenda_sync"));
+        connect(sync, &QAction::triggered, this, [this, runner] { runner->run(core()); });
+        insertSyncAction(sync);
+        auto *account
+            = new QAction(VantrelDemo::icon(QStringLiteral("preferences-system")), tr("Sync Acc&ount..."), this);
+        account->setObjectName(QStringLiteral("sync_account"));
+        connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(core()); });
+        insertSyncAction(account);
         // Later starts of vantrel-agenda add their entries here.
         watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry");
         // The part follows the date: at midnight it moves on to the new today.

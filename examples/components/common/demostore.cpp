@@ -60,6 +60,15 @@ QString textValue(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// What a calendar server sync keeps: a record per item that has a copy on
+// the server (kept after the item is removed, until the server's copy is
+// removed too) and the values of the sync itself.
+const QString syncItemsTable
+    = QStringLiteral("CREATE TABLE IF NOT EXISTS sync_items (id TEXT PRIMARY KEY, href TEXT NOT NULL UNIQUE,"
+                     " etag TEXT NOT NULL, ics TEXT NOT NULL, synced TEXT NOT NULL)");
+const QString syncValuesTable
+    = QStringLiteral("CREATE TABLE IF NOT EXISTS sync_values (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+
 QString nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -354,6 +363,10 @@ bool ItemStore::open()
         openForReading();
         return false;
     }
+    // A database made before sync existed gets its tables now; without them
+    // it still shows and saves its items.
+    if (!createSyncTables())
+        qCWarning(VANTREL_DEMO_LOG) << "could not add the sync tables to" << m_path;
     m_writable = true;
     return true;
 }
@@ -418,7 +431,7 @@ bool ItemStore::createOrImport()
         = { QStringLiteral(
                 "CREATE TABLE IF NOT EXISTS items (key INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
                 " title TEXT NOT NULL, modified TEXT NOT NULL DEFAULT '', content TEXT NOT NULL)"),
-              QStringLiteral("PRAGMA user_version=%1").arg(formatVersion) };
+              syncItemsTable, syncValuesTable, QStringLiteral("PRAGMA user_version=%1").arg(formatVersion) };
     for (const QString &statement : statements) {
         if (!error.isValid())
             error = run(db, statement).lastError();
@@ -671,7 +684,7 @@ bool ItemStore::insert(const QJsonObject &item)
     query.addBindValue(item.value(QStringLiteral("id")).toString());
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
-    query.addBindValue(QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)));
+    query.addBindValue(contentOf(item));
     return exec(query);
 }
 
@@ -697,20 +710,23 @@ bool ItemStore::addItem(const QJsonObject &item)
     return addItems({ item });
 }
 
+bool ItemStore::write(const QJsonObject &item)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("UPDATE items SET title = ?, modified = ?, content = ? WHERE id = ?"));
+    query.addBindValue(titleOf(item));
+    query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
+    query.addBindValue(contentOf(item));
+    query.addBindValue(item.value(QStringLiteral("id")).toString());
+    if (!exec(query))
+        return false;
+    // Removed by another program meanwhile: kept as a new item.
+    return query.numRowsAffected() > 0 || insert(item);
+}
+
 bool ItemStore::putItem(const QJsonObject &item)
 {
-    return change(tr("Your change"), [&] {
-        QSqlQuery query(QSqlDatabase::database(m_connection, false));
-        query.prepare(QStringLiteral("UPDATE items SET title = ?, modified = ?, content = ? WHERE id = ?"));
-        query.addBindValue(titleOf(item));
-        query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
-        query.addBindValue(QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)));
-        query.addBindValue(item.value(QStringLiteral("id")).toString());
-        if (!exec(query))
-            return false;
-        // Removed by another program meanwhile: kept as a new item.
-        return query.numRowsAffected() > 0 || insert(item);
-    });
+    return change(tr("Your change"), [&] { return write(item); });
 }
 
 bool ItemStore::removeItems(const QStringList &ids)
@@ -755,4 +771,158 @@ QString ItemStore::backUp(QString *errorString) const
         return QString();
     }
     return target;
+}
+
+QString ItemStore::contentOf(const QJsonObject &item)
+{
+    return QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact));
+}
+
+bool ItemStore::createSyncTables()
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // Looked up first, so that a database that has them is not written to.
+    if (scalar(db,
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('sync_items', "
+                           "'sync_values')"),
+            {}, 0)
+            .toInt()
+        == 2)
+        return true;
+    return !run(db, syncItemsTable).lastError().isValid() && !run(db, syncValuesTable).lastError().isValid();
+}
+
+QString ItemStore::syncValue(const QString &key) const
+{
+    return scalar(QSqlDatabase::database(m_connection, false),
+        QStringLiteral("SELECT value FROM sync_values WHERE key = ?"), { key })
+        .toString();
+}
+
+namespace
+{
+const QString recordColumns = QStringLiteral("s.id, s.href, s.etag, s.ics, s.synced");
+
+ItemStore::SyncRecord recordAt(const QSqlQuery &query, int column)
+{
+    return ItemStore::SyncRecord { query.value(column).toString(), query.value(column + 1).toString(),
+        query.value(column + 2).toString(), query.value(column + 3).toString(), query.value(column + 4).toString() };
+}
+}
+
+ItemStore::SyncRecord ItemStore::syncRecord(const QString &id) const
+{
+    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
+        QStringLiteral("SELECT %1 FROM sync_items s WHERE s.id = ?").arg(recordColumns), { id });
+    return query.next() ? recordAt(query, 0) : SyncRecord();
+}
+
+ItemStore::SyncRecord ItemStore::syncRecordAt(const QString &href) const
+{
+    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
+        QStringLiteral("SELECT %1 FROM sync_items s WHERE s.href = ?").arg(recordColumns), { href });
+    return query.next() ? recordAt(query, 0) : SyncRecord();
+}
+
+QList<ItemStore::SyncRecord> ItemStore::syncRecords() const
+{
+    QList<SyncRecord> result;
+    QSqlQuery query = run(
+        QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT %1 FROM sync_items s").arg(recordColumns));
+    while (query.next())
+        result.append(recordAt(query, 0));
+    return result;
+}
+
+QList<ItemStore::PendingChange> ItemStore::pendingChanges() const
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QList<PendingChange> result;
+    // Additions in list order, so that the server gets them in the order
+    // they were made.
+    QSqlQuery added = run(db,
+        QStringLiteral("SELECT i.content FROM items i LEFT JOIN sync_items s ON s.id = i.id WHERE s.id IS NULL"
+                       " ORDER BY i.key"));
+    while (added.next())
+        result.append(PendingChange {
+            PendingChange::Added, QJsonDocument::fromJson(added.value(0).toString().toUtf8()).object(), {} });
+    QSqlQuery changed = run(db,
+        QStringLiteral("SELECT i.content, %1 FROM items i JOIN sync_items s ON s.id = i.id WHERE s.synced != i.content"
+                       " ORDER BY i.key")
+            .arg(recordColumns));
+    while (changed.next())
+        result.append(PendingChange { PendingChange::Changed,
+            QJsonDocument::fromJson(changed.value(0).toString().toUtf8()).object(), recordAt(changed, 1) });
+    QSqlQuery removed = run(db,
+        QStringLiteral("SELECT %1 FROM sync_items s LEFT JOIN items i ON i.id = s.id WHERE i.id IS NULL")
+            .arg(recordColumns));
+    while (removed.next())
+        result.append(PendingChange { PendingChange::Removed, {}, recordAt(removed, 0) });
+    return result;
+}
+
+bool ItemStore::applySync(const QList<SyncStep> &steps, const QMap<QString, QString> &values)
+{
+    return change(tr("The synced changes"), [&] {
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery removeItem(db);
+        removeItem.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));
+        QSqlQuery removeRecord(db);
+        removeRecord.prepare(QStringLiteral("DELETE FROM sync_items WHERE id = ?"));
+        QSqlQuery writeRecord(db);
+        writeRecord.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO sync_items (id, href, etag, ics, synced) VALUES (?, ?, ?, ?, ?)"));
+        for (const SyncStep &step : steps) {
+            if (step.writeItem && !write(step.item))
+                return false;
+            if (step.removeItem) {
+                removeItem.addBindValue(step.id);
+                if (!exec(removeItem))
+                    return false;
+            }
+            if (step.removeRecord || step.writeRecord) {
+                // A record that moves to another item, or an item whose copy
+                // moved, leaves no second record behind.
+                removeRecord.addBindValue(step.id);
+                if (!exec(removeRecord))
+                    return false;
+            }
+            if (step.writeRecord) {
+                for (const QString &value :
+                    { step.id, step.record.href, step.record.etag, step.record.ics, step.record.synced })
+                    writeRecord.addBindValue(textValue(value));
+                if (!exec(writeRecord))
+                    return false;
+            }
+        }
+        return setSyncValues(values);
+    });
+}
+
+bool ItemStore::setSyncValues(const QMap<QString, QString> &values)
+{
+    QSqlQuery setValue(QSqlDatabase::database(m_connection, false));
+    setValue.prepare(QStringLiteral("INSERT OR REPLACE INTO sync_values (key, value) VALUES (?, ?)"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        setValue.addBindValue(it.key());
+        setValue.addBindValue(textValue(it.value()));
+        if (!exec(setValue))
+            return false;
+    }
+    return true;
+}
+
+bool ItemStore::resetSync(const QMap<QString, QString> &values)
+{
+    return change(tr("The sync settings"), [&] {
+        QSqlQuery clear(QSqlDatabase::database(m_connection, false));
+        clear.prepare(QStringLiteral("DELETE FROM sync_items"));
+        if (!exec(clear))
+            return false;
+        QSqlQuery clearValues(QSqlDatabase::database(m_connection, false));
+        clearValues.prepare(QStringLiteral("DELETE FROM sync_values"));
+        if (!exec(clearValues))
+            return false;
+        return setSyncValues(values);
+    });
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtSql/QSqlError>
@@ -65,6 +66,41 @@ public:
         QString modified;
     };
 
+    /*! What the store keeps of an item's copy on a sync server. */
+    struct SyncRecord
+    {
+        QString id;
+        /*! The path of the copy on the server. */
+        QString href;
+        /*! The server's version tag of the copy, as last seen. */
+        QString etag;
+        /*! The copy's iCalendar text as last read or written: kept whole for what the item does not show. */
+        QString ics;
+        /*! The item's content when it was last the same as the server's copy. */
+        QString synced;
+    };
+
+    /*! One change of a sync: the item and its record, written, removed or left alone. */
+    struct SyncStep
+    {
+        QString id;
+        bool writeItem = false;
+        QJsonObject item;
+        bool removeItem = false;
+        bool writeRecord = false;
+        SyncRecord record;
+        bool removeRecord = false;
+    };
+
+    /*! A change made here that the server has not got yet. */
+    struct PendingChange
+    {
+        enum Kind { Added, Changed, Removed };
+        Kind kind = Added;
+        QJsonObject item;
+        SyncRecord record;
+    };
+
     /*!
      * Opens the database of \a kind; \a title gives an item's list title
      * (by default its "title" field).
@@ -120,6 +156,24 @@ public:
      */
     QString backUp(QString *errorString) const;
 
+    /*! The text the database keeps for \a item; SyncRecord::synced is compared with it. */
+    static QString contentOf(const QJsonObject &item);
+
+    /*! The sync value \a key, or an empty string. */
+    QString syncValue(const QString &key) const;
+    /*! The record of the item \a id; its href is empty when there is none. */
+    SyncRecord syncRecord(const QString &id) const;
+    /*! The record of the server's copy at \a href; its href is empty when there is none. */
+    SyncRecord syncRecordAt(const QString &href) const;
+    /*! Every record, in no particular order. */
+    QList<SyncRecord> syncRecords() const;
+    /*! The changes made here since the last sync, additions first, removals last. */
+    QList<PendingChange> pendingChanges() const;
+    /*! Makes \a steps and sets the sync values \a values, as one change. */
+    bool applySync(const QList<SyncStep> &steps, const QMap<QString, QString> &values = {});
+    /*! Forgets every record and sets the sync values to \a values, as one change: every item is new to the server. */
+    bool resetSync(const QMap<QString, QString> &values);
+
     /*! Emits itemsChanged() when another connection changed the database since the last look. */
     void checkForChanges();
 
@@ -139,6 +193,9 @@ private:
     bool change(const QString &what, const std::function<bool()> &work);
     bool exec(QSqlQuery &query);
     bool insert(const QJsonObject &item);
+    bool write(const QJsonObject &item);
+    bool createSyncTables();
+    bool setSyncValues(const QMap<QString, QString> &values);
     QString titleOf(const QJsonObject &item) const;
     QString describe(const QSqlError &error) const;
     void setProblem(const QString &message);

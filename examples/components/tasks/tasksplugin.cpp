@@ -5,9 +5,14 @@
 #include "demoplugin.h"
 #include "demostore.h"
 #include "demosummary.h"
+#include "syncaccount.h"
 #include "tasksdata.h"
 
+#include <VantrelInterface/core.h>
+
 #include <Zo/zopluginfactory.h>
+
+#include <QtGui/QAction>
 
 using namespace VantrelDemo;
 
@@ -55,6 +60,13 @@ public:
         setPartLibraryName("vantrel_tasks_part");
         addNewAction(VantrelDemo::icon(QStringLiteral("task-due")), tr("New &Task"), "newTask");
         addBackUpAction(tr("Back Up &Tasks"), QStringLiteral("tasks"));
+        // Two-way sync with the calendar server of the account set up from
+        // the agenda (or on the first sync).
+        auto *runner = new Sync::SyncRunner(Sync::Kind::Todos, QStringLiteral("tasks"), tr("Tasks"), this);
+        auto *sync = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), tr("S&ync Tasks"), this);
+        sync->setObjectName(QStringLiteral("tasks_sync"));
+        connect(sync, &QAction::triggered, this, [this, runner] { runner->run(core()); });
+        insertSyncAction(sync);
     }
 
     int weight() const override { return 30; }

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTRELDEMO_CALDAVSYNC_H
+#define VANTRELDEMO_CALDAVSYNC_H
+
+#include "demostore.h"
+#include "icalendar.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QNetworkAccessManager;
+class QNetworkReply;
+QT_END_NAMESPACE
+
+namespace VantrelDemo::Sync
+{
+/*! Where and as whom to sync. */
+struct Account
+{
+    QUrl url;
+    QString user;
+    QString password;
+};
+
+/*!
+ * One two-way sync of a component's store with a calendar collection on a
+ * CalDAV server, run asynchronously on the thread that starts it.
+ *
+ * The collection is found from the account's address (the user's principal,
+ * its calendar home, the first collection that holds the component's kind)
+ * or made there, and kept in the store. The server's changes are read
+ * first, with the collection's sync token when it has one and by comparing
+ * version tags otherwise; then the changes made here are written with
+ * conditional requests, so that a copy changed elsewhere is never written
+ * over: when an item changed on both sides both versions are kept and
+ * conflicts() tells which. Every step is saved in the store as it
+ * completes, so a sync that is cancelled or loses the server leaves nothing
+ * half written, and the next one carries on from there.
+ */
+class CalDavSync : public QObject
+{
+    Q_OBJECT
+public:
+    /*! What a sync moved. */
+    struct Statistics
+    {
+        int received = 0;
+        int sent = 0;
+        int removedHere = 0;
+        int removedThere = 0;
+        int requests = 0;
+    };
+
+    CalDavSync(ItemStore *store, Kind kind, const Account &account, QObject *parent = nullptr);
+    ~CalDavSync() override;
+
+    bool isRunning() const;
+    /*! Why the last sync failed, in words for the user; empty when it succeeded. */
+    QString errorString() const;
+    /*! The items that were changed on both sides (or removed on one and changed on the other), by title. */
+    QStringList conflicts() const;
+    Statistics statistics() const;
+    /*! One sentence on how the last sync went. */
+    QString summary() const;
+
+    /*! Starts a sync; does nothing while one runs. */
+    void start();
+    /*! Stops the running sync after the step in progress; finished() follows. */
+    void cancel();
+
+Q_SIGNALS:
+    /*! \a done of \a total steps of the present stage (\a total 0 when not known). */
+    void progress(const QString &message, int done, int total);
+    void finished(bool ok);
+
+private:
+    struct Fetched;
+    struct Listing;
+    using Handler = std::function<void(QNetworkReply *reply)>;
+
+    void send(const QByteArray &verb, const QString &path, const QByteArray &body,
+        const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler);
+    bool failed(QNetworkReply *reply, const QString &what, QList<int> accepted = {});
+    QString describe(QNetworkReply *reply, const QString &what) const;
+    void fail(const QString &message);
+    void finish();
+
+    void discover();
+    void findHome(const QString &principal);
+    void findCollection(const QString &home);
+    void makeCollection(const QString &home);
+    void useCollection(const QString &path, bool hasSyncToken);
+
+    void pull();
+    void listChanges(const QString &token);
+    void listVersions();
+    void collectionGone();
+    void fetch(const Listing &listing, int from);
+    bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
+    void applyRemovals(const Listing &listing);
+
+    void push(int pass);
+    void sendChange(int index, int pass);
+    void fetchOne(const QString &href, const std::function<void()> &then);
+
+    QString hrefOf(const QString &id) const;
+    QString titleOf(const QJsonObject &item) const;
+
+    ItemStore *m_store;
+    Kind m_kind;
+    Account m_account;
+    QNetworkAccessManager *m_network;
+    QPointer<QNetworkReply> m_reply;
+    QString m_collection;
+    bool m_running = false;
+    bool m_cancelled = false;
+    bool m_lookedAgain = false;
+    QString m_error;
+    QStringList m_conflicts;
+    QStringList m_sslErrors;
+    Statistics m_statistics;
+    QList<ItemStore::PendingChange> m_pending;
+};
+}
+
+#endif

@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "syncaccount.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <qt6keychain/keychain.h>
+
+using namespace VantrelDemo;
+using namespace VantrelDemo::Sync;
+
+namespace
+{
+const QString keychainService = QStringLiteral("org.vantrel.demo.sync");
+
+QSettings settings()
+{
+    return QSettings(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vantrel"), QStringLiteral("vantrel-demo-sync"));
+}
+
+QString keychainKey(const Account &account)
+{
+    return account.user + QLatin1Char('@') + account.url.toString();
+}
+
+QString keychainError(QKeychain::Job *job)
+{
+    switch (job->error()) {
+    case QKeychain::NoBackendAvailable:
+        return QCoreApplication::translate(
+            "Sync", "No password store (secret service) runs on this desktop, so the password cannot be kept safely.");
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return QCoreApplication::translate("Sync", "The password store refused access to the password.");
+    case QKeychain::EntryNotFound:
+        return QCoreApplication::translate("Sync", "No password is kept for this account yet.");
+    default:
+        return QCoreApplication::translate("Sync", "The password store failed: %1").arg(job->errorString());
+    }
+}
+}
+
+Account Sync::savedAccount()
+{
+    const QSettings s = settings();
+    return Account { QUrl(s.value(QStringLiteral("url")).toString()), s.value(QStringLiteral("user")).toString(),
+        QString() };
+}
+
+void Sync::saveAccount(const QUrl &url, const QString &user)
+{
+    QSettings s = settings();
+    s.setValue(QStringLiteral("url"), url.toString());
+    s.setValue(QStringLiteral("user"), user);
+}
+
+void Sync::readPassword(const Account &account, QObject *context,
+    const std::function<void(const QString &password, const QString &error)> &done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(keychainService);
+    job->setAutoDelete(true);
+    job->setKey(keychainKey(account));
+    QObject::connect(job, &QKeychain::Job::finished, context, [done](QKeychain::Job *finished) {
+        auto *read = static_cast<QKeychain::ReadPasswordJob *>(finished);
+        done(read->error() == QKeychain::NoError ? read->textData() : QString(),
+            read->error() == QKeychain::NoError ? QString() : keychainError(read));
+    });
+    job->start();
+}
+
+void Sync::writePassword(const Account &account, const QString &password, QObject *context,
+    const std::function<void(const QString &error)> &done)
+{
+    auto *job = new QKeychain::WritePasswordJob(keychainService);
+    job->setAutoDelete(true);
+    job->setKey(keychainKey(account));
+    job->setTextData(password);
+    QObject::connect(job, &QKeychain::Job::finished, context, [done](QKeychain::Job *finished) {
+        done(finished->error() == QKeychain::NoError ? QString() : keychainError(finished));
+    });
+    job->start();
+}
+
+AccountWidget::AccountWidget(QWidget *parent)
+    : QWidget(parent)
+    , m_url(new QLineEdit(this))
+    , m_user(new QLineEdit(this))
+    , m_password(new QLineEdit(this))
+    , m_message(new QLabel(this))
+{
+    setObjectName(QStringLiteral("syncAccount"));
+    m_url->setObjectName(QStringLiteral("syncUrl"));
+    m_user->setObjectName(QStringLiteral("syncUser"));
+    m_password->setObjectName(QStringLiteral("syncPassword"));
+    m_url->setPlaceholderText(tr("https://calendar.example.org/"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(tr("Kept in your desktop's password store"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(
+        tr("Your agenda and tasks can be kept in step with a calendar server (CalDAV) on all your devices."), this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto *form = new QFormLayout;
+    form->addRow(tr("&Server address:"), m_url);
+    form->addRow(tr("&User name:"), m_user);
+    form->addRow(tr("&Password:"), m_password);
+    layout->addLayout(form);
+    layout->addWidget(m_message);
+
+    const Account account = savedAccount();
+    m_url->setText(account.url.toString());
+    m_user->setText(account.user);
+}
+
+AccountWidget::~AccountWidget() = default;
+
+void AccountWidget::save()
+{
+    const QUrl url = QUrl::fromUserInput(m_url->text().trimmed());
+    const QString user = m_user->text().trimmed();
+    QString problem;
+    if (!url.isValid() || url.host().isEmpty())
+        problem = tr("Enter the address of your calendar server, for example https://calendar.example.org/.");
+    else if (user.isEmpty())
+        problem = tr("Enter your user name on the server.");
+    if (!problem.isEmpty()) {
+        m_message->setText(problem);
+        m_message->show();
+        Q_EMIT failed(problem);
+        return;
+    }
+    saveAccount(url, user);
+    if (m_password->text().isEmpty()) {
+        Q_EMIT saved();
+        return;
+    }
+    setEnabled(false);
+    writePassword(Account { url, user, QString() }, m_password->text(), this, [this](const QString &error) {
+        setEnabled(true);
+        if (!error.isEmpty()) {
+            m_message->setText(error);
+            m_message->show();
+            Q_EMIT failed(error);
+            return;
+        }
+        m_password->clear();
+        m_message->hide();
+        Q_EMIT saved();
+    });
+}
+
+AccountDialog::AccountDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(tr("Sync Account"));
+    auto *layout = new QVBoxLayout(this);
+    auto *account = new AccountWidget(this);
+    layout->addWidget(account);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, account, &AccountWidget::save);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(account, &AccountWidget::saved, this, &QDialog::accept);
+}
+
+void AccountDialog::open(QWidget *parent)
+{
+    static QPointer<AccountDialog> shown;
+    if (!shown) {
+        shown = new AccountDialog(parent);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+SyncRunner::SyncRunner(Kind kind, const QString &storeKind, const QString &title, QObject *parent)
+    : QObject(parent)
+    , m_kind(kind)
+    , m_storeKind(storeKind)
+    , m_title(title)
+{ }
+
+SyncRunner::~SyncRunner()
+{
+    delete m_cancel.data();
+}
+
+bool SyncRunner::isRunning() const
+{
+    return m_sync || m_waitingForPassword;
+}
+
+void SyncRunner::show(const QString &message, int timeout)
+{
+    if (m_statusBar)
+        m_statusBar->showMessage(message, timeout);
+}
+
+void SyncRunner::run(QWidget *widget)
+{
+    if (m_sync) {
+        m_sync->cancel();
+        return;
+    }
+    if (m_waitingForPassword)
+        return;
+    m_window = widget ? widget->window() : nullptr;
+    auto *mainWindow = qobject_cast<QMainWindow *>(m_window.data());
+    m_statusBar = mainWindow ? mainWindow->statusBar() : nullptr;
+
+    Account account = savedAccount();
+    if (!account.url.isValid() || account.user.isEmpty()) {
+        AccountDialog dialog(m_window);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        account = savedAccount();
+    }
+    m_waitingForPassword = true;
+    show(tr("%1: reading the password...").arg(m_title));
+    readPassword(account, this, [this, account](const QString &password, const QString &error) {
+        m_waitingForPassword = false;
+        if (!error.isEmpty()) {
+            show(tr("%1 was not synced: %2").arg(m_title, error), 15000);
+            if (QMessageBox::warning(m_window, tr("Sync %1").arg(m_title),
+                    error + QLatin1Char('\n') + tr("Set up the account now?"), QMessageBox::Yes | QMessageBox::No)
+                == QMessageBox::Yes) {
+                AccountDialog dialog(m_window);
+                dialog.exec();
+            }
+            return;
+        }
+        Account withPassword = account;
+        withPassword.password = password;
+        begin(withPassword);
+    });
+}
+
+void SyncRunner::begin(const Account &account)
+{
+    m_store = new ItemStore(m_storeKind, ItemStore::Order::OldestFirst, {}, this);
+    m_sync = new CalDavSync(m_store, m_kind, account, this);
+    if (m_statusBar) {
+        m_cancel = new QPushButton(tr("Cancel Sync"));
+        m_cancel->setObjectName(QStringLiteral("syncCancel"));
+        m_statusBar->addPermanentWidget(m_cancel);
+        connect(m_cancel, &QPushButton::clicked, m_sync, &CalDavSync::cancel);
+    }
+    connect(m_sync, &CalDavSync::progress, this, [this](const QString &message, int done, int total) {
+        show(total > 0 ? tr("%1: %2 (%3 of %4)").arg(m_title, message).arg(done).arg(total)
+                       : tr("%1: %2").arg(m_title, message));
+    });
+    connect(m_sync, &CalDavSync::finished, this, &SyncRunner::finish);
+    m_sync->start();
+}
+
+void SyncRunner::finish(bool)
+{
+    const QString summary = m_sync->summary();
+    const QStringList conflicts = m_sync->conflicts();
+    const bool refused = m_sync->errorString().contains(tr("user name or password"));
+    m_sync->deleteLater();
+    m_sync = nullptr;
+    m_store->deleteLater();
+    m_store = nullptr;
+    delete m_cancel.data();
+    show(tr("%1: %2").arg(m_title, summary), 30000);
+    if (!conflicts.isEmpty())
+        QMessageBox::information(m_window, tr("Sync %1").arg(m_title),
+            tr("These were changed both here and on the server. Both versions are kept, so that nothing is lost; "
+               "remove the one you do not want:\n\n%1")
+                .arg(conflicts.join(QLatin1Char('\n'))));
+    if (refused) {
+        AccountDialog dialog(m_window);
+        dialog.exec();
+    }
+}

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// Two-way sync of the agenda and tasks stores with a real CalDAV server
+// (Debian's radicale), checked and changed "from another device" through
+// python3-caldav: the changes on each side, what the demo does not show, and
+// the failures told to the user.
+#include "syncfixture.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+using namespace VantrelDemo;
+using namespace VantrelDemo::Sync;
+using namespace SyncTest;
+
+class tst_Sync : public QObject, public SyncFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { startServer(); }
+    void init() { prepareUser(); }
+    // A test that stopped the server and failed leaves it to be started again.
+    void cleanup() { startServer(); }
+    void cleanupTestCase() { stopPeer(); }
+
+    // (made here) and "Beta" (made on the other device).
+    void twoWay_data()
+    {
+        QTest::addColumn<QString>("here");
+        QTest::addColumn<QString>("there");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("conflicts");
+
+        const QString none, add = QStringLiteral("add"), rename = QStringLiteral("rename"),
+                            remove = QStringLiteral("remove");
+        const QString alpha = QStringLiteral("Alpha"), beta = QStringLiteral("Beta"),
+                      here = QStringLiteral("Alpha here"), there = QStringLiteral("Alpha there"),
+                      gamma = QStringLiteral("Gamma");
+        QTest::newRow("first sync both ways") << none << none << QStringList { alpha, beta } << 0;
+        QTest::newRow("added here") << add << none << QStringList { alpha, beta, gamma } << 0;
+        QTest::newRow("added there") << none << add << QStringList { alpha, beta, gamma } << 0;
+        QTest::newRow("changed here") << rename << none << QStringList { here, beta } << 0;
+        QTest::newRow("changed there") << none << rename << QStringList { there, beta } << 0;
+        QTest::newRow("changed on both sides: both kept") << rename << rename << QStringList { here, there, beta } << 1;
+        QTest::newRow("removed here") << remove << none << QStringList { beta } << 0;
+        QTest::newRow("removed there") << none << remove << QStringList { beta } << 0;
+        QTest::newRow("removed here, changed there: kept") << remove << rename << QStringList { there, beta } << 1;
+        QTest::newRow("changed here, removed there: kept") << rename << remove << QStringList { here, beta } << 1;
+        QTest::newRow("removed on both sides") << remove << remove << QStringList { beta } << 0;
+    }
+
+    void twoWay()
+    {
+        QFETCH(QString, here);
+        QFETCH(QString, there);
+        QFETCH(QStringList, expected);
+        QFETCH(int, conflicts);
+
+        ItemStore store(QStringLiteral("agenda"));
+        const QJsonObject alpha = entry(QStringLiteral("Alpha"));
+        QVERIFY(store.addItem(alpha));
+        putOnServer(eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Beta")));
+
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        QCOMPARE(statistics.received, 1);
+        const QStringList both { QStringLiteral("Alpha"), QStringLiteral("Beta") };
+        QCOMPARE(titles(store.items()), both);
+        QCOMPARE(serverTitles(QStringLiteral("events")), both);
+        // The entry made here keeps its time on the other device.
+        QVERIFY(serverData(QStringLiteral("Alpha")).contains(QStringLiteral("SUMMARY:Alpha")));
+        QCOMPARE(store.item(QStringLiteral("beta-uid")).value(QStringLiteral("date")).toString(),
+            QStringLiteral("2026-12-20"));
+
+        const QString id = alpha.value(QStringLiteral("id")).toString();
+        if (here == QLatin1String("add")) {
+            QVERIFY(store.addItem(entry(QStringLiteral("Gamma"))));
+        } else if (here == QLatin1String("rename")) {
+            QJsonObject changed = store.item(id);
+            changed.insert(QStringLiteral("title"), QStringLiteral("Alpha here"));
+            QVERIFY(store.putItem(changed));
+        } else if (here == QLatin1String("remove")) {
+            QVERIFY(store.removeItem(id));
+        }
+        bool ok = true;
+        if (there == QLatin1String("add"))
+            putOnServer(eventIcs(QStringLiteral("gamma-uid"), QStringLiteral("Gamma")));
+        else if (there == QLatin1String("rename"))
+            peer({ QStringLiteral("set-summary"), QStringLiteral("events"), id, QStringLiteral("Alpha there") }, {},
+                &ok);
+        else if (there == QLatin1String("remove"))
+            peer({ QStringLiteral("delete"), QStringLiteral("events"), id }, {}, &ok);
+        QVERIFY(ok);
+
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(titles(store.items()), expected);
+        QCOMPARE(serverTitles(QStringLiteral("events")), expected);
+        QCOMPARE(m_engineConflicts.size(), conflicts);
+        if (conflicts > 0)
+            QVERIFY2(summary.contains(QStringLiteral("both versions kept")), qPrintable(summary));
+        QVERIFY(store.pendingChanges().isEmpty());
+
+        // In step now: the next sync moves nothing.
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
+    }
+
+    // Whatever the demo does not show comes back from a round trip unchanged.
+    void keepsWhatTheDemoDoesNotShow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("calendar");
+        QTest::addColumn<QString>("ics");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("written");
+
+        const QString timezone = QStringLiteral(
+            "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+            "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
+            "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+            "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n");
+        QTest::newRow("event with alarm, recurrence, attendee")
+            << int(Kind::Events) << QStringLiteral("events")
+            << QStringLiteral(
+                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1BEGIN:VEVENT\r\n"
+                   "UID:rich-event\r\nDTSTAMP:20261201T090000Z\r\n"
+                   "DTSTART;TZID=Europe/Berlin:20261221T100000\r\nDTEND;TZID=Europe/Berlin:20261221T113000\r\n"
+                   "RRULE:FREQ=WEEKLY;COUNT=10\r\nSUMMARY:Weekly review\r\nDESCRIPTION:Bring the numbers\r\n"
+                   "LOCATION:Room 4\r\nCATEGORIES:WORK\r\nATTENDEE;CN=Sam:mailto:sam@example.org\r\n"
+                   "X-OTHER-DEVICE-COLOUR:teal\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Soon\r\n"
+                   "TRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                   .arg(timezone)
+            << QStringList { QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=10"),
+                   QStringLiteral("DESCRIPTION:Bring the numbers"), QStringLiteral("LOCATION:Room 4"),
+                   QStringLiteral("CATEGORIES:WORK"), QStringLiteral("mailto:sam@example.org"),
+                   QStringLiteral("X-OTHER-DEVICE-COLOUR:teal"), QStringLiteral("TRIGGER:-PT15M"),
+                   QStringLiteral("DTSTART;TZID=Europe/Berlin:20261221T100000"), QStringLiteral("BEGIN:VTIMEZONE") }
+            << QStringLiteral("SUMMARY:Renamed here");
+        QTest::newRow("to-do with priority and due date")
+            << int(Kind::Todos) << QStringLiteral("todos")
+            << QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\nBEGIN:VTODO\r\n"
+                              "UID:rich-todo\r\nDTSTAMP:20261201T090000Z\r\nSUMMARY:File the report\r\nPRIORITY:1\r\n"
+                              "DUE;VALUE=DATE:20261224\r\nSTATUS:NEEDS-ACTION\r\nX-OTHER-DEVICE-LIST:Work\r\n"
+                              "END:VTODO\r\nEND:VCALENDAR\r\n")
+            << QStringList { QStringLiteral("PRIORITY:1"), QStringLiteral("DUE;VALUE=DATE:20261224"),
+                   QStringLiteral("X-OTHER-DEVICE-LIST:Work") }
+            << QStringLiteral("STATUS:COMPLETED");
+    }
+
+    void keepsWhatTheDemoDoesNotShow()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, calendar);
+        QFETCH(QString, ics);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, written);
+
+        bool ok = false;
+        peer({ QStringLiteral("put"), calendar }, ics.toUtf8(), &ok);
+        QVERIFY(ok);
+        ItemStore store(kind == int(Kind::Events) ? QStringLiteral("agenda") : QStringLiteral("tasks"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind(kind), &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QJsonObject item = store.items().constFirst();
+        if (kind == int(Kind::Events)) {
+            // 10:00 in Berlin, shown in the local time of the test (UTC).
+            QCOMPARE(item.value(QStringLiteral("date")).toString(), QStringLiteral("2026-12-21"));
+            QCOMPARE(item.value(QStringLiteral("time")).toString(), QStringLiteral("09:00"));
+            item.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));
+        } else {
+            QCOMPARE(item.value(QStringLiteral("done")).toBool(), false);
+            item.insert(QStringLiteral("done"), true);
+        }
+        QVERIFY(store.putItem(item));
+        QVERIFY2(runSync(&store, Kind(kind), &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+
+        const QJsonArray objects = peerList(calendar);
+        QCOMPARE(objects.size(), 1);
+        const QString data = objects.at(0).toObject().value(QStringLiteral("data")).toString();
+        QVERIFY2(data.contains(written), qPrintable(data));
+        for (const QString &line : kept)
+            QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+    }
+
+    // A thousand entries: the first sync takes them all, later ones only what changed.
+    // A calendar removed on the server is replaced: the next sync finds no
+    // other for events, makes one, and sends every entry to it.
+    void calendarRemovedOnTheServer()
+    {
+        ItemStore store(QStringLiteral("agenda"));
+        QVERIFY(store.addItem(entry(QStringLiteral("Outlives its calendar"))));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        bool ok = false;
+        peer({ QStringLiteral("delete-calendar"), QStringLiteral("events") }, {}, &ok);
+        QVERIFY(ok);
+
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        QCOMPARE(store.syncValue(QStringLiteral("collection")), QStringLiteral("/%1/vantrel-agenda/").arg(m_user));
+        QCOMPARE(
+            serverTitles(QStringLiteral("vantrel-agenda")), QStringList { QStringLiteral("Outlives its calendar") });
+        QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Outlives its calendar") });
+    }
+
+    // Failures come back in words a user understands, and change nothing.
+    void errors_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("wrong password") << QString() << QStringLiteral("wrong")
+                                        << QStringLiteral("user name or password");
+        QTest::newRow("server not found")
+            << QStringLiteral("https://calendar.invalid/") << password << QStringLiteral("could not be found");
+        QTest::newRow("nothing listening")
+            << QStringLiteral("http://127.0.0.1:1/") << password << QStringLiteral("not answering");
+        QTest::newRow("password unprotected")
+            << QStringLiteral("http://calendar.example.org/") << password << QStringLiteral("https://");
+    }
+
+    void errors()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, password);
+        QFETCH(QString, words);
+
+        ItemStore store(QStringLiteral("agenda"));
+        QVERIFY(store.addItem(entry(QStringLiteral("Stays here"))));
+        Account given = account();
+        if (!url.isEmpty())
+            given.url = QUrl(url);
+        given.password = password;
+        CalDavSync sync(&store, Kind::Events, given);
+        QSignalSpy finished(&sync, &CalDavSync::finished);
+        sync.start();
+        QVERIFY(finished.count() == 1 || finished.wait(60000));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY2(sync.errorString().contains(words), qPrintable(sync.errorString()));
+        QVERIFY(sync.summary().startsWith(QStringLiteral("Sync failed")));
+        QCOMPARE(store.pendingChanges().size(), 1);
+        QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Stays here") });
+    }
+
+    // A server whose certificate nothing vouches for is never talked to.
+    void untrustedCertificate()
+    {
+        Radicale tls;
+        QString error;
+        QVERIFY2(tls.useSelfSignedCertificate(&error), qPrintable(error));
+        QVERIFY2(tls.start(&error), qPrintable(error));
+        tls.addUser(m_user, password);
+        ItemStore store(QStringLiteral("agenda"));
+        QVERIFY(store.addItem(entry(QStringLiteral("Stays here"))));
+        CalDavSync sync(&store, Kind::Events, Account { tls.url(), m_user, password });
+        QSignalSpy finished(&sync, &CalDavSync::finished);
+        sync.start();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY2(sync.errorString().contains(QStringLiteral("certificate")), qPrintable(sync.errorString()));
+        QVERIFY2(sync.errorString().contains(QStringLiteral("could not be trusted")), qPrintable(sync.errorString()));
+        QCOMPARE(sync.statistics().sent, 0);
+        QCOMPARE(store.pendingChanges().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Sync)
+#include "tst_sync.moc"

@@ -6,6 +6,8 @@
 #include "vantrelinterface_export.h"
 
 #include <QtCore/QByteArray>
+// cmdArgs() hands out the parser: its users need the whole class.
+#include <QtCore/QCommandLineParser>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtDBus/QDBusContext>

@@ -261,6 +261,11 @@ void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
 
 bool PimUniqueApplication::start(const QStringList &arguments)
 {
+    // A command line asking for the version is answered here, before any
+    // hand-over, with the name people know the program by.
+    if (auto *app = qobject_cast<PimUniqueApplication *>(QCoreApplication::instance()))
+        ZoAboutData::applicationData().processCommandLine(app->cmdArgs());
+
     const QString name = QCoreApplication::applicationName();
     const QString service = BusProtocol::serviceName(name);
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Builds a host window from the installed package and checks it works.
-#include <VantrelInterface/core.h>
+#include <VantrelInterface/Core>
+#include <VantrelInterface/PimUniqueApplication>
+#include <VantrelInterface/Version>
 #include <VantrelInterface/vantrelinterface_log.h>
 
 #include <QtWidgets/QApplication>
@@ -19,9 +21,25 @@ public:
 };
 }
 
+static_assert(VANTRELINTERFACE_VERSION >= VANTRELINTERFACE_VERSION_CHECK(0, 1, 0), "the version macros compare");
+static_assert(VANTRELINTERFACE_VERSION < VANTRELINTERFACE_VERSION_CHECK(
+                  VANTRELINTERFACE_VERSION_MAJOR, VANTRELINTERFACE_VERSION_MINOR, VANTRELINTERFACE_VERSION_PATCH + 1),
+    "the version macros compare");
+
+// A program's command line is processed through the application's parser
+// with nothing included but the library's header.
+[[maybe_unused]] static void processCommandLine(VantrelInterface::PimUniqueApplication &app)
+{
+    app.cmdArgs()->process(app);
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (QString::fromLatin1(VANTRELINTERFACE_VERSION_STRING).split(QLatin1Char('.')).size() != 3) {
+        std::fprintf(stderr, "VANTRELINTERFACE_VERSION_STRING is not major.minor.patch\n");
+        return 1;
+    }
     Window window;
     if (window.createPart("no-such-part-library") || window.lastErrorMessage().isEmpty()) {
         std::fprintf(stderr, "a missing part library must fail with an error text\n");

@@ -9,7 +9,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
 
-Q_LOGGING_CATEGORY(ZOXMLGUI_LOG, "zo.xmlgui", QtInfoMsg)
+Q_LOGGING_CATEGORY(ZOXMLGUI_LOG, VANTREL_ORGANISATION_PREFIX "zo.xmlgui", QtInfoMsg)
 
 class ZoXMLGUIClientPrivate
 {

@@ -50,4 +50,11 @@ endif()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G Ninja
     -DCMAKE_PREFIX_PATH=${prefix} -DALL_HEADERS=${WORK_DIR}/all_headers.cpp ${flags})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
-run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib QT_QPA_PLATFORM=offscreen ${WORK_DIR}/build/consumer)
+# With the examples, the install holds the guide's component, which the
+# consumer must find through the library (and nothing from the environment).
+set(expected "")
+if(EXAMPLES)
+    set(expected guide_jotter_plugin)
+endif()
+run(${CMAKE_COMMAND} -E env --unset=VANTRELINTERFACE_PLUGIN_PATH LD_LIBRARY_PATH=${prefix}/lib
+    QT_QPA_PLATFORM=offscreen ${WORK_DIR}/build/consumer ${expected})

@@ -6,6 +6,7 @@
 #include "sampledata.h"
 #include "settingsdialog.h"
 #include "shellwindow.h"
+#include "standalonewindow.h"
 
 #include <VantrelInterface/Version>
 #include <VantrelInterface/plugin.h>
@@ -62,6 +63,8 @@ private:
 void tst_ShellWindow::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("vantrel-demo-test"));
+    // Where the plug-ins find their parts, as the shell's main() does.
+    VantrelDemo::addPluginDirectories();
     addSampleData();
 }
 
@@ -194,9 +197,12 @@ void tst_ShellWindow::germanMenus()
              QStringLiteral("&Einstellungen"), QStringLiteral("&Hilfe") })
         QVERIFY2(titles.contains(title), qPrintable(titles.join(QLatin1Char(' '))));
     QCOMPARE(window.sideBar()->item(0)->text(), QStringLiteral("Übersicht"));
-    // The library's own texts follow the same language.
-    const QString move = QCoreApplication::translate("VantrelInterface::Summary", "Move Up");
-    QCOMPARE(move, QStringLiteral("Nach oben verschieben"));
+    // The library carries its own German catalogue, which it loads at
+    // start-up in a German session (see germanProgram()).
+    QTranslator library;
+    QVERIFY(library.load(
+        QLocale(), QStringLiteral("vantrelinterface"), QStringLiteral("_"), QStringLiteral(":/vantrelinterface/i18n")));
+    QCOMPARE(library.translate("VantrelInterface::Summary", "Move Up"), QStringLiteral("Nach oben verschieben"));
 }
 
 // A German session as a user starts one: the program picks the language up

@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
                 qPrintable(VantrelInterface::componentPluginFolders().join(QLatin1Char(','))));
             return 1;
         }
-        if (!window.createPart(QStringLiteral("guide_jotter_part"))) {
+        if (!window.createPart("guide_jotter_part")) {
             std::fprintf(stderr, "the installed part is not found: %s\n", qPrintable(window.lastErrorMessage()));
             return 1;
         }

@@ -66,11 +66,11 @@
     </message>
     <message>
         <source>Alt+Shift+Up and Alt+Shift+Down move this summary up and down.</source>
-        <translation>Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben diese Übersicht nach oben und unten.</translation>
+        <translation>Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben diese Zusammenfassung nach oben und unten.</translation>
     </message>
     <message>
         <source>Heading of the summary</source>
-        <translation>Überschrift der Übersicht</translation>
+        <translation>Überschrift der Zusammenfassung</translation>
     </message>
 </context>
 <context>

@@ -56,6 +56,8 @@ ShellWindow::ShellWindow(QWidget *parent)
     layout->setSpacing(0);
 
     m_sideBar->setObjectName(QStringLiteral("sideBar"));
+    m_sideBar->setAccessibleName(tr("Components"));
+    m_sideBar->setAccessibleDescription(tr("Choose a component to show it; Return moves into it."));
     m_sideBar->setIconSize(QSize(32, 32));
     m_sideBar->setFixedWidth(190);
     m_sideBar->setSpacing(3);
@@ -281,6 +283,9 @@ void ShellWindow::setUpOverview()
 {
     auto *scroll = new QScrollArea(m_stack);
     scroll->setObjectName(QStringLiteral("overviewPage"));
+    scroll->setAccessibleName(tr("Overview"));
+    scroll->setAccessibleDescription(tr("A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the "
+                                        "summary that has the focus."));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);

@@ -422,6 +422,18 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>%1 is also open as its own program; both windows share its data.</source>
         <translation>%1 ist auch als eigenes Programm geöffnet; beide Fenster teilen sich die Daten.</translation>
     </message>
+    <message>
+        <source>Components</source>
+        <translation>Komponenten</translation>
+    </message>
+    <message>
+        <source>Choose a component to show it; Return moves into it.</source>
+        <translation>Wählen Sie eine Komponente, um sie anzuzeigen; die Eingabetaste wechselt hinein.</translation>
+    </message>
+    <message>
+        <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus.</source>
+        <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus.</translation>
+    </message>
 </context>
 <context>
     <name>TasksPart</name>

@@ -17,6 +17,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTranslator>
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -116,6 +117,16 @@ void tst_ShellWindow::focusGoesIntoTheChosenComponent()
 void tst_ShellWindow::summariesMoveByKeyboard()
 {
     m_window->showOverview();
+    // What a screen reader says of the places the keyboard reaches.
+    for (QWidget *widget : { static_cast<QWidget *>(m_window->sideBar()), m_window->currentPage() }) {
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(access);
+        QVERIFY2(!access->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(!access->text(QAccessible::Description).isEmpty(), qPrintable(widget->objectName()));
+    }
+    for (Summary *summary : m_window->summaryColumns().constFirst())
+        QCOMPARE(QAccessible::queryAccessibleInterface(summary)->text(QAccessible::Name),
+            m_window->plugin(summary->objectName().chopped(7))->title());
     QList<QList<Summary *>> columns = m_window->summaryColumns();
     int column = 0;
     while (column < columns.size() && columns.at(column).size() < 2)

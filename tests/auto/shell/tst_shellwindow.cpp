@@ -124,7 +124,8 @@ void tst_ShellWindow::summariesMoveByKeyboard()
         QVERIFY2(!access->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
         QVERIFY2(!access->text(QAccessible::Description).isEmpty(), qPrintable(widget->objectName()));
     }
-    for (Summary *summary : m_window->summaryColumns().constFirst())
+    const QList<Summary *> firstColumn = m_window->summaryColumns().constFirst();
+    for (Summary *summary : firstColumn)
         QCOMPARE(QAccessible::queryAccessibleInterface(summary)->text(QAccessible::Name),
             m_window->plugin(summary->objectName().chopped(7))->title());
     QList<QList<Summary *>> columns = m_window->summaryColumns();

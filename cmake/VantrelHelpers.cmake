@@ -44,10 +44,30 @@ function(vantrel_add_library target)
             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${ARG_HEADER_DIR})
     vantrel_strict_target(${target})
+    # Logging categories are named under the organisation prefix.
+    target_compile_definitions(${target} PRIVATE
+        VANTREL_ORGANISATION_PREFIX="${VANTRELINTERFACE_ORGANISATION_PREFIX}")
     install(TARGETS ${target} EXPORT VantrelInterfaceTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${ARG_HEADERS} ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${ARG_HEADER_DIR}/${export_file}_export.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ARG_HEADER_DIR})
+endfunction()
+
+# CamelCase forwarding headers, so that users can write
+# #include <VantrelInterface/Core> as they do with Qt's own classes: each
+# argument is <Class>=<header.h>, the file <dir>/<Class> includes the header.
+#   vantrel_forwarding_headers(<dir> <Class>=<header.h> ...)
+function(vantrel_forwarding_headers dir)
+    set(files "")
+    foreach(pair ${ARGN})
+        string(REPLACE "=" ";" parts ${pair})
+        list(GET parts 0 class)
+        list(GET parts 1 header)
+        set(file ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${dir}/${class})
+        file(CONFIGURE OUTPUT ${file} CONTENT "#include \"${header}\"\n" @ONLY)
+        list(APPEND files ${file})
+    endforeach()
+    install(FILES ${files} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir})
 endfunction()

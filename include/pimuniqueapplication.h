@@ -6,6 +6,8 @@
 #include "vantrelinterface_export.h"
 
 #include <QtCore/QByteArray>
+// cmdArgs() hands out the parser: its users need the whole class.
+#include <QtCore/QCommandLineParser>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtDBus/QDBusContext>
@@ -59,7 +61,9 @@ public:
     /*!
      * Constructs the application from \a argc and \a *argv, as QApplication
      * does; both must stay valid for the application's life. Puts nothing on
-     * the bus yet.
+     * the bus yet. Adds componentPluginFolders() to the library paths, so
+     * that an installed program finds its part in the library's plug-in
+     * folder by its name.
      */
     PimUniqueApplication(int &argc, char **argv[]);
     /*! Destroys the application and its command-line parser. */
@@ -117,6 +121,10 @@ public:
      *
      * While it waits it runs a local event loop; call it before the
      * program's own event loop runs, on a PimUniqueApplication.
+     *
+     * A command line that asked for --version (parsed with cmdArgs()) is
+     * answered first: start() prints the display name and version of the
+     * about-data ("Jotter 1.0") and ends the program with status 0.
      */
     static bool start(const QStringList &arguments);
 

@@ -11,6 +11,7 @@
 
 class QDragEnterEvent;
 class QDropEvent;
+class QKeyEvent;
 class QMouseEvent;
 
 namespace VantrelInterface
@@ -34,6 +35,18 @@ struct SummaryPrivate;
  * format "application/x-vantrel-summary" and no payload. The summary the
  * drag is dropped on emits summaryWidgetDropped() and moves nothing: the
  * shell owns the arrangement of its overview page.
+ *
+ * The keyboard rearranges summaries too: with the focus inside a summary,
+ * Alt+Shift+Up (the action "moveSummaryUp") makes the nearest visible summary
+ * above it in the same layout emit summaryWidgetDropped() with this summary
+ * as the source and Qt::AlignTop, as a drop on that summary's upper half
+ * does; Alt+Shift+Down (the action "moveSummaryDown") does the same with the
+ * one below and Qt::AlignBottom. A shell that handles drops needs nothing
+ * more. Return presses the summary's button that has the focus.
+ *
+ * For assistive technology the summary's accessible name is the heading of
+ * its header (createHeader()) unless it has one of its own, and its
+ * accessible description tells the moving keys.
  *
  * Ownership: a summary belongs to the Qt object tree of its parent (the
  * widget passed to Plugin::createSummaryWidget()); headers belong to the
@@ -126,8 +139,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     /*! Emits summaryWidgetDropped() for the drop; moves nothing. */
     void dropEvent(QDropEvent *event) override;
+    /*!
+     * Return or Enter presses the button inside the summary that has the
+     * focus; other keys get QWidget's handling.
+     */
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void moveInLayout(int step);
+
     Q_DISABLE_COPY(Summary)
     std::unique_ptr<SummaryPrivate> d;
 };

@@ -10,9 +10,6 @@
 #include <Zo/zopluginfactory.h>
 #include <Zo/zopluginmetadata.h>
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QLibrary>
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -89,20 +86,10 @@ GuideShell::~GuideShell()
 //! [constructor]
 
 //! [load]
-QStringList GuideShell::loadPlugins(const QString &folder)
+QStringList GuideShell::loadPlugins(const QList<ZoPluginMetaData> &plugins)
 {
-    // Core::createPart() looks part plugin files up in the library paths.
-    QCoreApplication::addLibraryPath(folder);
-
     QStringList errors;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &file : files) {
-        if (!QLibrary::isLibrary(file.fileName()))
-            continue;
-        const ZoPluginMetaData metaData(file.absoluteFilePath());
-        // Part plugin files lie in the same folder: take only the plug-ins.
-        if (!metaData.isValid() || !metaData.rawData().value(QStringLiteral("X-Vantrel-Shell-Plugin")).toBool())
-            continue;
+    for (const ZoPluginMetaData &metaData : plugins) {
         const ZoPluginFactory::Result<Plugin> result
             = ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, { metaData.fileName() });
         if (!result) {

@@ -7,6 +7,8 @@
 
 #include <VantrelInterface/core.h>
 
+#include <Zo/zopluginmetadata.h>
+
 #include <QtCore/QPointer>
 
 QT_BEGIN_NAMESPACE
@@ -31,9 +33,10 @@ public:
     explicit GuideShell(QWidget *parent = nullptr);
     ~GuideShell() override;
 
-    // Loads the shell plug-ins among the plugin files of a folder; returns
-    // one error text per file that failed.
-    QStringList loadPlugins(const QString &folder);
+    // Loads the shell plug-ins of the given plugin files, as
+    // VantrelInterface::installedComponentPlugins() lists them; returns one
+    // error text per file that failed.
+    QStringList loadPlugins(const QList<ZoPluginMetaData> &plugins);
     // Adds a plug-in made with this window as its parent.
     void addPlugin(VantrelInterface::Plugin *plugin);
 

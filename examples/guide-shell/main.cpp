@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 //! [main]
-// guide-shell: a shell for the components whose plugin files lie in the
-// folders given on the command line (default: the program's own folder).
+// guide-shell: a shell for the components installed beside the library,
+// and for those in the folders of VANTRELINTERFACE_PLUGIN_PATH.
 #include "guideshell.h"
 
+#include <VantrelInterface/componentplugins.h>
 #include <VantrelInterface/plugin.h>
 
 #include <QtCore/QCommandLineParser>
@@ -17,18 +18,14 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("guide-shell"));
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("folders"), QStringLiteral("Folders holding plugin files."));
     parser.process(app);
-    QStringList folders = parser.positionalArguments();
-    if (folders.isEmpty())
-        folders.append(QCoreApplication::applicationDirPath());
 
     GuideShell window;
-    for (const QString &folder : std::as_const(folders)) {
-        const QStringList errors = window.loadPlugins(folder);
-        for (const QString &error : errors)
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-    }
+    // The library lists the installed plug-ins and makes their folders known
+    // to Core::createPart(), which looks the part plugin files up there.
+    const QStringList errors = window.loadPlugins(VantrelInterface::installedComponentPlugins());
+    for (const QString &error : errors)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
     QStringList titles;
     const QList<VantrelInterface::Plugin *> plugins = window.plugins();
     for (const VantrelInterface::Plugin *plugin : plugins)

@@ -3,6 +3,7 @@
 // files, shows their summaries on an overview page and each component's
 // part on demand, and takes over the components' programs while it runs.
 #include "demolook.h"
+#include "demotranslations.h"
 #include "sampledata.h"
 #include "shellwindow.h"
 #include "standalonewindow.h"
@@ -35,7 +36,12 @@ QCommandLineOption componentOption()
 class ShellApplication : public VantrelInterface::PimUniqueApplication
 {
 public:
-    using PimUniqueApplication::PimUniqueApplication;
+    ShellApplication(int &argc, char **argv[])
+        : PimUniqueApplication(argc, argv)
+    {
+        // Before main() makes the program's texts.
+        VantrelDemo::loadTranslations();
+    }
 
     int activate(const QStringList &arguments, const QString &) override
     {

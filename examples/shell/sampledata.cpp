@@ -13,10 +13,11 @@ using VantrelDemo::ItemStore;
 
 namespace
 {
-QString tr(const char *text)
+// The context of the sample texts in the demo's translations.
+struct SampleData
 {
-    return QCoreApplication::translate("SampleData", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(SampleData)
+};
 
 // Fills a component's store on its first start only: items the user removed
 // do not come back.
@@ -49,21 +50,24 @@ void addSampleData()
         [&](QJsonArray &items) {
             items.append(item(
                 { { QStringLiteral("text"),
-                      tr("Welcome to Vantrel\n\nEach component on the left is a plug-in loaded from a plugin file. "
-                         "Notes are saved as you type.\n\nTry it from a terminal while this window is open:\n"
-                         "    vantrel-notes --new \"Buy milk\"") },
+                      SampleData::tr(
+                          "Welcome to Vantrel\n\nEach component on the left is a plug-in loaded from a plugin file. "
+                          "Notes are saved as you type.\n\nTry it from a terminal while this window is open:\n"
+                          "    vantrel-notes --new \"Buy milk\"") },
                     { QStringLiteral("modified"), now.toString(Qt::ISODate) } }));
-            items.append(item({ { QStringLiteral("text"), tr("Shopping list\n- bread\n- coffee\n- apples") },
-                { QStringLiteral("modified"), now.toString(Qt::ISODate) } }));
-            items.append(item(
-                { { QStringLiteral("text"), tr("Ideas for the weekend\nBike ride along the river, then the market.") },
+            items.append(
+                item({ { QStringLiteral("text"), SampleData::tr("Shopping list\n- bread\n- coffee\n- apples") },
+                    { QStringLiteral("modified"), now.toString(Qt::ISODate) } }));
+            items.append(
+                item({ { QStringLiteral("text"),
+                           SampleData::tr("Ideas for the weekend\nBike ride along the river, then the market.") },
                     { QStringLiteral("modified"), now.toString(Qt::ISODate) } }));
         });
     seed(ItemStore(QStringLiteral("agenda")), [&](QJsonArray &items) {
         // Times from the next full hour on, so that the overview shows what is next.
         QDateTime slot(now.date(), QTime(now.time().hour(), 0));
-        const QList<std::pair<int, QString>> plan
-            = { { 1, tr("Call with the bank") }, { 3, tr("Pick up the bike") }, { 5, tr("Yoga class") } };
+        const QList<std::pair<int, QString>> plan = { { 1, SampleData::tr("Call with the bank") },
+            { 3, SampleData::tr("Pick up the bike") }, { 5, SampleData::tr("Yoga class") } };
         for (const auto &[hours, title] : plan) {
             const QDateTime at = slot.addSecs(hours * 3600);
             items.append(item({ { QStringLiteral("date"), at.date().toString(Qt::ISODate) },
@@ -71,17 +75,19 @@ void addSampleData()
                 { QStringLiteral("title"), title } }));
         }
         items.append(item({ { QStringLiteral("date"), now.date().addDays(1).toString(Qt::ISODate) },
-            { QStringLiteral("time"), QStringLiteral("10:00") }, { QStringLiteral("title"), tr("Dentist") } }));
+            { QStringLiteral("time"), QStringLiteral("10:00") },
+            { QStringLiteral("title"), SampleData::tr("Dentist") } }));
         items.append(item({ { QStringLiteral("date"), now.date().addDays(2).toString(Qt::ISODate) },
-            { QStringLiteral("time"), QString() }, { QStringLiteral("title"), tr("Sam's birthday") } }));
+            { QStringLiteral("time"), QString() }, { QStringLiteral("title"), SampleData::tr("Sam's birthday") } }));
     });
     seed(ItemStore(QStringLiteral("tasks")), [&](QJsonArray &items) {
-        items.append(
-            item({ { QStringLiteral("title"), tr("Book train tickets") }, { QStringLiteral("done"), false } }));
-        items.append(
-            item({ { QStringLiteral("title"), tr("Renew the library card") }, { QStringLiteral("done"), false } }));
-        items.append(item({ { QStringLiteral("title"), tr("Water the plants") }, { QStringLiteral("done"), true } }));
-        items.append(
-            item({ { QStringLiteral("title"), tr("Send the photos to Alex") }, { QStringLiteral("done"), false } }));
+        items.append(item(
+            { { QStringLiteral("title"), SampleData::tr("Book train tickets") }, { QStringLiteral("done"), false } }));
+        items.append(item({ { QStringLiteral("title"), SampleData::tr("Renew the library card") },
+            { QStringLiteral("done"), false } }));
+        items.append(item(
+            { { QStringLiteral("title"), SampleData::tr("Water the plants") }, { QStringLiteral("done"), true } }));
+        items.append(item({ { QStringLiteral("title"), SampleData::tr("Send the photos to Alex") },
+            { QStringLiteral("done"), false } }));
     });
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "shellwindow.h"
+#include "aboutdialog.h"
 
 #include "demolook.h"
 
@@ -22,7 +23,6 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStatusBar>
@@ -56,6 +56,8 @@ ShellWindow::ShellWindow(QWidget *parent)
     layout->setSpacing(0);
 
     m_sideBar->setObjectName(QStringLiteral("sideBar"));
+    m_sideBar->setAccessibleName(tr("Components"));
+    m_sideBar->setAccessibleDescription(tr("Choose a component to show it; Return moves into it."));
     m_sideBar->setIconSize(QSize(32, 32));
     m_sideBar->setFixedWidth(190);
     m_sideBar->setSpacing(3);
@@ -66,6 +68,13 @@ ShellWindow::ShellWindow(QWidget *parent)
     m_sideBar->setFont(sideFont);
     auto *overviewItem = new QListWidgetItem(VantrelDemo::icon(QStringLiteral("user-home")), tr("Overview"), m_sideBar);
     overviewItem->setData(identifierRole, overviewId);
+    // A component chosen with a click or Return takes the focus from the side bar.
+    for (auto signal : { &QListWidget::itemClicked, &QListWidget::itemActivated }) {
+        connect(m_sideBar, signal, this, [this] {
+            if (QWidget *page = m_stack->currentWidget())
+                focusPart(page);
+        });
+    }
     connect(m_sideBar, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;
@@ -188,17 +197,26 @@ void ShellWindow::setUpActions()
     auto *about = new QAction(VantrelDemo::icon(QStringLiteral("help-about")), tr("&About Vantrel"), this);
     about->setObjectName(QStringLiteral("help_about"));
     connect(about, &QAction::triggered, this, [this] {
-        QStringList names;
-        for (const Plugin *plugin : std::as_const(m_plugins))
-            names.append(plugin->title());
-        QMessageBox::about(this, tr("About Vantrel"),
-            tr("<h3>Vantrel</h3><p>A personal-information shell: every component is a plug-in "
-               "loaded from a plugin file, with its own summary on the overview page.</p>"
-               "<p>Components: %1.</p><p>Notes and Agenda are programs of their own too: "
-               "started while this window is open, they hand over to it.</p>")
-                .arg(names.join(QStringLiteral(", "))));
+        AboutDialog dialog(m_plugins, this);
+        dialog.exec();
     });
     ZoXMLGUIClient::addAction(about->objectName(), about);
+
+    auto *configure = new QAction(VantrelDemo::icon(QStringLiteral("configure")), tr("&Configure Vantrel\u2026"), this);
+    configure->setObjectName(QStringLiteral("options_configure"));
+    connect(configure, &QAction::triggered, this, [this] {
+        SettingsDialog dialog(settingsComponents(), this);
+        dialog.exec();
+    });
+    ZoXMLGUIClient::addAction(configure->objectName(), configure);
+}
+
+QList<SettingsDialog::Component> ShellWindow::settingsComponents() const
+{
+    QList<SettingsDialog::Component> components;
+    for (Plugin *plugin : m_plugins)
+        components.append({ plugin, m_summaries.value(plugin->identifier()) });
+    return components;
 }
 
 // The shell's own GUI document, with one Go entry per component in the side bar.
@@ -221,19 +239,22 @@ void ShellWindow::setUpGuiDocument()
         ++shortcut;
         goEntries += QStringLiteral("<Action name=\"%1\"/>").arg(name.toHtmlEscaped());
     }
-    setXML(QStringLiteral(
-        "<gui name=\"vantrel-shell\"><MenuBar>"
-        "<Menu name=\"file\"><text>&amp;File</text><Action name=\"shell_new\"/><Action name=\"shell_sync\"/>"
-        "<Separator/><Action name=\"shell_quit\"/></Menu>"
-        "<Menu name=\"go\"><text>&amp;Go</text><Action name=\"go_overview\"/><Separator/>%1</Menu>"
-        "<Menu name=\"settings\"><text>&amp;Settings</text><Action name=\"shell_show_sidebar\"/><Separator/>"
-        "<Action name=\"options_configure_keybinding\"/><Action name=\"options_configure_toolbars\"/></Menu>"
-        "<Menu name=\"help\"><text>&amp;Help</text><Action name=\"help_about\"/></Menu>"
-        "</MenuBar>"
-        "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
-        "<Action name=\"shell_new\"/><Action name=\"shell_sync\"/><Separator/></ToolBar>"
-        "</gui>")
-               .arg(goEntries));
+    // The menu titles are this program's texts, translated with the rest.
+    const auto text = [](const QString &title) { return title.toHtmlEscaped(); };
+    setXML(QStringLiteral("<gui name=\"vantrel-shell\"><MenuBar>"
+                          "<Menu name=\"file\"><text>%2</text><Action name=\"shell_new\"/><Action name=\"shell_sync\"/>"
+                          "<Separator/><Action name=\"shell_quit\"/></Menu>"
+                          "<Menu name=\"go\"><text>%3</text><Action name=\"go_overview\"/><Separator/>%1</Menu>"
+                          "<Menu name=\"settings\"><text>%4</text><Action name=\"shell_show_sidebar\"/><Separator/>"
+                          "<Action name=\"options_configure_keybinding\"/><Action name=\"options_configure_toolbars\"/>"
+                          "<Action name=\"options_configure\"/></Menu>"
+                          "<Menu name=\"help\"><text>%5</text><Action name=\"help_about\"/></Menu>"
+                          "</MenuBar>"
+                          "<ToolBar name=\"mainToolBar\"><text>%6</text>"
+                          "<Action name=\"shell_new\"/><Action name=\"shell_sync\"/><Separator/></ToolBar>"
+                          "</gui>")
+               .arg(goEntries, text(tr("&File")), text(tr("&Go")), text(tr("&Settings")), text(tr("&Help")),
+                   text(tr("Main Toolbar"))));
     guiFactory()->rebuild();
 }
 
@@ -263,6 +284,9 @@ void ShellWindow::setUpOverview()
 {
     auto *scroll = new QScrollArea(m_stack);
     scroll->setObjectName(QStringLiteral("overviewPage"));
+    scroll->setAccessibleName(tr("Overview"));
+    scroll->setAccessibleDescription(tr("A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the "
+                                        "summary that has the focus."));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);
@@ -520,6 +544,13 @@ void ShellWindow::activate(Plugin *plugin)
             m_stack->addWidget(page);
         m_stack->setCurrentWidget(page);
         activatePart(part);
+        // Typing goes to the component chosen, unless its select() hook
+        // already put the focus in it, or the user walks the side bar with
+        // the arrow keys (Return, or a click, then enters the component).
+        QWidget *focused = focusWidget();
+        const bool inPart = focused && (focused == page || page->isAncestorOf(focused));
+        if (!inPart && focused != m_sideBar)
+            focusPart(page);
     } else {
         m_errorPage->setText(tr("%1 could not be loaded.\n\n%2").arg(plugin->title(), lastErrorMessage()));
         m_stack->setCurrentWidget(m_errorPage);
@@ -538,6 +569,22 @@ void ShellWindow::activate(Plugin *plugin)
         statusBar()->showMessage(
             tr("%1 is also open as its own program; both windows share its data.").arg(plugin->title()), 8000);
     Q_EMIT componentShown(plugin->identifier());
+}
+
+void ShellWindow::focusPart(QWidget *page)
+{
+    if (page->focusPolicy() & Qt::TabFocus || page->focusProxy()) {
+        page->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The first widget of the part that Tab would reach.
+    for (QWidget *widget = page->nextInFocusChain(); widget && widget != page; widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && widget->isEnabled() && !widget->isHidden()
+            && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void ShellWindow::showPlugin(Plugin *plugin)

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_SHELLWINDOW_H
 #define VANTRELDEMO_SHELLWINDOW_H
 
+#include "settingsdialog.h"
+
 #include <VantrelInterface/core.h>
 
 #include <QtCore/QHash>
@@ -86,6 +88,8 @@ private:
     void setUpOverview();
     void addPlugin(VantrelInterface::Plugin *plugin);
     void activate(VantrelInterface::Plugin *plugin);
+    void focusPart(QWidget *page);
+    QList<SettingsDialog::Component> settingsComponents() const;
     void placeSummaries();
     void summaryDropped(QWidget *target, QObject *source, int alignment);
     void updateClock(const QDateTime &now);

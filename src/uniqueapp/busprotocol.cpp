@@ -4,6 +4,7 @@
 
 #include <Zo/zowindowsystem.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
@@ -36,7 +37,8 @@ void refuseTooLarge(const QDBusMessage &call, const QString &receiver)
     qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): refused a hand-over to" << receiver << "from" << call.service()
                                     << "larger than" << maxHandOverCharacters << "characters";
     QDBusConnection::sessionBus().send(call.createErrorReply(QDBusError::LimitsExceeded,
-        QStringLiteral("The request is larger than any command line can be (%1 characters at most).")
+        QCoreApplication::translate(
+            "BusProtocol", "The request is larger than any command line can be (%1 characters at most).")
             .arg(maxHandOverCharacters)));
 }
 

@@ -99,12 +99,15 @@ bool FreedesktopApplication::startupId(const QVariantMap &platformData, QByteArr
         if (it == platformData.constEnd())
             continue;
         if (it->metaType().id() != QMetaType::QString) {
-            *error = QStringLiteral("The platform data entry \"%1\" is not a string.").arg(key);
+            *error = QCoreApplication::translate(
+                "FreedesktopApplication", "The platform data entry \"%1\" is not a string.")
+                         .arg(key);
             return false;
         }
         const QByteArray value = it->toString().toUtf8();
         if (value.size() > FreedesktopNames::maxStartupIdLength) {
-            *error = QStringLiteral("The platform data entry \"%1\" is longer than %2 bytes.")
+            *error = QCoreApplication::translate(
+                "FreedesktopApplication", "The platform data entry \"%1\" is longer than %2 bytes.")
                          .arg(key)
                          .arg(FreedesktopNames::maxStartupIdLength);
             return false;
@@ -119,7 +122,8 @@ bool FreedesktopApplication::localPaths(const QStringList &uris, QStringList *pa
 {
     paths->clear();
     if (uris.size() > FreedesktopNames::maxUris) {
-        *error = QStringLiteral("Cannot open %1 files at once; at most %2 can be opened together.")
+        *error = QCoreApplication::translate(
+            "FreedesktopApplication", "Cannot open %1 files at once; at most %2 can be opened together.")
                      .arg(uris.size())
                      .arg(FreedesktopNames::maxUris);
         return false;
@@ -128,7 +132,8 @@ bool FreedesktopApplication::localPaths(const QStringList &uris, QStringList *pa
     for (const QString &uri : uris) {
         total += uri.size();
         if (uri.size() > FreedesktopNames::maxUriLength || total > FreedesktopNames::maxUrisTotalLength) {
-            *error = QStringLiteral("The addresses of the files to open are too long.");
+            *error = QCoreApplication::translate(
+                "FreedesktopApplication", "The addresses of the files to open are too long.");
             return false;
         }
         QUrl url(uri, QUrl::StrictMode);
@@ -141,7 +146,9 @@ bool FreedesktopApplication::localPaths(const QStringList &uris, QStringList *pa
             ? url.toLocalFile()
             : QString();
         if (!QDir::isAbsolutePath(path) || path.contains(QChar(0))) {
-            *error = QStringLiteral("Cannot open \"%1\": only local files (file:// addresses) can be opened.").arg(uri);
+            *error = QCoreApplication::translate(
+                "FreedesktopApplication", "Cannot open \"%1\": only local files (file:// addresses) can be opened.")
+                         .arg(uri);
             return false;
         }
         paths->append(path);
@@ -154,7 +161,8 @@ bool FreedesktopApplication::actionArguments(
 {
     arguments->clear();
     if (!isActionName(name) || isReservedOption(name)) {
-        *error = QStringLiteral("Unknown action \"%1\".").arg(name.left(FreedesktopNames::maxActionNameLength));
+        *error = QCoreApplication::translate("FreedesktopApplication", "Unknown action \"%1\".")
+                     .arg(name.left(FreedesktopNames::maxActionNameLength));
         return false;
     }
     if (parameter.isEmpty()) {
@@ -164,7 +172,9 @@ bool FreedesktopApplication::actionArguments(
     const QVariant &value = parameter.constFirst();
     if (parameter.size() > 1 || value.metaType().id() != QMetaType::QString
         || value.toString().size() > FreedesktopNames::maxActionParameterLength) {
-        *error = QStringLiteral("The action \"%1\" takes at most one text parameter.").arg(name);
+        *error = QCoreApplication::translate(
+            "FreedesktopApplication", "The action \"%1\" takes at most one text parameter.")
+                     .arg(name);
         return false;
     }
     // One argument, so that a value beginning with '-' is never read as an option.

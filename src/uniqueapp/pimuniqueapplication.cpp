@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "pimuniqueapplication.h"
 #include "busprotocol_p.h"
+#include "componentplugins.h"
 #include "freedesktopapplication_p.h"
 #include "vantrelinterface_log.h"
 
@@ -219,6 +220,12 @@ PimUniqueApplication::PimUniqueApplication(int &argc, char **argv[])
     : QApplication(argc, *argv)
     , d(new PimUniqueApplicationPrivate)
 {
+    // An installed component's program is in bin/ and its part in the
+    // library's plug-in folder: make that folder one Qt looks in.
+    const QStringList folders = componentPluginFolders();
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+        QCoreApplication::addLibraryPath(*it);
+
 #ifdef Q_OS_WIN
     // A program started from a console writes there; one started otherwise
     // has no parent console and keeps its streams as they are.
@@ -261,6 +268,11 @@ void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
 
 bool PimUniqueApplication::start(const QStringList &arguments)
 {
+    // A command line asking for the version is answered here, before any
+    // hand-over, with the name people know the program by.
+    if (auto *app = qobject_cast<PimUniqueApplication *>(QCoreApplication::instance()))
+        ZoAboutData::applicationData().processCommandLine(app->cmdArgs());
+
     const QString name = QCoreApplication::applicationName();
     const QString service = BusProtocol::serviceName(name);
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Builds a host window from the installed package and checks it works.
-#include <VantrelInterface/core.h>
+#include <VantrelInterface/ComponentPlugins>
+#include <VantrelInterface/Core>
+#include <VantrelInterface/PimUniqueApplication>
+#include <VantrelInterface/Version>
 #include <VantrelInterface/vantrelinterface_log.h>
 
+#include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -19,9 +23,25 @@ public:
 };
 }
 
+static_assert(VANTRELINTERFACE_VERSION >= VANTRELINTERFACE_VERSION_CHECK(0, 1, 0), "the version macros compare");
+static_assert(VANTRELINTERFACE_VERSION < VANTRELINTERFACE_VERSION_CHECK(
+                  VANTRELINTERFACE_VERSION_MAJOR, VANTRELINTERFACE_VERSION_MINOR, VANTRELINTERFACE_VERSION_PATCH + 1),
+    "the version macros compare");
+
+// A program's command line is processed through the application's parser
+// with nothing included but the library's header.
+[[maybe_unused]] static void processCommandLine(VantrelInterface::PimUniqueApplication &app)
+{
+    app.cmdArgs()->process(app);
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (QString::fromLatin1(VANTRELINTERFACE_VERSION_STRING).split(QLatin1Char('.')).size() != 3) {
+        std::fprintf(stderr, "VANTRELINTERFACE_VERSION_STRING is not major.minor.patch\n");
+        return 1;
+    }
     Window window;
     if (window.createPart("no-such-part-library") || window.lastErrorMessage().isEmpty()) {
         std::fprintf(stderr, "a missing part library must fail with an error text\n");
@@ -30,6 +50,24 @@ int main(int argc, char *argv[])
     if (!VANTRELINTERFACE_LOG().isWarningEnabled() || window.factory() == nullptr) {
         std::fprintf(stderr, "unexpected state of the installed library\n");
         return 1;
+    }
+    // With the examples installed, the guide's component is found through
+    // the library, and its part by its name.
+    if (argc > 1) {
+        const QString expected = QString::fromLocal8Bit(argv[1]);
+        QStringList ids;
+        for (const ZoPluginMetaData &metaData : VantrelInterface::installedComponentPlugins())
+            ids.append(metaData.pluginId());
+        if (ids != QStringList { expected }) {
+            std::fprintf(stderr, "installed components: \"%s\", expected only \"%s\" (folders: %s)\n",
+                qPrintable(ids.join(QLatin1Char(','))), qPrintable(expected),
+                qPrintable(VantrelInterface::componentPluginFolders().join(QLatin1Char(','))));
+            return 1;
+        }
+        if (!window.createPart("guide_jotter_part")) {
+            std::fprintf(stderr, "the installed part is not found: %s\n", qPrintable(window.lastErrorMessage()));
+            return 1;
+        }
     }
     std::printf("consumer ok: %s\n", qPrintable(window.lastErrorMessage()));
     return 0;

@@ -5,6 +5,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 class ZoAboutDataPrivate : public QSharedData
 {
 public:
@@ -65,8 +68,26 @@ bool ZoAboutData::setupCommandLine(QCommandLineParser *parser) const
     if (!d->shortDescription.isEmpty())
         parser->setApplicationDescription(d->shortDescription);
     parser->addHelpOption();
-    parser->addVersionOption();
+    // Qt's own version option prints the application name, which is the
+    // name on the bus and in file names; people know the display name.
+    parser->addOption(QCommandLineOption(QStringList { QStringLiteral("v"), QStringLiteral("version") },
+        QCoreApplication::translate("ZoAboutData", "Displays version information.")));
     return true;
+}
+
+void ZoAboutData::processCommandLine(QCommandLineParser *parser) const
+{
+    if (!parser)
+        return;
+    // optionNames() lists what the command line held, so a parser set up
+    // without the version option is never asked about it.
+    const QStringList given = parser->optionNames();
+    if (!given.contains(QStringLiteral("version")) && !given.contains(QStringLiteral("v")))
+        return;
+    const QString name = d->displayName.isEmpty() ? d->componentName : d->displayName;
+    std::fputs(qPrintable(name + QLatin1Char(' ') + d->version + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+    std::exit(EXIT_SUCCESS);
 }
 
 void ZoAboutData::setApplicationData(const ZoAboutData &aboutData)

@@ -56,9 +56,19 @@ public:
     /*!
      * Adds --help and --version to \a parser, and the short description when
      * there is one. The parser is not owned. Returns false, and does nothing,
-     * for a null parser.
+     * for a null parser. The parser answers --help itself; --version is
+     * answered by processCommandLine(), so that it names the program as
+     * people know it.
      */
     bool setupCommandLine(QCommandLineParser *parser) const;
+
+    /*!
+     * Handles what setupCommandLine() added once \a parser has parsed the
+     * command line: on --version (or -v) prints the display name and the
+     * version, "Jotter 1.0" for instance, and ends the program with status 0.
+     * Does nothing otherwise, and for a null parser.
+     */
+    void processCommandLine(QCommandLineParser *parser) const;
 
     /*!
      * Makes \a aboutData the program's: keeps a copy for applicationData()

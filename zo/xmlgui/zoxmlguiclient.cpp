@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-Q_LOGGING_CATEGORY(ZOXMLGUI_LOG, "zo.xmlgui", QtInfoMsg)
+Q_LOGGING_CATEGORY(ZOXMLGUI_LOG, VANTREL_ORGANISATION_PREFIX "zo.xmlgui", QtInfoMsg)
 
 namespace
 {

@@ -62,7 +62,7 @@ public:
         auto *addRow = new QHBoxLayout;
         m_input = new QLineEdit(page);
         m_input->setObjectName(QStringLiteral("agendaInput"));
-        m_input->setPlaceholderText(tr("Add an entry to this day, e.g. \u201c14:30 Call Sam\u201d"));
+        m_input->setPlaceholderText(tr("Add an entry to this day, e.g. “14:30 Call Sam”"));
         m_input->setClearButtonEnabled(true);
         auto *addButton = new QPushButton(icon(QStringLiteral("list-add")), tr("Add"), page);
         addRow->addWidget(m_input, 1);

@@ -7,6 +7,7 @@
 #include <VantrelInterface/uniqueapphandler.h>
 #include <VantrelInterface/uniqueappwatcher.h>
 
+#include <Zo/zoaboutdata.h>
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginmetadata.h>
 
@@ -106,6 +107,13 @@ DemoPlugin::DemoPlugin(QObject *parent, const QVariantList &args, const char *ap
 { }
 
 DemoPlugin::~DemoPlugin() = default;
+
+ZoAboutData DemoPlugin::aboutData()
+{
+    ZoAboutData about(QString::fromLatin1(objectName().toLatin1()), title(), QStringLiteral("0.1"));
+    about.setShortDescription(tr("a component of the Vantrel demo, in a plugin file of its own"));
+    return about;
+}
 
 ZoParts::Part *DemoPlugin::buildPart()
 {

@@ -56,6 +56,9 @@ public:
     /*! Whether the component's own program runs; false for a component without one. */
     bool isRunningStandalone() const override;
 
+    /*! The component's name, the demo's version and where it comes from, for the About box. */
+    ZoAboutData aboutData() override;
+
     /*! Shows the component in the shell and calls the part's slot \a method, with \a argument when it is valid. */
     bool showAndCall(const char *method, const QVariant &argument = QVariant());
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "demosummary.h"
 #include "demostore.h"
+#include "summarysettings.h"
 
 #include <VantrelInterface/core.h>
 #include <VantrelInterface/plugin.h>
@@ -75,6 +76,16 @@ ItemStore *DemoSummary::store() const
     return m_store;
 }
 
+QStringList DemoSummary::configModules() const
+{
+    return { m_plugin ? m_plugin->identifier() + QStringLiteral("-summary") : QString() };
+}
+
+void DemoSummary::configChanged()
+{
+    updateSummary(true);
+}
+
 int DemoSummary::summaryHeight() const
 {
     return qMax(1, int(m_lines.size()));
@@ -87,14 +98,14 @@ QStringList DemoSummary::lines() const
 
 void DemoSummary::setContent(const QStringList &lines, const QString &emptyText, const QString &footer)
 {
-    m_lines = lines;
+    m_lines = lines.mid(0, summaryLines(configModules().constFirst()));
     if (lines.isEmpty()) {
         m_body->setForegroundRole(QPalette::PlaceholderText);
         m_body->setText(emptyText);
     } else {
         m_body->setForegroundRole(QPalette::WindowText);
         QStringList bulleted;
-        for (const QString &line : lines)
+        for (const QString &line : std::as_const(m_lines))
             bulleted.append(QStringLiteral("\u2022 ") + line);
         m_body->setText(bulleted.join(QLatin1Char('\n')));
     }

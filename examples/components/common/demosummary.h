@@ -37,6 +37,10 @@ public:
     ~DemoSummary() override;
 
     int summaryHeight() const override;
+    /*! One module, "<component>-summary": how many lines the summary shows (summarysettings.h). */
+    QStringList configModules() const override;
+    /*! Reads the number of lines again and shows the summary anew. */
+    void configChanged() override;
     /*! The content lines as shown, for scripts and tests. */
     QStringList lines() const;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "standaloneapplication.h"
 #include "demolook.h"
+#include "demotranslations.h"
 #include "standalonewindow.h"
 
 #include <Zo/zoaboutdata.h>
@@ -14,7 +15,10 @@ using namespace VantrelDemo;
 
 StandaloneApplication::StandaloneApplication(int &argc, char **argv[])
     : PimUniqueApplication(argc, argv)
-{ }
+{
+    // Before main() makes the program's texts.
+    loadTranslations();
+}
 
 StandaloneApplication::~StandaloneApplication() = default;
 

@@ -5,6 +5,7 @@
 #include <QtDBus/QDBusConnection>
 #include <QtGui/QAction>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
 using namespace VantrelDemo;
@@ -63,6 +64,19 @@ bool WindowBus::selectComponent(const QString &identifier)
 QString WindowBus::windowTitle() const
 {
     return m_window ? m_window->windowTitle() : QString();
+}
+
+QStringList WindowBus::menuTitles() const
+{
+    QStringList titles;
+    if (!m_window)
+        return titles;
+    const QList<QAction *> menus = m_window->menuBar()->actions();
+    for (const QAction *menu : menus) {
+        if (menu->isVisible())
+            titles.append(menu->text());
+    }
+    return titles;
 }
 
 void WindowBus::close()

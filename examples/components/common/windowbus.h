@@ -56,6 +56,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE bool selectComponent(const QString &identifier);
     /*! The window's title. */
     Q_SCRIPTABLE QString windowTitle() const;
+    /*! The titles of the menus on the window's menu bar, in order, as shown (with their '&'). */
+    Q_SCRIPTABLE QStringList menuTitles() const;
     /*! Closes the window as the user would (asking the components first). */
     Q_SCRIPTABLE void close();
 

@@ -42,7 +42,8 @@ QtMessageHandler s_previousHandler = nullptr;
 void collectMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     const QString category = QString::fromLatin1(context.category);
-    if (s_messages && (category == s_category || category == QLatin1String("zo.coreaddons"))) {
+    if (s_messages
+        && (category == s_category || category == QLatin1String(VANTREL_TEST_ORGANISATION_PREFIX "zo.coreaddons"))) {
         const QChar kind = type == QtDebugMsg ? QLatin1Char('D')
             : type == QtWarningMsg            ? QLatin1Char('W')
                                               : QLatin1Char('?');
@@ -380,8 +381,9 @@ void tst_Core::logging_data()
         = libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(missing)).errorString));
     const QString notPartWarning = libraryMessage(
         'W', quoted(QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + notPart));
-    const QString frameworkLine
-        = QLatin1String("W zo.coreaddons: Could not create a ZoParts::Part instance from ") + quoted(notPart);
+    const QString frameworkLine = QLatin1String("W " VANTREL_TEST_ORGANISATION_PREFIX
+                                                "zo.coreaddons: Could not create a ZoParts::Part instance from ")
+        + quoted(notPart);
     const QString nullWarning
         = libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(QString())).errorString));
 

@@ -3,6 +3,7 @@
 // and guide_jotter handing a start over to the shell or to itself on a bus.
 #include "guideshell.h"
 
+#include <VantrelInterface/componentplugins.h>
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/summary.h>
 #include <VantrelInterface/uniqueapphandler.h>
@@ -133,7 +134,7 @@ private Q_SLOTS:
     void shellLoadsTheComponent()
     {
         GuideShell window;
-        const QStringList errors = window.loadPlugins(QStringLiteral(GUIDE_COMPONENT_DIR));
+        const QStringList errors = window.loadPlugins(VantrelInterface::installedComponentPlugins());
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         QCOMPARE(window.plugins().size(), 1);
         Plugin *jotter = window.plugins().constFirst();
@@ -150,7 +151,7 @@ private Q_SLOTS:
     void selectingShowsThePartWithoutTheHiddenAction()
     {
         GuideShell window;
-        window.loadPlugins(QStringLiteral(GUIDE_COMPONENT_DIR));
+        window.loadPlugins(VantrelInterface::installedComponentPlugins());
         Plugin *jotter = window.plugins().constFirst();
 
         window.selectPlugin(QStringLiteral("jotter"));
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
 
         GuideShell window;
-        window.loadPlugins(QStringLiteral(GUIDE_COMPONENT_DIR));
+        window.loadPlugins(VantrelInterface::installedComponentPlugins());
         window.addPlugin(new SecondPlugin(&window));
         QHash<QString, Summary *> byName;
         for (Plugin *plugin : window.plugins())
@@ -241,7 +242,7 @@ private Q_SLOTS:
     void followsTheClock()
     {
         GuideShell window;
-        window.loadPlugins(QStringLiteral(GUIDE_COMPONENT_DIR));
+        window.loadPlugins(VantrelInterface::installedComponentPlugins());
         const QDateTime minute(QDate(2031, 3, 4), QTime(5, 6));
         Q_EMIT window.minuteChanged(minute);
         QCOMPARE(window.clock()->text(), QLocale().toString(minute, QLocale::ShortFormat));
@@ -253,7 +254,7 @@ private Q_SLOTS:
     void programHandsOverToTheShell()
     {
         GuideShell window;
-        window.loadPlugins(QStringLiteral(GUIDE_COMPONENT_DIR));
+        window.loadPlugins(VantrelInterface::installedComponentPlugins());
         Plugin *jotter = window.plugins().constFirst();
         QCOMPARE(VantrelInterface::UniqueAppHandler::mainWidget(), &window);
         // guide_jotter does not run: the shell holds its name.
@@ -281,7 +282,7 @@ private Q_SLOTS:
 
         // A shell started now leaves the name to the program...
         GuideShell window;
-        window.loadPlugins(QStringLiteral(GUIDE_COMPONENT_DIR));
+        window.loadPlugins(VantrelInterface::installedComponentPlugins());
         Plugin *jotter = window.plugins().constFirst();
         QVERIFY(jotter->isRunningStandalone());
         QVERIFY(nameOwner(jotterService) != ownName());

@@ -14,12 +14,33 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 # Every installed public header is included by its installed path, so a
 # header that is not self-contained or not installed fails the build.
-file(GLOB headers RELATIVE ${prefix}/include ${prefix}/include/VantrelInterface/*.h ${prefix}/include/Zo/*.h)
+# The CamelCase forwarding headers (<VantrelInterface/Core>) count too.
+file(GLOB headers RELATIVE ${prefix}/include ${prefix}/include/VantrelInterface/* ${prefix}/include/Zo/*)
 set(includes "")
 foreach(h ${headers})
     string(APPEND includes "#include <${h}>\n")
 endforeach()
 file(WRITE ${WORK_DIR}/all_headers.cpp "${includes}")
+
+# While the major version is 0, a minor version may break the interface:
+# the package accepts a request for its own minor version only.
+file(GLOB version_file ${prefix}/lib*/cmake/VantrelInterface/VantrelInterfaceConfigVersion.cmake)
+foreach(request_and_answer "0.0.5=FALSE" "0.1.0=TRUE" "0.1=TRUE" "0.2.0=FALSE" "1.0=FALSE")
+    string(REPLACE "=" ";" pair ${request_and_answer})
+    list(GET pair 0 PACKAGE_FIND_VERSION)
+    list(GET pair 1 expected)
+    string(REPLACE "." ";" numbers ${PACKAGE_FIND_VERSION})
+    list(GET numbers 0 PACKAGE_FIND_VERSION_MAJOR)
+    list(GET numbers 1 PACKAGE_FIND_VERSION_MINOR)
+    set(PACKAGE_FIND_VERSION_RANGE FALSE)
+    set(CMAKE_SIZEOF_VOID_P 8)
+    include(${version_file})
+    if(NOT PACKAGE_VERSION_COMPATIBLE STREQUAL expected AND NOT (expected AND PACKAGE_VERSION_COMPATIBLE))
+        message(FATAL_ERROR "find_package(VantrelInterface ${PACKAGE_FIND_VERSION}) against ${PACKAGE_VERSION}: "
+                            "compatible is \"${PACKAGE_VERSION_COMPATIBLE}\", expected ${expected}")
+    endif()
+    unset(PACKAGE_VERSION_COMPATIBLE)
+endforeach()
 
 # A sanitizer build of the library needs its users built the same way.
 set(flags "")
@@ -29,4 +50,11 @@ endif()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G Ninja
     -DCMAKE_PREFIX_PATH=${prefix} -DALL_HEADERS=${WORK_DIR}/all_headers.cpp ${flags})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
-run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib QT_QPA_PLATFORM=offscreen ${WORK_DIR}/build/consumer)
+# With the examples, the install holds the guide's component, which the
+# consumer must find through the library (and nothing from the environment).
+set(expected "")
+if(EXAMPLES)
+    set(expected guide_jotter_plugin)
+endif()
+run(${CMAKE_COMMAND} -E env --unset=VANTRELINTERFACE_PLUGIN_PATH LD_LIBRARY_PATH=${prefix}/lib
+    QT_QPA_PLATFORM=offscreen ${WORK_DIR}/build/consumer ${expected})

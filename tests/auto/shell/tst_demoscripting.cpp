@@ -38,6 +38,7 @@ class tst_DemoScripting : public QObject
 private Q_SLOTS:
     void exportedOnlyWhenAsked_data();
     void exportedOnlyWhenAsked();
+    void germanSession();
 };
 
 void tst_DemoScripting::exportedOnlyWhenAsked_data()
@@ -77,6 +78,42 @@ void tst_DemoScripting::exportedOnlyWhenAsked()
     const QString root = rootIntrospection(service("vantrel_shell"));
     QVERIFY2(!root.isEmpty(), "the shell does not answer on the bus");
     QCOMPARE(root.contains(QLatin1String("<node name=\"MainWindow\"/>")), exported);
+}
+
+// The shell started in a German session shows German menus and title: its
+// catalogue is found beside the program and loaded from the environment.
+void tst_DemoScripting::germanSession()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTREL_DEMO_SCRIPTING"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    shell.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell"), { QStringLiteral("--component=overview") });
+    auto stop = qScopeGuard([&shell] {
+        shell.kill();
+        shell.waitForFinished(5000);
+    });
+    QVERIFY2(shell.waitForStarted(), qPrintable(shell.errorString()));
+
+    const QString name = service("vantrel_shell");
+    const auto call = [&name](const char *method) {
+        return QDBusMessage::createMethodCall(
+            name, QStringLiteral("/MainWindow"), QString(), QString::fromLatin1(method));
+    };
+    QDBusReply<QStringList> menus;
+    QTRY_VERIFY_WITH_TIMEOUT((menus = QDBusConnection::sessionBus().call(call("menuTitles"))).isValid()
+            && menus.value().contains(QStringLiteral("&Hilfe")),
+        30000);
+    for (const QString &title :
+        { QStringLiteral("&Datei"), QStringLiteral("&Gehe zu"), QStringLiteral("&Einstellungen") })
+        QVERIFY2(menus.value().contains(title), qPrintable(menus.value().join(QLatin1Char(' '))));
+    const QDBusReply<QString> title = QDBusConnection::sessionBus().call(call("windowTitle"));
+    QCOMPARE(title.value(), QStringLiteral("Übersicht — Vantrel"));
 }
 
 QTEST_MAIN(tst_DemoScripting)

@@ -264,7 +264,10 @@ void tst_Summary::headerLayout()
     QWidget *header = summary.createHeader(parent.get(), knownIcon, QStringLiteral("Upcoming Events"));
     QVERIFY(header);
     QCOMPARE(header->parentWidget(), parent.get());
-    QVERIFY(summary.findChildren<QObject *>().isEmpty());
+    // Nothing of the header is the summary's; its only children are its
+    // own keyboard actions.
+    QVERIFY(summary.findChildren<QWidget *>().isEmpty());
+    QCOMPARE(summary.findChildren<QObject *>().size(), summary.actions().size());
     QVERIFY(header->autoFillBackground());
 
     auto *layout = qobject_cast<QHBoxLayout *>(header->layout());

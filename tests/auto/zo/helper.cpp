@@ -34,6 +34,7 @@ int main(int argc, char **argv)
         about.setupCommandLine(&parser);
         args.removeAt(1);
         parser.process(args);
+        about.processCommandLine(&parser);
         out << "ran " << QCoreApplication::applicationName() << ": " << QGuiApplication::applicationDisplayName()
             << Qt::endl;
         return 0;

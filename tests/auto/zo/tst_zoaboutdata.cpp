@@ -85,7 +85,8 @@ void tst_ZoAboutData::optionsInAProgram_data()
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QStringList>("output");
 
-    QTest::newRow("--version") << QStringLiteral("--version") << QStringList { QStringLiteral("vantreltestapp 1.2.3") };
+    QTest::newRow("--version") << QStringLiteral("--version")
+                               << QStringList { QStringLiteral("Vantrel Test App 1.2.3") };
     QTest::newRow("--help") << QStringLiteral("--help")
                             << QStringList { QStringLiteral("Usage: "),
                                    QStringLiteral("A program that tests about-data"), QStringLiteral("--version"),

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#ifndef VANTRELDEMO_DEMOTRANSLATIONS_H
+#define VANTRELDEMO_DEMOTRANSLATIONS_H
+
+#include <QtCore/QString>
+
+namespace VantrelDemo
+{
+/*!
+ * Installs the demo's translations for the system's language (LANGUAGE,
+ * LC_ALL, LC_MESSAGES, LANG), and Qt's own for its standard buttons when
+ * the system has them. Call it once the application object exists and
+ * before any text is made. Returns the file of the demo's catalogue that
+ * was loaded, or an empty string when none fits the language (English).
+ */
+QString loadTranslations();
+
+/*! The folders the demo's catalogues are looked up in, most important first. */
+QStringList translationDirectories();
+}
+
+#endif

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "settingsdialog.h"
+#include "summarysettings.h"
+
+#include <VantrelInterface/plugin.h>
+#include <VantrelInterface/summary.h>
+
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
+using VantrelInterface::Plugin;
+using VantrelInterface::Summary;
+
+SettingsDialog::SettingsDialog(const QList<Component> &components, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("settingsDialog"));
+    setWindowTitle(tr("Configure Vantrel"));
+    auto *layout = new QVBoxLayout(this);
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("settingsPages"));
+    tabs->setAccessibleName(tr("Settings pages"));
+    layout->addWidget(tabs);
+
+    for (const Component &component : components) {
+        Summary *summary = component.second;
+        if (!summary)
+            continue;
+        const QStringList modules = summary->configModules();
+        for (const QString &module : modules) {
+            if (!module.endsWith(QLatin1String("-summary")))
+                continue;
+            auto *page = new QWidget(tabs);
+            auto *form = new QFormLayout(page);
+            auto *lines = new QSpinBox(page);
+            lines->setObjectName(module);
+            lines->setRange(1, VantrelDemo::maximumSummaryLines);
+            lines->setValue(VantrelDemo::summaryLines(module));
+            auto *label = new QLabel(tr("&Lines on the overview:"), page);
+            label->setBuddy(lines);
+            lines->setAccessibleName(tr("Lines on the overview"));
+            lines->setAccessibleDescription(tr("How many items the summary lists on the overview page"));
+            form->addRow(label, lines);
+            const QString title = component.first ? component.first->title() : module;
+            tabs->addTab(page, title);
+            m_pages.append(Page { module, lines, component.first, summary });
+        }
+    }
+    if (m_pages.isEmpty()) {
+        auto *none = new QLabel(tr("No component has settings."), tabs);
+        none->setAlignment(Qt::AlignCenter);
+        tabs->addTab(none, tr("Components"));
+    }
+
+    auto *buttons
+        = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        apply();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &SettingsDialog::apply);
+}
+
+QStringList SettingsDialog::modules() const
+{
+    QStringList names;
+    for (const Page &page : m_pages)
+        names.append(page.module);
+    return names;
+}
+
+QSpinBox *SettingsDialog::linesBox(const QString &module) const
+{
+    for (const Page &page : m_pages) {
+        if (page.module == module)
+            return page.lines;
+    }
+    return nullptr;
+}
+
+void SettingsDialog::apply()
+{
+    for (const Page &page : std::as_const(m_pages)) {
+        if (page.lines->value() == VantrelDemo::summaryLines(page.module))
+            continue;
+        VantrelDemo::setSummaryLines(page.module, page.lines->value());
+        if (page.plugin)
+            page.plugin->slotConfigUpdated();
+        if (page.summary)
+            page.summary->configChanged();
+    }
+}

@@ -1,0 +1,803 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About %1</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>Built on VantrelInterface %1, running with Qt %2.</source>
+        <translation>Erstellt mit VantrelInterface %1, läuft mit Qt %2.</translation>
+    </message>
+    <message>
+        <source>Licence: GNU Lesser General Public License, version 2.1 or later (LGPL-2.1-or-later). This program comes with no warranty.</source>
+        <translation>Lizenz: GNU Lesser General Public License, Version 2.1 oder später (LGPL-2.1-or-later). Für dieses Programm besteht keine Gewährleistung.</translation>
+    </message>
+    <message>
+        <source>Components</source>
+        <translation>Komponenten</translation>
+    </message>
+    <message>
+        <source>version %1</source>
+        <translation>Version %1</translation>
+    </message>
+</context>
+<context>
+    <name>Agenda</name>
+    <message>
+        <source>Adds an entry called &lt;title&gt;.</source>
+        <translation>Fügt einen Termin namens &lt;title&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Time of the added entry (HH:mm).</source>
+        <translation>Uhrzeit des hinzugefügten Termins (HH:mm).</translation>
+    </message>
+    <message>
+        <source>Day of the added entry (yyyy-MM-dd); today by default.</source>
+        <translation>Tag des hinzugefügten Termins (yyyy-MM-dd); standardmäßig heute.</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>Tomorrow</source>
+        <translation>Morgen</translation>
+    </message>
+</context>
+<context>
+    <name>AgendaPart</name>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;New Entry</source>
+        <translation>&amp;Neuer Termin</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Entry</source>
+        <translation>Termin &amp;löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Day</source>
+        <translation>&amp;Vorheriger Tag</translation>
+    </message>
+    <message>
+        <source>&amp;Today</source>
+        <translation>&amp;Heute</translation>
+    </message>
+    <message>
+        <source>N&amp;ext Day</source>
+        <translation>Nä&amp;chster Tag</translation>
+    </message>
+    <message>
+        <source>Today, %1</source>
+        <translation>Heute, %1</translation>
+    </message>
+    <message>
+        <source>Nothing planned for this day.</source>
+        <translation>Für diesen Tag ist nichts geplant.</translation>
+    </message>
+    <message>
+        <source>Add an entry to this day, e.g. “14:30 Call Sam”</source>
+        <translation>Einen Termin an diesem Tag hinzufügen, z. B. „14:30 Sam anrufen“</translation>
+    </message>
+</context>
+<context>
+    <name>AgendaPlugin</name>
+    <message>
+        <source>Agenda</source>
+        <translation>Termine</translation>
+    </message>
+    <message>
+        <source>New &amp;Agenda Entry</source>
+        <translation>Neuer &amp;Termin</translation>
+    </message>
+    <message>
+        <source>Back Up &amp;Agenda</source>
+        <translation>&amp;Termine sichern</translation>
+    </message>
+</context>
+<context>
+    <name>AgendaSummary</name>
+    <message>
+        <source>Nothing coming up.</source>
+        <translation>Nichts steht an.</translation>
+    </message>
+    <message>
+        <source>1 entry today</source>
+        <translation>Heute 1 Termin</translation>
+    </message>
+    <message>
+        <source>%1 entries today</source>
+        <translation>Heute %1 Termine</translation>
+    </message>
+</context>
+<context>
+    <name>Notes</name>
+    <message>
+        <source>Adds a note with &lt;text&gt;.</source>
+        <translation>Fügt eine Notiz mit &lt;text&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Adds an empty note.</source>
+        <translation>Fügt eine leere Notiz hinzu.</translation>
+    </message>
+</context>
+<context>
+    <name>NotesPart</name>
+    <message>
+        <source>&amp;New Note</source>
+        <translation>&amp;Neue Notiz</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Note</source>
+        <translation>Notiz &amp;löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep Window Above</source>
+        <translation>Fenster im &amp;Vordergrund halten</translation>
+    </message>
+    <message>
+        <source>(empty note)</source>
+        <translation>(leere Notiz)</translation>
+    </message>
+    <message>
+        <source>No notes yet. Choose New Note to write one.</source>
+        <translation>Noch keine Notizen. Wählen Sie „Neue Notiz“, um eine zu schreiben.</translation>
+    </message>
+    <message>
+        <source>Write your note here.</source>
+        <translation>Schreiben Sie hier Ihre Notiz.</translation>
+    </message>
+    <message>
+        <source>Delete Note</source>
+        <translation>Notiz löschen</translation>
+    </message>
+    <message>
+        <source>Delete the note “%1”?</source>
+        <translation>Die Notiz „%1“ löschen?</translation>
+    </message>
+</context>
+<context>
+    <name>NotesPlugin</name>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>New &amp;Note</source>
+        <translation>Neue &amp;Notiz</translation>
+    </message>
+    <message>
+        <source>Back Up &amp;Notes</source>
+        <translation>&amp;Notizen sichern</translation>
+    </message>
+</context>
+<context>
+    <name>NotesSummary</name>
+    <message>
+        <source>(empty note)</source>
+        <translation>(leere Notiz)</translation>
+    </message>
+    <message>
+        <source>No notes yet.</source>
+        <translation>Noch keine Notizen.</translation>
+    </message>
+    <message>
+        <source>1 note</source>
+        <translation>1 Notiz</translation>
+    </message>
+    <message>
+        <source>%1 notes</source>
+        <translation>%1 Notizen</translation>
+    </message>
+</context>
+<context>
+    <name>SampleData</name>
+    <message>
+        <source>Welcome to Vantrel
+
+Each component on the left is a plug-in loaded from a plugin file. Notes are saved as you type.
+
+Try it from a terminal while this window is open:
+    vantrel-notes --new &quot;Buy milk&quot;</source>
+        <translation>Willkommen bei Vantrel
+
+Jede Komponente links ist ein Plug-in, das aus einer Moduldatei geladen wird. Notizen werden beim Tippen gespeichert.
+
+Probieren Sie es in einem Terminal aus, während dieses Fenster offen ist:
+    vantrel-notes --new &quot;Milch kaufen&quot;</translation>
+    </message>
+    <message>
+        <source>Shopping list
+- bread
+- coffee
+- apples</source>
+        <translation>Einkaufsliste
+- Brot
+- Kaffee
+- Äpfel</translation>
+    </message>
+    <message>
+        <source>Ideas for the weekend
+Bike ride along the river, then the market.</source>
+        <translation>Ideen fürs Wochenende
+Radtour am Fluss entlang, dann auf den Markt.</translation>
+    </message>
+    <message>
+        <source>Call with the bank</source>
+        <translation>Telefonat mit der Bank</translation>
+    </message>
+    <message>
+        <source>Pick up the bike</source>
+        <translation>Fahrrad abholen</translation>
+    </message>
+    <message>
+        <source>Yoga class</source>
+        <translation>Yogakurs</translation>
+    </message>
+    <message>
+        <source>Dentist</source>
+        <translation>Zahnarzt</translation>
+    </message>
+    <message>
+        <source>Sam&apos;s birthday</source>
+        <translation>Sams Geburtstag</translation>
+    </message>
+    <message>
+        <source>Book train tickets</source>
+        <translation>Zugtickets buchen</translation>
+    </message>
+    <message>
+        <source>Renew the library card</source>
+        <translation>Bibliotheksausweis verlängern</translation>
+    </message>
+    <message>
+        <source>Water the plants</source>
+        <translation>Pflanzen gießen</translation>
+    </message>
+    <message>
+        <source>Send the photos to Alex</source>
+        <translation>Die Fotos an Alex schicken</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Configure Vantrel</source>
+        <translation>Vantrel einrichten</translation>
+    </message>
+    <message>
+        <source>Settings pages</source>
+        <translation>Einstellungsseiten</translation>
+    </message>
+    <message>
+        <source>&amp;Lines on the overview:</source>
+        <translation>&amp;Zeilen in der Übersicht:</translation>
+    </message>
+    <message>
+        <source>Lines on the overview</source>
+        <translation>Zeilen in der Übersicht</translation>
+    </message>
+    <message>
+        <source>How many items the summary lists on the overview page</source>
+        <translation>Wie viele Einträge die Zusammenfassung auf der Übersichtsseite zeigt</translation>
+    </message>
+    <message>
+        <source>No component has settings.</source>
+        <translation>Keine Komponente hat Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Components</source>
+        <translation>Komponenten</translation>
+    </message>
+</context>
+<context>
+    <name>ShellWindow</name>
+    <message>
+        <source>Overview</source>
+        <translation>Übersicht</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>Create something new in the component shown</source>
+        <translation>Etwas Neues in der angezeigten Komponente anlegen</translation>
+    </message>
+    <message>
+        <source>S&amp;ync</source>
+        <translation>&amp;Abgleichen</translation>
+    </message>
+    <message>
+        <source>Back up the data of every component</source>
+        <translation>Die Daten aller Komponenten sichern</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Overview</source>
+        <translation>&amp;Übersicht</translation>
+    </message>
+    <message>
+        <source>Show &amp;Side Bar</source>
+        <translation>&amp;Seitenleiste anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;About Vantrel</source>
+        <translation>&amp;Über Vantrel</translation>
+    </message>
+    <message>
+        <source>&amp;Configure Vantrel…</source>
+        <translation>Vantrel &amp;einrichten …</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Go</source>
+        <translation>&amp;Gehe zu</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Main Toolbar</source>
+        <translation>Haupt-Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Drag a panel onto another to put it above or below it. Double-click a panel to open it.</source>
+        <translation>Ziehen Sie ein Feld auf ein anderes, um es darüber oder darunter abzulegen. Doppelklicken Sie auf ein Feld, um es zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Good morning</source>
+        <translation>Guten Morgen</translation>
+    </message>
+    <message>
+        <source>Good afternoon</source>
+        <translation>Guten Tag</translation>
+    </message>
+    <message>
+        <source>Good evening</source>
+        <translation>Guten Abend</translation>
+    </message>
+    <message>
+        <source>%1: the file is damaged or is not a plug-in of this program</source>
+        <translation>%1: Die Datei ist beschädigt oder kein Plug-in dieses Programms</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Some components could not be loaded: %1</source>
+        <translation>Einige Komponenten konnten nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <source>Some components could not be loaded:</source>
+        <translation>Einige Komponenten konnten nicht geladen werden:</translation>
+    </message>
+    <message>
+        <source>%1 (also open as its own program)</source>
+        <translation>%1 (auch als eigenes Programm geöffnet)</translation>
+    </message>
+    <message>
+        <source>%1 moved above %2</source>
+        <translation>%1 über %2 verschoben</translation>
+    </message>
+    <message>
+        <source>%1 moved below %2</source>
+        <translation>%1 unter %2 verschoben</translation>
+    </message>
+    <message>
+        <source>Overview — Vantrel</source>
+        <translation>Übersicht — Vantrel</translation>
+    </message>
+    <message>
+        <source>%1 could not be loaded.
+
+%2</source>
+        <translation>%1 konnte nicht geladen werden.
+
+%2</translation>
+    </message>
+    <message>
+        <source>%1 — Vantrel</source>
+        <translation>%1 — Vantrel</translation>
+    </message>
+    <message>
+        <source>%1 is also open as its own program; both windows share its data.</source>
+        <translation>%1 ist auch als eigenes Programm geöffnet; beide Fenster teilen sich die Daten.</translation>
+    </message>
+    <message>
+        <source>Components</source>
+        <translation>Komponenten</translation>
+    </message>
+    <message>
+        <source>Choose a component to show it; Return moves into it.</source>
+        <translation>Wählen Sie eine Komponente, um sie anzuzeigen; die Eingabetaste wechselt hinein.</translation>
+    </message>
+    <message>
+        <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus.</source>
+        <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus.</translation>
+    </message>
+</context>
+<context>
+    <name>TasksPart</name>
+    <message>
+        <source>What needs doing?</source>
+        <translation>Was ist zu tun?</translation>
+    </message>
+    <message>
+        <source>Add Task</source>
+        <translation>Aufgabe hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;New Task</source>
+        <translation>&amp;Neue Aufgabe</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Task</source>
+        <translation>Aufgabe &amp;löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove Completed</source>
+        <translation>Erledigte &amp;entfernen</translation>
+    </message>
+    <message>
+        <source>No tasks yet.</source>
+        <translation>Noch keine Aufgaben.</translation>
+    </message>
+    <message>
+        <source>%1 open, %2 done</source>
+        <translation>%1 offen, %2 erledigt</translation>
+    </message>
+</context>
+<context>
+    <name>TasksPlugin</name>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <source>New &amp;Task</source>
+        <translation>Neue &amp;Aufgabe</translation>
+    </message>
+    <message>
+        <source>Back Up &amp;Tasks</source>
+        <translation>&amp;Aufgaben sichern</translation>
+    </message>
+</context>
+<context>
+    <name>TasksSummary</name>
+    <message>
+        <source>No tasks yet.</source>
+        <translation>Noch keine Aufgaben.</translation>
+    </message>
+    <message>
+        <source>All done.</source>
+        <translation>Alles erledigt.</translation>
+    </message>
+    <message>
+        <source>%1 open, %2 done</source>
+        <translation>%1 offen, %2 erledigt</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::DemoPlugin</name>
+    <message>
+        <source>a component of the Vantrel demo, in a plugin file of its own</source>
+        <translation>eine Komponente der Vantrel-Demo, in einer eigenen Moduldatei</translation>
+    </message>
+    <message>
+        <source>Your latest changes in %1 could not be saved:
+%2
+
+Close anyway?</source>
+        <translation>Ihre letzten Änderungen in %1 konnten nicht gespeichert werden:
+%2
+
+Trotzdem schließen?</translation>
+    </message>
+    <message>
+        <source>%1 could not be backed up: %2</source>
+        <translation>%1 konnte nicht gesichert werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 backed up to %2</source>
+        <translation>%1 nach %2 gesichert</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::DemoSummary</name>
+    <message>
+        <source>Open %1</source>
+        <translation>%1 öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::ItemModel</name>
+    <message>
+        <source>Changed %1</source>
+        <translation>Geändert %1</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::ItemStore</name>
+    <message>
+        <source>The folder %1 is read-only, so nothing can be written there.</source>
+        <translation>Der Ordner %1 ist schreibgeschützt, daher kann dort nichts geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The disk is full. Free some space and try again.</source>
+        <translation>Der Datenträger ist voll. Geben Sie Platz frei und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Another program kept the data locked for more than %1 seconds. Try again in a moment.</source>
+        <translation>Ein anderes Programm hat die Daten länger als %1 Sekunden gesperrt. Versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <source>The data file is damaged.</source>
+        <translation>Die Datendatei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The disk reported an error (%1).</source>
+        <translation>Der Datenträger hat einen Fehler gemeldet (%1).</translation>
+    </message>
+    <message>
+        <source>The data file could not be opened.</source>
+        <translation>Die Datendatei konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Permission was denied.</source>
+        <translation>Der Zugriff wurde verweigert.</translation>
+    </message>
+    <message>
+        <source>Unknown error.</source>
+        <translation>Unbekannter Fehler.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used (%2) and could not be moved aside. Nothing will be saved until it is fixed or removed.</source>
+        <translation>%1 kann nicht verwendet werden (%2) und konnte nicht beiseitegelegt werden. Nichts wird gespeichert, bis die Datei repariert oder entfernt ist.</translation>
+    </message>
+    <message>
+        <source>%1 could not be used (%2). It was kept as %3 and %4 starts empty.</source>
+        <translation>%1 konnte nicht verwendet werden (%2). Die Datei wurde als %3 aufbewahrt, und %4 beginnt leer.</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created. Nothing can be saved.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden. Nichts kann gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>is a link that leads nowhere</source>
+        <translation>ist eine Verknüpfung, die ins Leere führt</translation>
+    </message>
+    <message>
+        <source>is a folder, not a file</source>
+        <translation>ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation>ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>the file %1 beside it %2</source>
+        <translation>die Datei %1 daneben %2</translation>
+    </message>
+    <message>
+        <source>it %1</source>
+        <translation>sie %1</translation>
+    </message>
+    <message>
+        <source>%1 could not be read (%2). Nothing will be saved until it can be read.</source>
+        <translation>%1 konnte nicht gelesen werden (%2). Nichts wird gespeichert, bis die Datei lesbar ist.</translation>
+    </message>
+    <message>
+        <source>it is not a database</source>
+        <translation>sie ist keine Datenbank</translation>
+    </message>
+    <message>
+        <source>it is damaged: %1</source>
+        <translation>sie ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>%1 was written by a newer program (format %2). It is shown read-only so that nothing in it is lost.</source>
+        <translation>%1 wurde von einem neueren Programm geschrieben (Format %2). Die Datei wird schreibgeschützt angezeigt, damit nichts darin verloren geht.</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened: %2</source>
+        <translation>%1 konnte nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 is read-only: %2 is shown as it is, and nothing can be saved.</source>
+        <translation>Der Ordner %1 ist schreibgeschützt: %2 wird unverändert angezeigt, und nichts kann gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>%1 could not be created: %2</source>
+        <translation>%1 konnte nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>It was not imported and was left as it is; %1 starts empty.</source>
+        <translation>Die Datei wurde nicht importiert und unverändert gelassen; %1 beginnt leer.</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file. %2</source>
+        <translation>%1 ist keine gewöhnliche Datei. %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large (%2 bytes). %3</source>
+        <translation>%1 ist zu groß (%2 Byte). %3</translation>
+    </message>
+    <message>
+        <source>%1 could not be read (%2). %3</source>
+        <translation>%1 konnte nicht gelesen werden (%2). %3</translation>
+    </message>
+    <message>
+        <source>%1 at byte %2</source>
+        <translation>%1 bei Byte %2</translation>
+    </message>
+    <message>
+        <source>it holds no data object</source>
+        <translation>sie enthält kein Datenobjekt</translation>
+    </message>
+    <message>
+        <source>it is not a %1 file</source>
+        <translation>sie ist keine %1-Datei</translation>
+    </message>
+    <message>
+        <source>it has no list of items</source>
+        <translation>sie hat keine Liste von Einträgen</translation>
+    </message>
+    <message>
+        <source>its format %1 is not one this program knows</source>
+        <translation>ihr Format %1 kennt dieses Programm nicht</translation>
+    </message>
+    <message>
+        <source>%1 could not be imported (%2). %3</source>
+        <translation>%1 konnte nicht importiert werden (%2). %3</translation>
+    </message>
+    <message>
+        <source>the data file cannot be used.</source>
+        <translation>die Datendatei kann nicht verwendet werden.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: %2</source>
+        <translation>%1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved in %2. %3</source>
+        <translation>%1 konnte nicht in %2 gespeichert werden. %3</translation>
+    </message>
+    <message>
+        <source>The new entry</source>
+        <translation>Der neue Eintrag</translation>
+    </message>
+    <message>
+        <source>The new entries</source>
+        <translation>Die neuen Einträge</translation>
+    </message>
+    <message>
+        <source>Your change</source>
+        <translation>Ihre Änderung</translation>
+    </message>
+    <message>
+        <source>The removal</source>
+        <translation>Das Entfernen</translation>
+    </message>
+    <message>
+        <source>there is nothing to back up</source>
+        <translation>es gibt nichts zu sichern</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::StandaloneWindow</name>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;About %1</source>
+        <translation>&amp;Über %1</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;%1 %2&lt;/h3&gt;&lt;p&gt;%3&lt;/p&gt;&lt;p&gt;Part of the Vantrel demo. Started while the Vantrel shell runs, this program hands over to the shell.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;%1 %2&lt;/h3&gt;&lt;p&gt;%3&lt;/p&gt;&lt;p&gt;Teil der Vantrel-Demo. Wird dieses Programm gestartet, während die Vantrel-Shell läuft, übergibt es an die Shell.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>The %1 component could not be loaded:
+%2</source>
+        <translation>Die Komponente %1 konnte nicht geladen werden:
+%2</translation>
+    </message>
+    <message>
+        <source>Your latest changes could not be saved:
+%1
+
+Close anyway?</source>
+        <translation>Ihre letzten Änderungen konnten nicht gespeichert werden:
+%1
+
+Trotzdem schließen?</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Agenda</source>
+        <translation>Termine</translation>
+    </message>
+    <message>
+        <source>Your day at a glance.</source>
+        <translation>Ihr Tag auf einen Blick.</translation>
+    </message>
+    <message>
+        <source>Agenda is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
+        <translation>Termine ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved by the running Agenda: see its window.</source>
+        <translation>Der laufende Termine-Kalender konnte den Termin nicht speichern: siehe sein Fenster.</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Quick notes, saved as you type.</source>
+        <translation>Schnelle Notizen, beim Tippen gespeichert.</translation>
+    </message>
+    <message>
+        <source>Notes is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
+        <translation>Notizen ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
+    </message>
+    <message>
+        <source>The note could not be saved by the running Notes: see its window.</source>
+        <translation>Das laufende Notizen-Programm konnte die Notiz nicht speichern: siehe sein Fenster.</translation>
+    </message>
+    <message>
+        <source>Shows the component &lt;id&gt; (notes, agenda, tasks, overview).</source>
+        <translation>Zeigt die Komponente &lt;id&gt; (notes, agenda, tasks, overview).</translation>
+    </message>
+    <message>
+        <source>Vantrel</source>
+        <translation>Vantrel</translation>
+    </message>
+    <message>
+        <source>Notes, agenda and tasks in one window.</source>
+        <translation>Notizen, Termine und Aufgaben in einem Fenster.</translation>
+    </message>
+    <message>
+        <source>Gives empty components a few example items.</source>
+        <translation>Gibt leeren Komponenten ein paar Beispieleinträge.</translation>
+    </message>
+    <message>
+        <source>Runs the scripted tour, writing screenshots and a report into &lt;dir&gt;.</source>
+        <translation>Führt die vorgegebene Tour aus und schreibt Bildschirmfotos und einen Bericht nach &lt;dir&gt;.</translation>
+    </message>
+    <message>
+        <source>Vantrel already runs; it was brought to the front.</source>
+        <translation>Vantrel läuft bereits und wurde in den Vordergrund geholt.</translation>
+    </message>
+</context>
+</TS>

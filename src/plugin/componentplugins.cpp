@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "componentplugins.h"
+#include "vantrelinterface_log.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
+#include <QtCore/QLibrary>
+
+#ifndef Q_OS_WIN
+#include <dlfcn.h>
+#endif
+
+namespace VantrelInterface
+{
+namespace
+{
+    // The environment variable that adds folders before the installed one.
+    constexpr char pluginPathVariable[] = "VANTRELINTERFACE_PLUGIN_PATH";
+    // The metadata key that marks a component's plug-in for the shell.
+    constexpr char componentKey[] = "X-Vantrel-Shell-Plugin";
+
+    // The folder of installed components: "vantrelinterface" beside this
+    // library's file, found from where the library was loaded, so that an
+    // installed tree works wherever its prefix is.
+    QString installedFolder()
+    {
+#ifdef Q_OS_WIN
+        // The DLL sits in bin/, the plug-ins below lib/.
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/vantrelinterface");
+#else
+        Dl_info info;
+        if (dladdr(reinterpret_cast<void *>(&installedComponentPlugins), &info) == 0 || !info.dli_fname)
+            return QString();
+        return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath() + QStringLiteral("/vantrelinterface");
+#endif
+    }
+}
+
+QStringList componentPluginFolders()
+{
+    QStringList candidates = qEnvironmentVariable(pluginPathVariable).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    candidates.append(installedFolder());
+    QStringList folders;
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (candidate.isEmpty())
+            continue;
+        const QFileInfo info(candidate);
+        const QString clean = QDir::cleanPath(info.absoluteFilePath());
+        if (info.isDir() && !folders.contains(clean))
+            folders.append(clean);
+    }
+    return folders;
+}
+
+QList<ZoPluginMetaData> installedComponentPlugins()
+{
+    const QStringList folders = componentPluginFolders();
+    // Prepended last folder first, so that the first folder is searched first.
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+        QCoreApplication::addLibraryPath(*it);
+
+    QList<ZoPluginMetaData> found;
+    QStringList ids;
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+        for (const QString &file : files) {
+            const QString path = dir.absoluteFilePath(file);
+            if (!QLibrary::isLibrary(path))
+                continue;
+            const ZoPluginMetaData metaData(path);
+            if (!metaData.isValid() || !metaData.rawData().value(QLatin1String(componentKey)).toBool())
+                continue;
+            if (ids.contains(metaData.pluginId())) {
+                qCDebug(VANTRELINTERFACE_LOG)
+                    << "Skipping" << path << "as an earlier folder has" << metaData.pluginId();
+                continue;
+            }
+            ids.append(metaData.pluginId());
+            found.append(metaData);
+        }
+    }
+    qCDebug(VANTRELINTERFACE_LOG) << "Found" << found.size() << "component plug-ins in" << folders;
+    return found;
+}
+}

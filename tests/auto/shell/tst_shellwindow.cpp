@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The demo shell as a user keeps it: focus in the component chosen, summaries moved by keyboard, the settings and
+// About dialogs, and its menus in German.
+#include "aboutdialog.h"
+#include "demotranslations.h"
+#include "sampledata.h"
+#include "settingsdialog.h"
+#include "shellwindow.h"
+#include "standalonewindow.h"
+
+#include <VantrelInterface/Version>
+#include <VantrelInterface/plugin.h>
+#include <VantrelInterface/summary.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
+#include <QtCore/QProcess>
+#include <QtCore/QSettings>
+#include <QtCore/QTranslator>
+#include <QtGui/QAccessible>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
+
+#include <memory>
+
+using VantrelInterface::Plugin;
+using VantrelInterface::Summary;
+
+namespace
+{
+QStringList menuTitles(const ShellWindow &window)
+{
+    QStringList titles;
+    for (const QAction *action : window.menuBar()->actions())
+        titles.append(action->text());
+    return titles;
+}
+
+}
+
+class tst_ShellWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void focusGoesIntoTheChosenComponent();
+    void summariesMoveByKeyboard();
+    void settingsReachTheComponents();
+    void aboutTellsVersionsAndLicence();
+    void germanMenus();
+    void germanProgram();
+
+private:
+    std::unique_ptr<ShellWindow> m_window;
+};
+
+void tst_ShellWindow::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("vantrel-demo-test"));
+    // Where the plug-ins find their parts, as the shell's main() does.
+    VantrelDemo::addPluginDirectories();
+    addSampleData();
+}
+
+void tst_ShellWindow::init()
+{
+    QSettings().clear();
+    m_window = std::make_unique<ShellWindow>();
+    const QStringList errors = m_window->loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(m_window->plugins().size(), 3);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_ShellWindow::cleanup()
+{
+    m_window.reset();
+}
+
+// Chosen with a click or Return in the side bar, or from anywhere else, the
+// component takes the focus; walking the side bar with the arrows keeps it.
+void tst_ShellWindow::focusGoesIntoTheChosenComponent()
+{
+    QListWidget *sideBar = m_window->sideBar();
+    sideBar->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(sideBar->hasFocus());
+
+    QTest::keyClick(sideBar, Qt::Key_Down);
+    QCOMPARE(m_window->currentComponent(), m_window->plugins().constFirst()->identifier());
+    QVERIFY2(sideBar->hasFocus(), "the arrows walk the side bar");
+
+    QTest::keyClick(sideBar, Qt::Key_Return);
+    QWidget *page = m_window->currentPage();
+    QTRY_VERIFY2(page->isAncestorOf(QApplication::focusWidget()) || page == QApplication::focusWidget(),
+        qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none")));
+
+    // Chosen by shortcut or by the bus, with the focus in the overview.
+    m_window->showOverview();
+    m_window->summaryColumns().constFirst().constFirst()->findChild<QToolButton *>()->setFocus();
+    Plugin *last = m_window->plugins().constLast();
+    m_window->selectPlugin(last->identifier());
+    page = m_window->currentPage();
+    QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || page == QApplication::focusWidget());
+}
+
+// The keyboard move goes through the same signal as a drop, so the shell
+// rearranges the page and remembers it like a drop.
+void tst_ShellWindow::summariesMoveByKeyboard()
+{
+    m_window->showOverview();
+    // What a screen reader says of the places the keyboard reaches.
+    for (QWidget *widget : { static_cast<QWidget *>(m_window->sideBar()), m_window->currentPage() }) {
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(access);
+        QVERIFY2(!access->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(!access->text(QAccessible::Description).isEmpty(), qPrintable(widget->objectName()));
+    }
+    const QList<Summary *> firstColumn = m_window->summaryColumns().constFirst();
+    for (Summary *summary : firstColumn)
+        QCOMPARE(QAccessible::queryAccessibleInterface(summary)->text(QAccessible::Name),
+            m_window->plugin(summary->objectName().chopped(7))->title());
+    QList<QList<Summary *>> columns = m_window->summaryColumns();
+    int column = 0;
+    while (column < columns.size() && columns.at(column).size() < 2)
+        ++column;
+    QVERIFY2(column < columns.size(), "a column with two summaries");
+    Summary *upper = columns.at(column).at(0);
+    Summary *lower = columns.at(column).at(1);
+    QSignalSpy rearranged(m_window.get(), &ShellWindow::summariesRearranged);
+
+    auto *button = lower->findChild<QToolButton *>();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier);
+
+    QCOMPARE(rearranged.size(), 1);
+    columns = m_window->summaryColumns();
+    QCOMPARE(columns.at(column).at(0), lower);
+    QCOMPARE(columns.at(column).at(1), upper);
+    QVERIFY2(button->hasFocus(), "the moved summary keeps the focus");
+
+    // Return on the summary's button opens the component.
+    QTest::keyClick(button, Qt::Key_Return);
+    QTRY_VERIFY(m_window->currentComponent() != QLatin1String("overview"));
+}
+
+void tst_ShellWindow::settingsReachTheComponents()
+{
+    Summary *notes = m_window->summary(QStringLiteral("notes"));
+    QVERIFY(notes);
+    QCOMPARE(notes->configModules(), QStringList { QStringLiteral("notes-summary") });
+    const int before = notes->summaryHeight();
+    QVERIFY2(before > 1, "the sample data gives the notes summary several lines");
+
+    QList<SettingsDialog::Component> components;
+    for (Plugin *plugin : m_window->plugins())
+        components.append({ plugin, m_window->summary(plugin->identifier()) });
+    SettingsDialog dialog(components, m_window.get());
+    QCOMPARE(dialog.modules().size(), 3);
+    QVERIFY(dialog.modules().contains(QStringLiteral("notes-summary")));
+    QSpinBox *lines = dialog.linesBox(QStringLiteral("notes-summary"));
+    QVERIFY(lines);
+    QCOMPARE(lines->value(), 5);
+    QVERIFY(!lines->accessibleName().isEmpty());
+
+    lines->setValue(1);
+    dialog.apply();
+    QCOMPARE(notes->summaryHeight(), 1);
+    QCOMPARE(QSettings().value(QStringLiteral("Summaries/notes-summary")).toInt(), 1);
+    // A dialog made later shows what was kept.
+    SettingsDialog again(components, m_window.get());
+    QCOMPARE(again.linesBox(QStringLiteral("notes-summary"))->value(), 1);
+}
+
+void tst_ShellWindow::aboutTellsVersionsAndLicence()
+{
+    AboutDialog dialog(m_window->plugins(), m_window.get());
+    const QString text = dialog.text();
+    QVERIFY2(text.contains(QStringLiteral(VANTRELINTERFACE_VERSION_STRING)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("LGPL-2.1-or-later")), qPrintable(text));
+    for (Plugin *plugin : m_window->plugins())
+        QVERIFY2(text.contains(plugin->aboutData().displayName() + QStringLiteral(" version 0.1")), qPrintable(text));
+}
+
+// The demo's catalogue loaded for German: the menus the user sees are German.
+void tst_ShellWindow::germanMenus()
+{
+    QCOMPARE(menuTitles(*m_window).mid(0, 2), (QStringList { QStringLiteral("&File"), QStringLiteral("&Go") }));
+    m_window.reset();
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QString loaded = VantrelDemo::loadTranslations();
+    QVERIFY2(loaded.endsWith(QLatin1String("vantrel-demo_de.qm")), qPrintable(loaded));
+
+    ShellWindow window;
+    window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    const QStringList titles = menuTitles(window);
+    for (const QString &title : { QStringLiteral("&Datei"), QStringLiteral("&Gehe zu"),
+             QStringLiteral("&Einstellungen"), QStringLiteral("&Hilfe") })
+        QVERIFY2(titles.contains(title), qPrintable(titles.join(QLatin1Char(' '))));
+    QCOMPARE(window.sideBar()->item(0)->text(), QStringLiteral("Übersicht"));
+    // The library carries its own German catalogue, which it loads at
+    // start-up in a German session (see germanProgram()).
+    QTranslator library;
+    QVERIFY(library.load(
+        QLocale(), QStringLiteral("vantrelinterface"), QStringLiteral("_"), QStringLiteral(":/vantrelinterface/i18n")));
+    QCOMPARE(library.translate("VantrelInterface::Summary", "Move Up"), QStringLiteral("Nach oben verschieben"));
+}
+
+// A German session as a user starts one: the program picks the language up
+// from the environment.
+void tst_ShellWindow::germanProgram()
+{
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell"), { QStringLiteral("--help") });
+    QVERIFY2(shell.waitForFinished(30000), qPrintable(shell.errorString()));
+    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("Notizen, Termine und Aufgaben in einem Fenster.")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Zeigt Versionsinformationen an.")), qPrintable(out));
+}
+
+QTEST_MAIN(tst_ShellWindow)
+#include "tst_shellwindow.moc"

@@ -1,0 +1,102 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>BusProtocol</name>
+    <message>
+        <source>The request is larger than any command line can be (%1 characters at most).</source>
+        <translation>Die Anfrage ist länger, als eine Befehlszeile sein kann (höchstens %1 Zeichen).</translation>
+    </message>
+</context>
+<context>
+    <name>FreedesktopApplication</name>
+    <message>
+        <source>The platform data entry &quot;%1&quot; is not a string.</source>
+        <translation>Der Plattformdaten-Eintrag „%1“ ist keine Zeichenkette.</translation>
+    </message>
+    <message>
+        <source>The platform data entry &quot;%1&quot; is longer than %2 bytes.</source>
+        <translation>Der Plattformdaten-Eintrag „%1“ ist länger als %2 Byte.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1 files at once; at most %2 can be opened together.</source>
+        <translation>%1 Dateien können nicht auf einmal geöffnet werden; höchstens %2 lassen sich zusammen öffnen.</translation>
+    </message>
+    <message>
+        <source>The addresses of the files to open are too long.</source>
+        <translation>Die Adressen der zu öffnenden Dateien sind zu lang.</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;: only local files (file:// addresses) can be opened.</source>
+        <translation>„%1“ kann nicht geöffnet werden: Nur lokale Dateien (file://-Adressen) lassen sich öffnen.</translation>
+    </message>
+    <message>
+        <source>Unknown action &quot;%1&quot;.</source>
+        <translation>Unbekannte Aktion „%1“.</translation>
+    </message>
+    <message>
+        <source>The action &quot;%1&quot; takes at most one text parameter.</source>
+        <translation>Die Aktion „%1“ nimmt höchstens einen Textparameter.</translation>
+    </message>
+</context>
+<context>
+    <name>PimUniqueApplication</name>
+    <message>
+        <source>%1 is already running but busy: it has not answered yet. Your request will be delivered when it answers (waiting up to %2 seconds).</source>
+        <translation>%1 läuft bereits, ist aber beschäftigt und hat noch nicht geantwortet. Ihre Anfrage wird zugestellt, sobald es antwortet (Wartezeit bis zu %2 Sekunden).</translation>
+    </message>
+    <message>
+        <source>%1 is running but did not answer within %2 seconds; giving up. The request is not carried out unless %3 had already begun on it; if %3 is stuck, close or end it and start it again.</source>
+        <translation>%1 läuft, hat aber nicht innerhalb von %2 Sekunden geantwortet; der Versuch wird aufgegeben. Die Anfrage wird nicht ausgeführt, es sei denn, %3 hatte schon damit begonnen; hängt %3, schließen oder beenden Sie es und starten Sie es neu.</translation>
+    </message>
+    <message>
+        <source>%1 is running but could not take your request: %2</source>
+        <translation>%1 läuft, konnte Ihre Anfrage aber nicht annehmen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelInterface::Summary</name>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben verschieben</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten verschieben</translation>
+    </message>
+    <message>
+        <source>Alt+Shift+Up and Alt+Shift+Down move this summary up and down.</source>
+        <translation>Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben diese Zusammenfassung nach oben und unten.</translation>
+    </message>
+    <message>
+        <source>Heading of the summary</source>
+        <translation>Überschrift der Zusammenfassung</translation>
+    </message>
+</context>
+<context>
+    <name>ZoAboutData</name>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Zeigt Versionsinformationen an.</translation>
+    </message>
+</context>
+<context>
+    <name>ZoPluginFactory</name>
+    <message>
+        <source>Could not find plugin %1</source>
+        <translation>Modul %1 wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Could not load plugin from %1: %2</source>
+        <translation>Modul aus %1 konnte nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>The plugin %1 does not provide a ZoPluginFactory</source>
+        <translation>Das Modul %1 bietet keine ZoPluginFactory an</translation>
+    </message>
+    <message>
+        <source>ZoPluginFactory could not create a %1 instance from %2</source>
+        <translation>ZoPluginFactory konnte keine Instanz von %1 aus %2 erzeugen</translation>
+    </message>
+</context>
+</TS>

@@ -165,12 +165,16 @@ void ShellWindow::setUpActions()
     m_syncAction = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), tr("S&ync"), this);
     m_syncAction->setObjectName(QStringLiteral("shell_sync"));
     m_syncAction->setMenu(m_syncMenu);
-    m_syncAction->setToolTip(tr("Back up the data of every component"));
+    m_syncAction->setToolTip(tr("Sync and back up the data of every component"));
     connect(m_syncAction, &QAction::triggered, this, [this] {
         for (Plugin *plugin : std::as_const(m_plugins)) {
             const QList<QAction *> actions = plugin->syncActions();
-            for (QAction *action : actions)
-                action->trigger();
+            for (QAction *action : actions) {
+                // Actions that set sync up (an account dialog) are offered in
+                // the menu only.
+                if (!action->property("syncSetup").toBool())
+                    action->trigger();
+            }
         }
     });
     ZoXMLGUIClient::addAction(m_syncAction->objectName(), m_syncAction);

@@ -82,6 +82,9 @@ public:
         auto *account
             = new QAction(VantrelDemo::icon(QStringLiteral("preferences-system")), tr("Sync Acc&ount..."), this);
         account->setObjectName(QStringLiteral("sync_account"));
+        // Listed with the sync actions, but it sets sync up rather than syncs:
+        // the shell's "sync everything" passes over it.
+        account->setProperty("syncSetup", true);
         connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(core()); });
         insertSyncAction(account);
         // Later starts of vantrel-agenda add their entries here.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "settingsdialog.h"
 #include "summarysettings.h"
+#include "sync/syncaccount.h"
 
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/summary.h>
@@ -8,6 +9,7 @@
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
@@ -57,12 +59,25 @@ SettingsDialog::SettingsDialog(const QList<Component> &components, QWidget *pare
         tabs->addTab(none, tr("Components"));
     }
 
+    m_account = new VantrelDemo::Sync::AccountWidget(tabs);
+    tabs->addTab(m_account, tr("Sync Account"));
+    const QList<QLineEdit *> fields = m_account->findChildren<QLineEdit *>();
+    for (QLineEdit *field : fields)
+        connect(field, &QLineEdit::textEdited, this, [this] { m_accountEdited = true; });
+    connect(m_account, &VantrelDemo::Sync::AccountWidget::saved, this, [this] { m_accountEdited = false; });
+
     auto *buttons
         = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        apply();
-        accept();
+        if (apply()) {
+            accept();
+        } else if (m_accountEdited && m_account->isEnabled()) {
+            // The account is being kept: close once the secret store has
+            // it; a failure keeps the dialog open on the page that says why.
+            connect(
+                m_account, &VantrelDemo::Sync::AccountWidget::saved, this, &QDialog::accept, Qt::SingleShotConnection);
+        }
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &SettingsDialog::apply);
@@ -85,7 +100,12 @@ QSpinBox *SettingsDialog::linesBox(const QString &module) const
     return nullptr;
 }
 
-void SettingsDialog::apply()
+VantrelDemo::Sync::AccountWidget *SettingsDialog::accountPage() const
+{
+    return m_account;
+}
+
+bool SettingsDialog::apply()
 {
     for (const Page &page : std::as_const(m_pages)) {
         if (page.lines->value() == VantrelDemo::summaryLines(page.module))
@@ -96,4 +116,17 @@ void SettingsDialog::apply()
         if (page.summary)
             page.summary->configChanged();
     }
+    if (!m_accountEdited)
+        return true;
+    // The password goes to the secret store, which may answer later; a
+    // failure is shown on the page.
+    bool failed = false;
+    const auto failure
+        = connect(m_account, &VantrelDemo::Sync::AccountWidget::failed, this, [&failed] { failed = true; });
+    m_account->save();
+    disconnect(failure);
+    if (failed)
+        return false;
+    // Still edited: the secret store has not answered yet.
+    return !m_accountEdited;
 }

@@ -16,13 +16,20 @@ class Plugin;
 class Summary;
 }
 
+namespace VantrelDemo::Sync
+{
+class AccountWidget;
+}
+
 /*!
  * The shell's settings: one page per configuration module that the
  * components' summaries name (Summary::configModules()). The demo's modules
  * are "<component>-summary", the number of lines the summary shows, kept in
  * the program's settings under the module's name. Accepting writes the
  * values, then tells each component whose values changed: Plugin::configUpdated()
- * and Summary::configChanged().
+ * and Summary::configChanged(). A last page sets up the calendar server the
+ * agenda and tasks sync with; it is kept only when the user changed it, and
+ * the dialog stays open when it cannot be kept.
  */
 class SettingsDialog : public QDialog
 {
@@ -38,8 +45,15 @@ public:
     /*! The spin box of \a module's page, for scripts and tests; null for an unknown module. */
     QSpinBox *linesBox(const QString &module) const;
 
-    /*! Writes the pages' values and tells the components whose values changed. */
-    void apply();
+    /*! The sync account page. */
+    VantrelDemo::Sync::AccountWidget *accountPage() const;
+
+    /*!
+     * Writes the pages' values and tells the components whose values
+     * changed; keeps the sync account when it was changed. Returns false
+     * when the account could not be kept (the page says why).
+     */
+    bool apply();
 
 private:
     struct Page
@@ -50,6 +64,8 @@ private:
         QPointer<VantrelInterface::Summary> summary;
     };
     QList<Page> m_pages;
+    VantrelDemo::Sync::AccountWidget *m_account;
+    bool m_accountEdited = false;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "settingsdialog.h"
 #include "shellwindow.h"
 #include "standalonewindow.h"
+#include "sync/syncaccount.h"
 
 #include <VantrelInterface/Version>
 #include <VantrelInterface/plugin.h>
@@ -21,6 +22,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSpinBox>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void focusGoesIntoTheChosenComponent();
     void summariesMoveByKeyboard();
     void settingsReachTheComponents();
+    void settingsSetUpSyncAccount();
     void aboutTellsVersionsAndLicence();
     void germanMenus();
     void germanProgram();
@@ -179,6 +182,33 @@ void tst_ShellWindow::settingsReachTheComponents()
     // A dialog made later shows what was kept.
     SettingsDialog again(components, m_window.get());
     QCOMPARE(again.linesBox(QStringLiteral("notes-summary"))->value(), 1);
+}
+
+// The calendar server is set up from the settings too; an incomplete account
+// keeps the dialog open with the reason, and nothing is kept unless changed.
+void tst_ShellWindow::settingsSetUpSyncAccount()
+{
+    using namespace VantrelDemo;
+    Sync::saveAccount(QUrl(), QString()); // from an earlier run of this test
+    SettingsDialog dialog({}, m_window.get());
+    Sync::AccountWidget *page = dialog.accountPage();
+    QVERIFY(page);
+    QVERIFY(dialog.apply());
+    QVERIFY(!Sync::savedAccount().url.isValid());
+
+    auto *url = page->findChild<QLineEdit *>(QStringLiteral("syncUrl"));
+    auto *user = page->findChild<QLineEdit *>(QStringLiteral("syncUser"));
+    QVERIFY(url && user);
+    QTest::keyClicks(url, QStringLiteral("http://127.0.0.1:5232/"));
+    QVERIFY2(!dialog.apply(), "an account without a user name is not kept");
+    QVERIFY(Sync::savedAccount().user.isEmpty());
+
+    QTest::keyClicks(user, QStringLiteral("ada"));
+    // No password typed: only the address and the user name are kept, no
+    // secret store is asked.
+    QVERIFY(dialog.apply());
+    QCOMPARE(Sync::savedAccount().url, QUrl(QStringLiteral("http://127.0.0.1:5232/")));
+    QCOMPARE(Sync::savedAccount().user, QStringLiteral("ada"));
 }
 
 void tst_ShellWindow::aboutTellsVersionsAndLicence()

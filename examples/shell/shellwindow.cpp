@@ -49,6 +49,11 @@ ShellWindow::ShellWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("shellWindow"));
     setWindowIcon(VantrelDemo::icon(QStringLiteral("user-home")));
+    // The demo's look for tool bars that the user has not shaped: tool bars
+    // follow the window's settings until they are given their own, which is
+    // how the size and text position the user chose come back.
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setIconSize(QSize(22, 22));
 
     auto *central = new QWidget(this);
     auto *layout = new QHBoxLayout(central);
@@ -274,8 +279,6 @@ void ShellWindow::buildGUI(const QList<ZoXMLGUIClient *> &clients)
     }
     const QList<QToolBar *> bars = toolBars();
     for (QToolBar *bar : bars) {
-        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        bar->setIconSize(QSize(22, 22));
         bar->setMovable(false);
         for (QAction *withMenu : { m_newAction, m_syncAction }) {
             if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(withMenu)))

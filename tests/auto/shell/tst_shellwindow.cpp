@@ -26,6 +26,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
 #include <memory>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void summariesMoveByKeyboard();
     void settingsReachTheComponents();
     void settingsSetUpSyncAccount();
+    void userToolBarLookStays();
     void aboutTellsVersionsAndLicence();
     void germanMenus();
     void germanProgram();
@@ -209,6 +211,26 @@ void tst_ShellWindow::settingsSetUpSyncAccount()
     QVERIFY(dialog.apply());
     QCOMPARE(Sync::savedAccount().url, QUrl(QStringLiteral("http://127.0.0.1:5232/")));
     QCOMPARE(Sync::savedAccount().user, QStringLiteral("ada"));
+}
+
+// The demo's tool bar look is only a default: what the user chose stays
+// through the GUI rebuild of a component switch.
+void tst_ShellWindow::userToolBarLookStays()
+{
+    QToolBar *bar = m_window->toolBars().value(0);
+    QVERIFY(bar);
+    // Kept from an earlier run of this test otherwise: choose another look.
+    const QSize chosen = bar->iconSize() == QSize(16, 16) ? QSize(24, 24) : QSize(16, 16);
+    const Qt::ToolButtonStyle style
+        = bar->toolButtonStyle() == Qt::ToolButtonIconOnly ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly;
+    bar->setIconSize(chosen);
+    bar->setToolButtonStyle(style);
+    m_window->selectPlugin(QStringLiteral("notes"));
+    m_window->selectPlugin(QStringLiteral("agenda"));
+    bar = m_window->toolBars().value(0);
+    QVERIFY(bar);
+    QCOMPARE(bar->iconSize(), chosen);
+    QCOMPARE(bar->toolButtonStyle(), style);
 }
 
 void tst_ShellWindow::aboutTellsVersionsAndLicence()

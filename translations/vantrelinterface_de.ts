@@ -99,4 +99,117 @@
         <translation>ZoPluginFactory konnte keine Instanz von %1 aus %2 erzeugen</translation>
     </message>
 </context>
+<context>
+    <name>ZoShortcutsDialog</name>
+    <message>
+        <source>%1 is already the shortcut of “%2”. Clear it there first to use it here.</source>
+        <translation>%1 ist bereits der Kurzbefehl von „%2“. Leeren Sie ihn dort zuerst, um ihn hier zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Configure Shortcuts</source>
+        <translation>Kurzbefehle einrichten</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Aktion</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>Kurzbefehl</translation>
+    </message>
+    <message>
+        <source>Component</source>
+        <translation>Komponente</translation>
+    </message>
+    <message>
+        <source>C&amp;lear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Shortcut:</source>
+        <translation>&amp;Kurzbefehl:</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>The shortcuts work now but could not be saved:
+%1</source>
+        <translation>Die Kurzbefehle gelten jetzt, konnten aber nicht gespeichert werden:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>ZoToolBarsDialog</name>
+    <message>
+        <source>— separator —</source>
+        <translation>— Trennlinie —</translation>
+    </message>
+    <message>
+        <source>Configure Tool Bars</source>
+        <translation>Werkzeugleisten einrichten</translation>
+    </message>
+    <message>
+        <source>&amp;Add →</source>
+        <translation>&amp;Hinzufügen →</translation>
+    </message>
+    <message>
+        <source>← &amp;Remove</source>
+        <translation>← &amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move &amp;Down</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Tool bar:</source>
+        <translation>&amp;Werkzeugleiste:</translation>
+    </message>
+    <message>
+        <source>A&amp;vailable actions:</source>
+        <translation>&amp;Verfügbare Aktionen:</translation>
+    </message>
+    <message>
+        <source>&amp;Current actions:</source>
+        <translation>&amp;Aktuelle Aktionen:</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>component</source>
+        <translation>Komponente</translation>
+    </message>
+    <message>
+        <source>%1 &lt;%2&gt;</source>
+        <translation>%1 &lt;%2&gt;</translation>
+    </message>
+    <message>
+        <source>The changes are shown but could not be saved:
+%1</source>
+        <translation>Die Änderungen werden angezeigt, konnten aber nicht gespeichert werden:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>ZoXmlGuiWindow</name>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>Configure Tool&amp;bars…</source>
+        <translation>&amp;Werkzeugleisten einrichten …</translation>
+    </message>
+    <message>
+        <source>Configure S&amp;hortcuts…</source>
+        <translation>&amp;Kurzbefehle einrichten …</translation>
+    </message>
+</context>
 </TS>

@@ -85,6 +85,26 @@
         <source>Add an entry to this day, e.g. “14:30 Call Sam”</source>
         <translation>Einen Termin an diesem Tag hinzufügen, z. B. „14:30 Sam anrufen“</translation>
     </message>
+    <message>
+        <source>Agenda</source>
+        <translation>Termine</translation>
+    </message>
+    <message>
+        <source>&amp;Sync with Server</source>
+        <translation>Mit dem Server &amp;abgleichen</translation>
+    </message>
+    <message>
+        <source>Sync &amp;Account...</source>
+        <translation>Abgleich&amp;konto ...</translation>
+    </message>
+    <message>
+        <source>&amp;Agenda</source>
+        <translation>&amp;Termine</translation>
+    </message>
+    <message>
+        <source>Main Toolbar</source>
+        <translation>Haupt-Werkzeugleiste</translation>
+    </message>
 </context>
 <context>
     <name>AgendaPlugin</name>
@@ -99,6 +119,14 @@
     <message>
         <source>Back Up &amp;Agenda</source>
         <translation>&amp;Termine sichern</translation>
+    </message>
+    <message>
+        <source>&amp;Sync Agenda</source>
+        <translation>Termine a&amp;bgleichen</translation>
+    </message>
+    <message>
+        <source>Sync Acc&amp;ount...</source>
+        <translation>Abgleich&amp;konto ...</translation>
     </message>
 </context>
 <context>
@@ -160,6 +188,14 @@
     <message>
         <source>Delete the note “%1”?</source>
         <translation>Die Notiz „%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>&amp;Notes</source>
+        <translation>&amp;Notizen</translation>
+    </message>
+    <message>
+        <source>Main Toolbar</source>
+        <translation>Haupt-Werkzeugleiste</translation>
     </message>
 </context>
 <context>
@@ -295,6 +331,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>Components</source>
         <translation>Komponenten</translation>
     </message>
+    <message>
+        <source>Sync Account</source>
+        <translation>Abgleichkonto</translation>
+    </message>
 </context>
 <context>
     <name>ShellWindow</name>
@@ -313,10 +353,6 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>S&amp;ync</source>
         <translation>&amp;Abgleichen</translation>
-    </message>
-    <message>
-        <source>Back up the data of every component</source>
-        <translation>Die Daten aller Komponenten sichern</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
@@ -434,6 +470,29 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus.</source>
         <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus.</translation>
     </message>
+    <message>
+        <source>Sync and back up the data of every component</source>
+        <translation>Die Daten aller Komponenten abgleichen und sichern</translation>
+    </message>
+</context>
+<context>
+    <name>Sync</name>
+    <message>
+        <source>No password store (secret service) runs on this desktop, so the password cannot be kept safely.</source>
+        <translation>Auf dieser Arbeitsumgebung läuft kein Passwortspeicher (Secret Service), daher kann das Passwort nicht sicher aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>The password store refused access to the password.</source>
+        <translation>Der Passwortspeicher hat den Zugriff auf das Passwort verweigert.</translation>
+    </message>
+    <message>
+        <source>No password is kept for this account yet.</source>
+        <translation>Für dieses Konto ist noch kein Passwort hinterlegt.</translation>
+    </message>
+    <message>
+        <source>The password store failed: %1</source>
+        <translation>Der Passwortspeicher hat einen Fehler gemeldet: %1</translation>
+    </message>
 </context>
 <context>
     <name>TasksPart</name>
@@ -465,6 +524,14 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>%1 open, %2 done</source>
         <translation>%1 offen, %2 erledigt</translation>
     </message>
+    <message>
+        <source>&amp;Tasks</source>
+        <translation>&amp;Aufgaben</translation>
+    </message>
+    <message>
+        <source>Main Toolbar</source>
+        <translation>Haupt-Werkzeugleiste</translation>
+    </message>
 </context>
 <context>
     <name>TasksPlugin</name>
@@ -479,6 +546,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>Back Up &amp;Tasks</source>
         <translation>&amp;Aufgaben sichern</translation>
+    </message>
+    <message>
+        <source>S&amp;ync Tasks</source>
+        <translation>Aufgaben ab&amp;gleichen</translation>
     </message>
 </context>
 <context>
@@ -701,6 +772,14 @@ Trotzdem schließen?</translation>
         <source>there is nothing to back up</source>
         <translation>es gibt nichts zu sichern</translation>
     </message>
+    <message>
+        <source>The synced changes</source>
+        <translation>Die abgeglichenen Änderungen</translation>
+    </message>
+    <message>
+        <source>The sync settings</source>
+        <translation>Die Abgleich-Einstellungen</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::StandaloneWindow</name>
@@ -739,6 +818,242 @@ Close anyway?</source>
 %1
 
 Trotzdem schließen?</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::Sync::AccountDialog</name>
+    <message>
+        <source>Sync Account</source>
+        <translation>Abgleichkonto</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::Sync::AccountWidget</name>
+    <message>
+        <source>https://calendar.example.org/</source>
+        <translation>https://kalender.example.org/</translation>
+    </message>
+    <message>
+        <source>Kept in your desktop&apos;s password store</source>
+        <translation>Wird im Passwortspeicher Ihrer Arbeitsumgebung aufbewahrt</translation>
+    </message>
+    <message>
+        <source>Your agenda and tasks can be kept in step with a calendar server (CalDAV) on all your devices.</source>
+        <translation>Ihre Termine und Aufgaben lassen sich über einen Kalenderserver (CalDAV) auf all Ihren Geräten abgleichen.</translation>
+    </message>
+    <message>
+        <source>&amp;Server address:</source>
+        <translation>&amp;Serveradresse:</translation>
+    </message>
+    <message>
+        <source>&amp;User name:</source>
+        <translation>&amp;Benutzername:</translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Passwort:</translation>
+    </message>
+    <message>
+        <source>Enter the address of your calendar server, for example https://calendar.example.org/.</source>
+        <translation>Geben Sie die Adresse Ihres Kalenderservers ein, zum Beispiel https://kalender.example.org/.</translation>
+    </message>
+    <message>
+        <source>Enter your user name on the server.</source>
+        <translation>Geben Sie Ihren Benutzernamen auf dem Server ein.</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::Sync::CalDavSync</name>
+    <message>
+        <source>Synced: %1 received, %2 sent, %3 removed here, %4 removed on the server.</source>
+        <translation>Abgeglichen: %1 empfangen, %2 gesendet, %3 hier entfernt, %4 auf dem Server entfernt.</translation>
+    </message>
+    <message>
+        <source>Sync failed: %1</source>
+        <translation>Abgleich fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Changed both here and on the server, both versions kept: %1.</source>
+        <translation>Sowohl hier als auch auf dem Server geändert, beide Fassungen behalten: %1.</translation>
+    </message>
+    <message>
+        <source>The server address &quot;%1&quot; is not a web address (https://...).</source>
+        <translation>Die Serveradresse „%1“ ist keine Webadresse (https://...).</translation>
+    </message>
+    <message>
+        <source>The server address must begin with https://, so that your password is not sent unprotected. Plain http:// is only used for a server on this computer.</source>
+        <translation>Die Serveradresse muss mit https:// beginnen, damit Ihr Passwort nicht ungeschützt gesendet wird. Einfaches http:// wird nur für einen Server auf diesem Rechner verwendet.</translation>
+    </message>
+    <message>
+        <source>The data file cannot be written.</source>
+        <translation>Die Datendatei kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The sync was cancelled. What was synced so far is kept.</source>
+        <translation>Der Abgleich wurde abgebrochen. Was bis dahin abgeglichen wurde, bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>The server %1 could not be found. Check its address and your network connection.</source>
+        <translation>Der Server %1 wurde nicht gefunden. Prüfen Sie seine Adresse und Ihre Netzwerkverbindung.</translation>
+    </message>
+    <message>
+        <source>The server %1 is not answering (the connection was refused). It may be stopped; try again later.</source>
+        <translation>Der Server %1 antwortet nicht (die Verbindung wurde abgelehnt). Vielleicht ist er angehalten; versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 could not be trusted (%2), so nothing was sent to it.</source>
+        <translation>Dem Zertifikat von %1 konnte nicht vertraut werden (%2), daher wurde nichts dorthin gesendet.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost while %2. Nothing was half saved: the next sync carries on from here.</source>
+        <translation>Die Verbindung zu %1 ist beim %2 abgebrochen. Nichts wurde halb gespeichert: Der nächste Abgleich macht hier weiter.</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached: %2</source>
+        <translation>%1 ist nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <source>The server %1 refused the user name or password. Check them in the sync account settings.</source>
+        <translation>Der Server %1 hat den Benutzernamen oder das Passwort abgelehnt. Prüfen Sie beides in den Einstellungen des Abgleichkontos.</translation>
+    </message>
+    <message>
+        <source>The server %1 refused %2: permission denied.</source>
+        <translation>Der Server %1 hat das %2 abgelehnt: Zugriff verweigert.</translation>
+    </message>
+    <message>
+        <source>The server %1 has nothing at %2.</source>
+        <translation>Der Server %1 hat nichts unter %2.</translation>
+    </message>
+    <message>
+        <source>The server %1 is full or refuses data this large, so %2 was not possible.</source>
+        <translation>Der Server %1 ist voll oder nimmt so große Daten nicht an, daher war das %2 nicht möglich.</translation>
+    </message>
+    <message>
+        <source>The server %1 had a problem while %2 (%3 %4). Try again later.</source>
+        <translation>Der Server %1 hatte beim %2 ein Problem (%3 %4). Versuchen Sie es später erneut.</translation>
+    </message>
+    <message>
+        <source>The server %1 refused %2 (%3 %4).</source>
+        <translation>Der Server %1 hat das %2 abgelehnt (%3 %4).</translation>
+    </message>
+    <message>
+        <source>The server %1 sent more than this program reads at once.</source>
+        <translation>Der Server %1 hat mehr gesendet, als dieses Programm auf einmal liest.</translation>
+    </message>
+    <message>
+        <source>Looking for your calendars...</source>
+        <translation>Ihre Kalender werden gesucht ...</translation>
+    </message>
+    <message>
+        <source>looking for your calendars</source>
+        <translation>Suchen nach Ihren Kalendern</translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <translation>Termine</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <source>Making a calendar for %1 on the server...</source>
+        <translation>Auf dem Server wird ein Kalender für %1 angelegt ...</translation>
+    </message>
+    <message>
+        <source>making a calendar</source>
+        <translation>Anlegen eines Kalenders</translation>
+    </message>
+    <message>
+        <source>Looking for changes on the server...</source>
+        <translation>Änderungen auf dem Server werden gesucht ...</translation>
+    </message>
+    <message>
+        <source>looking for changes</source>
+        <translation>Suchen nach Änderungen</translation>
+    </message>
+    <message>
+        <source>The server %1 sent a list of changes that cannot be read.</source>
+        <translation>Der Server %1 hat eine Liste von Änderungen gesendet, die sich nicht lesen lässt.</translation>
+    </message>
+    <message>
+        <source>The calendar %1 on the server %2 cannot be found.</source>
+        <translation>Der Kalender %1 auf dem Server %2 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Receiving changes...</source>
+        <translation>Änderungen werden empfangen ...</translation>
+    </message>
+    <message>
+        <source>receiving changes</source>
+        <translation>Empfangen von Änderungen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (removed here, changed on the server: kept)</source>
+        <translation>„%1“ (hier entfernt, auf dem Server geändert: behalten)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (removed on the server, changed here: kept)</source>
+        <translation>„%1“ (auf dem Server entfernt, hier geändert: behalten)</translation>
+    </message>
+    <message>
+        <source>Sending changes...</source>
+        <translation>Änderungen werden gesendet ...</translation>
+    </message>
+    <message>
+        <source>removing an item</source>
+        <translation>Entfernen eines Eintrags</translation>
+    </message>
+    <message>
+        <source>sending a change</source>
+        <translation>Senden einer Änderung</translation>
+    </message>
+    <message>
+        <source>receiving a change</source>
+        <translation>Empfangen einer Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::Sync::SyncRunner</name>
+    <message>
+        <source>%1: reading the password...</source>
+        <translation>%1: Das Passwort wird gelesen ...</translation>
+    </message>
+    <message>
+        <source>%1 was not synced: %2</source>
+        <translation>%1 wurde nicht abgeglichen: %2</translation>
+    </message>
+    <message>
+        <source>Sync %1</source>
+        <translation>%1 abgleichen</translation>
+    </message>
+    <message>
+        <source>Set up the account now?</source>
+        <translation>Das Konto jetzt einrichten?</translation>
+    </message>
+    <message>
+        <source>Cancel Sync</source>
+        <translation>Abgleich abbrechen</translation>
+    </message>
+    <message>
+        <source>%1: %2 (%3 of %4)</source>
+        <translation>%1: %2 (%3 von %4)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>user name or password</source>
+        <translation>Benutzernamen oder das Passwort</translation>
+    </message>
+    <message>
+        <source>These were changed both here and on the server. Both versions are kept, so that nothing is lost; remove the one you do not want:
+
+%1</source>
+        <translation>Diese Einträge wurden sowohl hier als auch auf dem Server geändert. Beide Fassungen bleiben erhalten, damit nichts verloren geht; entfernen Sie die, die Sie nicht möchten:
+
+%1</translation>
     </message>
 </context>
 <context>

@@ -92,17 +92,19 @@ public:
         QAction *account = addPartAction(
             this, QStringLiteral("agenda_sync_account"), QStringLiteral("preferences-system"), tr("Sync &Account..."));
         connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(widget()); });
+        // The menu titles are translated with the rest of the component's texts.
         setXML(QStringLiteral(
             "<gui name=\"vantrel_agenda_part\">"
-            "<MenuBar><Menu name=\"agenda\"><text>&amp;Agenda</text>"
+            "<MenuBar><Menu name=\"agenda\"><text>%1</text>"
             "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"
             "<Action name=\"agenda_previous\"/><Action name=\"agenda_today\"/><Action name=\"agenda_next\"/>"
             "<Separator/><Action name=\"agenda_sync_now\"/><Action name=\"agenda_sync_account\"/>"
             "</Menu></MenuBar>"
-            "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
+            "<ToolBar name=\"mainToolBar\"><text>%2</text>"
             "<Action name=\"agenda_new\"/><Action name=\"agenda_delete\"/><Separator/>"
             "<Action name=\"agenda_previous\"/><Action name=\"agenda_today\"/><Action name=\"agenda_next\"/>"
-            "</ToolBar></gui>"));
+            "</ToolBar></gui>")
+                   .arg(tr("&Agenda").toHtmlEscaped(), tr("Main Toolbar").toHtmlEscaped()));
 
         connect(m_input, &QLineEdit::returnPressed, this, &AgendaPart::addFromInput);
         connect(addButton, &QPushButton::clicked, this, &AgendaPart::addFromInput);

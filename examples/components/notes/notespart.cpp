@@ -86,12 +86,14 @@ public:
             top->show();
         });
 
+        // The menu titles are translated with the rest of the component's texts.
         setXML(QStringLiteral("<gui name=\"vantrel_notes_part\">"
-                              "<MenuBar><Menu name=\"notes\"><text>&amp;Notes</text>"
+                              "<MenuBar><Menu name=\"notes\"><text>%1</text>"
                               "<Action name=\"notes_new\"/><Action name=\"notes_delete\"/></Menu></MenuBar>"
-                              "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
+                              "<ToolBar name=\"mainToolBar\"><text>%2</text>"
                               "<Action name=\"notes_new\"/><Action name=\"notes_delete\"/>"
-                              "<Action name=\"notes_keep_above\"/></ToolBar></gui>"));
+                              "<Action name=\"notes_keep_above\"/></ToolBar></gui>")
+                   .arg(tr("&Notes").toHtmlEscaped(), tr("Main Toolbar").toHtmlEscaped()));
 
         // Typing is saved half a second after the last key, and at once when
         // another note is chosen or the part goes away.

@@ -63,13 +63,15 @@ public:
         m_clearAction = addPartAction(
             this, QStringLiteral("tasks_clear_done"), QStringLiteral("edit-clear-all"), tr("&Remove Completed"));
         connect(m_clearAction, &QAction::triggered, this, &TasksPart::removeCompleted);
+        // The menu titles are translated with the rest of the component's texts.
         setXML(QStringLiteral("<gui name=\"vantrel_tasks_part\">"
-                              "<MenuBar><Menu name=\"tasks\"><text>&amp;Tasks</text>"
+                              "<MenuBar><Menu name=\"tasks\"><text>%1</text>"
                               "<Action name=\"tasks_new\"/><Action name=\"tasks_delete\"/><Separator/>"
                               "<Action name=\"tasks_clear_done\"/></Menu></MenuBar>"
-                              "<ToolBar name=\"mainToolBar\"><text>Main Toolbar</text>"
+                              "<ToolBar name=\"mainToolBar\"><text>%2</text>"
                               "<Action name=\"tasks_new\"/><Action name=\"tasks_delete\"/>"
-                              "<Action name=\"tasks_clear_done\"/></ToolBar></gui>"));
+                              "<Action name=\"tasks_clear_done\"/></ToolBar></gui>")
+                   .arg(tr("&Tasks").toHtmlEscaped(), tr("Main Toolbar").toHtmlEscaped()));
 
         connect(m_input, &QLineEdit::returnPressed, this, &TasksPart::addFromInput);
         connect(addButton, &QPushButton::clicked, this, &TasksPart::addFromInput);

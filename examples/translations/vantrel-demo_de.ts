@@ -1044,10 +1044,6 @@ Trotzdem schließen?</translation>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>user name or password</source>
-        <translation>Benutzernamen oder das Passwort</translation>
-    </message>
-    <message>
         <source>These were changed both here and on the server. Both versions are kept, so that nothing is lost; remove the one you do not want:
 
 %1</source>

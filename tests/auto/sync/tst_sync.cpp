@@ -244,6 +244,8 @@ private Q_SLOTS:
         QVERIFY(finished.count() == 1 || finished.wait(60000));
         QCOMPARE(finished.at(0).at(0).toBool(), false);
         QVERIFY2(sync.errorString().contains(words), qPrintable(sync.errorString()));
+        // Only a refused password sends the user back to the account.
+        QCOMPARE(sync.credentialsRefused(), password == QLatin1String("wrong"));
         QVERIFY(sync.summary().startsWith(QStringLiteral("Sync failed")));
         QCOMPARE(store.pendingChanges().size(), 1);
         QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Stays here") });

@@ -225,6 +225,11 @@ QString CalDavSync::errorString() const
     return m_error;
 }
 
+bool CalDavSync::credentialsRefused() const
+{
+    return m_credentialsRefused;
+}
+
 QStringList CalDavSync::conflicts() const
 {
     return m_conflicts;
@@ -258,6 +263,7 @@ void CalDavSync::start()
     m_cancelled = false;
     m_lookedAgain = false;
     m_error.clear();
+    m_credentialsRefused = false;
     m_conflicts.clear();
     m_statistics = Statistics();
     const QUrl &url = m_account.url;
@@ -403,6 +409,7 @@ bool CalDavSync::failed(QNetworkReply *reply, const QString &what, QList<int> ac
         }
         return false;
     }
+    m_credentialsRefused = status == 401;
     fail(describe(reply, what));
     return true;
 }

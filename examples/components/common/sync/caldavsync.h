@@ -62,6 +62,8 @@ public:
     bool isRunning() const;
     /*! Why the last sync failed, in words for the user; empty when it succeeded. */
     QString errorString() const;
+    /*! Whether the last sync failed because the server refused the user name or password. */
+    bool credentialsRefused() const;
     /*! The items that were changed on both sides (or removed on one and changed on the other), by title. */
     QStringList conflicts() const;
     Statistics statistics() const;
@@ -121,6 +123,7 @@ private:
     bool m_cancelled = false;
     bool m_lookedAgain = false;
     QString m_error;
+    bool m_credentialsRefused = false;
     QStringList m_conflicts;
     QStringList m_sslErrors;
     Statistics m_statistics;

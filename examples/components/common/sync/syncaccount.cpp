@@ -272,7 +272,7 @@ void SyncRunner::finish(bool)
 {
     const QString summary = m_sync->summary();
     const QStringList conflicts = m_sync->conflicts();
-    const bool refused = m_sync->errorString().contains(tr("user name or password"));
+    const bool refused = m_sync->credentialsRefused();
     m_sync->deleteLater();
     m_sync = nullptr;
     m_store->deleteLater();

@@ -116,13 +116,13 @@ struct Option
 std::vector<Option> programOptions()
 {
     std::vector<Option> options;
-    const std::string spec = VANTREL_LAUNCHER_OPTIONS;
+    const std::string declared = VANTREL_LAUNCHER_OPTIONS;
     size_t start = 0;
-    while (start < spec.size()) {
-        size_t end = spec.find(',', start);
+    while (start < declared.size()) {
+        size_t end = declared.find(',', start);
         if (end == std::string::npos)
-            end = spec.size();
-        std::string entry = spec.substr(start, end - start);
+            end = declared.size();
+        std::string entry = declared.substr(start, end - start);
         start = end + 1;
         if (entry.empty())
             continue;

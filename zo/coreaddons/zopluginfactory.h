@@ -19,6 +19,8 @@ QT_END_NAMESPACE
 /*! The interface id a plugin file's root object declares with Q_PLUGIN_METADATA. */
 #define ZoPluginFactory_iid "org.vantrel.ZoPluginFactory"
 
+class ZoPluginFactoryPrivate;
+
 /*!
  * \brief The root object of a plugin file: creates the objects the plugin
  * offers.
@@ -40,7 +42,6 @@ QT_END_NAMESPACE
  * (whose factory offers a VantrelInterface::Plugin, loaded by the shell).
  * A loaded plugin file stays loaded for the life of the process.
  */
-class ZoPluginFactoryPrivate;
 
 class ZOCOREADDONS_EXPORT ZoPluginFactory : public QObject
 {

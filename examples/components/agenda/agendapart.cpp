@@ -131,8 +131,11 @@ public:
                 m_input->setText(text);
                 m_input->setFocus();
             }
+            m_unsaved = text;
             return QString();
         }
+        if (text == m_unsaved)
+            m_unsaved.clear();
         showDate(Agenda::date(entry));
         if (widget()) {
             for (int row = 0; row < m_list->count(); ++row) {
@@ -157,6 +160,24 @@ public:
     Q_INVOKABLE QString shownDate() const { return m_shown.toString(Qt::ISODate); }
 
     Q_INVOKABLE QString problem() const { return m_store->problem(); }
+
+    /*!
+     * Saves the text that a failed save left in the entry line, if it is
+     * still there: what the shell does before closing. False when it still
+     * cannot be saved (problem() says why).
+     */
+    Q_INVOKABLE bool flush()
+    {
+        if (m_unsaved.isEmpty() || (widget() && m_input->text() != m_unsaved)) {
+            m_unsaved.clear();
+            return true;
+        }
+        if (addEntry(m_unsaved).isEmpty())
+            return false;
+        if (widget())
+            m_input->clear();
+        return true;
+    }
 
 public Q_SLOTS:
     /*! Shows the entries of \a day. */
@@ -226,6 +247,8 @@ private:
     }
 
     ItemStore *m_store;
+    /*! The text of the last addition that could not be saved, kept for flush(). */
+    QString m_unsaved;
     QDate m_today;
     QDate m_shown;
     QLabel *m_banner = nullptr;

@@ -111,8 +111,11 @@ public:
                 m_input->setText(title);
                 m_input->setFocus();
             }
+            m_unsaved = title;
             return QString();
         }
+        if (title == m_unsaved)
+            m_unsaved.clear();
         return id;
     }
 
@@ -127,6 +130,24 @@ public:
     }
 
     Q_INVOKABLE QString problem() const { return m_store->problem(); }
+
+    /*!
+     * Saves the text that a failed save left in the entry line, if it is
+     * still there: what the shell does before closing. False when it still
+     * cannot be saved (problem() says why).
+     */
+    Q_INVOKABLE bool flush()
+    {
+        if (m_unsaved.isEmpty() || (widget() && m_input->text() != m_unsaved)) {
+            m_unsaved.clear();
+            return true;
+        }
+        if (addTask(m_unsaved).isEmpty())
+            return false;
+        if (widget())
+            m_input->clear();
+        return true;
+    }
 
 public Q_SLOTS:
     /*! Puts the cursor in the line that adds a task. */
@@ -195,6 +216,8 @@ private:
     }
 
     ItemStore *m_store;
+    /*! The text of the last addition that could not be saved, kept for flush(). */
+    QString m_unsaved;
     QLabel *m_banner = nullptr;
     QLineEdit *m_input = nullptr;
     QListWidget *m_list = nullptr;

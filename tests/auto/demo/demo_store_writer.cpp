@@ -95,16 +95,11 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
         say(QStringLiteral("kept: ") + text);
     say(QStringLiteral("stored: %1").arg(ItemStore(kind).count()));
     if (fillTo >= 0) {
-        // Room again: what was kept is saved as the user would save it, by
-        // the next save of the notes or by adding the entry line again.
+        // Room again: what was kept is saved by the part's next save, which
+        // the shell also asks for before it closes.
         QFile::remove(ItemStore::dataDirectory() + QStringLiteral("/filler"));
         bool saved = false;
-        if (kind == QLatin1String("notes"))
-            QMetaObject::invokeMethod(part, "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
-        else if (!kept.isEmpty())
-            QMetaObject::invokeMethod(
-                part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, kept.constFirst()));
-        saved = saved || !id.isEmpty();
+        QMetaObject::invokeMethod(part, "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
         say(QStringLiteral("saved later: %1, stored: %2")
                 .arg(saved ? QStringLiteral("yes") : QStringLiteral("no"))
                 .arg(ItemStore(kind).count()));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "componentplugins.h"
+#include "componentplugins_p.h"
 #include "vantrelinterface_log.h"
 
 #include <QtCore/QCoreApplication>
@@ -54,12 +55,18 @@ QStringList componentPluginFolders()
     return folders;
 }
 
-QList<ZoPluginMetaData> installedComponentPlugins()
+void addComponentPluginFoldersToLibraryPaths()
 {
     const QStringList folders = componentPluginFolders();
     // Prepended last folder first, so that the first folder is searched first.
     for (auto it = folders.crbegin(); it != folders.crend(); ++it)
         QCoreApplication::addLibraryPath(*it);
+}
+
+QList<ZoPluginMetaData> installedComponentPlugins()
+{
+    addComponentPluginFoldersToLibraryPaths();
+    const QStringList folders = componentPluginFolders();
 
     QList<ZoPluginMetaData> found;
     QStringList ids;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "pimuniqueapplication.h"
 #include "busprotocol_p.h"
-#include "componentplugins.h"
 #include "freedesktopapplication_p.h"
+#include "plugin/componentplugins_p.h"
 #include "vantrelinterface_log.h"
 
 #include <Zo/zoaboutdata.h>
@@ -222,9 +222,7 @@ PimUniqueApplication::PimUniqueApplication(int &argc, char **argv[])
 {
     // An installed component's program is in bin/ and its part in the
     // library's plug-in folder: make that folder one Qt looks in.
-    const QStringList folders = componentPluginFolders();
-    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
-        QCoreApplication::addLibraryPath(*it);
+    addComponentPluginFoldersToLibraryPaths();
 
 #ifdef Q_OS_WIN
     // A program started from a console writes there; one started otherwise

@@ -20,7 +20,9 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -449,7 +451,9 @@ void tst_ZoXmlGui::badLocalFile_data()
 {
     QTest::addColumn<QString>("kind");
 
+#ifdef Q_OS_UNIX
     QTest::newRow("FIFO") << QStringLiteral("fifo");
+#endif
     QTest::newRow("directory") << QStringLiteral("directory");
     QTest::newRow("empty") << QStringLiteral("empty");
     QTest::newRow("only white space") << QStringLiteral("blank");
@@ -471,7 +475,9 @@ void tst_ZoXmlGui::badLocalFile()
     QVERIFY(writeFile(defaultFile, versioned(QStringLiteral("1"), { QStringLiteral("a"), QStringLiteral("b") })));
 
     if (kind == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(localFile).constData(), 0600), 0);
+#endif
     } else if (kind == QLatin1String("directory")) {
         QVERIFY(QDir().mkpath(localFile));
     } else if (kind == QLatin1String("empty")) {

@@ -5,7 +5,11 @@ function(vantrel_strict_target target)
     target_compile_definitions(${target} PRIVATE
         QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_FOREACH
         QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_KEYWORDS)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra)
+    endif()
 endfunction()
 
 # Copies public headers into build/include/<dir>/ so that in-tree code

@@ -15,7 +15,7 @@ namespace VantrelInterface
  * files: the default file, written from the part's document less the hidden
  * tool bar actions, and the local file, which is only named.
  */
-class Plugin::PluginPrivate
+class Q_DECL_HIDDEN Plugin::PluginPrivate
 {
 public:
     /*!

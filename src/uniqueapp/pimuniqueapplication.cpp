@@ -37,7 +37,7 @@
 
 using namespace VantrelInterface;
 
-class PimUniqueApplication::PimUniqueApplicationPrivate
+class Q_DECL_HIDDEN PimUniqueApplication::PimUniqueApplicationPrivate
 {
 public:
     /*! Keeps a web engine in the program from installing its own crash handler. */

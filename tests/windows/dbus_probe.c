@@ -89,7 +89,7 @@ static int serve(const char *name, int seconds)
     result = dbus_bus_request_name(connection, name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
     if (result != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
         fprintf(stderr, "dbus_probe: cannot own %s: %s\n", name,
-                dbus_error_is_set(&error) ? error.message : "the name has another owner");
+            dbus_error_is_set(&error) ? error.message : "the name has another owner");
         dbus_error_free(&error);
         return 1;
     }

@@ -118,9 +118,12 @@ void tst_ZoXmlGui::destroyedClientLeavesFactory()
     QList<ZoXMLGUIClient *> removed;
     connect(factory, &ZoXMLGUIFactory::clientRemoved, this, [&removed](ZoXMLGUIClient *gone) { removed.append(gone); });
 
+    // Compared by address only: the client is gone.
+    const auto address = reinterpret_cast<quintptr>(client);
     delete client;
-    QCOMPARE(removed, QList<ZoXMLGUIClient *> { client });
-    QVERIFY(!factory->clients().contains(client));
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(reinterpret_cast<quintptr>(removed.first()), address);
+    QVERIFY(!factory->clients().contains(removed.first()));
     QCOMPARE(factory->clients().size(), 1); // the window itself
     // Its tool bar went with it, and rebuilding touches nothing of it.
     QVERIFY(!window.toolBar(QStringLiteral("mainToolBar")));

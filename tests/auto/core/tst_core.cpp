@@ -31,7 +31,7 @@ const QString s_category = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "pim.
 
 QString pluginPath(const char *name)
 {
-    return QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QLatin1String(name) + QLatin1String(".so"));
+    return QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QLatin1String(name) + QLatin1String(VANTREL_TEST_PLUGIN_SUFFIX));
 }
 
 // Messages of the library's and the plugin framework's categories, as
@@ -133,9 +133,9 @@ QByteArray tst_Core::library(const QString &name) const
     if (name == QLatin1String("notpart"))
         return pluginPath("tst_core_notpartplugin").toLatin1();
     if (name == QLatin1String("missing"))
-        return m_dir.filePath(QStringLiteral("missing.so")).toLatin1();
+        return m_dir.filePath(QStringLiteral("missing" VANTREL_TEST_PLUGIN_SUFFIX)).toLatin1();
     if (name == QLatin1String("utf8"))
-        return m_dir.filePath(QStringLiteral("m\u00e4rchen.so")).toUtf8();
+        return m_dir.filePath(QStringLiteral("m\u00e4rchen" VANTREL_TEST_PLUGIN_SUFFIX)).toUtf8();
     if (name.isEmpty())
         return name.isNull() ? QByteArray() : QByteArray("");
     return m_dir.filePath(name).toLatin1();
@@ -403,7 +403,7 @@ void tst_Core::logging_data()
     QTest::newRow("debug, null name") << debugOn << QStringList { QString() }
                                       << QStringList { libraryMessage('D', QString()), creating, nullWarning };
     // The message decodes the name as UTF-8; the plugin file name takes its bytes as Latin-1.
-    const QByteArray utf8Name = m_dir.filePath(QStringLiteral("m\u00e4rchen.so")).toUtf8();
+    const QByteArray utf8Name = m_dir.filePath(QStringLiteral("m\u00e4rchen" VANTREL_TEST_PLUGIN_SUFFIX)).toUtf8();
     QTest::newRow("debug, non-ASCII name")
         << debugOn << QStringList { QStringLiteral("utf8") }
         << QStringList { libraryMessage('D', QString::fromUtf8(utf8Name)), creating,

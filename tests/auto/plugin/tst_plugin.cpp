@@ -118,13 +118,15 @@ private Q_SLOTS:
 private:
     QString guiFile(const char *kind, const QString &base) const
     {
-        return m_dataDir->path() + QLatin1String("/vantrel/") + QLatin1String(kind) + QLatin1Char('-') + base
+        return m_dataPath + QLatin1String("/vantrel/") + QLatin1String(kind) + QLatin1Char('-') + base
             + QLatin1String(".rc");
     }
     QString defaultFile(const QString &base) const { return guiFile("default", base); }
     QString localFile(const QString &base) const { return guiFile("local", base); }
 
     std::unique_ptr<QTemporaryDir> m_dataDir;
+    /*! The data folder the plug-in writes to, empty at the start of each test function. */
+    QString m_dataPath;
     std::unique_ptr<RecordingHost> m_core;
 };
 
@@ -132,10 +134,20 @@ void tst_Plugin::init()
 {
     // A fresh data directory for every test function: the files of one test
     // must not satisfy the checks of the next.
+#ifdef Q_OS_WIN
+    // Windows takes the data folder from the system, not the environment:
+    // the test mode's own folder stands in, emptied first.
+    QStandardPaths::setTestModeEnabled(true);
+    m_dataPath = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QVERIFY(QDir(m_dataPath).removeRecursively());
+    QVERIFY(QDir().mkpath(m_dataPath));
+#else
     m_dataDir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dataDir->isValid(), qPrintable(m_dataDir->errorString()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir->path()));
-    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), m_dataDir->path());
+    m_dataPath = m_dataDir->path();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataPath));
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), m_dataPath);
+#endif
     m_core = std::make_unique<RecordingHost>();
     QVERIFY(m_core->factory());
 }
@@ -144,6 +156,9 @@ void tst_Plugin::cleanup()
 {
     m_core.reset();
     m_dataDir.reset();
+#ifdef Q_OS_WIN
+    QDir(m_dataPath).removeRecursively();
+#endif
 }
 
 void tst_Plugin::construction_data()
@@ -306,7 +321,7 @@ void tst_Plugin::partDeletedOutsideIsForgottenAndRebuilt()
     plugin.aboutToSelect();
     QCOMPARE(plugin.selectCalls, 1);
     QCOMPARE(plugin.buildCalls, 0);
-    QVERIFY(QDir(m_dataDir->path()).isEmpty());
+    QVERIFY(QDir(m_dataPath).isEmpty());
 
     QPointer<ZoParts::Part> first = plugin.part();
     QVERIFY2(first, qPrintable(m_core->lastErrorMessage()));
@@ -386,7 +401,7 @@ void tst_Plugin::loadPartAsksTheHostAndKeepsNothing()
     QVERIFY2(loaded, qPrintable(m_core->lastErrorMessage()));
     QCOMPARE(plugin.buildCalls, 0);
     QVERIFY(m_core->created.isEmpty());
-    QVERIFY(QDir(m_dataDir->path()).isEmpty());
+    QVERIFY(QDir(m_dataPath).isEmpty());
 
     // The host hands out the part it registered; part() then keeps it.
     plugin.builder = loadFixture;
@@ -490,7 +505,7 @@ void tst_Plugin::shellToolBarLacksHiddenActions()
     QFETCH(QStringList, expectedToolBar);
 
     if (!localFileContent.isEmpty()) {
-        QVERIFY(QDir().mkpath(m_dataDir->path() + QLatin1String("/vantrel")));
+        QVERIFY(QDir().mkpath(m_dataPath + QLatin1String("/vantrel")));
         QVERIFY(writeFile(localFile(QStringLiteral("abc")), localFileContent));
     }
     TestPlugin plugin(m_core.get(), "abc");
@@ -527,7 +542,7 @@ void tst_Plugin::noGuiFilesWithoutPluginName()
     QCOMPARE(toolBarActions(part->domDocument()), allFixtureActions);
     QVERIFY(part->xmlFile().isEmpty());
     QVERIFY(part->localXMLFile().isEmpty());
-    QVERIFY(QDir(m_dataDir->path()).isEmpty());
+    QVERIFY(QDir(m_dataPath).isEmpty());
 }
 
 void tst_Plugin::aboutToSelect_data()
@@ -584,7 +599,7 @@ void tst_Plugin::unwritableDataDirectory()
 {
     // A regular file where the directory should be: neither the directory nor
     // the file in it can be made, whatever the user's rights.
-    const QString blocker = m_dataDir->path() + QLatin1String("/vantrel");
+    const QString blocker = m_dataPath + QLatin1String("/vantrel");
     QVERIFY(writeFile(blocker, "not a directory"));
     const QString file = defaultFile(QStringLiteral("abc"));
     const QByteArray warning = QByteArray("error writing to \"") + QFile::encodeName(file) + '"';

@@ -20,7 +20,7 @@ namespace
 {
 QString pluginPath(const char *name)
 {
-    return QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QLatin1String(name) + QLatin1String(".so"));
+    return QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QLatin1String(name) + QLatin1String(VANTREL_TEST_PLUGIN_SUFFIX));
 }
 
 QObject *rootObject(const char *name)
@@ -75,7 +75,7 @@ private:
 void tst_ZoPlugin::initTestCase()
 {
     QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
-    QFile text(m_dir.filePath(QStringLiteral("notaplugin.so")));
+    QFile text(m_dir.filePath(QStringLiteral("notaplugin" VANTREL_TEST_PLUGIN_SUFFIX)));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("this is not a shared library\n");
     text.close();
@@ -125,12 +125,12 @@ void tst_ZoPlugin::loadFactory_data()
     QTest::addColumn<QString>("errorStart");
 
     QTest::newRow("factory") << pluginPath("tst_core_partplugin") << ZoPluginFactory::NO_PLUGIN_ERROR << QString();
-    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.so")) << ZoPluginFactory::INVALID_PLUGIN
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing" VANTREL_TEST_PLUGIN_SUFFIX)) << ZoPluginFactory::INVALID_PLUGIN
                                   << QStringLiteral("Could not find plugin ");
-    QTest::newRow("text file") << m_dir.filePath(QStringLiteral("notaplugin.so")) << ZoPluginFactory::INVALID_PLUGIN
+    QTest::newRow("text file") << m_dir.filePath(QStringLiteral("notaplugin" VANTREL_TEST_PLUGIN_SUFFIX)) << ZoPluginFactory::INVALID_PLUGIN
                                << QStringLiteral("Could not load plugin from ");
     QTest::newRow("shared library that is no plugin")
-        << QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QStringLiteral("libZoCoreAddons.so"))
+        << QStringLiteral(VANTREL_TEST_ZOCOREADDONS_FILE)
         << ZoPluginFactory::INVALID_PLUGIN << QStringLiteral("Could not load plugin from ");
     QTest::newRow("root object is no factory")
         << pluginPath("tst_zo_notfactoryplugin") << ZoPluginFactory::INVALID_FACTORY << QStringLiteral("The plugin ");

@@ -11,6 +11,7 @@
 #include <Zo/zoxmlguifactory.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
@@ -31,7 +32,10 @@ const QString s_category = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "pim.
 
 QString pluginPath(const char *name)
 {
-    return QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QLatin1String(name) + QLatin1String(VANTREL_TEST_PLUGIN_SUFFIX));
+    // Absolute as the system writes it (under Wine the build's folders are on drive Z:).
+    return QFileInfo(QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR))
+                         .filePath(QLatin1String(name) + QLatin1String(VANTREL_TEST_PLUGIN_SUFFIX)))
+        .absoluteFilePath();
 }
 
 // Messages of the library's and the plugin framework's categories, as
@@ -112,8 +116,15 @@ void tst_Core::initTestCase()
     QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     // Copies of the part plugin under names that differ only in case or by a
     // trailing space: each is a real plugin file, and each name its own key.
-    for (const QString &name : { QStringLiteral("part"), QStringLiteral("PART"), QStringLiteral("part ") }) {
-        QVERIFY(QFile::copy(pluginPath("tst_core_partplugin"), m_dir.filePath(name)));
+    // Windows loads a name without extension from the file with ".dll" added,
+    // and its file names ignore case: "PART" is served by the file of "part".
+#ifdef Q_OS_WIN
+    const QStringList files { QStringLiteral("part.dll"), QStringLiteral("part .dll") };
+#else
+    const QStringList files { QStringLiteral("part"), QStringLiteral("PART"), QStringLiteral("part ") };
+#endif
+    for (const QString &file : files) {
+        QVERIFY(QFile::copy(pluginPath("tst_core_partplugin"), m_dir.filePath(file)));
     }
     QVERIFY(QFile::exists(pluginPath("tst_core_notpartplugin")));
 }

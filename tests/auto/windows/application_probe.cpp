@@ -4,10 +4,13 @@
 //   vantrel_application_probe           makes a PimUniqueApplication
 //   vantrel_application_probe --plain   makes a plain QApplication, for the
 //                                       platform's own style
-//   vantrel_application_probe --relay   starts the probe again, without
-//                                       options, with this process's standard
-//                                       streams; being a GUI program with no
-//                                       console, it is a parent without one
+//   vantrel_application_probe --relay-with-console
+//   vantrel_application_probe --relay-without-console
+//                                       a parent for the probe: gives up any
+//                                       console it was handed, makes one of its
+//                                       own or not, and starts the probe
+//                                       without options and without a console,
+//                                       with this process's standard streams
 // The probe writes a JSON object to the file VANTREL_PROBE_REPORT names: whether
 // it is attached to a console, its style and its default font; then
 // "probe-stdout" on standard output and "probe-stderr" on standard error.
@@ -29,19 +32,27 @@
 
 namespace
 {
-int relay()
+int relay(bool withConsole)
 {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    FreeConsole();
+    if (withConsole && !AllocConsole())
+        return 22;
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring commandLine = L"\"" + std::wstring(path) + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
     PROCESS_INFORMATION child = {};
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
+    // Without a console of its own, whatever the system would hand a child.
+    if (!CreateProcessW(
+            nullptr, &commandLine[0], nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr, &startup, &child))
         return 20;
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD status = 21;
@@ -64,8 +75,10 @@ bool attachedToConsole()
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--relay") == 0)
-        return relay();
+    if (argc > 1 && std::strcmp(argv[1], "--relay-with-console") == 0)
+        return relay(true);
+    if (argc > 1 && std::strcmp(argv[1], "--relay-without-console") == 0)
+        return relay(false);
 
     std::unique_ptr<QApplication> app;
     if (argc > 1 && std::strcmp(argv[1], "--plain") == 0)

@@ -9,7 +9,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
-#include <windows.h>
 
 using namespace UniqueAppTest;
 
@@ -50,16 +49,6 @@ ProbeRun runProbe(const QStringList &arguments, const QList<QPair<QString, QStri
     run.report = QJsonDocument::fromJson(file.readAll()).object();
     return run;
 }
-
-bool hasConsole()
-{
-    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, 0, nullptr);
-    if (console == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(console);
-    return true;
-}
 }
 
 class tst_WindowsApplication : public QObject
@@ -81,16 +70,15 @@ void tst_WindowsApplication::consoleOfParent_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("attached");
 
-    QTest::newRow("parent with a console") << QStringList() << true;
-    QTest::newRow("parent without one") << QStringList { QStringLiteral("--relay") } << false;
+    // The probe is started without a console by a parent with or without one.
+    QTest::newRow("parent with a console") << QStringList { QStringLiteral("--relay-with-console") } << true;
+    QTest::newRow("parent without one") << QStringList { QStringLiteral("--relay-without-console") } << false;
 }
 
 void tst_WindowsApplication::consoleOfParent()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, attached);
-    if (attached && !hasConsole())
-        QVERIFY(AllocConsole());
 
     const ProbeRun run = runProbe(arguments);
     QVERIFY2(run.error.isEmpty(), qPrintable(run.error));

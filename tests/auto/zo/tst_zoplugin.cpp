@@ -6,6 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QPluginLoader>
 #include <QtCore/QPointer>
@@ -20,7 +21,10 @@ namespace
 {
 QString pluginPath(const char *name)
 {
-    return QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR)).filePath(QLatin1String(name) + QLatin1String(VANTREL_TEST_PLUGIN_SUFFIX));
+    // Absolute as the system writes it (under Wine the build's folders are on drive Z:).
+    return QFileInfo(QDir(QStringLiteral(VANTREL_TEST_PLUGIN_DIR))
+                         .filePath(QLatin1String(name) + QLatin1String(VANTREL_TEST_PLUGIN_SUFFIX)))
+        .absoluteFilePath();
 }
 
 QObject *rootObject(const char *name)

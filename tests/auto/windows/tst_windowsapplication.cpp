@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // PimUniqueApplication on Windows: the console of the parent process, the
-// style and font steps, and a start where no session bus can be had.
+// style and font steps, a start where no session bus can be had, and the
+// hand-over of a later start on the session bus.
 #include "uniqueapptestsupport.h"
 
 #include <QtCore/QJsonDocument>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void styleAndFont_data();
     void styleAndFont();
     void startWithoutSessionBus();
+    void laterStartHandsOver();
 };
 
 // A GUI program started from a console writes to that console; started by a
@@ -139,6 +141,31 @@ void tst_WindowsApplication::startWithoutSessionBus()
         const QString said = handshake(process, &error);
         QVERIFY2(said.startsWith(QLatin1String("instance ")), qPrintable(said + error));
     }
+}
+
+// On the session bus a later start hands its command line to the running
+// instance and ends.
+void tst_WindowsApplication::laterStartHandsOver()
+{
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(),
+        qPrintable(QStringLiteral("no session bus: ") + QDBusConnection::sessionBus().lastError().message()));
+    QTemporaryDir dir;
+    const QString app = uniqueAppName("handover");
+    const QString log = dir.filePath(QStringLiteral("log.jsonl"));
+    Processes processes;
+    QString error;
+    const QString first = handshake(processes.start(app, log), &error);
+    QVERIFY2(first.startsWith(QLatin1String("instance ")), qPrintable(first + error));
+
+    QProcess *later = processes.start(app, log, { QStringLiteral("from-later-start") });
+    const QString said = handshake(later, &error);
+    QVERIFY2(said.startsWith(QLatin1String("handed-over ")), qPrintable(said + error));
+    QVERIFY(later->state() == QProcess::NotRunning || later->waitForFinished(30000));
+    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later->exitCode(), 0);
+    const QList<QJsonObject> activations = waitForActivations(log, 2);
+    QCOMPARE(activations.size(), 2);
+    QVERIFY(args(activations.last()).contains(QStringLiteral("from-later-start")));
 }
 
 QTEST_MAIN(tst_WindowsApplication)

@@ -10,7 +10,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
-
 using namespace UniqueAppTest;
 
 namespace
@@ -108,7 +107,8 @@ void tst_WindowsApplication::styleAndFont()
     QString expectedStyle = QStringLiteral("tovenna");
     QList<QPair<QString, QString>> extra;
     if (installed) {
-        extra.append({ QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VANTREL_TEST_PLUGIN_DIR "/windows-test-plugins") });
+        extra.append(
+            { QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VANTREL_TEST_PLUGIN_DIR "/windows-test-plugins") });
     } else {
         const ProbeRun plain = runProbe({ QStringLiteral("--plain") });
         QVERIFY2(plain.error.isEmpty(), qPrintable(plain.error));

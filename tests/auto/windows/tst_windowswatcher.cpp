@@ -52,8 +52,8 @@ void tst_WindowsWatcher::processOfTheExecutable_data()
         << QStringLiteral("vantrel_unique_helper") << QStringLiteral("program") << true;
     QTest::newRow("a program of another file owns the name")
         << uniqueAppName("other") << QStringLiteral("program") << false;
-    QTest::newRow("this process owns the name") << QStringLiteral("tst_windowswatcher") << QStringLiteral("self")
-                                                << false;
+    QTest::newRow("this process owns the name")
+        << QStringLiteral("tst_windowswatcher") << QStringLiteral("self") << false;
 }
 
 void tst_WindowsWatcher::processOfTheExecutable()
@@ -67,8 +67,7 @@ void tst_WindowsWatcher::processOfTheExecutable()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (owner == QLatin1String("program")) {
         QString error;
-        const QString said
-            = handshake(processes.start(component, dir.filePath(QStringLiteral("log.jsonl"))), &error);
+        const QString said = handshake(processes.start(component, dir.filePath(QStringLiteral("log.jsonl"))), &error);
         QVERIFY2(said.startsWith(QLatin1String("instance ")), qPrintable(said + error));
     } else {
         QVERIFY(bus.registerService(serviceName(component)));

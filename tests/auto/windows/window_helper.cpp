@@ -24,8 +24,8 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 HWND makeWindow(bool visible)
 {
-    HWND window = CreateWindowExW(0, L"VantrelWindowHelper", L"window helper", WS_OVERLAPPEDWINDOW, 40, 40, 200,
-        120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, L"VantrelWindowHelper", L"window helper", WS_OVERLAPPEDWINDOW, 40, 40, 200, 120,
+        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window && visible)
         ShowWindow(window, SW_SHOWNOACTIVATE);
     return window;

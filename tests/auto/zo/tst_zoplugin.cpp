@@ -6,8 +6,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPluginLoader>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
@@ -129,13 +129,13 @@ void tst_ZoPlugin::loadFactory_data()
     QTest::addColumn<QString>("errorStart");
 
     QTest::newRow("factory") << pluginPath("tst_core_partplugin") << ZoPluginFactory::NO_PLUGIN_ERROR << QString();
-    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing" VANTREL_TEST_PLUGIN_SUFFIX)) << ZoPluginFactory::INVALID_PLUGIN
-                                  << QStringLiteral("Could not find plugin ");
-    QTest::newRow("text file") << m_dir.filePath(QStringLiteral("notaplugin" VANTREL_TEST_PLUGIN_SUFFIX)) << ZoPluginFactory::INVALID_PLUGIN
-                               << QStringLiteral("Could not load plugin from ");
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing" VANTREL_TEST_PLUGIN_SUFFIX))
+                                  << ZoPluginFactory::INVALID_PLUGIN << QStringLiteral("Could not find plugin ");
+    QTest::newRow("text file") << m_dir.filePath(QStringLiteral("notaplugin" VANTREL_TEST_PLUGIN_SUFFIX))
+                               << ZoPluginFactory::INVALID_PLUGIN << QStringLiteral("Could not load plugin from ");
     QTest::newRow("shared library that is no plugin")
-        << QStringLiteral(VANTREL_TEST_ZOCOREADDONS_FILE)
-        << ZoPluginFactory::INVALID_PLUGIN << QStringLiteral("Could not load plugin from ");
+        << QStringLiteral(VANTREL_TEST_ZOCOREADDONS_FILE) << ZoPluginFactory::INVALID_PLUGIN
+        << QStringLiteral("Could not load plugin from ");
     QTest::newRow("root object is no factory")
         << pluginPath("tst_zo_notfactoryplugin") << ZoPluginFactory::INVALID_FACTORY << QStringLiteral("The plugin ");
 }

@@ -173,11 +173,7 @@ void tst_WindowsProcesses::activation()
 // The exported callback, driven by the system's own enumeration.
 void tst_WindowsProcesses::windowCallback_data()
 {
-    QTest::addColumn<QString>("windows");
-
-    QTest::newRow("one visible window") << QStringLiteral("visible");
-    QTest::newRow("a hidden window listed first") << QStringLiteral("hidden-first");
-    QTest::newRow("only a hidden window") << QStringLiteral("hidden");
+    activation_data();
     QTest::newRow("no window") << QStringLiteral("none");
 }
 

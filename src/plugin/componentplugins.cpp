@@ -9,7 +9,11 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QLibrary>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <QtCore/qt_windows.h>
+
+#include <string>
+#else
 #include <dlfcn.h>
 #endif
 
@@ -29,7 +33,26 @@ namespace
     {
 #ifdef Q_OS_WIN
         // The DLL sits in bin/, the plug-ins below lib/.
-        return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/vantrelinterface");
+        HMODULE module = nullptr;
+        if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                reinterpret_cast<LPCWSTR>(&installedComponentPlugins), &module))
+            return QString();
+        // Long paths do not fit MAX_PATH: grow until the name fits.
+        std::wstring path(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length = GetModuleFileNameW(module, path.data(), DWORD(path.size()));
+            if (length == 0)
+                return QString();
+            if (length < path.size()) {
+                path.resize(length);
+                break;
+            }
+            if (path.size() >= 32768)
+                return QString();
+            path.resize(path.size() * 2);
+        }
+        const QString dll = QDir::fromNativeSeparators(QString::fromStdWString(path));
+        return QDir::cleanPath(QFileInfo(dll).absolutePath() + QStringLiteral("/../lib/vantrelinterface"));
 #else
         Dl_info info;
         if (dladdr(reinterpret_cast<void *>(&installedComponentPlugins), &info) == 0 || !info.dli_fname)

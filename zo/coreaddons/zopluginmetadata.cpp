@@ -31,7 +31,17 @@ ZoPluginMetaData::ZoPluginMetaData(const QString &pluginFile)
     // QPluginLoader resolves relative names against the library paths and
     // reads the metadata without loading the library.
     auto loader = std::make_shared<QPluginLoader>(pluginFile);
-    const QString resolved = loader->fileName();
+    QString resolved = loader->fileName();
+#ifdef Q_OS_WIN
+    // A bare name finds "lib<name>.so" on Unix; MinGW builds name module
+    // files "lib<name>.dll" the same way, which Qt does not look for on
+    // Windows.
+    if ((resolved.isEmpty() || !QFileInfo::exists(resolved)) && !pluginFile.contains(QLatin1Char('/'))
+        && !pluginFile.contains(QLatin1Char('\\'))) {
+        loader = std::make_shared<QPluginLoader>(QLatin1String("lib") + pluginFile);
+        resolved = loader->fileName();
+    }
+#endif
     if (resolved.isEmpty() || !QFileInfo::exists(resolved))
         return;
     d->fileName = resolved;

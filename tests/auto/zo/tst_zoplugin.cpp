@@ -73,6 +73,12 @@ private Q_SLOTS:
     void instantiationErrorIsTranslated();
 
 private:
+    QString prefixedPart() const
+    {
+        return QFileInfo(m_dir.filePath(QStringLiteral("prefixed/libtst_zo_prefixedpart" VANTREL_TEST_PLUGIN_SUFFIX)))
+            .absoluteFilePath();
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -86,6 +92,10 @@ void tst_ZoPlugin::initTestCase()
     for (const char *name : { "tst_core_partplugin", "tst_core_notpartplugin", "tst_zo_notfactoryplugin" })
         QVERIFY2(QFile::exists(pluginPath(name)), name);
     QCoreApplication::addLibraryPath(QStringLiteral(VANTREL_TEST_PLUGIN_DIR));
+    // A plugin file named "lib<name>", as CMake names module files by default.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("prefixed")));
+    QVERIFY(QFile::copy(pluginPath("tst_core_partplugin"), prefixedPart()));
+    QCoreApplication::addLibraryPath(m_dir.filePath(QStringLiteral("prefixed")));
 }
 
 void tst_ZoPlugin::metaData_data()
@@ -99,6 +109,8 @@ void tst_ZoPlugin::metaData_data()
     QTest::newRow("absolute path") << part << part << true << QStringLiteral("tst_core_partplugin");
     QTest::newRow("base name found in the library paths")
         << QStringLiteral("tst_core_partplugin") << part << true << QStringLiteral("tst_core_partplugin");
+    QTest::newRow("base name of a file named lib<name>")
+        << QStringLiteral("tst_zo_prefixedpart") << prefixedPart() << true << QStringLiteral("tst_core_partplugin");
     QTest::newRow("missing name kept as given")
         << QStringLiteral("tst_zo_nosuchplugin") << QStringLiteral("tst_zo_nosuchplugin") << false
         << QStringLiteral("tst_zo_nosuchplugin");

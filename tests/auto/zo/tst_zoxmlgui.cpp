@@ -94,6 +94,8 @@ private Q_SLOTS:
     void replaceWithEmptyFile();
     void failedLoadKeepsDocument_data();
     void failedLoadKeepsDocument();
+    void unusableDefaultFileKeepsGui_data();
+    void unusableDefaultFileKeepsGui();
     void localFileVersion_data();
     void localFileVersion();
     void badLocalFile_data();
@@ -386,6 +388,49 @@ void tst_ZoXmlGui::failedLoadKeepsDocument()
     QVERIFY(client.xmlError().isEmpty());
 }
 
+// A default file that is a FIFO or a folder is no GUI definition, not an
+// empty one: the window keeps its menus and tool bars, and the warning says
+// why. A FIFO without a writer would also block a plain open.
+void tst_ZoXmlGui::unusableDefaultFileKeepsGui_data()
+{
+    QTest::addColumn<QString>("kind");
+
+#ifdef Q_OS_UNIX
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+#endif
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+void tst_ZoXmlGui::unusableDefaultFileKeepsGui()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString defaultFile = dir.filePath(QStringLiteral("default-odd.rc"));
+    if (kind == QLatin1String("fifo")) {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(defaultFile).constData(), 0600), 0);
+#endif
+    } else {
+        QVERIFY(QDir().mkpath(defaultFile));
+    }
+
+    ZoXmlGuiWindow window;
+    Client client(toolBarXml(QStringLiteral("before"), { QStringLiteral("a") }), { QStringLiteral("a") });
+    window.guiFactory()->addClient(&client);
+    const QString expected = QStringLiteral("Cannot read GUI definition %1: not a regular file").arg(defaultFile);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(expected));
+    client.replaceXMLFile(defaultFile, dir.filePath(QStringLiteral("local-odd.rc")), false);
+    QCOMPARE(client.xmlError(), expected);
+    QVERIFY(window.toolBar(QStringLiteral("before")));
+
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(expected));
+    QVERIFY(!client.setXMLFile(defaultFile));
+    QCOMPARE(client.xmlError(), expected);
+    QCOMPARE(actionTexts(window.toolBar(QStringLiteral("before"))), QStringList { QStringLiteral("a") });
+}
+
 // Writes \a content to \a file; false when it cannot.
 bool writeFile(const QString &file, const QByteArray &content)
 {
@@ -518,6 +563,8 @@ void tst_ZoXmlGui::badLocalFile()
     QCOMPARE(
         actionTexts(window.toolBar(QStringLiteral("main"))), QStringList({ QStringLiteral("a"), QStringLiteral("b") }));
     QVERIFY(client.xmlError().startsWith(QLatin1String("Ignoring the local GUI definition")));
+    if (kind == QLatin1String("fifo") || kind == QLatin1String("directory"))
+        QVERIFY2(client.xmlError().contains(QLatin1String("(not a regular file)")), qPrintable(client.xmlError()));
     // Kept aside, and the name is free for the user's next changes.
     QVERIFY(!QFileInfo::exists(localFile));
     QVERIFY(QFileInfo::exists(localFile + QLatin1String(".bad")));

@@ -234,6 +234,9 @@ void tst_Launcher::sameAsFullProgram_data()
         Owner::Answers, 0, none, false, 0, 1, true);
     row("second start, the instance answers non-zero", { QStringLiteral("--flag") }, Owner::Answers, 3, none, false, 3,
         1, true);
+    // A negative answer is a failure too, never "handed over"; the status is its low byte.
+    row("second start, the instance answers -1", { QStringLiteral("--flag") }, Owner::Answers, -1, none, false, 255, 1,
+        true);
     row("--help", { QStringLiteral("--help") }, Owner::Answers, 0, none, false, 0, 0);
     row("-h", { QStringLiteral("-h") }, Owner::Answers, 0, none, false, 0, 0);
     row("--version", { QStringLiteral("--version") }, Owner::Answers, 0, none, false, 0, 0);

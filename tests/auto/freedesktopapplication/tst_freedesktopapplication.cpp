@@ -212,6 +212,10 @@ void tst_FreedesktopApplication::refusedRequest_data()
                none };
     QTest::newRow("a file with a query") << QStringLiteral("app") << QStringLiteral("Open")
                                          << QStringList { stringList({ QStringLiteral("file:///tmp/a?b") }), none };
+    QTest::newRow("a file with a fragment") << QStringLiteral("handler") << QStringLiteral("Open")
+                                            << QStringList { stringList({ QStringLiteral("file:///tmp/a#b") }), none };
+    QTest::newRow("an empty fragment") << QStringLiteral("app") << QStringLiteral("Open")
+                                       << QStringList { stringList({ QStringLiteral("file:///tmp/a#") }), none };
     QTest::newRow("a file on another host")
         << QStringLiteral("app") << QStringLiteral("Open")
         << QStringList { stringList({ QStringLiteral("file://elsewhere/tmp/a") }), none };

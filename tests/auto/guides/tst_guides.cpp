@@ -11,10 +11,12 @@
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginmetadata.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtGui/QAction>
@@ -291,6 +293,32 @@ private Q_SLOTS:
         first.stop();
         QTRY_COMPARE_WITH_TIMEOUT(nameOwner(jotterService), ownName(), 20000);
         QVERIFY(!jotter->isRunningStandalone());
+    }
+
+    // The same plug-in in two folders of VANTRELINTERFACE_PLUGIN_PATH (a copy
+    // being tried before the built one): listed once, from the first folder.
+    void samePluginInTwoFoldersListedOnce()
+    {
+        QTemporaryDir first, second;
+        QVERIFY(first.isValid() && second.isValid());
+        const QDir built(QStringLiteral(GUIDE_COMPONENT_DIR));
+        const QStringList plugins = built.entryList({ QStringLiteral("*guide_jotter_plugin*") }, QDir::Files);
+        QCOMPARE(plugins.size(), 1);
+        const QString file = plugins.constFirst();
+        for (const QTemporaryDir *dir : { &first, &second })
+            QVERIFY(QFile::copy(built.filePath(file), dir->filePath(file)));
+        const QByteArray path = qgetenv("VANTRELINTERFACE_PLUGIN_PATH");
+        const auto restore = qScopeGuard([&path] { qputenv("VANTRELINTERFACE_PLUGIN_PATH", path); });
+        qputenv("VANTRELINTERFACE_PLUGIN_PATH",
+            QFile::encodeName(QStringList { first.path(), second.path(), built.path() }.join(QDir::listSeparator())));
+
+        QStringList found;
+        const QList<ZoPluginMetaData> listed = VantrelInterface::installedComponentPlugins();
+        for (const ZoPluginMetaData &metaData : listed) {
+            if (metaData.pluginId() == QLatin1String("guide_jotter_plugin"))
+                found.append(metaData.fileName());
+        }
+        QCOMPARE(found, QStringList { QDir::cleanPath(first.filePath(file)) });
     }
 };
 

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void modalDialogOpenInShell();
     void modalDialogInActivateDelaysReply();
     void hugeCallKeepsShellOnBus();
+    void abandonedStartIsDropped();
 
 private:
     template<class Handler> Handler *makeHandler(const QString &app)
@@ -535,6 +536,35 @@ void tst_UniqueAppHandler::hugeCallKeepsShellOnBus()
     QVERIFY2(handshake(start, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
     QCOMPARE(handler->calls.size(), 1);
     QCOMPARE(handler->calls.first().first.value(1), QStringLiteral("next"));
+}
+
+// A start that the busy shell did not answer in time has told its user so
+// and ended: its request, read once the shell is free again, is dropped,
+// never carried out behind the user's back.
+void tst_UniqueAppHandler::abandonedStartIsDropped()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString app = uniqueAppName("abandoned");
+    auto *handler = makeHandler<ComponentHandler>(app);
+    Processes processes;
+    QProcess *start = processes.start(app, dir.filePath(QStringLiteral("log.jsonl")), { QStringLiteral("given-up") },
+        {}, { { QStringLiteral("VANTREL_HELPER_WAIT_MS"), QStringLiteral("2500") } });
+    // The shell is busy until the start has given up: its call waits unread.
+    QVERIFY(start->waitForFinished(30000));
+    QCOMPARE(start->exitCode(), 1);
+    const QByteArray told = start->readAllStandardError();
+    QVERIFY2(told.contains("did not answer within"), told.constData());
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QLatin1String("dropped a start of \"") + app + QLatin1String("\" that stopped waiting")));
+    // A later start is a fixed point in the shell's queue: once it has landed,
+    // the abandoned request has been acted on or dropped.
+    QProcess *later = processes.start(app, dir.filePath(QStringLiteral("log.jsonl")), { QStringLiteral("later") });
+    QString error;
+    QVERIFY2(handshake(later, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(handler->calls.size(), 1);
+    QCOMPARE(handler->calls.constFirst().first.value(1), QStringLiteral("later"));
 }
 
 QTEST_MAIN(tst_UniqueAppHandler)

@@ -412,6 +412,7 @@ bool ItemStore::createOrImport()
     // The database is made and the former file imported in one transaction:
     // a start killed half way leaves no half-made database, and of two
     // programs starting at once only the first imports.
+    qCDebug(VANTREL_DEMO_LOG) << "taking the write lock to create" << m_path;
     QSqlQuery begin = run(db, QStringLiteral("BEGIN IMMEDIATE"));
     if (begin.lastError().isValid()) {
         m_retryOpen = true;

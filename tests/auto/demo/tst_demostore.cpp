@@ -13,8 +13,10 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -152,6 +154,26 @@ private Q_SLOTS:
         ItemStore restored(QStringLiteral("tasks-restored"));
         QVERIFY2(restored.problem().isEmpty(), qPrintable(restored.problem()));
         QCOMPARE(titlesOf(restored.items()), QStringList({ QStringLiteral("one"), QStringLiteral("two") }));
+    }
+
+    // A change that fails inside its transaction (an id that is taken) is
+    // undone whole: the next change saves, in this store and in a second one
+    // on the same database, which would otherwise wait for the lock in vain.
+    void failedChangeIsRolledBack()
+    {
+        ItemStore store(QStringLiteral("tasks"));
+        const QJsonObject first = titled(QStringLiteral("first"));
+        QVERIFY(store.addItem(first));
+        QVERIFY(!store.addItems({ titled(QStringLiteral("lost with its batch")), first }));
+        QVERIFY2(store.problem().contains(QStringLiteral("could not be saved")), qPrintable(store.problem()));
+        QCOMPARE(store.count(), 1);
+
+        QVERIFY2(store.addItem(titled(QStringLiteral("after"))), qPrintable(store.problem()));
+        QVERIFY2(store.problem().isEmpty(), qPrintable(store.problem()));
+        ItemStore other(QStringLiteral("tasks"));
+        QVERIFY2(other.addItem(titled(QStringLiteral("from the other"))), qPrintable(other.problem()));
+        QCOMPARE(titlesOf(ItemStore(QStringLiteral("tasks")).items()),
+            QStringList({ QStringLiteral("first"), QStringLiteral("after"), QStringLiteral("from the other") }));
     }
 
     void twoWritersLoseNothing_data()
@@ -415,6 +437,96 @@ private Q_SLOTS:
             QCOMPARE(readFile(json), content);
         else
             QVERIFY(QFileInfo(json).exists() && !QFileInfo(json).isFile());
+    }
+
+    // Items of a JSON file that share an id, or have none, are all imported,
+    // each under an id of its own; the first of a shared id keeps it.
+    void jsonItemsSharingAnIdAreAllImported()
+    {
+        const QByteArray content(R"({"format":"vantrel-demo","kind":"tasks","version":1,"items":[)"
+                                 R"({"id":"same","title":"one"},{"id":"same","title":"two"},)"
+                                 R"({"title":"three"},{"id":"","title":"four"},{"id":"same","title":"five"}]})");
+        QVERIFY(writeFile(ItemStore::dataDirectory() + QStringLiteral("/tasks.json"), content));
+
+        ItemStore store(QStringLiteral("tasks"));
+        QVERIFY2(store.problem().isEmpty(), qPrintable(store.problem()));
+        const QList<QJsonObject> items = store.items();
+        QCOMPARE(titlesOf(items),
+            QStringList({ QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four"),
+                QStringLiteral("five") }));
+        QSet<QString> ids;
+        for (const QJsonObject &item : items)
+            ids.insert(item.value(QStringLiteral("id")).toString());
+        QCOMPARE(ids.size(), items.size());
+        QVERIFY(!ids.contains(QString()));
+        QCOMPARE(store.item(QStringLiteral("same")).value(QStringLiteral("title")).toString(), QStringLiteral("one"));
+    }
+
+    // Two programs starting at once on a JSON file: the one that gets the
+    // write lock second finds the database made by the first and imports
+    // nothing. The test plays the first program: it holds the write lock
+    // and makes the database with the imported items in that transaction,
+    // committed once the second program has found no database and waits for
+    // the lock; the JSON file is still there, as before the first renames it.
+    void jsonIsImportedOnceByTwoStarts()
+    {
+        const QString dir = ItemStore::dataDirectory();
+        const QString json = dir + QStringLiteral("/tasks.json");
+        // Without ids, so that a second import would add each item again.
+        const QByteArray content(R"({"format":"vantrel-demo","kind":"tasks","version":1,"items":[)"
+                                 R"({"title":"Book train tickets"},{"title":"Water the plants"}]})");
+        QVERIFY(writeFile(json, content));
+        // What the first program's import makes, made here once and copied in below.
+        const QString made = dir + QStringLiteral("/made.sqlite");
+        {
+            ItemStore first(QStringLiteral("tasks"));
+            QVERIFY2(first.problem().isEmpty(), qPrintable(first.problem()));
+            QCOMPARE(first.count(), 2);
+        }
+        QVERIFY(QFile::rename(databasePath(QStringLiteral("tasks")), made));
+        QVERIFY(QFile::rename(json + QStringLiteral(".imported"), json));
+
+        const QString connection = QStringLiteral("first program");
+        auto removeConnection = qScopeGuard([&] { QSqlDatabase::removeDatabase(connection); });
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databasePath(QStringLiteral("tasks")));
+        QVERIFY(db.open());
+        auto closeDb = qScopeGuard([&db] { db.close(); });
+        QSqlQuery sql(db);
+        QVERIFY(sql.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        QVERIFY(sql.exec(QStringLiteral("ATTACH DATABASE '%1' AS made").arg(made)));
+        QVERIFY(sql.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(sql.exec(QStringLiteral(
+            "SELECT name, sql FROM made.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")));
+        QStringList statements;
+        while (sql.next()) {
+            statements.append(sql.value(1).toString());
+            statements.append(
+                QStringLiteral("INSERT INTO main.\"%1\" SELECT * FROM made.\"%1\"").arg(sql.value(0).toString()));
+        }
+        QVERIFY(sql.exec(QStringLiteral("PRAGMA made.user_version")) && sql.next());
+        statements.append(QStringLiteral("PRAGMA main.user_version=%1").arg(sql.value(0).toInt()));
+        for (const QString &statement : std::as_const(statements))
+            QVERIFY2(sql.exec(statement), qPrintable(statement + QLatin1Char(' ') + sql.lastError().text()));
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("org.vantrel.demo.debug=true"));
+        second.setProcessEnvironment(env);
+        second.start(writerPath,
+            { QStringLiteral("add"), QStringLiteral("tasks"), QStringLiteral("1"), QStringLiteral("second") });
+        QByteArray told;
+        QTRY_VERIFY2_WITH_TIMEOUT((told += second.readAllStandardError()).contains("taking the write lock to create"),
+            told.constData(), 20000);
+        QVERIFY(sql.exec(QStringLiteral("COMMIT")));
+        QVERIFY(second.waitForFinished(20000));
+        QVERIFY2(second.exitCode() == 0, second.readAllStandardOutput().constData());
+        QVERIFY(sql.exec(QStringLiteral("DETACH DATABASE made")));
+
+        ItemStore store(QStringLiteral("tasks"));
+        QCOMPARE(titlesOf(store.items()),
+            QStringList({ QStringLiteral("Book train tickets"), QStringLiteral("Water the plants"),
+                QStringLiteral("second 1") }));
     }
 
     void failedSaveIsToldAndKept_data()

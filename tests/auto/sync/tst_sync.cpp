@@ -107,6 +107,64 @@ private Q_SLOTS:
         QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
     }
 
+    void changedThereWhileSending_data()
+    {
+        QTest::addColumn<QString>("here");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("changed here: both versions kept")
+            << QStringLiteral("rename") << QStringList { QStringLiteral("Alpha here"), QStringLiteral("Alpha there") };
+        QTest::newRow("removed here: the change there kept")
+            << QStringLiteral("remove") << QStringList { QStringLiteral("Alpha there") };
+    }
+
+    // The other device changes the entry after the sync has read the
+    // server's changes and before it sends its own: the conditional request
+    // is refused, and what was made there is neither overwritten nor removed.
+    void changedThereWhileSending()
+    {
+        QFETCH(QString, here);
+        QFETCH(QStringList, expected);
+
+        ItemStore store(QStringLiteral("agenda"));
+        const QJsonObject alpha = entry(QStringLiteral("Alpha"));
+        const QString id = alpha.value(QStringLiteral("id")).toString();
+        QVERIFY(store.addItem(alpha));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        if (here == QLatin1String("rename")) {
+            QJsonObject changed = store.item(id);
+            changed.insert(QStringLiteral("title"), QStringLiteral("Alpha here"));
+            QVERIFY(store.putItem(changed));
+        } else {
+            QVERIFY(store.removeItem(id));
+        }
+
+        CalDavSync sync(&store, Kind::Events, account());
+        // Nothing to receive: the first step with a count is the sending of the change.
+        QString firstStep;
+        bool changedThere = false;
+        QObject::connect(&sync, &CalDavSync::progress, &sync, [&](const QString &message, int, int total) {
+            if (!firstStep.isEmpty() || total == 0)
+                return;
+            firstStep = message;
+            peer({ QStringLiteral("set-summary"), QStringLiteral("events"), id, QStringLiteral("Alpha there") }, {},
+                &changedThere);
+        });
+        QSignalSpy finished(&sync, &CalDavSync::finished);
+        sync.start();
+        QVERIFY(!finished.isEmpty() || finished.wait(120000));
+        QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(sync.summary()));
+        QCOMPARE(firstStep, QStringLiteral("Sending changes..."));
+        QVERIFY(changedThere);
+
+        QCOMPARE(titles(store.items()), expected);
+        QCOMPARE(serverTitles(QStringLiteral("events")), expected);
+        QCOMPARE(sync.conflicts().size(), 1);
+        QVERIFY2(sync.summary().contains(QStringLiteral("both versions kept")), qPrintable(sync.summary()));
+    }
+
     // Whatever the demo does not show comes back from a round trip unchanged.
     void keepsWhatTheDemoDoesNotShow_data()
     {

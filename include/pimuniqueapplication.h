@@ -81,8 +81,11 @@ public:
      * --version and the description to cmdArgs(), and serves the
      * single-instance interface on the session bus at
      * "/" + application name + "_PimApplication", and
-     * org.freedesktop.Application at the path of the bus name. Call it once, before
-     * start(); the bus name itself is taken by start().
+     * org.freedesktop.Application at the path of the bus name. Unless the
+     * program set one, it makes the bus name the desktop file name
+     * (QGuiApplication::setDesktopFileName()), by which docks pair windows
+     * with launchers. Call it once, before start(); the bus name itself is
+     * taken by start().
      */
     void setAboutData(ZoAboutData &aboutData);
 

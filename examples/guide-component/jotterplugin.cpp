@@ -64,6 +64,7 @@ public:
         : Plugin(qobject_cast<VantrelInterface::Core *>(parent), parent, ZoPluginMetaData(args.value(0).toString()),
             Jotter::applicationName)
     {
+        Jotter::loadTranslations(); // before the first text
         setIdentifier(QStringLiteral("jotter"));
         setTitle(tr("Jotter"));
         setIcon(QStringLiteral("accessories-text-editor"));

@@ -64,6 +64,7 @@ private:
 int main(int argc, char *argv[])
 {
     JotterApplication app(argc, &argv);
+    Jotter::loadTranslations(); // before the first text
     ZoAboutData about(QString::fromLatin1(Jotter::applicationName), QStringLiteral("Jotter"), QStringLiteral("1.0"));
     about.setShortDescription(QStringLiteral("Jots one-line notes down."));
     app.setAboutData(about); // names the program and serves the single-instance interface

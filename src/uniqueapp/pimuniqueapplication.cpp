@@ -253,6 +253,10 @@ void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
 {
     ZoAboutData::setApplicationData(aboutData);
     aboutData.setupCommandLine(d->parser.get());
+    // The desktop file is named after the bus name: docks and compositors
+    // pair the program's windows with its launcher entry by this id.
+    if (QGuiApplication::desktopFileName().isEmpty())
+        QGuiApplication::setDesktopFileName(BusProtocol::serviceName(QCoreApplication::applicationName()));
     // Scriptable properties stay unexported: the ones this object inherits
     // (applicationName, styleSheet, quitOnLastWindowClosed, ...) would
     // otherwise be writable by any peer on the session bus.

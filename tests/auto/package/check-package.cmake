@@ -15,7 +15,26 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 # Every installed public header is included by its installed path, so a
 # header that is not self-contained or not installed fails the build.
 # The CamelCase forwarding headers (<VantrelInterface/Core>) count too.
-file(GLOB headers RELATIVE ${prefix}/include ${prefix}/include/VantrelInterface/* ${prefix}/include/Zo/*)
+file(GLOB headers RELATIVE ${prefix}/include
+     ${prefix}/include/VantrelInterface/* ${prefix}/include/Zo/* ${prefix}/include/ZoParts/*)
+
+# Every installed class has its CamelCase header, in the folder of its
+# namespace for the parts framework (<ZoParts/Part>).
+file(GLOB lower_case_headers ${prefix}/include/VantrelInterface/*.h ${prefix}/include/Zo/*.h)
+foreach(header IN LISTS lower_case_headers)
+    file(STRINGS ${header} declarations REGEX "^(template<[^>]*> )?class ([A-Z_]+_EXPORT )?[A-Za-z]+ [:{]|^(template<[^>]*> )?class ([A-Z_]+_EXPORT )?[A-Za-z]+$")
+    foreach(declaration IN LISTS declarations)
+        string(REGEX REPLACE "^(template<[^>]*> )?class ([A-Z_]+_EXPORT )?([A-Za-z]+).*$" "\\3" class "${declaration}")
+        get_filename_component(dir ${header} DIRECTORY)
+        get_filename_component(name ${header} NAME)
+        if(name MATCHES "^zoparts_")
+            set(dir ${prefix}/include/ZoParts)
+        endif()
+        if(NOT EXISTS ${dir}/${class})
+            message(FATAL_ERROR "${name} declares ${class}, which has no CamelCase header ${dir}/${class}")
+        endif()
+    endforeach()
+endforeach()
 set(includes "")
 foreach(h ${headers})
     string(APPEND includes "#include <${h}>\n")

@@ -69,6 +69,10 @@ endif()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G Ninja
     -DCMAKE_PREFIX_PATH=${prefix} -DALL_HEADERS=${WORK_DIR}/all_headers.cpp ${flags})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+file(READ ${WORK_DIR}/build/consumer_guistrings.cpp gui_strings)
+if(NOT gui_strings MATCHES "QT_TRANSLATE_NOOP\\(\"consumer\", \"&Consumer\"\\)")
+    message(FATAL_ERROR "zo_add_gui_strings() did not extract the consumer's menu text:\n${gui_strings}")
+endif()
 # With the examples, the install holds the guide's component, which the
 # consumer must find through the library (and nothing from the environment).
 set(expected "")

@@ -2,8 +2,8 @@
 //! [part-includes]
 // The Jotter part: a line to jot something down and the list of jots, with a
 // Clear action and a Keep Above action for the window that shows it.
-#include <Zo/zoparts_part.h>
-#include <Zo/zopluginfactory.h>
+#include <Zo/ZoPluginFactory>
+#include <ZoParts/Part>
 
 #include <QtCore/QPointer>
 #include <QtGui/QAction>

@@ -6,15 +6,15 @@
 // while that program does not run.
 #include "jotteroptions.h"
 
-#include <VantrelInterface/core.h>
-#include <VantrelInterface/plugin.h>
-#include <VantrelInterface/summary.h>
-#include <VantrelInterface/uniqueapphandler.h>
-#include <VantrelInterface/uniqueappwatcher.h>
+#include <VantrelInterface/Core>
+#include <VantrelInterface/Plugin>
+#include <VantrelInterface/Summary>
+#include <VantrelInterface/UniqueAppHandler>
+#include <VantrelInterface/UniqueAppWatcher>
 
-#include <Zo/zoparts_part.h>
-#include <Zo/zopluginfactory.h>
-#include <Zo/zopluginmetadata.h>
+#include <Zo/ZoPluginFactory>
+#include <Zo/ZoPluginMetaData>
+#include <ZoParts/Part>
 
 #include <QtCore/QPointer>
 #include <QtGui/QAction>

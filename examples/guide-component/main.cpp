@@ -5,12 +5,12 @@
 // program or, while the shell holds Jotter's bus name, the shell.
 #include "jotteroptions.h"
 
-#include <VantrelInterface/pimuniqueapplication.h>
+#include <VantrelInterface/PimUniqueApplication>
 
-#include <Zo/zoaboutdata.h>
-#include <Zo/zoparts_mainwindow.h>
-#include <Zo/zoparts_part.h>
-#include <Zo/zopluginfactory.h>
+#include <Zo/ZoAboutData>
+#include <Zo/ZoPluginFactory>
+#include <ZoParts/MainWindow>
+#include <ZoParts/Part>
 
 #include <QtCore/QPointer>
 

@@ -2,13 +2,13 @@
 //! [source-top]
 #include "guideshell.h"
 
-#include <VantrelInterface/plugin.h>
-#include <VantrelInterface/summary.h>
-#include <VantrelInterface/uniqueapphandler.h>
+#include <VantrelInterface/Plugin>
+#include <VantrelInterface/Summary>
+#include <VantrelInterface/UniqueAppHandler>
 
-#include <Zo/zoparts_part.h>
-#include <Zo/zopluginfactory.h>
-#include <Zo/zopluginmetadata.h>
+#include <Zo/ZoPluginFactory>
+#include <Zo/ZoPluginMetaData>
+#include <ZoParts/Part>
 
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
@@ -123,6 +123,20 @@ void GuideShell::addPlugin(Plugin *plugin)
 //! [load]
 
 //! [show]
+// Puts the keyboard focus on the first widget of page that takes it, so that
+// what the user types right after choosing a component reaches the component.
+static void focusPage(QWidget *page)
+{
+    for (QWidget *widget = page->nextInFocusChain(); widget != page; widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
+            && widget->isVisibleTo(page)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    page->setFocus(Qt::OtherFocusReason);
+}
+
 void GuideShell::showComponent(Plugin *plugin)
 {
     // The first call builds the part; pluginPartCreated() then adds its widget.
@@ -131,6 +145,7 @@ void GuideShell::showComponent(Plugin *plugin)
         plugin->aboutToSelect();
         m_stack->setCurrentWidget(part->widget());
         activatePart(part); // the shell's menus and tool bar merged with the part's
+        focusPage(part->widget());
     } else {
         m_errorPage->setText(tr("%1 could not be loaded:\n%2").arg(plugin->title(), lastErrorMessage()));
         m_stack->setCurrentWidget(m_errorPage);

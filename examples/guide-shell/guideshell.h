@@ -5,9 +5,9 @@
 #ifndef GUIDESHELL_H
 #define GUIDESHELL_H
 
-#include <VantrelInterface/core.h>
+#include <VantrelInterface/Core>
 
-#include <Zo/zopluginmetadata.h>
+#include <Zo/ZoPluginMetaData>
 
 #include <QtCore/QPointer>
 

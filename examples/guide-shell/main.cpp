@@ -4,8 +4,8 @@
 // and for those in the folders of VANTRELINTERFACE_PLUGIN_PATH.
 #include "guideshell.h"
 
-#include <VantrelInterface/componentplugins.h>
-#include <VantrelInterface/plugin.h>
+#include <VantrelInterface/ComponentPlugins>
+#include <VantrelInterface/Plugin>
 
 #include <QtCore/QCommandLineParser>
 #include <QtWidgets/QApplication>

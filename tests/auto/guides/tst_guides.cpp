@@ -23,6 +23,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
@@ -161,6 +162,10 @@ private Q_SLOTS:
         ZoParts::Part *part = jotter->part();
         QVERIFY2(part, qPrintable(window.lastErrorMessage()));
         QCOMPARE(window.currentPage(), part->widget());
+        // Typing goes into the component shown, not into the side bar.
+        const auto *jotEdit = part->widget()->findChild<QLineEdit *>(QStringLiteral("jotEdit"));
+        QVERIFY(jotEdit);
+        QCOMPARE(window.focusWidget(), jotEdit);
 
         const QToolBar *bar = window.toolBar(QStringLiteral("mainToolBar"));
         QVERIFY(bar);

@@ -180,8 +180,9 @@ void tst_DesktopLaunch::installedServiceFileStartsInstalledProgram()
     QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
 
     // A second bus daemon: this one knows the installed service files only.
-    const QString address = startBus(*m_started, m_dir->path(), prefix + QStringLiteral("/share/dbus-1/services"),
-        { { QStringLiteral("LD_LIBRARY_PATH"), prefix + QStringLiteral("/lib") } });
+    // Nothing points at the prefix: the programs find its libraries by their
+    // run paths.
+    const QString address = startBus(*m_started, m_dir->path(), prefix + QStringLiteral("/share/dbus-1/services"));
     QVERIFY2(!address.isEmpty(), "the bus daemon did not start");
     const Reply reply = gdbusCall({ QStringLiteral("--address"), address }, service("vantrel_notes"),
         QStringLiteral("ActivateAction"),

@@ -20,7 +20,8 @@
 # so that it names the program where this install puts it, also when the
 # prefix is given only then (cmake --install --prefix). The bus name is the
 # desktop file's name without ".desktop", which the desktop conventions
-# require anyway; SERVICE checks it against the program's bus name.
+# require anyway; SERVICE checks it against the program's bus name. On
+# Windows, which has neither, it installs nothing.
 
 include_guard(GLOBAL)
 include(GNUInstallDirs)
@@ -72,6 +73,10 @@ function(vantrel_install_desktop_entry program)
     if(ARG_SERVICE AND NOT ARG_SERVICE STREQUAL service)
         message(FATAL_ERROR "vantrel_install_desktop_entry(${program}): the desktop file must be named "
                             "${ARG_SERVICE}.desktop, after the bus name, for launchers to find the program on the bus")
+    endif()
+    # Launcher entries and bus activation are the freedesktop.org desktop's.
+    if(WIN32)
+        return()
     endif()
     install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(CODE "set(VANTREL_SERVICE \"${service}\")

@@ -21,7 +21,10 @@
 # error when the instance answers non-zero, which then is its exit status
 # (without it, the answer is not looked at). HAND_OVER_TIMEOUT is the
 # program's setHandOverTimeout() (60000 by default). INSTALL installs the
-# launcher to the binary folder and the module beside the libraries.
+# launcher to the binary folder and the module to lib/vantrel-programs, with a
+# run path to the libraries of the prefix it is installed in, so that the
+# installed program runs from any prefix with nothing set by hand. Nothing is
+# written outside the build folder.
 
 # On Windows, where the program does not hand over through a session bus
 # the launcher could use, <target> is the plain program and <target>_program

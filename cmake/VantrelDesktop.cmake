@@ -16,9 +16,11 @@
 #
 # Installs <file> to share/applications and a D-Bus service file that starts
 # the installed <program> when a launcher activates the bus name, so that
-# DBusActivatable=true works. The service file is written at install time,
-# so that it names the program where this install puts it, also when the
-# prefix is given only then (cmake --install --prefix). The bus name is the
+# DBusActivatable=true works. Both are written at install time, so that they
+# name the program where this install puts it, also when the prefix is given
+# only then (cmake --install --prefix): the service file's Exec, and the
+# desktop file's Exec lines that start with the program's bare name, for
+# launchers that start it without the bus and a prefix that is not on PATH. The bus name is the
 # desktop file's name without ".desktop", which the desktop conventions
 # require anyway; SERVICE checks it against the program's bus name. On
 # Windows, which has neither, it installs nothing.
@@ -78,10 +80,10 @@ function(vantrel_install_desktop_entry program)
     if(WIN32)
         return()
     endif()
-    install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(CODE "set(VANTREL_SERVICE \"${service}\")
         set(VANTREL_PROGRAM \"${program}\")
         set(VANTREL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
-        set(VANTREL_DESTINATION \"${CMAKE_INSTALL_DATADIR}/dbus-1/services/${service}.service\")
+        set(VANTREL_DESKTOP_FILE \"${desktop_file}\")
+        set(VANTREL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
         include(\"${_VANTREL_DESKTOP_SCRIPT}\")")
 endfunction()

@@ -66,6 +66,8 @@ public:
     bool credentialsRefused() const;
     /*! The items that were changed on both sides (or removed on one and changed on the other), by title. */
     QStringList conflicts() const;
+    /*! Why changes made here were not sent (they stay to be sent), one sentence each. */
+    QStringList notSent() const;
     Statistics statistics() const;
     /*! One sentence on how the last sync went. */
     QString summary() const;
@@ -104,11 +106,15 @@ private:
     void collectionGone();
     void fetch(const Listing &listing, int from);
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
+    ItemStore::SyncStep keptCopy(const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid);
     void applyRemovals(const Listing &listing);
 
     void push(int pass);
     void sendChange(int index, int pass);
     void fetchOne(const QString &href, const std::function<void()> &then);
+    void withTag(const ItemStore::SyncRecord &record, const std::function<void(const QByteArray &)> &write,
+        const std::function<void()> &next);
+    void readTag(const QString &id, const QString &href, const QString &sent, const std::function<void()> &next);
 
     QString hrefOf(const QString &id) const;
     QString titleOf(const QJsonObject &item) const;
@@ -125,6 +131,7 @@ private:
     QString m_error;
     bool m_credentialsRefused = false;
     QStringList m_conflicts;
+    QStringList m_notSent;
     QStringList m_sslErrors;
     Statistics m_statistics;
     QList<ItemStore::PendingChange> m_pending;

@@ -478,6 +478,9 @@ private Q_SLOTS:
         QString summary;
         QVERIFY2(sync(&store, careless, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.sent, 1);
+        // The tag a later write names is one read from the server, and strong.
+        const QString tag = store.syncRecord(made.value(QStringLiteral("id")).toString()).etag;
+        QVERIFY2(!tag.isEmpty() && !tag.startsWith(QLatin1String("W/")), qPrintable(tag));
 
         QJsonObject renamed = store.item(made.value(QStringLiteral("id")).toString());
         renamed.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));

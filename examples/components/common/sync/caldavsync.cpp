@@ -211,30 +211,28 @@ struct Merged
 Merged merge(Kind kind, const QJsonObject &base, const QJsonObject &local, const QJsonObject &remote)
 {
     Merged result { local };
-    const auto field = [&](const QStringList &shown, const QStringList &taken, bool localChanged, bool remoteChanged,
-                           bool sameChange) {
-        if (remoteChanged && localChanged && !sameChange)
-            result.conflict = true;
+    const auto field = [&](const QStringList &taken, bool localChanged, bool remoteChanged, bool sameChange) {
         // Taken from the server also when neither side changed it: the
         // server's copy read now is shown in the computer's zone of now.
-        else if (remoteChanged || !localChanged)
+        if (remoteChanged && localChanged && !sameChange) {
+            result.conflict = true;
+        } else if (remoteChanged || !localChanged) {
             for (const QString &key : taken)
                 result.item.insert(key, remote.value(key));
+        }
         result.remoteChanged = result.remoteChanged || remoteChanged;
-        Q_UNUSED(shown)
     };
     const QString title = QStringLiteral("title");
-    field({ title }, { title }, local.value(title) != base.value(title), remote.value(title) != base.value(title),
+    field({ title }, local.value(title) != base.value(title), remote.value(title) != base.value(title),
         local.value(title) == remote.value(title));
     if (kind == Kind::Events) {
         const QString date = QStringLiteral("date"), time = QStringLiteral("time");
         const bool localMoved = local.value(date) != base.value(date) || local.value(time) != base.value(time);
-        field({ date, time }, { date, time, QStringLiteral("zone"), QStringLiteral("start") }, localMoved,
-            !sameStart(remote, base),
+        field({ date, time, QStringLiteral("zone"), QStringLiteral("start") }, localMoved, !sameStart(remote, base),
             local.value(date) == remote.value(date) && local.value(time) == remote.value(time));
     } else {
         const QString done = QStringLiteral("done");
-        field({ done }, { done }, local.value(done) != base.value(done), remote.value(done) != base.value(done),
+        field({ done }, local.value(done) != base.value(done), remote.value(done) != base.value(done),
             local.value(done) == remote.value(done));
     }
     return result;

@@ -366,6 +366,61 @@ private Q_SLOTS:
         QCOMPARE(statistics.received + statistics.sent, 0);
     }
 
+    // A change this program cannot write into the server's copy without
+    // harming it is not sent: the user is told which and why, it stays to be
+    // sent, and the other changes go on.
+    void editsThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("ics");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("monthly series on the 20th moved a day") << eventIcs(
+            QStringLiteral("monthly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=MONTHLY;BYMONTHDAY=20\r\n"))
+                                                                << QStringLiteral("2026-12-21") << QString()
+                                                                << QStringLiteral("days of the month");
+        QTest::newRow("repeating entry made a timed one")
+            << eventIcs(QStringLiteral("weekly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=WEEKLY\r\n"))
+            << QString() << QStringLiteral("10:00") << QStringLiteral("all-day and timed");
+    }
+
+    void editsThatCannotBeWritten()
+    {
+        QFETCH(QString, ics);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, words);
+
+        putOnServer(ics);
+        ItemStore store(QStringLiteral("agenda"));
+        const QJsonObject other = entry(QStringLiteral("Other"));
+        QVERIFY(store.addItem(other));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+
+        QList<QJsonObject> items = store.items();
+        for (QJsonObject item : items) {
+            if (item.value(QStringLiteral("title")).toString() == QLatin1String("Other")) {
+                item.insert(QStringLiteral("title"), QStringLiteral("Other renamed"));
+            } else {
+                if (!date.isEmpty())
+                    item.insert(QStringLiteral("date"), date);
+                item.insert(QStringLiteral("time"), time);
+            }
+            QVERIFY(store.putItem(item));
+        }
+        QVERIFY(runSync(&store, Kind::Events, &statistics, &summary));
+        QCOMPARE(statistics.sent, 1);
+        QVERIFY2(
+            summary.contains(QStringLiteral("\"Rent\" was not sent")) && summary.contains(words), qPrintable(summary));
+        QCOMPARE(store.pendingChanges().size(), 1);
+        QCOMPARE(serverTitles(QStringLiteral("events")),
+            (QStringList { QStringLiteral("Other renamed"), QStringLiteral("Rent") }));
+        QVERIFY(storedCopies().join(QString()).contains(QStringLiteral("DTSTART;VALUE=DATE:20261220")));
+    }
+
     // Changes on both sides: merged where they do not meet, both kept (whole)
     // where they do.
     void changesOnBothSides_data()

@@ -7,6 +7,7 @@
 
 #include <QtCore/QAtomicInteger>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
@@ -220,27 +221,43 @@ class tst_SyncEdit : public QObject, public SyncFixture
         return finished.at(0).at(0).toBool();
     }
 
-    // The copies as the server keeps them, in its storage folder: what a
-    // client reads back may be written anew by that client's own parser.
-    QStringList storedCopies()
+    // One request to the server as the test user; the reply's body, or a null array when it failed.
+    QByteArray request(const QByteArray &verb, const QString &path, const QByteArray &body = {})
     {
+        QNetworkAccessManager network;
+        QNetworkRequest request(m_server.url().resolved(QUrl(path)));
+        request.setRawHeader("Authorization", "Basic " + (m_user + QLatin1Char(':') + password).toUtf8().toBase64());
+        request.setRawHeader("Depth", "1");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/calendar; charset=utf-8"));
+        QNetworkReply *reply = network.sendCustomRequest(request, verb, body);
+        const auto deleteReply = qScopeGuard([reply] { delete reply; });
+        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 60000)
+            || reply->error() != QNetworkReply::NoError)
+            return QByteArray();
+        const QByteArray data = reply->readAll();
+        return data.isNull() ? QByteArray("") : data;
+    }
+
+    // The copies in the demo's calendar as the server gives them: what
+    // another client reads back may be written anew by that client's parser.
+    QStringList storedCopies(const ItemStore &store)
+    {
+        const QString collection = store.syncValue(QStringLiteral("collection"));
+        const QByteArray listing = request(
+            "PROPFIND", collection, QByteArrayLiteral("<propfind xmlns=\"DAV:\"><prop><getetag/></prop></propfind>"));
+        static const QRegularExpression href(QStringLiteral("<[^>]*href>([^<]*\\.ics)</"));
         QStringList result;
-        const QDir folder(m_server.calendarFolder(m_user, QStringLiteral("events")));
-        const QStringList names = folder.entryList({ QStringLiteral("*.ics") }, QDir::Files);
-        for (const QString &name : names) {
-            QFile file(folder.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                result.append(QString::fromUtf8(file.readAll()));
-        }
+        for (const QRegularExpressionMatch &match : href.globalMatch(QString::fromUtf8(listing)))
+            result.append(QString::fromUtf8(request("GET", match.captured(1))));
         return result;
     }
 
-    // Puts \a ics into the server's storage as it is: a client may rewrite what it cannot read.
-    void storeOnServer(const QString &ics)
+    // Puts \a ics into the demo's calendar as it is: a client may rewrite what it cannot read.
+    bool storeOnServer(const ItemStore &store, const QString &ics)
     {
-        QFile file(m_server.calendarFolder(m_user, QStringLiteral("events")) + QStringLiteral("/stored.ics"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ics.toUtf8());
+        return !request(
+            "PUT", store.syncValue(QStringLiteral("collection")) + QStringLiteral("stored.ics"), ics.toUtf8())
+                    .isNull();
     }
 
     QStringList serverCopies()
@@ -330,10 +347,11 @@ private Q_SLOTS:
         QFETCH(QStringList, absent);
 
         setZone(zoneBefore);
-        storeOnServer(ics);
         ItemStore store(QStringLiteral("agenda"));
         CalDavSync::Statistics statistics;
         QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QVERIFY(storeOnServer(store, ics));
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(store.count(), 1);
 
@@ -353,7 +371,7 @@ private Q_SLOTS:
         const QStringList copies = serverCopies();
         QCOMPARE(copies.size(), 1);
         QCOMPARE(occurrences(unfolded(copies.constFirst())), occurs);
-        const QStringList stored = storedCopies();
+        const QStringList stored = storedCopies(store);
         QCOMPARE(stored.size(), 1);
         const QString data = unfolded(stored.constFirst());
         QCOMPARE(occurrences(data), occurs);
@@ -418,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(store.pendingChanges().size(), 1);
         QCOMPARE(serverTitles(QStringLiteral("events")),
             (QStringList { QStringLiteral("Other renamed"), QStringLiteral("Rent") }));
-        QVERIFY(storedCopies().join(QString()).contains(QStringLiteral("DTSTART;VALUE=DATE:20261220")));
+        QVERIFY(storedCopies(store).join(QString()).contains(QStringLiteral("DTSTART;VALUE=DATE:20261220")));
     }
 
     // Changes on both sides: merged where they do not meet, both kept (whole)

@@ -573,18 +573,34 @@ private Q_SLOTS:
     }
 
     // Another program renames an entry while the sync decides what to do
-    // with the server's rename of it: neither rename is lost.
+    // with the server's change of it: neither change is lost.
+    void saveWhileTheSyncDecides_data()
+    {
+        QTest::addColumn<bool>("removedThere");
+        QTest::addColumn<QStringList>("titles"); // on both sides afterwards
+
+        QTest::newRow("renamed there: both kept")
+            << false << QStringList { QStringLiteral("Renamed in the other program"), QStringLiteral("Renamed there") };
+        QTest::newRow("removed there: kept") << true << QStringList { QStringLiteral("Renamed in the other program") };
+    }
+
     void saveWhileTheSyncDecides()
     {
+        QFETCH(bool, removedThere);
+        QFETCH(QStringList, titles);
+
         putOnServer(eventIcs(QStringLiteral("raced"), QStringLiteral("Original")));
         ItemStore store(QStringLiteral("agenda"));
         CalDavSync::Statistics statistics;
         QString summary;
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         bool ok = false;
-        peer({ QStringLiteral("set-summary"), QStringLiteral("events"), QStringLiteral("raced"),
-                 QStringLiteral("Renamed there") },
-            {}, &ok);
+        if (removedThere)
+            peer({ QStringLiteral("delete"), QStringLiteral("events"), QStringLiteral("raced") }, {}, &ok);
+        else
+            peer({ QStringLiteral("set-summary"), QStringLiteral("events"), QStringLiteral("raced"),
+                     QStringLiteral("Renamed there") },
+                {}, &ok);
         QVERIFY(ok);
 
         QJsonObject mine = store.item(QStringLiteral("raced"));
@@ -598,9 +614,11 @@ private Q_SLOTS:
 
         CalDavSync sync(&store, Kind::Events, account());
         QSignalSpy finished(&sync, &CalDavSync::finished);
-        // The other program takes the lock once the server's copy is on its way.
+        // The other program takes the lock once the sync asks the server for
+        // its changes; the sync's next step is to write what it decided.
         connect(&sync, &CalDavSync::progress, this, [&other](const QString &message) {
-            if (message.startsWith(QStringLiteral("Receiving")) && !other.isRunning() && !other.isFinished()) {
+            if (message.startsWith(QStringLiteral("Looking for changes")) && !other.isRunning()
+                && !other.isFinished()) {
                 other.start();
                 other.locked.acquire();
             }
@@ -612,9 +630,8 @@ private Q_SLOTS:
         QVERIFY(other.committed.loadRelaxed());
         QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(sync.summary()));
 
-        const QStringList both { QStringLiteral("Renamed in the other program"), QStringLiteral("Renamed there") };
-        QCOMPARE(SyncTest::titles(store.items()), both);
-        QCOMPARE(serverTitles(QStringLiteral("events")), both);
+        QCOMPARE(SyncTest::titles(store.items()), titles);
+        QCOMPARE(serverTitles(QStringLiteral("events")), titles);
     }
 };
 

@@ -872,38 +872,47 @@ ItemStore::SyncStep CalDavSync::keptCopy(
 
 void CalDavSync::applyRemovals(const Listing &listing)
 {
-    QList<ItemStore::SyncStep> steps;
-    for (const QString &href : listing.removed) {
-        const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
-        if (record.href.isEmpty())
-            continue;
-        ItemStore::SyncStep step;
-        step.id = record.id;
-        step.removeRecord = true;
-        const QJsonObject local = m_store->item(record.id);
-        if (!local.isEmpty()) {
-            if (ItemStore::contentOf(local) == record.synced) {
-                step.removeItem = true;
-                ++m_statistics.removedHere;
-            } else {
-                // Changed here since: kept whole, and sent again as a new item.
-                m_conflicts.append(tr("\"%1\" (removed on the server, changed here: kept)").arg(titleOf(local)));
-                ItemStore::SyncStep kept = keptCopy(local, itemOf(record.synced), record.ics, false);
-                step.writeItem = true;
-                step.item = kept.item;
+    // Decided under the write lock, like every step of the sync.
+    int removedHere = 0;
+    QStringList conflicts;
+    const auto decide = [&] {
+        removedHere = 0;
+        conflicts.clear();
+        QList<ItemStore::SyncStep> steps;
+        for (const QString &href : listing.removed) {
+            const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+            if (record.href.isEmpty())
+                continue;
+            ItemStore::SyncStep step;
+            step.id = record.id;
+            step.removeRecord = true;
+            const QJsonObject local = m_store->item(record.id);
+            if (!local.isEmpty()) {
+                if (ItemStore::contentOf(local) == record.synced) {
+                    step.removeItem = true;
+                    ++removedHere;
+                } else {
+                    // Changed here since: kept whole, and sent again as a new item.
+                    conflicts.append(tr("\"%1\" (removed on the server, changed here: kept)").arg(titleOf(local)));
+                    step.writeItem = true;
+                    step.item = keptCopy(local, itemOf(record.synced), record.ics, false).item;
+                }
             }
+            steps.append(step);
         }
-        steps.append(step);
-    }
+        return steps;
+    };
     // The token is kept with the last of the changes it covers: a sync
     // stopped before this point asks again from the old one.
     QMap<QString, QString> values;
     if (!m_store->syncValue(QStringLiteral("incremental")).isEmpty())
         values.insert(QStringLiteral("token"), listing.token);
-    if (!m_store->applySync(steps, values)) {
+    if (!m_store->applyDecided(decide, values)) {
         fail(m_store->problem());
         return;
     }
+    m_statistics.removedHere += removedHere;
+    m_conflicts.append(conflicts);
     push(0);
 }
 

@@ -997,15 +997,8 @@ void CalDavSync::sendChange(int index, int pass)
                 return;
             }
             if (status == 404) {
-                // Removed on the server meanwhile: the next round sends it anew.
-                ItemStore::SyncStep step;
-                step.id = id;
-                step.removeRecord = true;
-                if (!m_store->applySync({ step })) {
-                    fail(m_store->problem());
-                    return;
-                }
-                next();
+                // Removed on the server meanwhile: kept here, and sent anew.
+                goneThere(id, next);
                 return;
             }
             if (failed(reply, tr("sending a change"), { 200, 201, 204 }))
@@ -1074,15 +1067,8 @@ void CalDavSync::withTag(const ItemStore::SyncRecord &record, const std::functio
     send("GET", record.href, {}, {}, [this, record, write, next](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 404) {
-            // Removed on the server: a removal is done, a change is sent anew.
-            ItemStore::SyncStep step;
-            step.id = record.id;
-            step.removeRecord = true;
-            if (!m_store->applySync({ step })) {
-                fail(m_store->problem());
-                return;
-            }
-            next();
+            // Removed on the server: a removal is done, a change is kept and sent anew.
+            goneThere(record.id, next);
             return;
         }
         if (failed(reply, tr("receiving a change"), { 200 }))
@@ -1100,6 +1086,40 @@ void CalDavSync::withTag(const ItemStore::SyncRecord &record, const std::functio
         }
         next();
     });
+}
+
+void CalDavSync::goneThere(const QString &id, const std::function<void()> &next)
+{
+    QStringList conflicts;
+    int removedHere = 0;
+    const bool ok = m_store->applyDecided([this, id, &conflicts, &removedHere] {
+        conflicts.clear();
+        removedHere = 0;
+        const ItemStore::SyncRecord record = m_store->syncRecord(id);
+        const QJsonObject local = m_store->item(id);
+        ItemStore::SyncStep step;
+        step.id = id;
+        step.removeRecord = !record.href.isEmpty();
+        if (local.isEmpty() || record.href.isEmpty()) {
+            // Removed on both sides, or never there.
+        } else if (ItemStore::contentOf(local) == record.synced) {
+            step.removeItem = true;
+            ++removedHere;
+        } else {
+            // Changed here: kept whole, to be sent again as a new item.
+            conflicts.append(tr("\"%1\" (removed on the server, changed here: kept)").arg(titleOf(local)));
+            step.writeItem = true;
+            step.item = keptCopy(local, itemOf(record.synced), record.ics, false).item;
+        }
+        return QList<ItemStore::SyncStep> { step };
+    });
+    if (!ok) {
+        fail(m_store->problem());
+        return;
+    }
+    m_statistics.removedHere += removedHere;
+    m_conflicts.append(conflicts);
+    next();
 }
 
 void CalDavSync::readTag(const QString &id, const QString &href, const QString &sent, const std::function<void()> &next)

@@ -37,8 +37,15 @@ struct Account
  * first, with the collection's sync token when it has one and by comparing
  * version tags otherwise; then the changes made here are written with
  * conditional requests, so that a copy changed elsewhere is never written
- * over: when an item changed on both sides both versions are kept and
- * conflicts() tells which. Every step is saved in the store as it
+ * over. Changes on both sides to different things (fields the demo shows,
+ * or anything it does not) are merged; when the same field changed on both
+ * sides (or an item changed on one side was removed on the other) both
+ * versions are kept, the one made here whole, and conflicts() tells which.
+ * A change is written into the server's copy line by line (see
+ * icsFromItem()); one that cannot be written without harm is not sent, and
+ * notSent() says why. What to do with each item is decided inside the
+ * store's change that writes it, so that a save in another program is never
+ * undone. Every step is saved in the store as it
  * completes, so a sync that is cancelled or loses the server leaves nothing
  * half written, and the next one carries on from there.
  */
@@ -114,6 +121,7 @@ private:
     void fetchOne(const QString &href, const std::function<void()> &then);
     void withTag(const ItemStore::SyncRecord &record, const std::function<void(const QByteArray &)> &write,
         const std::function<void()> &next);
+    void goneThere(const QString &id, const std::function<void()> &next);
     void readTag(const QString &id, const QString &href, const QString &sent, const std::function<void()> &next);
 
     QString hrefOf(const QString &id) const;

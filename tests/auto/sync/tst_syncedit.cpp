@@ -526,6 +526,44 @@ private Q_SLOTS:
         QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
     }
 
+    // An entry removed on the server after the sync listed the changes there
+    // and before it sends the one here: kept whole, on both sides.
+    void removedThereWhileSending()
+    {
+        putOnServer(rich(QStringLiteral("Standup")));
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QJsonObject item = store.item(QStringLiteral("rich"));
+        item.insert(QStringLiteral("title"), QStringLiteral("Here"));
+        QVERIFY(store.putItem(item));
+
+        CalDavSync sync(&store, Kind::Events, account());
+        QSignalSpy finished(&sync, &CalDavSync::finished);
+        bool removed = false;
+        connect(&sync, &CalDavSync::progress, this, [this, &removed](const QString &message) {
+            if (!removed && message.startsWith(QStringLiteral("Sending"))) {
+                removed = true;
+                bool ok = false;
+                peer({ QStringLiteral("delete"), QStringLiteral("events"), QStringLiteral("rich") }, {}, &ok);
+                QVERIFY(ok);
+            }
+        });
+        sync.start();
+        QVERIFY(finished.wait(120000));
+        QVERIFY(removed);
+        QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(sync.summary()));
+        QCOMPARE(sync.conflicts().size(), 1);
+        QCOMPARE(SyncTest::titles(store.items()), QStringList { QStringLiteral("Here") });
+        const QStringList copies = serverCopies();
+        QCOMPARE(copies.size(), 1);
+        for (const QString &line : { QStringLiteral("SUMMARY:Here"), QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=5"),
+                 QStringLiteral("TRIGGER:-PT15M"), QStringLiteral("mailto:sam@example.org") })
+            QVERIFY2(unfolded(copies.constFirst()).contains(line), qPrintable(line + QStringLiteral(" is missing")));
+        QVERIFY(store.pendingChanges().isEmpty());
+    }
+
     // A server that gives no tag, a weak one, or refuses a write once for no
     // reason makes no conflict, and a removal made here stays removed.
     void carelessTags_data()

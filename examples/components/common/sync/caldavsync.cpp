@@ -1160,7 +1160,12 @@ void CalDavSync::fetchOne(const QString &href, const std::function<void()> &then
     send("GET", href, {}, {}, [this, href, then](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 404) {
-            then();
+            // Removed there since it was listed: what changed here is kept.
+            const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+            if (record.href.isEmpty())
+                then();
+            else
+                goneThere(record.id, then);
             return;
         }
         if (failed(reply, tr("receiving a change"), { 200 }))

@@ -1040,6 +1040,10 @@ Trotzdem schließen?</translation>
         <source>&quot;%1&quot; was not sent: %2</source>
         <translation>„%1“ wurde nicht gesendet: %2</translation>
     </message>
+    <message>
+        <source>its time zone &quot;%1&quot; is not known.</source>
+        <translation>seine Zeitzone „%1“ ist nicht bekannt.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Sync::SyncRunner</name>

@@ -314,6 +314,15 @@ private Q_SLOTS:
                    QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20270330T100000"),
                    QStringLiteral("UNTIL=20270406T080000Z") }
             << QStringList {};
+        QTest::newRow("event in UTC moved a week across the summer-time switch where the demo shows it")
+            << eventIcs(QStringLiteral("in-utc"), QStringLiteral("Call"), QString())
+                   .replace(QStringLiteral("DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261221"),
+                       QStringLiteral("DTSTART:20270325T090000Z\r\nDTEND:20270325T100000Z"))
+            << QByteArray("Europe/Berlin") << QByteArray("Europe/Berlin") << QStringLiteral("Call")
+            << QStringLiteral("2027-04-01") << QStringLiteral("10:00")
+            << QStringList { QStringLiteral("2027-04-01T08:00") }
+            << QStringList { QStringLiteral("DTSTART:20270401T080000Z"), QStringLiteral("DTEND:20270401T090000Z") }
+            << QStringList {};
         QTest::newRow("renamed after the computer moved from Berlin to New York: nothing moves")
             << series() << QByteArray("Europe/Berlin") << QByteArray("America/New_York") << QStringLiteral("Renamed")
             << QString() << QString()

@@ -429,7 +429,6 @@ public:
         return true;
     }
 
-private:
     Value wallMoved(Value value) const
     {
         const QDateTime wall = QDateTime(value.date, value.time, Qt::UTC).addDays(days).addSecs(seconds);
@@ -438,6 +437,7 @@ private:
         return value;
     }
 
+    // The zone \a tzid names: the object's own definition, else the system's.
     icaltimezone *timezone(const QString &tzid) const
     {
         if (tzid == QLatin1String("UTC") || tzid.isEmpty())
@@ -589,6 +589,22 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
     shift.seconds = from.time.isValid() ? from.time.secsTo(to.time) : 0;
     shift.zone = zoneOf(raw->line(starts.first()));
     shift.root = root;
+    if (!start.isDate() && !shift.zone.isEmpty()) {
+        // The user moved the start by so much time where the demo shows it
+        // (local time); the series moves by what that is on the clock of
+        // its own zone, which differs across a change to or from summer
+        // time in one of the two.
+        icaltimezone *zone = shift.timezone(shift.zone);
+        if (!zone) {
+            *error = Texts::tr("its time zone \"%1\" is not known.").arg(shift.zone);
+            return false;
+        }
+        const qint64 moved = QDateTime(from.date, from.time).secsTo(QDateTime(to.date, to.time));
+        const time_t was = icaltime_as_timet_with_zone(icalTime(start, zone), zone);
+        const Value now = fromIcalTime(icaltime_from_timet_with_zone(time_t(was + moved), 0, zone), false);
+        shift.days = start.date.daysTo(now.date);
+        shift.seconds = start.time.secsTo(now.time);
+    }
     const auto moveOne = [&](int index) {
         const Line &line = raw->line(index);
         QString moved;

@@ -337,9 +337,7 @@ private Q_SLOTS:
             << eventIcs(QStringLiteral("unreadable"), QStringLiteral("Odd one"),
                    QStringLiteral("GEO:abc\r\nPRIORITY:high\r\n"))
             << utc << utc << QStringLiteral("Renamed") << QString() << QString()
-            << QStringList { QStringLiteral("2026-12-20T00:00") }
-            << QStringList { QStringLiteral("GEO:abc"), QStringLiteral("PRIORITY:high"),
-                   QStringLiteral("SUMMARY:Renamed") }
+            << QStringList { QStringLiteral("2026-12-20T00:00") } << QStringList { QStringLiteral("SUMMARY:Renamed") }
             << QStringList { QStringLiteral("X-LIC-ERROR"), QStringLiteral("PRIORITY:0") };
     }
 
@@ -363,6 +361,8 @@ private Q_SLOTS:
         QVERIFY(storeOnServer(store, ics));
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(store.count(), 1);
+        const QStringList before = storedCopies(store);
+        QCOMPARE(before.size(), 1);
 
         setZone(zoneAfter);
         QJsonObject item = store.items().constFirst();
@@ -388,6 +388,18 @@ private Q_SLOTS:
             QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
         for (const QString &line : absent)
             QVERIFY2(!data.contains(line), qPrintable(line + QStringLiteral(" was sent in\n") + data));
+        // Every line the server had stays as it was, but for those of what changed.
+        QStringList changes { QStringLiteral("SUMMARY"), QStringLiteral("DTSTAMP"), QStringLiteral("SEQUENCE"),
+            QStringLiteral("LAST-MODIFIED") };
+        if (!date.isEmpty() || !time.isEmpty())
+            changes << QStringLiteral("DTSTART") << QStringLiteral("DTEND") << QStringLiteral("EXDATE")
+                    << QStringLiteral("RDATE") << QStringLiteral("RRULE") << QStringLiteral("RECURRENCE-ID");
+        static const QRegularExpression name(QStringLiteral("^[A-Z-]+"));
+        const QStringList lines = data.split(QLatin1Char('\n'));
+        for (const QString &line : unfolded(before.constFirst()).split(QLatin1Char('\n'))) {
+            if (!changes.contains(name.match(line).captured()))
+                QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+        }
         // In step: the next sync moves nothing either way.
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.received + statistics.sent, 0);

@@ -323,6 +323,12 @@ private Q_SLOTS:
             << QStringList { QStringLiteral("2027-04-01T08:00") }
             << QStringList { QStringLiteral("DTSTART:20270401T080000Z"), QStringLiteral("DTEND:20270401T090000Z") }
             << QStringList {};
+        QTest::newRow("all-day entry moved two days: its end moves along")
+            << eventIcs(QStringLiteral("all-day"), QStringLiteral("Fair")) << utc << utc << QStringLiteral("Fair")
+            << QStringLiteral("2026-12-22") << QString() << QStringList { QStringLiteral("2026-12-22T00:00") }
+            << QStringList { QStringLiteral("DTSTART;VALUE=DATE:20261222"),
+                   QStringLiteral("DTEND;VALUE=DATE:20261223") }
+            << QStringList {};
         QTest::newRow("renamed after the computer moved from Berlin to New York: nothing moves")
             << series() << QByteArray("Europe/Berlin") << QByteArray("America/New_York") << QStringLiteral("Renamed")
             << QString() << QString()
@@ -583,6 +589,39 @@ private Q_SLOTS:
                  QStringLiteral("TRIGGER:-PT15M"), QStringLiteral("mailto:sam@example.org") })
             QVERIFY2(unfolded(copies.constFirst()).contains(line), qPrintable(line + QStringLiteral(" is missing")));
         QVERIFY(store.pendingChanges().isEmpty());
+    }
+
+    // A to-do completed on the other device and renamed here: both changes kept.
+    void todoChangedOnBothSides()
+    {
+        const QString todo = QStringLiteral(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\nBEGIN:VTODO\r\nUID:chore\r\n"
+            "DTSTAMP:20261201T090000Z\r\nSUMMARY:%1\r\nSTATUS:%2\r\nPRIORITY:1\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        bool ok = false;
+        peer({ QStringLiteral("put"), QStringLiteral("todos") },
+            todo.arg(QStringLiteral("Chore"), QStringLiteral("NEEDS-ACTION")).toUtf8(), &ok);
+        QVERIFY(ok);
+        ItemStore store(QStringLiteral("tasks"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Todos, &statistics, &summary), qPrintable(summary));
+        QJsonObject item = store.item(QStringLiteral("chore"));
+        item.insert(QStringLiteral("title"), QStringLiteral("Chore renamed"));
+        QVERIFY(store.putItem(item));
+        peer({ QStringLiteral("put"), QStringLiteral("todos") },
+            todo.arg(QStringLiteral("Chore"), QStringLiteral("COMPLETED")).toUtf8(), &ok);
+        QVERIFY(ok);
+
+        QVERIFY2(runSync(&store, Kind::Todos, &statistics, &summary), qPrintable(summary));
+        QVERIFY2(m_engineConflicts.isEmpty(), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QCOMPARE(store.item(QStringLiteral("chore")).value(QStringLiteral("done")).toBool(), true);
+        const QJsonArray list = peerList(QStringLiteral("todos"));
+        QCOMPARE(list.size(), 1);
+        const QString data = unfolded(list.at(0).toObject().value(QStringLiteral("data")).toString());
+        for (const QString &line : { QStringLiteral("SUMMARY:Chore renamed"), QStringLiteral("STATUS:COMPLETED"),
+                 QStringLiteral("PRIORITY:1") })
+            QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
     }
 
     // A server that gives no tag, a weak one, or refuses a write once for no

@@ -35,14 +35,15 @@ const QString berlin = QStringLiteral(
     "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n");
 
 // A weekly series in Berlin across the switch to summer time: one date
-// excluded, one occurrence moved by another program, an end in UTC.
+// excluded, one added, one occurrence moved by another program, an end in UTC.
 QString series(const QString &ruleExtra = QString())
 {
     return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1"
                           "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20270301T090000Z\r\n"
                           "DTSTART;TZID=Europe/Berlin:20270315T100000\r\nDTEND;TZID=Europe/Berlin:20270315T110000\r\n"
                           "RRULE:FREQ=WEEKLY;UNTIL=20270405T080000Z%2\r\n"
-                          "EXDATE;TZID=Europe/Berlin:20270322T100000\r\nSUMMARY:Weekly review\r\nEND:VEVENT\r\n"
+                          "EXDATE;TZID=Europe/Berlin:20270322T100000\r\nRDATE;TZID=Europe/Berlin:20270402T100000\r\n"
+                          "SUMMARY:Weekly review\r\nEND:VEVENT\r\n"
                           "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20270301T090000Z\r\n"
                           "RECURRENCE-ID;TZID=Europe/Berlin:20270329T100000\r\n"
                           "DTSTART;TZID=Europe/Berlin:20270330T150000\r\nDTEND;TZID=Europe/Berlin:20270330T160000\r\n"
@@ -78,7 +79,9 @@ QString unfolded(QString ics)
 // The instant of a date-time property, its TZID looked up in \a root.
 QString instant(icalcomponent *root, icalproperty *property)
 {
-    icaltimetype t = icalvalue_get_datetime(icalproperty_get_value(property));
+    icaltimetype t = icalproperty_isa(property) == ICAL_RDATE_PROPERTY
+        ? icalproperty_get_rdate(property).time
+        : icalvalue_get_datetime(icalproperty_get_value(property));
     icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
     icaltimezone *zone = icaltimezone_get_utc_timezone();
     if (tzid) {
@@ -115,9 +118,16 @@ QStringList occurrences(const QString &ics)
             master = c;
         }
     }
-    if (master)
+    if (master) {
+        // Added dates are read here: libical's expansion takes their time as UTC, whatever their TZID.
+        while (icalproperty *added = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY)) {
+            series.append(instant(root, added));
+            icalcomponent_remove_property(master, added);
+            icalproperty_free(added);
+        }
         icalcomponent_foreach_recurrence(master, icaltime_from_string("20200101T000000Z"),
             icaltime_from_string("20300101T000000Z"), collect, &series);
+    }
     QStringList result = moved;
     for (const QString &at : std::as_const(series)) {
         if (!replaced.contains(at))
@@ -298,7 +308,7 @@ private Q_SLOTS:
         QTest::newRow("series moved an hour: start, exclusion, moved occurrence and end move along")
             << series() << utc << utc << title << QStringLiteral("2027-03-15") << QStringLiteral("10:00")
             << QStringList { QStringLiteral("2027-03-15T10:00"), QStringLiteral("2027-03-30T13:00"),
-                   QStringLiteral("2027-04-05T09:00") }
+                   QStringLiteral("2027-04-02T09:00"), QStringLiteral("2027-04-05T09:00") }
             << QStringList { QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T110000"),
                    QStringLiteral("DTEND;TZID=Europe/Berlin:20270315T120000"),
                    QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T110000"),
@@ -309,7 +319,7 @@ private Q_SLOTS:
             << series(QStringLiteral(";BYDAY=MO")) << utc << utc << title << QStringLiteral("2027-03-16")
             << QStringLiteral("09:00")
             << QStringList { QStringLiteral("2027-03-16T09:00"), QStringLiteral("2027-03-30T13:00"),
-                   QStringLiteral("2027-04-06T08:00") }
+                   QStringLiteral("2027-04-03T08:00"), QStringLiteral("2027-04-06T08:00") }
             << QStringList { QStringLiteral("BYDAY=TU"), QStringLiteral("EXDATE;TZID=Europe/Berlin:20270323T100000"),
                    QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20270330T100000"),
                    QStringLiteral("UNTIL=20270406T080000Z") }
@@ -333,7 +343,7 @@ private Q_SLOTS:
             << series() << QByteArray("Europe/Berlin") << QByteArray("America/New_York") << QStringLiteral("Renamed")
             << QString() << QString()
             << QStringList { QStringLiteral("2027-03-15T09:00"), QStringLiteral("2027-03-30T13:00"),
-                   QStringLiteral("2027-04-05T08:00") }
+                   QStringLiteral("2027-04-02T08:00"), QStringLiteral("2027-04-05T08:00") }
             << QStringList { QStringLiteral("SUMMARY:Renamed"),
                    QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T100000"),
                    QStringLiteral("DTEND;TZID=Europe/Berlin:20270315T110000"),

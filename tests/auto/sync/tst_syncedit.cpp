@@ -238,7 +238,9 @@ class tst_SyncEdit : public QObject, public SyncFixture
         QNetworkRequest request(m_server.url().resolved(QUrl(path)));
         request.setRawHeader("Authorization", "Basic " + (m_user + QLatin1Char(':') + password).toUtf8().toBase64());
         request.setRawHeader("Depth", "1");
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/calendar; charset=utf-8"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+            verb == "PUT" ? QByteArrayLiteral("text/calendar; charset=utf-8")
+                          : QByteArrayLiteral("application/xml; charset=utf-8"));
         QNetworkReply *reply = network.sendCustomRequest(request, verb, body);
         const auto deleteReply = qScopeGuard([reply] { delete reply; });
         if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 60000)

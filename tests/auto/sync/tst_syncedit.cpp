@@ -186,22 +186,28 @@ protected:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("racing"));
             db.setDatabaseName(m_path);
             QSqlQuery query(db);
-            if (!db.open() || !query.exec(QStringLiteral("BEGIN IMMEDIATE"))
-                || !query.prepare(QStringLiteral("UPDATE items SET content = ? WHERE id = ?"))) {
-                error = db.lastError().text() + query.lastError().text();
-                locked.release();
-                return;
+            const bool changed = db.open() && query.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                && query.prepare(QStringLiteral("UPDATE items SET content = ? WHERE id = ?"));
+            if (changed) {
+                query.addBindValue(m_content);
+                query.addBindValue(m_id);
             }
-            query.addBindValue(m_content);
-            query.addBindValue(m_id);
-            query.exec();
-            locked.release();
-            QElapsedTimer waited;
-            waited.start();
-            while (QDateTime::currentMSecsSinceEpoch() - heartbeat.loadRelaxed() < 400 && waited.elapsed() < 20000)
-                QThread::msleep(10);
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-            committed.storeRelaxed(1);
+            if (!changed || !query.exec() || query.numRowsAffected() != 1) {
+                error = QStringLiteral("the other program's save failed: ") + db.lastError().text()
+                    + query.lastError().text();
+                locked.release();
+            } else {
+                locked.release();
+                QElapsedTimer waited;
+                waited.start();
+                while (QDateTime::currentMSecsSinceEpoch() - heartbeat.loadRelaxed() < 400 && waited.elapsed() < 20000)
+                    QThread::msleep(10);
+                QSqlQuery commit(db);
+                if (commit.exec(QStringLiteral("COMMIT")))
+                    committed.storeRelaxed(1);
+                else
+                    error = commit.lastError().text();
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("racing"));

@@ -1012,6 +1012,38 @@ Trotzdem schließen?</translation>
         <source>receiving a change</source>
         <translation>Empfangen einer Änderung</translation>
     </message>
+    <message>
+        <source>it repeats on set days of the month or year, which this program cannot move to another day; move it in a calendar program that edits repeating entries.</source>
+        <translation>es wiederholt sich an festen Tagen des Monats oder Jahres, die dieses Programm nicht auf einen anderen Tag verschieben kann; verschieben Sie es in einem Kalenderprogramm, das sich wiederholende Einträge bearbeitet.</translation>
+    </message>
+    <message>
+        <source>its start &quot;%1&quot; cannot be read.</source>
+        <translation>sein Beginn „%1“ kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>a repeating entry cannot be changed between all-day and timed here.</source>
+        <translation>ein sich wiederholender Eintrag kann hier nicht zwischen ganztägig und mit Uhrzeit geändert werden.</translation>
+    </message>
+    <message>
+        <source>its %1 &quot;%2&quot; cannot be read.</source>
+        <translation>sein %1 „%2“ kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>its repetition rule &quot;%1&quot; cannot be read.</source>
+        <translation>seine Wiederholungsregel „%1“ kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not sent: its copy on the server cannot be read.</source>
+        <translation>„%1“ wurde nicht gesendet: seine Kopie auf dem Server kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not sent: %2</source>
+        <translation>„%1“ wurde nicht gesendet: %2</translation>
+    </message>
+    <message>
+        <source>its time zone &quot;%1&quot; is not known.</source>
+        <translation>seine Zeitzone „%1“ ist nicht bekannt.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Sync::SyncRunner</name>

@@ -864,7 +864,13 @@ QList<ItemStore::PendingChange> ItemStore::pendingChanges() const
 
 bool ItemStore::applySync(const QList<SyncStep> &steps, const QMap<QString, QString> &values)
 {
+    return applyDecided([&steps] { return steps; }, values);
+}
+
+bool ItemStore::applyDecided(const std::function<QList<SyncStep>()> &decide, const QMap<QString, QString> &values)
+{
     return change(tr("The synced changes"), [&] {
+        const QList<SyncStep> steps = decide();
         const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         QSqlQuery removeItem(db);
         removeItem.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));

@@ -171,6 +171,14 @@ public:
     QList<PendingChange> pendingChanges() const;
     /*! Makes \a steps and sets the sync values \a values, as one change. */
     bool applySync(const QList<SyncStep> &steps, const QMap<QString, QString> &values = {});
+    /*!
+     * Makes the steps \a decide gives and sets the sync values \a values, as
+     * one change. \a decide runs inside the change, after the write lock is
+     * taken, so that what it reads (items, records) is what the steps are
+     * made on: no other program's save can come between the decision and
+     * the write.
+     */
+    bool applyDecided(const std::function<QList<SyncStep>()> &decide, const QMap<QString, QString> &values = {});
     /*! Forgets every record and sets the sync values to \a values, as one change: every item is new to the server. */
     bool resetSync(const QMap<QString, QString> &values);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "caldavsync.h"
 
+#include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 #include <QtCore/QXmlStreamReader>
 #include <QtNetwork/QHostAddress>
@@ -176,6 +177,66 @@ bool isLoopback(const QString &host)
     const QHostAddress address(host);
     return host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
 }
+
+// A tag that If-Match can name: a weak one never matches (RFC 9110), so it
+// would turn every write into a conflict.
+bool usableTag(const QString &etag)
+{
+    return !etag.isEmpty() && !etag.startsWith(QLatin1String("W/"));
+}
+
+QJsonObject itemOf(const QString &content)
+{
+    return QJsonDocument::fromJson(content.toUtf8()).object();
+}
+
+// Two copies of a calendar object are the same when they differ only in
+// line ends (a multistatus reply loses the carriage returns).
+bool sameCopy(QString a, QString b)
+{
+    return a.remove(QLatin1Char('\r')).trimmed() == b.remove(QLatin1Char('\r')).trimmed();
+}
+
+// The item with the fields the demo shows merged from the change here
+// (\a local) and the one on the server (\a remote) since \a base: a field
+// changed on one side takes that side's value; only a field changed on both
+// sides to different values is a conflict.
+struct Merged
+{
+    QJsonObject item;
+    bool conflict = false;
+    bool remoteChanged = false;
+};
+
+Merged merge(Kind kind, const QJsonObject &base, const QJsonObject &local, const QJsonObject &remote)
+{
+    Merged result { local };
+    const auto field = [&](const QStringList &taken, bool localChanged, bool remoteChanged, bool sameChange) {
+        // Taken from the server also when neither side changed it: the
+        // server's copy read now is shown in the computer's zone of now.
+        if (remoteChanged && localChanged && !sameChange) {
+            result.conflict = true;
+        } else if (remoteChanged || !localChanged) {
+            for (const QString &key : taken)
+                result.item.insert(key, remote.value(key));
+        }
+        result.remoteChanged = result.remoteChanged || remoteChanged;
+    };
+    const QString title = QStringLiteral("title");
+    field({ title }, local.value(title) != base.value(title), remote.value(title) != base.value(title),
+        local.value(title) == remote.value(title));
+    if (kind == Kind::Events) {
+        const QString date = QStringLiteral("date"), time = QStringLiteral("time");
+        const bool localMoved = local.value(date) != base.value(date) || local.value(time) != base.value(time);
+        field({ date, time, QStringLiteral("zone"), QStringLiteral("start") }, localMoved, !sameStart(remote, base),
+            local.value(date) == remote.value(date) && local.value(time) == remote.value(time));
+    } else {
+        const QString done = QStringLiteral("done");
+        field({ done }, local.value(done) != base.value(done), remote.value(done) != base.value(done),
+            local.value(done) == remote.value(done));
+    }
+    return result;
+}
 }
 
 // A copy read from the server.
@@ -235,6 +296,11 @@ QStringList CalDavSync::conflicts() const
     return m_conflicts;
 }
 
+QStringList CalDavSync::notSent() const
+{
+    return m_notSent;
+}
+
 CalDavSync::Statistics CalDavSync::statistics() const
 {
     return m_statistics;
@@ -252,6 +318,8 @@ QString CalDavSync::summary() const
         text += QLatin1Char(' ')
             + tr("Changed both here and on the server, both versions kept: %1.")
                   .arg(m_conflicts.join(QStringLiteral(", ")));
+    for (const QString &reason : m_notSent)
+        text += QLatin1Char(' ') + reason;
     return text;
 }
 
@@ -265,6 +333,7 @@ void CalDavSync::start()
     m_error.clear();
     m_credentialsRefused = false;
     m_conflicts.clear();
+    m_notSent.clear();
     m_statistics = Statistics();
     const QUrl &url = m_account.url;
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
@@ -699,95 +768,151 @@ void CalDavSync::fetch(const Listing &given, int from)
 
 bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values)
 {
-    QList<ItemStore::SyncStep> steps;
-    QSet<QString> usedIds;
-    for (const Fetched &copy : fetched) {
-        QJsonObject remote = itemFromIcs(m_kind, copy.ics);
-        if (remote.isEmpty())
-            continue; // not an event (to-do): left to the programs that show it
-        const ItemStore::SyncRecord record = m_store->syncRecordAt(copy.href);
-        QString id = record.href.isEmpty() ? remote.value(QStringLiteral("id")).toString() : record.id;
-        if (record.href.isEmpty()) {
-            // Two copies with one UID on the server stay two items here.
-            const ItemStore::SyncRecord other = m_store->syncRecord(id);
-            if (!other.href.isEmpty() || usedIds.contains(id))
-                id = ItemStore::newId();
-        }
-        usedIds.insert(id);
-        remote.insert(QStringLiteral("id"), id);
-        const QString content = ItemStore::contentOf(remote);
-        const QJsonObject local = m_store->item(id);
-        const QString localContent = local.isEmpty() ? QString() : ItemStore::contentOf(local);
-
-        ItemStore::SyncStep step;
-        step.id = id;
-        step.writeRecord = true;
-        step.record = { id, copy.href, copy.etag, copy.ics, content };
-        if (local.isEmpty()) {
-            if (!record.href.isEmpty())
-                m_conflicts.append(tr("\"%1\" (removed here, changed on the server: kept)").arg(titleOf(remote)));
-            step.writeItem = true;
-            step.item = remote;
-            ++m_statistics.received;
-        } else if (localContent == content) {
-            // The same on both sides already: only the record is brought up to date.
-        } else if (!record.href.isEmpty() && localContent == record.synced) {
-            step.writeItem = true;
-            step.item = remote;
-            ++m_statistics.received;
-        } else {
-            // Changed on both sides: the server's version takes the item's
-            // place, and the version made here is kept beside it, to be sent.
-            QJsonObject copyHere = local;
-            copyHere.insert(QStringLiteral("id"), ItemStore::newId());
-            ItemStore::SyncStep keep;
-            keep.id = copyHere.value(QStringLiteral("id")).toString();
-            keep.writeItem = true;
-            keep.item = copyHere;
-            steps.append(keep);
-            step.writeItem = true;
-            step.item = remote;
-            m_conflicts.append(QStringLiteral("\"%1\"").arg(titleOf(local)));
-            ++m_statistics.received;
-        }
-        steps.append(step);
-    }
-    if (steps.isEmpty() && values.isEmpty())
+    if (fetched.isEmpty() && values.isEmpty())
         return true;
-    return m_store->applySync(steps, values);
+    // Decided inside the store's change, on the items as they are under the
+    // write lock: a save in another program meanwhile is seen, not undone.
+    int received = 0;
+    QStringList conflicts;
+    const auto decide = [&] {
+        received = 0;
+        conflicts.clear();
+        QList<ItemStore::SyncStep> steps;
+        QSet<QString> usedIds;
+        for (const Fetched &copy : fetched) {
+            QJsonObject remote = itemFromIcs(m_kind, copy.ics);
+            if (remote.isEmpty())
+                continue; // not an event (to-do): left to the programs that show it
+            const ItemStore::SyncRecord record = m_store->syncRecordAt(copy.href);
+            QString id = record.href.isEmpty() ? remote.value(QStringLiteral("id")).toString() : record.id;
+            if (record.href.isEmpty()) {
+                // Two copies with one UID on the server stay two items here.
+                const ItemStore::SyncRecord other = m_store->syncRecord(id);
+                if (!other.href.isEmpty() || usedIds.contains(id))
+                    id = ItemStore::newId();
+            }
+            usedIds.insert(id);
+            remote.insert(QStringLiteral("id"), id);
+            const QString content = ItemStore::contentOf(remote);
+            const QJsonObject local = m_store->item(id);
+            const QString localContent = local.isEmpty() ? QString() : ItemStore::contentOf(local);
+            const QJsonObject base = record.href.isEmpty() ? QJsonObject() : itemOf(record.synced);
+
+            ItemStore::SyncStep step;
+            step.id = id;
+            step.writeRecord = true;
+            step.record = { id, copy.href, copy.etag, copy.ics, content };
+            if (local.isEmpty() && !base.isEmpty() && !merge(m_kind, base, base, remote).remoteChanged) {
+                // Removed here, and nothing the demo shows changed there: the
+                // removal is still to send, against the copy read now.
+                step.record.synced = record.synced;
+            } else if (local.isEmpty()) {
+                if (!record.href.isEmpty())
+                    conflicts.append(tr("\"%1\" (removed here, changed on the server: kept)").arg(titleOf(remote)));
+                step.writeItem = true;
+                step.item = remote;
+                ++received;
+            } else if (localContent == content) {
+                // The same on both sides already: only the record is brought up to date.
+            } else if (!base.isEmpty() && !merge(m_kind, base, local, remote).conflict) {
+                // Changes that do not meet are merged: what is left of the
+                // change here is sent on top of the server's copy.
+                const Merged merged = merge(m_kind, base, local, remote);
+                if (ItemStore::contentOf(merged.item) != localContent) {
+                    step.writeItem = true;
+                    step.item = merged.item;
+                }
+                if (merged.remoteChanged)
+                    ++received;
+            } else {
+                // Changed on both sides: the server's version takes the item's
+                // place, and the version made here is kept beside it, whole,
+                // to be sent under a UID of its own.
+                steps.append(keptCopy(local, base, record.ics, true));
+                step.writeItem = true;
+                step.item = remote;
+                conflicts.append(QStringLiteral("\"%1\"").arg(titleOf(local)));
+                ++received;
+            }
+            steps.append(step);
+        }
+        return steps;
+    };
+    if (!m_store->applyDecided(decide, values))
+        return false;
+    m_statistics.received += received;
+    m_conflicts.append(conflicts);
+    return true;
+}
+
+ItemStore::SyncStep CalDavSync::keptCopy(
+    const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid)
+{
+    QJsonObject copy = local;
+    const QString id = newUid ? ItemStore::newId() : local.value(QStringLiteral("id")).toString();
+    copy.insert(QStringLiteral("id"), id);
+    if (!ics.isEmpty()) {
+        // The server's copy as last read with the change made here: its
+        // recurrence, alarms, attendees, description, zone and length go
+        // with it when it is sent.
+        const Edit edit = icsFromItem(m_kind, local, ics, base);
+        if (edit.error.isEmpty()) {
+            QJsonObject shown = local;
+            shown.remove(QStringLiteral("copyOf"));
+            copy.insert(QStringLiteral("copyOf"),
+                QJsonObject { { QStringLiteral("ics"), withUid(edit.ics, id) }, { QStringLiteral("base"), shown } });
+        }
+    }
+    ItemStore::SyncStep step;
+    step.id = id;
+    step.writeItem = true;
+    step.item = copy;
+    return step;
 }
 
 void CalDavSync::applyRemovals(const Listing &listing)
 {
-    QList<ItemStore::SyncStep> steps;
-    for (const QString &href : listing.removed) {
-        const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
-        if (record.href.isEmpty())
-            continue;
-        ItemStore::SyncStep step;
-        step.id = record.id;
-        step.removeRecord = true;
-        const QJsonObject local = m_store->item(record.id);
-        if (!local.isEmpty()) {
-            if (ItemStore::contentOf(local) == record.synced) {
-                step.removeItem = true;
-                ++m_statistics.removedHere;
-            } else {
-                // Changed here since: kept, and sent again as a new item.
-                m_conflicts.append(tr("\"%1\" (removed on the server, changed here: kept)").arg(titleOf(local)));
+    // Decided under the write lock, like every step of the sync.
+    int removedHere = 0;
+    QStringList conflicts;
+    const auto decide = [&] {
+        removedHere = 0;
+        conflicts.clear();
+        QList<ItemStore::SyncStep> steps;
+        for (const QString &href : listing.removed) {
+            const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+            if (record.href.isEmpty())
+                continue;
+            ItemStore::SyncStep step;
+            step.id = record.id;
+            step.removeRecord = true;
+            const QJsonObject local = m_store->item(record.id);
+            if (!local.isEmpty()) {
+                if (ItemStore::contentOf(local) == record.synced) {
+                    step.removeItem = true;
+                    ++removedHere;
+                } else {
+                    // Changed here since: kept whole, and sent again as a new item.
+                    conflicts.append(tr("\"%1\" (removed on the server, changed here: kept)").arg(titleOf(local)));
+                    step.writeItem = true;
+                    step.item = keptCopy(local, itemOf(record.synced), record.ics, false).item;
+                }
             }
+            steps.append(step);
         }
-        steps.append(step);
-    }
+        return steps;
+    };
     // The token is kept with the last of the changes it covers: a sync
     // stopped before this point asks again from the old one.
     QMap<QString, QString> values;
     if (!m_store->syncValue(QStringLiteral("incremental")).isEmpty())
         values.insert(QStringLiteral("token"), listing.token);
-    if (!m_store->applySync(steps, values)) {
+    if (!m_store->applyDecided(decide, values)) {
         fail(m_store->problem());
         return;
     }
+    m_statistics.removedHere += removedHere;
+    m_conflicts.append(conflicts);
     push(0);
 }
 
@@ -814,73 +939,218 @@ void CalDavSync::sendChange(int index, int pass)
     const auto next = [this, index, pass] { sendChange(index + 1, pass); };
 
     if (change.kind == ItemStore::PendingChange::Removed) {
-        send("DELETE", change.record.href, {},
-            { { "If-Match", change.record.etag.isEmpty() ? QByteArray("*") : change.record.etag.toUtf8() } },
-            [this, change, next](QNetworkReply *reply) {
-                const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                if (status == 412) {
-                    // Changed on the server since: the change is kept here again.
-                    fetchOne(change.record.href, next);
-                    return;
-                }
-                if (failed(reply, tr("removing an item"), { 200, 204, 404 }))
-                    return;
-                ItemStore::SyncStep step;
-                step.id = change.record.id;
-                step.removeRecord = true;
-                if (!m_store->applySync({ step })) {
-                    fail(m_store->problem());
-                    return;
-                }
-                ++m_statistics.removedThere;
-                next();
-            });
+        withTag(
+            change.record,
+            [this, change, next](const QByteArray &tag) {
+                QList<QPair<QByteArray, QByteArray>> headers;
+                if (!tag.isEmpty())
+                    headers.append(qMakePair(QByteArray("If-Match"), tag));
+                send("DELETE", change.record.href, {}, headers, [this, change, next](QNetworkReply *reply) {
+                    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                    if (status == 412) {
+                        // Changed on the server since: decided again with the copy there.
+                        fetchOne(change.record.href, next);
+                        return;
+                    }
+                    if (failed(reply, tr("removing an item"), { 200, 204, 404 }))
+                        return;
+                    ItemStore::SyncStep step;
+                    step.id = change.record.id;
+                    step.removeRecord = true;
+                    if (!m_store->applySync({ step })) {
+                        fail(m_store->problem());
+                        return;
+                    }
+                    ++m_statistics.removedThere;
+                    next();
+                });
+            },
+            next);
         return;
     }
 
     const QString id = change.item.value(QStringLiteral("id")).toString();
     const bool added = change.kind == ItemStore::PendingChange::Added;
     const QString href = added ? hrefOf(id) : change.record.href;
-    const QString ics = icsFromItem(m_kind, change.item, added ? QString() : change.record.ics);
+    QJsonObject item = change.item;
+    item.remove(QStringLiteral("copyOf"));
+    const QJsonObject copyOf = change.item.value(QStringLiteral("copyOf")).toObject();
+    const Edit edit = added ? icsFromItem(m_kind, item, copyOf.value(QStringLiteral("ics")).toString(),
+                          copyOf.value(QStringLiteral("base")).toObject())
+                            : icsFromItem(m_kind, item, change.record.ics, itemOf(change.record.synced));
+    if (!edit.error.isEmpty()) {
+        // Kept here, to be sent once it can be written; the rest goes on.
+        qCWarning(VANTREL_DEMO_LOG).noquote() << edit.error;
+        m_notSent.append(edit.error);
+        next();
+        return;
+    }
+    const QString ics = edit.ics;
     const QString content = ItemStore::contentOf(change.item);
-    QList<QPair<QByteArray, QByteArray>> headers;
-    if (added)
-        headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
-    else
-        headers.append(qMakePair(
-            QByteArray("If-Match"), change.record.etag.isEmpty() ? QByteArray("*") : change.record.etag.toUtf8()));
-    send("PUT", href, ics.toUtf8(), headers, [this, id, href, ics, content, next](QNetworkReply *reply) {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 412) {
-            // Changed (or made) elsewhere since it was last read: read it and
-            // keep both versions.
-            fetchOne(href, next);
-            return;
-        }
-        if (status == 404) {
-            // Removed on the server meanwhile: the next round sends it anew.
-            ItemStore::SyncStep step;
-            step.id = id;
-            step.removeRecord = true;
-            if (!m_store->applySync({ step })) {
+    const auto put = [this, id, href, ics, content, next](const QList<QPair<QByteArray, QByteArray>> &headers) {
+        send("PUT", href, ics.toUtf8(), headers, [this, id, href, ics, content, next](QNetworkReply *reply) {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status == 412) {
+                // Changed (or made) elsewhere since it was last read: read
+                // it, merge or keep both versions.
+                fetchOne(href, next);
+                return;
+            }
+            if (status == 404) {
+                // Removed on the server meanwhile: kept here, and sent anew.
+                goneThere(id, next);
+                return;
+            }
+            if (failed(reply, tr("sending a change"), { 200, 201, 204 }))
+                return;
+            const QString tag = QString::fromUtf8(reply->rawHeader("ETag"));
+            const Kind kind = m_kind;
+            const bool settled = m_store->applyDecided([this, kind, id, href, ics, content, tag] {
+                ItemStore::SyncStep step;
+                step.id = id;
+                step.writeRecord = true;
+                // The content as sent: a change made here meanwhile is still to send.
+                step.record = { id, href, usableTag(tag) ? tag : QString(), ics, content };
+                const QJsonObject now = m_store->item(id);
+                if (ItemStore::contentOf(now) == content) {
+                    QJsonObject sent = now;
+                    sent.remove(QStringLiteral("copyOf"));
+                    if (kind == Kind::Events) {
+                        // Where the event now is, read from what was sent.
+                        const QJsonObject read = itemFromIcs(kind, ics);
+                        sent.insert(QStringLiteral("zone"), read.value(QStringLiteral("zone")));
+                        sent.insert(QStringLiteral("start"), read.value(QStringLiteral("start")));
+                    }
+                    if (sent != now) {
+                        step.writeItem = true;
+                        step.item = sent;
+                    }
+                    step.record.synced = ItemStore::contentOf(sent);
+                }
+                return QList<ItemStore::SyncStep> { step };
+            });
+            if (!settled) {
                 fail(m_store->problem());
                 return;
             }
-            next();
+            ++m_statistics.sent;
+            if (usableTag(tag))
+                next();
+            else
+                readTag(id, href, ics, next);
+        });
+    };
+    if (added) {
+        put({ qMakePair(QByteArray("If-None-Match"), QByteArray("*")) });
+        return;
+    }
+    withTag(
+        change.record,
+        [put](const QByteArray &tag) {
+            QList<QPair<QByteArray, QByteArray>> headers;
+            if (!tag.isEmpty())
+                headers.append(qMakePair(QByteArray("If-Match"), tag));
+            put(headers);
+        },
+        next);
+}
+
+void CalDavSync::withTag(const ItemStore::SyncRecord &record, const std::function<void(const QByteArray &)> &write,
+    const std::function<void()> &next)
+{
+    if (usableTag(record.etag)) {
+        write(record.etag.toUtf8());
+        return;
+    }
+    // No tag to make the write conditional on: the copy is read first, and
+    // written only when it is still the one last read.
+    send("GET", record.href, {}, {}, [this, record, write, next](QNetworkReply *reply) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 404) {
+            // Removed on the server: a removal is done, a change is kept and sent anew.
+            goneThere(record.id, next);
             return;
         }
-        if (failed(reply, tr("sending a change"), { 200, 201, 204 }))
+        if (failed(reply, tr("receiving a change"), { 200 }))
             return;
-        ItemStore::SyncStep step;
-        step.id = id;
-        step.writeRecord = true;
-        // The content as sent: a change made here meanwhile is still to send.
-        step.record = { id, href, QString::fromUtf8(reply->rawHeader("ETag")), ics, content };
-        if (!m_store->applySync({ step })) {
+        const QString tag = QString::fromUtf8(reply->rawHeader("ETag"));
+        const QString ics = QString::fromUtf8(reply->readAll());
+        if (sameCopy(ics, record.ics)) {
+            write(usableTag(tag) ? tag.toUtf8() : QByteArray());
+            return;
+        }
+        // Changed there since: decided again with the copy read now.
+        if (!apply({ Fetched { record.href, tag, ics } })) {
             fail(m_store->problem());
             return;
         }
-        ++m_statistics.sent;
+        next();
+    });
+}
+
+void CalDavSync::goneThere(const QString &id, const std::function<void()> &next)
+{
+    QStringList conflicts;
+    int removedHere = 0;
+    const bool ok = m_store->applyDecided([this, id, &conflicts, &removedHere] {
+        conflicts.clear();
+        removedHere = 0;
+        const ItemStore::SyncRecord record = m_store->syncRecord(id);
+        const QJsonObject local = m_store->item(id);
+        ItemStore::SyncStep step;
+        step.id = id;
+        step.removeRecord = !record.href.isEmpty();
+        if (local.isEmpty() || record.href.isEmpty()) {
+            // Removed on both sides, or never there.
+        } else if (ItemStore::contentOf(local) == record.synced) {
+            step.removeItem = true;
+            ++removedHere;
+        } else {
+            // Changed here: kept whole, to be sent again as a new item.
+            conflicts.append(tr("\"%1\" (removed on the server, changed here: kept)").arg(titleOf(local)));
+            step.writeItem = true;
+            step.item = keptCopy(local, itemOf(record.synced), record.ics, false).item;
+        }
+        return QList<ItemStore::SyncStep> { step };
+    });
+    if (!ok) {
+        fail(m_store->problem());
+        return;
+    }
+    m_statistics.removedHere += removedHere;
+    m_conflicts.append(conflicts);
+    next();
+}
+
+void CalDavSync::readTag(const QString &id, const QString &href, const QString &sent, const std::function<void()> &next)
+{
+    // The server gave no tag (or a weak one) for what was written: its tag
+    // and copy are read back, so that the next write names the right one.
+    send("GET", href, {}, {}, [this, id, href, sent, next](QNetworkReply *reply) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 200) {
+            // Read again before the next write instead.
+            next();
+            return;
+        }
+        const QString tag = QString::fromUtf8(reply->rawHeader("ETag"));
+        const QString ics = QString::fromUtf8(reply->readAll());
+        const bool ok = m_store->applyDecided([this, id, href, sent, tag, ics] {
+            ItemStore::SyncRecord record = m_store->syncRecord(id);
+            if (record.href != href || record.ics != sent)
+                return QList<ItemStore::SyncStep>();
+            record.etag = tag;
+            record.ics = ics;
+            ItemStore::SyncStep step;
+            step.id = id;
+            step.writeRecord = true;
+            step.record = record;
+            return QList<ItemStore::SyncStep> { step };
+        });
+        if (!ok) {
+            fail(m_store->problem());
+            return;
+        }
         next();
     });
 }
@@ -890,7 +1160,12 @@ void CalDavSync::fetchOne(const QString &href, const std::function<void()> &then
     send("GET", href, {}, {}, [this, href, then](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 404) {
-            then();
+            // Removed there since it was listed: what changed here is kept.
+            const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+            if (record.href.isEmpty())
+                then();
+            else
+                goneThere(record.id, then);
             return;
         }
         if (failed(reply, tr("receiving a change"), { 200 }))

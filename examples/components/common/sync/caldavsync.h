@@ -37,8 +37,15 @@ struct Account
  * first, with the collection's sync token when it has one and by comparing
  * version tags otherwise; then the changes made here are written with
  * conditional requests, so that a copy changed elsewhere is never written
- * over: when an item changed on both sides both versions are kept and
- * conflicts() tells which. Every step is saved in the store as it
+ * over. Changes on both sides to different things (fields the demo shows,
+ * or anything it does not) are merged; when the same field changed on both
+ * sides (or an item changed on one side was removed on the other) both
+ * versions are kept, the one made here whole, and conflicts() tells which.
+ * A change is written into the server's copy line by line (see
+ * icsFromItem()); one that cannot be written without harm is not sent, and
+ * notSent() says why. What to do with each item is decided inside the
+ * store's change that writes it, so that a save in another program is never
+ * undone. Every step is saved in the store as it
  * completes, so a sync that is cancelled or loses the server leaves nothing
  * half written, and the next one carries on from there.
  */
@@ -66,6 +73,8 @@ public:
     bool credentialsRefused() const;
     /*! The items that were changed on both sides (or removed on one and changed on the other), by title. */
     QStringList conflicts() const;
+    /*! Why changes made here were not sent (they stay to be sent), one sentence each. */
+    QStringList notSent() const;
     Statistics statistics() const;
     /*! One sentence on how the last sync went. */
     QString summary() const;
@@ -104,11 +113,16 @@ private:
     void collectionGone();
     void fetch(const Listing &listing, int from);
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
+    ItemStore::SyncStep keptCopy(const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid);
     void applyRemovals(const Listing &listing);
 
     void push(int pass);
     void sendChange(int index, int pass);
     void fetchOne(const QString &href, const std::function<void()> &then);
+    void withTag(const ItemStore::SyncRecord &record, const std::function<void(const QByteArray &)> &write,
+        const std::function<void()> &next);
+    void goneThere(const QString &id, const std::function<void()> &next);
+    void readTag(const QString &id, const QString &href, const QString &sent, const std::function<void()> &next);
 
     QString hrefOf(const QString &id) const;
     QString titleOf(const QJsonObject &item) const;
@@ -125,6 +139,7 @@ private:
     QString m_error;
     bool m_credentialsRefused = false;
     QStringList m_conflicts;
+    QStringList m_notSent;
     QStringList m_sslErrors;
     Statistics m_statistics;
     QList<ItemStore::PendingChange> m_pending;

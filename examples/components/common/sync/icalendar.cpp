@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "icalendar.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 
 #include <libical/ical.h>
@@ -18,6 +21,12 @@ struct ComponentDeleter
     void operator()(icalcomponent *component) const { icalcomponent_free(component); }
 };
 using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+// The words of the refusals, in the sync's own context.
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(VantrelDemo::Sync::CalDavSync)
+};
 
 icalcomponent_kind icalKind(Sync::Kind kind)
 {
@@ -99,53 +108,564 @@ icaltimetype utcTime(const QDateTime &local)
     return icaltime_from_timet_with_zone(time_t(local.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
 }
 
-void setProperty(icalcomponent *component, icalproperty_kind kind, icalproperty *value)
-{
-    while (icalproperty *old = icalcomponent_get_first_property(component, kind)) {
-        icalcomponent_remove_property(component, old);
-        icalproperty_free(old);
-    }
-    if (value)
-        icalcomponent_add_property(component, value);
-}
-
-// The component's end moves with its start, keeping its length.
-void moveEvent(icalcomponent *event, Start from, Start to)
-{
-    icalproperty *end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
-    qint64 length = 0; // seconds, or days for an all-day event
-    if (end) {
-        const icaltimetype oldStart = icalcomponent_get_dtstart(event);
-        const icaltimetype oldEnd = icalcomponent_get_dtend(event);
-        if (oldStart.is_date && oldEnd.is_date)
-            length = QDate(oldStart.year, oldStart.month, oldStart.day)
-                         .daysTo(QDate(oldEnd.year, oldEnd.month, oldEnd.day));
-        else if (!oldStart.is_date && !oldEnd.is_date)
-            length = qint64(icaltime_as_timet_with_zone(
-                         oldEnd, oldEnd.zone ? oldEnd.zone : icaltimezone_get_utc_timezone()))
-                - qint64(icaltime_as_timet_with_zone(
-                    oldStart, oldStart.zone ? oldStart.zone : icaltimezone_get_utc_timezone()));
-        if ((from.time.isValid()) != (to.time.isValid()) || length <= 0)
-            length = 0;
-    }
-    if (!to.time.isValid()) {
-        setProperty(event, ICAL_DTSTART_PROPERTY, icalproperty_new_dtstart(dateOnly(to.date)));
-        if (end || !icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
-            setProperty(
-                event, ICAL_DTEND_PROPERTY, icalproperty_new_dtend(dateOnly(to.date.addDays(length > 0 ? length : 1))));
-        return;
-    }
-    const QDateTime start(to.date, to.time);
-    setProperty(event, ICAL_DTSTART_PROPERTY, icalproperty_new_dtstart(utcTime(start)));
-    if (end || !icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY))
-        setProperty(
-            event, ICAL_DTEND_PROPERTY, icalproperty_new_dtend(utcTime(start.addSecs(length > 0 ? length : 3600))));
-}
-
 bool isDone(icalcomponent *todo)
 {
     return icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED
         || icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
+}
+
+Start startOfItem(const QJsonObject &item)
+{
+    return { QDate::fromString(item.value(QStringLiteral("date")).toString(), Qt::ISODate),
+        QTime::fromString(item.value(QStringLiteral("time")).toString(), QStringLiteral("HH:mm")) };
+}
+
+// A new calendar object made from the item alone.
+QString newIcs(Sync::Kind kind, const QJsonObject &item)
+{
+    Component root(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Vantrel//Demo//EN"));
+    icalcomponent *component = icalcomponent_new(icalKind(kind));
+    icalcomponent_add_component(root.get(), component);
+    icalcomponent_set_uid(component, item.value(QStringLiteral("id")).toString().toUtf8().constData());
+    icalcomponent_set_dtstamp(component, utcNow());
+    icalcomponent_add_property(
+        component, icalproperty_new_summary(item.value(QStringLiteral("title")).toString().toUtf8().constData()));
+    if (kind == Sync::Kind::Events) {
+        Start start = startOfItem(item);
+        if (!start.date.isValid())
+            start.date = QDate::currentDate();
+        if (start.time.isValid()) {
+            // An instant: a later change of the computer's zone moves nothing.
+            const QDateTime at(start.date, start.time);
+            icalcomponent_add_property(component, icalproperty_new_dtstart(utcTime(at)));
+            icalcomponent_add_property(component, icalproperty_new_dtend(utcTime(at.addSecs(3600))));
+        } else {
+            icalcomponent_add_property(component, icalproperty_new_dtstart(dateOnly(start.date)));
+            icalcomponent_add_property(component, icalproperty_new_dtend(dateOnly(start.date.addDays(1))));
+        }
+    } else {
+        const bool done = item.value(QStringLiteral("done")).toBool();
+        icalcomponent_set_status(component, done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION);
+        if (done)
+            icalcomponent_add_property(component, icalproperty_new_completed(utcNow()));
+    }
+    char *written = icalcomponent_as_ical_string_r(root.get());
+    const QString result = QString::fromUtf8(written);
+    icalmemory_free_buffer(written);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// The server's copy as its lines: a changed property is written as a new
+// line in place of the old one, every other line is kept as it came.
+
+struct Line
+{
+    QString raw; // as in the text: folded, with its line end; empty when removed
+    QString before; // lines added before this one
+    QString name; // upper case
+    QString params; // ";PARAM=..." as written, unfolded
+    QString value; // unfolded
+    int owner = -1; // the component whose own property this is, or -1
+};
+
+struct Block
+{
+    QString kind;
+    int begin = 0;
+    int end = 0;
+};
+
+class RawCalendar
+{
+public:
+    explicit RawCalendar(const QString &given)
+    {
+        // Lines end in CR LF on the wire; a copy read from a multistatus
+        // reply has lost its carriage returns to the XML reader.
+        QString text = given;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        m_eol = QStringLiteral("\r\n");
+        QStringList stack;
+        qsizetype at = 0;
+        while (at < text.size()) {
+            // One logical line: its first physical line and the ones folded after it.
+            qsizetype end = at;
+            QString unfolded;
+            for (;;) {
+                qsizetype newline = text.indexOf(QLatin1Char('\n'), end);
+                const qsizetype next = newline < 0 ? text.size() : newline + 1;
+                QString physical = text.mid(end, (newline < 0 ? text.size() : newline) - end);
+                if (physical.endsWith(QLatin1Char('\r')))
+                    physical.chop(1);
+                unfolded += end == at ? physical : physical.mid(1);
+                end = next;
+                if (end >= text.size() || (text.at(end) != QLatin1Char(' ') && text.at(end) != QLatin1Char('\t')))
+                    break;
+            }
+            Line line;
+            line.raw = text.mid(at, end - at);
+            at = end;
+            split(unfolded, &line);
+            if (line.name == QLatin1String("BEGIN")) {
+                const QString kind = line.value.trimmed().toUpper();
+                stack.append(kind);
+                if (stack.size() == 2 && stack.first() == QLatin1String("VCALENDAR"))
+                    m_blocks.append(Block { kind, int(m_lines.size()), -1 });
+            } else if (line.name == QLatin1String("END")) {
+                if (stack.size() == 2 && !m_blocks.isEmpty() && m_blocks.last().end < 0)
+                    m_blocks.last().end = int(m_lines.size());
+                if (!stack.isEmpty())
+                    stack.removeLast();
+            } else if (stack.size() == 2 && !m_blocks.isEmpty() && m_blocks.last().end < 0) {
+                line.owner = int(m_blocks.size() - 1);
+            }
+            m_lines.append(line);
+        }
+    }
+
+    QString text() const
+    {
+        QString result;
+        for (const Line &line : m_lines)
+            result += line.before + line.raw;
+        return result;
+    }
+
+    const QList<Block> &blocks() const { return m_blocks; }
+
+    // The component's own lines called \a name.
+    QList<int> find(int block, const QString &name) const
+    {
+        QList<int> result;
+        for (int i = m_blocks.at(block).begin; i < m_blocks.at(block).end; ++i) {
+            if (m_lines.at(i).owner == block && m_lines.at(i).name == name && !m_lines.at(i).raw.isEmpty())
+                result.append(i);
+        }
+        return result;
+    }
+
+    const Line &line(int index) const { return m_lines.at(index); }
+
+    void set(int index, const QString &params, const QString &value)
+    {
+        Line &line = m_lines[index];
+        line.params = params;
+        line.value = value;
+        line.raw = folded(line.name + params + QLatin1Char(':') + value);
+    }
+
+    void remove(int index) { m_lines[index].raw.clear(); }
+
+    // Sets the component's property \a name, written after its other properties when it has none.
+    void put(int block, const QString &name, const QString &params, const QString &value)
+    {
+        const QList<int> found = find(block, name);
+        if (found.isEmpty()) {
+            m_lines[m_blocks.at(block).end].before += folded(name + params + QLatin1Char(':') + value);
+            return;
+        }
+        set(found.first(), params, value);
+        for (qsizetype i = 1; i < found.size(); ++i)
+            remove(found.at(i));
+    }
+
+private:
+    static void split(const QString &unfolded, Line *line)
+    {
+        bool quoted = false;
+        qsizetype nameEnd = -1;
+        for (qsizetype i = 0; i < unfolded.size(); ++i) {
+            const QChar c = unfolded.at(i);
+            if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (!quoted && (c == QLatin1Char(';') || c == QLatin1Char(':')) && nameEnd < 0)
+                nameEnd = i;
+            if (!quoted && c == QLatin1Char(':')) {
+                line->name = unfolded.left(nameEnd).trimmed().toUpper();
+                line->params = unfolded.mid(nameEnd, i - nameEnd);
+                line->value = unfolded.mid(i + 1);
+                return;
+            }
+        }
+        line->name = unfolded.trimmed().toUpper();
+    }
+
+    // Lines longer than 75 octets are folded, never inside a character.
+    QString folded(const QString &logical) const
+    {
+        QString result;
+        int octets = 0;
+        for (qsizetype i = 0; i < logical.size(); ++i) {
+            const bool pair = logical.at(i).isHighSurrogate() && i + 1 < logical.size();
+            const QString character = logical.mid(i, pair ? 2 : 1);
+            const int size = int(character.toUtf8().size());
+            if (octets + size > 75) {
+                result += m_eol + QLatin1Char(' ');
+                octets = 1;
+            }
+            result += character;
+            octets += size;
+            if (pair)
+                ++i;
+        }
+        return result + m_eol;
+    }
+
+    QList<Line> m_lines;
+    QList<Block> m_blocks;
+    QString m_eol;
+};
+
+QString escaped(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char(';'), QLatin1String("\\;"));
+    text.replace(QLatin1Char(','), QLatin1String("\\,"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return text;
+}
+
+QString parameter(const QString &params, const QString &name)
+{
+    const QRegularExpression pattern(
+        QStringLiteral(";%1=(\"[^\"]*\"|[^;:]*)").arg(name), QRegularExpression::CaseInsensitiveOption);
+    QString value = pattern.match(params).captured(1);
+    if (value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')) && value.size() >= 2)
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+// A date or date-time value as written: "20261221", "20261221T100000" or "20261221T090000Z".
+struct Value
+{
+    QDate date;
+    QTime time;
+    bool utc = false;
+    bool isDate() const { return !time.isValid(); }
+};
+
+bool readValue(const QString &text, Value *value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{8})(?:T(\\d{6})(Z?))?$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return false;
+    value->date = QDate::fromString(match.captured(1), QStringLiteral("yyyyMMdd"));
+    value->time = match.capturedLength(2) ? QTime::fromString(match.captured(2), QStringLiteral("HHmmss")) : QTime();
+    value->utc = match.capturedLength(3) > 0;
+    return value->date.isValid() && (match.capturedLength(2) == 0 || value->time.isValid());
+}
+
+QString writeValue(const Value &value)
+{
+    QString text = value.date.toString(QStringLiteral("yyyyMMdd"));
+    if (!value.isDate())
+        text += QLatin1Char('T') + value.time.toString(QStringLiteral("HHmmss"))
+            + (value.utc ? QStringLiteral("Z") : QString());
+    return text;
+}
+
+icaltimetype icalTime(const Value &value, icaltimezone *zone)
+{
+    icaltimetype t = icaltime_null_time();
+    t.year = value.date.year();
+    t.month = value.date.month();
+    t.day = value.date.day();
+    t.hour = value.time.hour();
+    t.minute = value.time.minute();
+    t.second = value.time.second();
+    t.zone = zone;
+    return t;
+}
+
+Value fromIcalTime(const icaltimetype &t, bool utc)
+{
+    Value value;
+    value.date = QDate(t.year, t.month, t.day);
+    value.time = QTime(t.hour, t.minute, t.second);
+    value.utc = utc;
+    return value;
+}
+
+// How a series moves: by whole days and seconds of wall time in the zone of its start.
+class Shift
+{
+public:
+    qint64 days = 0;
+    qint64 seconds = 0;
+    QString zone; // the TZID of the start; "UTC" or empty (floating) otherwise
+    icalcomponent *root = nullptr;
+
+    // \a text (a value of a property whose TZID is \a tzid) moved; false when it cannot be read.
+    bool move(const QString &text, const QString &tzid, QString *moved) const
+    {
+        Value value;
+        if (!readValue(text, &value))
+            return false;
+        if (value.isDate()) {
+            value.date = value.date.addDays(days);
+            *moved = writeValue(value);
+            return true;
+        }
+        const QString own = value.utc ? QStringLiteral("UTC") : tzid;
+        // A floating value beside a zoned start is read in the start's zone.
+        if (own == zone || own.isEmpty()) {
+            *moved = writeValue(wallMoved(value));
+            return true;
+        }
+        icaltimezone *from = timezone(own);
+        icaltimezone *to = timezone(zone);
+        if (!from || !to)
+            return false;
+        const icaltimetype there = icaltime_convert_to_zone(icalTime(value, from), to);
+        Value wall = wallMoved(fromIcalTime(there, false));
+        const icaltimetype back = icaltime_convert_to_zone(icalTime(wall, to), from);
+        *moved = writeValue(fromIcalTime(back, value.utc));
+        return true;
+    }
+
+    Value wallMoved(Value value) const
+    {
+        const QDateTime wall = QDateTime(value.date, value.time, Qt::UTC).addDays(days).addSecs(seconds);
+        value.date = wall.date();
+        value.time = wall.time();
+        return value;
+    }
+
+    // The zone \a tzid names: the object's own definition, else the system's.
+    icaltimezone *timezone(const QString &tzid) const
+    {
+        if (tzid == QLatin1String("UTC") || tzid.isEmpty())
+            return icaltimezone_get_utc_timezone();
+        const QByteArray id = tzid.toUtf8();
+        if (root) {
+            if (icaltimezone *own = icalcomponent_get_timezone(root, id.constData()))
+                return own;
+        }
+        return icaltimezone_get_builtin_timezone(id.constData());
+    }
+};
+
+// The zone of a date-time property: its TZID, "UTC" for a value in UTC, empty when floating.
+QString zoneOf(const Line &line)
+{
+    Value value;
+    if (readValue(line.value, &value) && value.utc)
+        return QStringLiteral("UTC");
+    return parameter(line.params, QStringLiteral("TZID"));
+}
+
+// Every value of a list property (EXDATE, RDATE) moved; a period moves at both ends.
+bool moveList(RawCalendar *raw, int index, const Shift &shift)
+{
+    const Line &line = raw->line(index);
+    const QString tzid = parameter(line.params, QStringLiteral("TZID"));
+    QStringList values = line.value.split(QLatin1Char(','));
+    for (QString &entry : values) {
+        QStringList ends = entry.split(QLatin1Char('/'));
+        for (qsizetype i = 0; i < ends.size(); ++i) {
+            if (i == 1
+                && (ends.at(1).startsWith(QLatin1Char('P')) || ends.at(1).startsWith(QLatin1Char('+'))
+                    || ends.at(1).startsWith(QLatin1Char('-'))))
+                continue; // a duration moves with its start
+            QString moved;
+            if (!shift.move(ends.at(i), tzid, &moved))
+                return false;
+            ends[i] = moved;
+        }
+        entry = ends.join(QLatin1Char('/'));
+    }
+    raw->set(index, line.params, values.join(QLatin1Char(',')));
+    return true;
+}
+
+// The rule's end moves with the series, in the form it has; so do the weekdays it names.
+bool moveRule(RawCalendar *raw, int index, const Shift &shift, QString *error)
+{
+    const Line &line = raw->line(index);
+    QStringList parts = line.value.split(QLatin1Char(';'));
+    for (QString &part : parts) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).toUpper();
+        const QString value = part.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("UNTIL")) {
+            QString moved;
+            if (!shift.move(value, QString(), &moved))
+                return false;
+            part = key + QLatin1Char('=') + moved;
+        } else if (shift.days % 7 != 0 && key == QLatin1String("BYDAY")) {
+            static const QStringList weekdays { QStringLiteral("MO"), QStringLiteral("TU"), QStringLiteral("WE"),
+                QStringLiteral("TH"), QStringLiteral("FR"), QStringLiteral("SA"), QStringLiteral("SU") };
+            QStringList days = value.split(QLatin1Char(','));
+            for (QString &day : days) {
+                const qsizetype at = weekdays.indexOf(day.right(2).toUpper());
+                if (at < 0)
+                    return false;
+                const qsizetype to = ((at + shift.days) % 7 + 7) % 7;
+                day = day.left(day.size() - 2) + weekdays.at(to);
+            }
+            part = key + QLatin1Char('=') + days.join(QLatin1Char(','));
+        } else if (shift.days != 0
+            && (key == QLatin1String("BYMONTHDAY") || key == QLatin1String("BYYEARDAY")
+                || key == QLatin1String("BYWEEKNO"))) {
+            *error = Texts::tr("it repeats on set days of the month or year, which this program cannot move to "
+                               "another day; move it in a calendar program that edits repeating entries.");
+            return false;
+        }
+    }
+    raw->set(index, line.params, parts.join(QLatin1Char(';')));
+    return true;
+}
+
+bool isRepeating(const RawCalendar &raw, int block)
+{
+    return !raw.find(block, QStringLiteral("RRULE")).isEmpty() || !raw.find(block, QStringLiteral("RDATE")).isEmpty();
+}
+
+QString utcStamp()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+// Moves the event \a block from \a from to \a to (local date and time as the item shows them).
+bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Start to, QString *error)
+{
+    const QList<int> starts = raw->find(block, QStringLiteral("DTSTART"));
+    Value start;
+    const bool readable = !starts.isEmpty() && readValue(raw->line(starts.first()).value, &start);
+    if (!starts.isEmpty() && !readable) {
+        *error = Texts::tr("its start \"%1\" cannot be read.").arg(raw->line(starts.first()).value);
+        return false;
+    }
+    const bool repeating = isRepeating(*raw, block);
+    int overrides = 0;
+    const QString uid = raw->find(block, QStringLiteral("UID")).isEmpty()
+        ? QString()
+        : raw->line(raw->find(block, QStringLiteral("UID")).first()).value;
+    for (int b = 0; b < raw->blocks().size(); ++b) {
+        if (b != block && raw->blocks().at(b).kind == raw->blocks().at(block).kind
+            && !raw->find(b, QStringLiteral("RECURRENCE-ID")).isEmpty())
+            ++overrides;
+    }
+
+    if (!readable || from.time.isValid() != to.time.isValid() || start.isDate() != !from.time.isValid()) {
+        // Between all-day and timed (or a start where there was none): a
+        // new start and end, which a repeating event cannot take without
+        // its exceptions losing their meaning.
+        if (repeating || overrides > 0) {
+            *error = Texts::tr("a repeating entry cannot be changed between all-day and timed here.");
+            return false;
+        }
+        const QList<int> durations = raw->find(block, QStringLiteral("DURATION"));
+        if (to.time.isValid()) {
+            const QDateTime at(to.date, to.time);
+            raw->put(block, QStringLiteral("DTSTART"), QString(),
+                at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+            if (!durations.isEmpty())
+                raw->set(durations.first(), raw->line(durations.first()).params, QStringLiteral("PT1H"));
+            else
+                raw->put(block, QStringLiteral("DTEND"), QString(),
+                    at.addSecs(3600).toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+        } else {
+            raw->put(block, QStringLiteral("DTSTART"), QStringLiteral(";VALUE=DATE"),
+                to.date.toString(QStringLiteral("yyyyMMdd")));
+            if (!durations.isEmpty())
+                raw->set(durations.first(), raw->line(durations.first()).params, QStringLiteral("P1D"));
+            else
+                raw->put(block, QStringLiteral("DTEND"), QStringLiteral(";VALUE=DATE"),
+                    to.date.addDays(1).toString(QStringLiteral("yyyyMMdd")));
+        }
+        return true;
+    }
+
+    // The series moves by the wall time the user moved it, in its own zone,
+    // so that it keeps its zone and its summer-time rules.
+    Shift shift;
+    shift.days = from.date.daysTo(to.date);
+    shift.seconds = from.time.isValid() ? from.time.secsTo(to.time) : 0;
+    shift.zone = zoneOf(raw->line(starts.first()));
+    shift.root = root;
+    if (!start.isDate() && !shift.zone.isEmpty()) {
+        // The user moved the start by so much time where the demo shows it
+        // (local time); the series moves by what that is on the clock of
+        // its own zone, which differs across a change to or from summer
+        // time in one of the two.
+        icaltimezone *zone = shift.timezone(shift.zone);
+        if (!zone) {
+            *error = Texts::tr("its time zone \"%1\" is not known.").arg(shift.zone);
+            return false;
+        }
+        const qint64 moved = QDateTime(from.date, from.time).secsTo(QDateTime(to.date, to.time));
+        const time_t was = icaltime_as_timet_with_zone(icalTime(start, zone), zone);
+        const Value now = fromIcalTime(icaltime_from_timet_with_zone(time_t(was + moved), 0, zone), false);
+        shift.days = start.date.daysTo(now.date);
+        shift.seconds = start.time.secsTo(now.time);
+    }
+    const auto moveOne = [&](int index) {
+        const Line &line = raw->line(index);
+        QString moved;
+        if (!shift.move(line.value, parameter(line.params, QStringLiteral("TZID")), &moved)) {
+            *error = Texts::tr("its %1 \"%2\" cannot be read.").arg(line.name, line.value);
+            return false;
+        }
+        raw->set(index, line.params, moved);
+        return true;
+    };
+    for (const QString &name : { QStringLiteral("DTSTART"), QStringLiteral("DTEND") }) {
+        for (const int index : raw->find(block, name)) {
+            if (!moveOne(index))
+                return false;
+        }
+    }
+    for (const QString &name : { QStringLiteral("EXDATE"), QStringLiteral("RDATE") }) {
+        for (const int index : raw->find(block, name)) {
+            if (!moveList(raw, index, shift)) {
+                *error = Texts::tr("its %1 \"%2\" cannot be read.").arg(name, raw->line(index).value);
+                return false;
+            }
+        }
+    }
+    for (const int index : raw->find(block, QStringLiteral("RRULE"))) {
+        if (!moveRule(raw, index, shift, error)) {
+            if (error->isEmpty())
+                *error = Texts::tr("its repetition rule \"%1\" cannot be read.").arg(raw->line(index).value);
+            return false;
+        }
+    }
+    // A moved occurrence names the occurrence it stands for by its original
+    // time, which moves with the series; where the other program put it
+    // stays as it is.
+    for (int b = 0; b < raw->blocks().size(); ++b) {
+        if (b == block || raw->blocks().at(b).kind != raw->blocks().at(block).kind)
+            continue;
+        const QList<int> ids = raw->find(b, QStringLiteral("UID"));
+        if (!ids.isEmpty() && raw->line(ids.first()).value != uid)
+            continue;
+        for (const int index : raw->find(b, QStringLiteral("RECURRENCE-ID"))) {
+            if (!moveOne(index))
+                return false;
+        }
+    }
+    return true;
+}
+
+int mainBlock(const RawCalendar &raw, Sync::Kind kind)
+{
+    const QString name = Sync::componentName(kind);
+    int first = -1;
+    for (int b = 0; b < raw.blocks().size(); ++b) {
+        if (raw.blocks().at(b).kind != name || raw.blocks().at(b).end < 0)
+            continue;
+        if (first < 0)
+            first = b;
+        if (raw.find(b, QStringLiteral("RECURRENCE-ID")).isEmpty())
+            return b;
+    }
+    return first;
 }
 }
 
@@ -169,68 +689,114 @@ QJsonObject Sync::itemFromIcs(Kind kind, const QString &ics)
         item.insert(QStringLiteral("date"), start.date.toString(Qt::ISODate));
         item.insert(QStringLiteral("time"),
             start.time.isValid() ? start.time.toString(QStringLiteral("HH:mm")) : QStringLiteral(""));
+        // Where the event is, independent of the computer's zone.
+        const icaltimetype dtstart = icalcomponent_get_dtstart(component);
+        QString zone, at;
+        if (!icaltime_is_null_time(dtstart) && icaltime_is_valid_time(dtstart)) {
+            if (dtstart.is_date) {
+                at = QDate(dtstart.year, dtstart.month, dtstart.day).toString(Qt::ISODate);
+            } else if (!dtstart.zone && !icaltime_is_utc(dtstart)) {
+                at = QDateTime(QDate(dtstart.year, dtstart.month, dtstart.day),
+                    QTime(dtstart.hour, dtstart.minute, dtstart.second))
+                         .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            } else {
+                zone = icaltime_is_utc(dtstart) ? QStringLiteral("UTC") : text(icaltime_get_tzid(dtstart));
+                at = QDateTime::fromSecsSinceEpoch(
+                    icaltime_as_timet_with_zone(dtstart, dtstart.zone ? dtstart.zone : icaltimezone_get_utc_timezone()),
+                    Qt::UTC)
+                         .toString(Qt::ISODate);
+            }
+        }
+        item.insert(QStringLiteral("zone"), zone);
+        item.insert(QStringLiteral("start"), at);
     } else {
         item.insert(QStringLiteral("done"), isDone(component));
     }
     return item;
 }
 
-QString Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &previous)
+bool Sync::sameStart(const QJsonObject &a, const QJsonObject &b)
 {
-    Component root = parse(previous);
-    icalcomponent *component = root ? mainComponent(root.get(), kind) : nullptr;
-    const QByteArray uid = item.value(QStringLiteral("id")).toString().toUtf8();
-    if (!component) {
-        root.reset(icalcomponent_new_vcalendar());
-        icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
-        icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Vantrel//Demo//EN"));
-        component = icalcomponent_new(icalKind(kind));
-        icalcomponent_add_component(root.get(), component);
-        icalcomponent_set_uid(component, uid.constData());
-        icalcomponent_set_dtstamp(component, utcNow());
-        if (kind == Kind::Todos)
-            icalcomponent_set_status(component, ICAL_STATUS_NEEDSACTION);
-    }
+    const QString start = QStringLiteral("start"), zone = QStringLiteral("zone");
+    if (a.contains(start) && b.contains(start))
+        return a.value(start) == b.value(start) && a.value(zone) == b.value(zone);
+    return a.value(QStringLiteral("date")) == b.value(QStringLiteral("date"))
+        && a.value(QStringLiteral("time")) == b.value(QStringLiteral("time"));
+}
 
-    // Only what differs is written, so that a copy the item does not change
-    // stays byte for byte what the server gave.
+Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &previous, const QJsonObject &given)
+{
+    if (previous.isEmpty())
+        return { newIcs(kind, item), {} };
+    RawCalendar raw(previous);
+    const int block = mainBlock(raw, kind);
+    const Component root = parse(previous);
+    const QString title = item.value(QStringLiteral("title")).toString();
+    if (block < 0 || !root)
+        return { {}, Texts::tr("\"%1\" was not sent: its copy on the server cannot be read.").arg(title) };
+    const QJsonObject base = given.isEmpty() ? itemFromIcs(kind, previous) : given;
+    const auto refused = [&title](const QString &why) {
+        return Edit { {}, Texts::tr("\"%1\" was not sent: %2").arg(title, why) };
+    };
+
     bool changed = false;
-    const QByteArray title = item.value(QStringLiteral("title")).toString().toUtf8();
-    if (text(icalcomponent_get_summary(component)).toUtf8() != title) {
-        setProperty(component, ICAL_SUMMARY_PROPERTY, icalproperty_new_summary(title.constData()));
+    QString error;
+    if (title != base.value(QStringLiteral("title")).toString()) {
+        const QList<int> summaries = raw.find(block, QStringLiteral("SUMMARY"));
+        raw.put(block, QStringLiteral("SUMMARY"), summaries.isEmpty() ? QString() : raw.line(summaries.first()).params,
+            escaped(title));
         changed = true;
     }
     if (kind == Kind::Events) {
-        const Start now = startOf(component);
-        Start wanted { QDate::fromString(item.value(QStringLiteral("date")).toString(), Qt::ISODate),
-            QTime::fromString(item.value(QStringLiteral("time")).toString(), QStringLiteral("HH:mm")) };
+        const Start was = startOfItem(base);
+        Start wanted = startOfItem(item);
         if (!wanted.date.isValid())
-            wanted.date = now.date.isValid() ? now.date : QDate::currentDate();
-        if (wanted.date != now.date || wanted.time != now.time) {
-            moveEvent(component, now, wanted);
+            wanted.date = was.date.isValid() ? was.date : QDate::currentDate();
+        // Only a start the user changed moves the event: compared with the
+        // item as it was, not with the server's copy read in the local time
+        // of today, which moves with the computer's zone.
+        if (wanted.date != was.date || wanted.time != was.time) {
+            if (!moveEvent(&raw, root.get(), block, was, wanted, &error))
+                return refused(error);
             changed = true;
         }
     } else {
         const bool done = item.value(QStringLiteral("done")).toBool();
-        if (done != isDone(component)) {
-            icalcomponent_set_status(component, done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION);
-            setProperty(component, ICAL_COMPLETED_PROPERTY, done ? icalproperty_new_completed(utcNow()) : nullptr);
-            if (icalcomponent_get_first_property(component, ICAL_PERCENTCOMPLETE_PROPERTY))
-                setProperty(component, ICAL_PERCENTCOMPLETE_PROPERTY, icalproperty_new_percentcomplete(done ? 100 : 0));
+        if (done != base.value(QStringLiteral("done")).toBool()) {
+            raw.put(block, QStringLiteral("STATUS"), QString(),
+                done ? QStringLiteral("COMPLETED") : QStringLiteral("NEEDS-ACTION"));
+            const QList<int> completed = raw.find(block, QStringLiteral("COMPLETED"));
+            if (done)
+                raw.put(block, QStringLiteral("COMPLETED"), QString(), utcStamp());
+            else
+                for (const int index : completed)
+                    raw.remove(index);
+            const QList<int> percent = raw.find(block, QStringLiteral("PERCENT-COMPLETE"));
+            if (!percent.isEmpty())
+                raw.set(percent.first(), raw.line(percent.first()).params,
+                    done ? QStringLiteral("100") : QStringLiteral("0"));
             changed = true;
         }
     }
-    if (changed && !previous.isEmpty()) {
-        icalproperty *sequence = icalcomponent_get_first_property(component, ICAL_SEQUENCE_PROPERTY);
-        const int next = sequence ? icalproperty_get_sequence(sequence) + 1 : 1;
-        setProperty(component, ICAL_SEQUENCE_PROPERTY, icalproperty_new_sequence(next));
-        setProperty(component, ICAL_DTSTAMP_PROPERTY, icalproperty_new_dtstamp(utcNow()));
-        setProperty(component, ICAL_LASTMODIFIED_PROPERTY, icalproperty_new_lastmodified(utcNow()));
+    if (!changed)
+        return { raw.text(), {} };
+    const QList<int> sequences = raw.find(block, QStringLiteral("SEQUENCE"));
+    bool numeric = true;
+    const int sequence = sequences.isEmpty() ? 0 : raw.line(sequences.first()).value.trimmed().toInt(&numeric);
+    // A sequence number that cannot be read is left as the server sent it.
+    if (numeric)
+        raw.put(block, QStringLiteral("SEQUENCE"), QString(), QString::number(sequence + 1));
+    raw.put(block, QStringLiteral("DTSTAMP"), QString(), utcStamp());
+    raw.put(block, QStringLiteral("LAST-MODIFIED"), QString(), utcStamp());
+    return { raw.text(), {} };
+}
+
+QString Sync::withUid(const QString &ics, const QString &uid)
+{
+    RawCalendar raw(ics);
+    for (int b = 0; b < raw.blocks().size(); ++b) {
+        if (raw.blocks().at(b).end >= 0 && raw.blocks().at(b).kind != QLatin1String("VTIMEZONE"))
+            raw.put(b, QStringLiteral("UID"), QString(), escaped(uid));
     }
-    if (!changed && !previous.isEmpty())
-        return previous;
-    char *written = icalcomponent_as_ical_string_r(root.get());
-    const QString result = QString::fromUtf8(written);
-    icalmemory_free_buffer(written);
-    return result;
+    return raw.text();
 }

@@ -15,19 +15,42 @@ QString componentName(Kind kind);
 
 /*!
  * The item that the iCalendar text \a ics holds: {"id": UID, "date", "time",
- * "title"} for an event (its first occurrence, in local time), {"id",
- * "title", "done"} for a to-do. An empty object when \a ics holds no event
- * (to-do) or cannot be read.
+ * "title", "zone", "start"} for an event, {"id", "title", "done"} for a to-do.
+ * An empty object when \a ics holds no event (to-do) or cannot be read.
+ *
+ * An event's "date" and "time" are its first occurrence in the local time of
+ * the moment it is read; "zone" (the TZID, "UTC", or empty for a floating or
+ * all-day start) and "start" (the instant in UTC, or the wall time of a
+ * floating or all-day start) say where it is, whatever the computer's zone.
  */
 QJsonObject itemFromIcs(Kind kind, const QString &ics);
 
+/*! Whether the events (or to-dos) \a a and \a b start at the same moment, read in whichever zone. */
+bool sameStart(const QJsonObject &a, const QJsonObject &b);
+
+/*! The server copy of an item with the changes made here, or why they cannot be written. */
+struct Edit
+{
+    QString ics;
+    /*! Why the change cannot be written, in words for the user; empty when it can. */
+    QString error;
+};
+
 /*!
  * \a item as iCalendar text. When \a previous holds the item's copy as last
- * read, that copy is changed only where the item differs from it, so that
- * everything the item does not show (alarms, recurrence, attendees, other
- * properties) is kept as it was; otherwise a new calendar object is made.
+ * read, only what the user changed since \a base (the item as it was when
+ * last the same as that copy) is written into it, line by line: every other
+ * line stays byte for byte as the server sent it, also lines this program
+ * cannot read. A changed start moves the event in its own time zone, and a
+ * repeating event moves as a whole: its end, excluded and added dates, the
+ * end of its rule and the dates its moved occurrences stand for. Without
+ * \a base, what \a previous shows in local time now is taken as the base.
+ * Without \a previous a new calendar object is made.
  */
-QString icsFromItem(Kind kind, const QJsonObject &item, const QString &previous);
+Edit icsFromItem(Kind kind, const QJsonObject &item, const QString &previous, const QJsonObject &base = {});
+
+/*! \a ics with every component's UID set to \a uid: a copy that can stand beside the original. */
+QString withUid(const QString &ics, const QString &uid);
 }
 
 #endif

@@ -1,0 +1,755 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// What a sync changes on the server when an entry is edited here (only what
+// the user changed, in the entry's own zone), which changes on both sides are
+// merged and which are conflicts, servers careless with version tags, and a
+// save in another program while the sync decides.
+#include "syncfixture.h"
+
+#include <QtCore/QAtomicInteger>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <libical/ical.h>
+
+#include <ctime>
+
+using namespace VantrelDemo;
+using namespace VantrelDemo::Sync;
+using namespace SyncTest;
+
+namespace
+{
+const QString berlin = QStringLiteral(
+    "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
+    "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+    "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n");
+
+// A weekly series in Berlin across the switch to summer time: one date
+// excluded, one added, one occurrence moved by another program, an end in UTC.
+QString series(const QString &ruleExtra = QString())
+{
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1"
+                          "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20270301T090000Z\r\n"
+                          "DTSTART;TZID=Europe/Berlin:20270315T100000\r\nDTEND;TZID=Europe/Berlin:20270315T110000\r\n"
+                          "RRULE:FREQ=WEEKLY;UNTIL=20270405T080000Z%2\r\n"
+                          "EXDATE;TZID=Europe/Berlin:20270322T100000\r\nRDATE;TZID=Europe/Berlin:20270402T100000\r\n"
+                          "SUMMARY:Weekly review\r\nEND:VEVENT\r\n"
+                          "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20270301T090000Z\r\n"
+                          "RECURRENCE-ID;TZID=Europe/Berlin:20270329T100000\r\n"
+                          "DTSTART;TZID=Europe/Berlin:20270330T150000\r\nDTEND;TZID=Europe/Berlin:20270330T160000\r\n"
+                          "SUMMARY:Weekly review\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+        .arg(berlin, ruleExtra);
+}
+
+// An event with much the demo does not show; \a extra goes into it, \a alarm into its alarm.
+QString rich(const QString &summary, const QString &extra = QString(), const QString &alarm = QString())
+{
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1"
+                          "BEGIN:VEVENT\r\nUID:rich\r\nDTSTAMP:20261201T090000Z\r\n"
+                          "DTSTART;TZID=Europe/Berlin:20261221T100000\r\nDTEND;TZID=Europe/Berlin:20261221T113000\r\n"
+                          "RRULE:FREQ=WEEKLY;COUNT=5\r\nSUMMARY:%2\r\nATTENDEE;CN=Sam:mailto:sam@example.org\r\n"
+                          "%3BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Soon\r\nTRIGGER:-PT15M\r\n%4END:VALARM\r\n"
+                          "END:VEVENT\r\nEND:VCALENDAR\r\n")
+        .arg(berlin, summary, extra, alarm);
+}
+
+void setZone(const QByteArray &zone)
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+QString unfolded(QString ics)
+{
+    ics.remove(QLatin1Char('\r'));
+    ics.replace(QLatin1String("\n "), QString());
+    return ics;
+}
+
+// The instant of a date-time property, its TZID looked up in \a root.
+QString instant(icalcomponent *root, icalproperty *property)
+{
+    icaltimetype t = icalproperty_isa(property) == ICAL_RDATE_PROPERTY
+        ? icalproperty_get_rdate(property).time
+        : icalvalue_get_datetime(icalproperty_get_value(property));
+    icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    icaltimezone *zone = icaltimezone_get_utc_timezone();
+    if (tzid) {
+        zone = icalcomponent_get_timezone(root, icalparameter_get_tzid(tzid));
+        if (!zone)
+            zone = icaltimezone_get_builtin_timezone(icalparameter_get_tzid(tzid));
+    }
+    return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(t, zone), Qt::UTC)
+        .toString(QStringLiteral("yyyy-MM-ddTHH:mm"));
+}
+
+void collect(icalcomponent *, struct icaltime_span *span, void *data)
+{
+    static_cast<QStringList *>(data)->append(
+        QDateTime::fromSecsSinceEpoch(span->start, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm")));
+}
+
+// Every occurrence of the event in \a ics as libical expands it, in UTC:
+// the series with its exclusions, each moved occurrence where it was put.
+QStringList occurrences(const QString &ics)
+{
+    icalcomponent *root = icalparser_parse_string(ics.toUtf8().constData());
+    if (!root)
+        return { QStringLiteral("unreadable") };
+    const auto freeRoot = qScopeGuard([root] { icalcomponent_free(root); });
+    QStringList moved, replaced, series;
+    icalcomponent *master = nullptr;
+    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        if (icalproperty *id = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+            replaced.append(instant(root, id));
+            moved.append(instant(root, icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)));
+        } else {
+            master = c;
+        }
+    }
+    if (master) {
+        // Added dates are read here: libical's expansion takes their time as UTC, whatever their TZID.
+        while (icalproperty *added = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY)) {
+            series.append(instant(root, added));
+            icalcomponent_remove_property(master, added);
+            icalproperty_free(added);
+        }
+        icalcomponent_foreach_recurrence(master, icaltime_from_string("20200101T000000Z"),
+            icaltime_from_string("20300101T000000Z"), collect, &series);
+    }
+    QStringList result = moved;
+    for (const QString &at : std::as_const(series)) {
+        if (!replaced.contains(at))
+            result.append(at);
+    }
+    result.sort();
+    return result;
+}
+
+// The careless server: etag_proxy.py in front of the real one.
+class EtagProxy
+{
+public:
+    ~EtagProxy()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool start(quint16 upstream, const QString &mode)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+            { QStringLiteral(VANTREL_ETAG_PROXY), QString::number(upstream), mode });
+        if (!m_process.waitForStarted(10000) || !QTest::qWaitFor([this] { return m_process.canReadLine(); }, 20000))
+            return false;
+        m_port = QString::fromUtf8(m_process.readLine()).trimmed().toUShort();
+        return m_port != 0;
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// Another program's save, made on a connection of its own in a thread of its
+// own: it takes the write lock and changes an entry, and commits only once
+// the thread under test has stood still (waiting for that lock) for a while.
+class RacingSave : public QThread
+{
+public:
+    RacingSave(const QString &path, const QString &id, const QString &content)
+        : m_path(path)
+        , m_id(id)
+        , m_content(content)
+    { }
+    QSemaphore locked;
+    QAtomicInteger<qint64> heartbeat;
+    QAtomicInt committed;
+    QString error;
+
+protected:
+    void run() override
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("racing"));
+            db.setDatabaseName(m_path);
+            QSqlQuery query(db);
+            const bool changed = db.open() && query.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                && query.prepare(QStringLiteral("UPDATE items SET content = ? WHERE id = ?"));
+            if (changed) {
+                query.addBindValue(m_content);
+                query.addBindValue(m_id);
+            }
+            if (!changed || !query.exec() || query.numRowsAffected() != 1) {
+                error = QStringLiteral("the other program's save failed: ") + db.lastError().text()
+                    + query.lastError().text();
+                locked.release();
+            } else {
+                locked.release();
+                QElapsedTimer waited;
+                waited.start();
+                while (QDateTime::currentMSecsSinceEpoch() - heartbeat.loadRelaxed() < 400 && waited.elapsed() < 20000)
+                    QThread::msleep(10);
+                QSqlQuery commit(db);
+                if (commit.exec(QStringLiteral("COMMIT")))
+                    committed.storeRelaxed(1);
+                else
+                    error = commit.lastError().text();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("racing"));
+    }
+
+private:
+    QString m_path, m_id, m_content;
+};
+}
+
+class tst_SyncEdit : public QObject, public SyncFixture
+{
+    Q_OBJECT
+
+    bool sync(ItemStore *store, const Account &given, CalDavSync::Statistics *statistics, QString *summary)
+    {
+        CalDavSync sync(store, Kind::Events, given);
+        QSignalSpy finished(&sync, &CalDavSync::finished);
+        sync.start();
+        if (finished.isEmpty() && !finished.wait(120000)) {
+            *summary = QStringLiteral("the sync did not finish");
+            return false;
+        }
+        *statistics = sync.statistics();
+        *summary = sync.summary();
+        m_engineConflicts = sync.conflicts();
+        return finished.at(0).at(0).toBool();
+    }
+
+    // One request to the server as the test user; the reply's body, or a null array when it failed.
+    QByteArray request(const QByteArray &verb, const QString &path, const QByteArray &body = {})
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(m_server.url().resolved(QUrl(path)));
+        request.setRawHeader("Authorization", "Basic " + (m_user + QLatin1Char(':') + password).toUtf8().toBase64());
+        request.setRawHeader("Depth", "1");
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+            verb == "PUT" ? QByteArrayLiteral("text/calendar; charset=utf-8")
+                          : QByteArrayLiteral("application/xml; charset=utf-8"));
+        QNetworkReply *reply = network.sendCustomRequest(request, verb, body);
+        const auto deleteReply = qScopeGuard([reply] { delete reply; });
+        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 60000)
+            || reply->error() != QNetworkReply::NoError)
+            return QByteArray();
+        const QByteArray data = reply->readAll();
+        return data.isNull() ? QByteArray("") : data;
+    }
+
+    // The copies in the demo's calendar as the server gives them: what
+    // another client reads back may be written anew by that client's parser.
+    QStringList storedCopies(const ItemStore &store)
+    {
+        const QString collection = store.syncValue(QStringLiteral("collection"));
+        const QByteArray listing = request(
+            "PROPFIND", collection, QByteArrayLiteral("<propfind xmlns=\"DAV:\"><prop><getetag/></prop></propfind>"));
+        static const QRegularExpression href(QStringLiteral("<[^>]*href>([^<]*\\.ics)</"));
+        QStringList result;
+        for (const QRegularExpressionMatch &match : href.globalMatch(QString::fromUtf8(listing)))
+            result.append(QString::fromUtf8(request("GET", match.captured(1))));
+        return result;
+    }
+
+    // Puts \a ics into the demo's calendar as it is: a client may rewrite what it cannot read.
+    bool storeOnServer(const ItemStore &store, const QString &ics)
+    {
+        return !request(
+            "PUT", store.syncValue(QStringLiteral("collection")) + QStringLiteral("stored.ics"), ics.toUtf8())
+                    .isNull();
+    }
+
+    QStringList serverCopies()
+    {
+        QStringList result;
+        const QJsonArray list = peerList(QStringLiteral("events"));
+        for (const QJsonValue &object : list)
+            result.append(object.toObject().value(QStringLiteral("data")).toString());
+        return result;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { startServer(); }
+    void init()
+    {
+        setZone("UTC");
+        prepareUser();
+    }
+    void cleanup() { setZone("UTC"); }
+    void cleanupTestCase() { stopPeer(); }
+
+    // An entry edited here reaches the server as the same event with only
+    // that change, read back by another client and expanded by libical.
+    void editsInTheEntrysZone_data()
+    {
+        QTest::addColumn<QString>("ics");
+        QTest::addColumn<QByteArray>("zoneBefore");
+        QTest::addColumn<QByteArray>("zoneAfter");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QStringList>("occurs");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("absent");
+
+        const QByteArray utc("UTC");
+        const QString title = QStringLiteral("Weekly review");
+        QTest::newRow("series moved an hour: start, exclusion, moved occurrence and end move along")
+            << series() << utc << utc << title << QStringLiteral("2027-03-15") << QStringLiteral("10:00")
+            << QStringList { QStringLiteral("2027-03-15T10:00"), QStringLiteral("2027-03-30T13:00"),
+                   QStringLiteral("2027-04-02T09:00"), QStringLiteral("2027-04-05T09:00") }
+            << QStringList { QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T110000"),
+                   QStringLiteral("DTEND;TZID=Europe/Berlin:20270315T120000"),
+                   QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T110000"),
+                   QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20270329T110000"),
+                   QStringLiteral("UNTIL=20270405T090000Z") }
+            << QStringList { QStringLiteral("DTSTART:2027") };
+        QTest::newRow("series on Mondays moved a day: its rule's weekday moves too")
+            << series(QStringLiteral(";BYDAY=MO")) << utc << utc << title << QStringLiteral("2027-03-16")
+            << QStringLiteral("09:00")
+            << QStringList { QStringLiteral("2027-03-16T09:00"), QStringLiteral("2027-03-30T13:00"),
+                   QStringLiteral("2027-04-03T08:00"), QStringLiteral("2027-04-06T08:00") }
+            << QStringList { QStringLiteral("BYDAY=TU"), QStringLiteral("EXDATE;TZID=Europe/Berlin:20270323T100000"),
+                   QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20270330T100000"),
+                   QStringLiteral("UNTIL=20270406T080000Z") }
+            << QStringList {};
+        QTest::newRow("event in UTC moved a week across the summer-time switch where the demo shows it")
+            << eventIcs(QStringLiteral("in-utc"), QStringLiteral("Call"), QString())
+                   .replace(QStringLiteral("DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261221"),
+                       QStringLiteral("DTSTART:20270325T090000Z\r\nDTEND:20270325T100000Z"))
+            << QByteArray("Europe/Berlin") << QByteArray("Europe/Berlin") << QStringLiteral("Call")
+            << QStringLiteral("2027-04-01") << QStringLiteral("10:00")
+            << QStringList { QStringLiteral("2027-04-01T08:00") }
+            << QStringList { QStringLiteral("DTSTART:20270401T080000Z"), QStringLiteral("DTEND:20270401T090000Z") }
+            << QStringList {};
+        QTest::newRow("all-day entry moved two days: its end moves along")
+            << eventIcs(QStringLiteral("all-day"), QStringLiteral("Fair")) << utc << utc << QStringLiteral("Fair")
+            << QStringLiteral("2026-12-22") << QString() << QStringList { QStringLiteral("2026-12-22T00:00") }
+            << QStringList { QStringLiteral("DTSTART;VALUE=DATE:20261222"),
+                   QStringLiteral("DTEND;VALUE=DATE:20261223") }
+            << QStringList {};
+        QTest::newRow("renamed after the computer moved from Berlin to New York: nothing moves")
+            << series() << QByteArray("Europe/Berlin") << QByteArray("America/New_York") << QStringLiteral("Renamed")
+            << QString() << QString()
+            << QStringList { QStringLiteral("2027-03-15T09:00"), QStringLiteral("2027-03-30T13:00"),
+                   QStringLiteral("2027-04-02T08:00"), QStringLiteral("2027-04-05T08:00") }
+            << QStringList { QStringLiteral("SUMMARY:Renamed"),
+                   QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T100000"),
+                   QStringLiteral("DTEND;TZID=Europe/Berlin:20270315T110000"),
+                   QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T100000") }
+            << QStringList {};
+        QTest::newRow("renamed with lines libical cannot read: kept as they came")
+            << eventIcs(QStringLiteral("unreadable"), QStringLiteral("Odd one"),
+                   QStringLiteral("GEO:abc\r\nPRIORITY:high\r\n"))
+            << utc << utc << QStringLiteral("Renamed") << QString() << QString()
+            << QStringList { QStringLiteral("2026-12-20T00:00") } << QStringList { QStringLiteral("SUMMARY:Renamed") }
+            << QStringList { QStringLiteral("X-LIC-ERROR"), QStringLiteral("PRIORITY:0") };
+    }
+
+    void editsInTheEntrysZone()
+    {
+        QFETCH(QString, ics);
+        QFETCH(QByteArray, zoneBefore);
+        QFETCH(QByteArray, zoneAfter);
+        QFETCH(QString, title);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QStringList, occurs);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, absent);
+
+        setZone(zoneBefore);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QVERIFY(storeOnServer(store, ics));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        const QStringList before = storedCopies(store);
+        QCOMPARE(before.size(), 1);
+
+        setZone(zoneAfter);
+        QJsonObject item = store.items().constFirst();
+        item.insert(QStringLiteral("title"), title);
+        if (!date.isEmpty())
+            item.insert(QStringLiteral("date"), date);
+        if (!time.isEmpty())
+            item.insert(QStringLiteral("time"), time);
+        QVERIFY(store.putItem(item));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        QVERIFY2(m_engineConflicts.isEmpty(), qPrintable(summary));
+
+        // Read back by another client, and as the server keeps it.
+        const QStringList copies = serverCopies();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(occurrences(unfolded(copies.constFirst())), occurs);
+        const QStringList stored = storedCopies(store);
+        QCOMPARE(stored.size(), 1);
+        const QString data = unfolded(stored.constFirst());
+        QCOMPARE(occurrences(data), occurs);
+        for (const QString &line : kept)
+            QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+        for (const QString &line : absent)
+            QVERIFY2(!data.contains(line), qPrintable(line + QStringLiteral(" was sent in\n") + data));
+        // Every line the server had stays as it was, but for those of what changed.
+        QStringList changes { QStringLiteral("SUMMARY"), QStringLiteral("DTSTAMP"), QStringLiteral("SEQUENCE"),
+            QStringLiteral("LAST-MODIFIED") };
+        if (!date.isEmpty() || !time.isEmpty())
+            changes << QStringLiteral("DTSTART") << QStringLiteral("DTEND") << QStringLiteral("EXDATE")
+                    << QStringLiteral("RDATE") << QStringLiteral("RRULE") << QStringLiteral("RECURRENCE-ID");
+        static const QRegularExpression name(QStringLiteral("^[A-Z-]+"));
+        const QStringList lines = data.split(QLatin1Char('\n'));
+        for (const QString &line : unfolded(before.constFirst()).split(QLatin1Char('\n'))) {
+            if (!changes.contains(name.match(line).captured()))
+                QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+        }
+        // In step: the next sync moves nothing either way.
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received + statistics.sent, 0);
+    }
+
+    // A change this program cannot write into the server's copy without
+    // harming it is not sent: the user is told which and why, it stays to be
+    // sent, and the other changes go on.
+    void editsThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("ics");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("monthly series on the 20th moved a day") << eventIcs(
+            QStringLiteral("monthly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=MONTHLY;BYMONTHDAY=20\r\n"))
+                                                                << QStringLiteral("2026-12-21") << QString()
+                                                                << QStringLiteral("days of the month");
+        QTest::newRow("repeating entry made a timed one")
+            << eventIcs(QStringLiteral("weekly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=WEEKLY\r\n"))
+            << QString() << QStringLiteral("10:00") << QStringLiteral("all-day and timed");
+    }
+
+    void editsThatCannotBeWritten()
+    {
+        QFETCH(QString, ics);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, words);
+
+        putOnServer(ics);
+        ItemStore store(QStringLiteral("agenda"));
+        const QJsonObject other = entry(QStringLiteral("Other"));
+        QVERIFY(store.addItem(other));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+
+        QList<QJsonObject> items = store.items();
+        for (QJsonObject item : items) {
+            if (item.value(QStringLiteral("title")).toString() == QLatin1String("Other")) {
+                item.insert(QStringLiteral("title"), QStringLiteral("Other renamed"));
+            } else {
+                if (!date.isEmpty())
+                    item.insert(QStringLiteral("date"), date);
+                item.insert(QStringLiteral("time"), time);
+            }
+            QVERIFY(store.putItem(item));
+        }
+        QVERIFY(runSync(&store, Kind::Events, &statistics, &summary));
+        QCOMPARE(statistics.sent, 1);
+        QVERIFY2(
+            summary.contains(QStringLiteral("\"Rent\" was not sent")) && summary.contains(words), qPrintable(summary));
+        QCOMPARE(store.pendingChanges().size(), 1);
+        QCOMPARE(serverTitles(QStringLiteral("events")),
+            (QStringList { QStringLiteral("Other renamed"), QStringLiteral("Rent") }));
+        QVERIFY(storedCopies(store).join(QString()).contains(QStringLiteral("DTSTART;VALUE=DATE:20261220")));
+    }
+
+    // Changes on both sides: merged where they do not meet, both kept (whole)
+    // where they do.
+    void changesOnBothSides_data()
+    {
+        QTest::addColumn<QString>("there"); // the copy the other device saves; empty: it removes it
+        QTest::addColumn<QString>("here"); // "rename:<title>", "move" (an hour later) or "remove"
+        QTest::addColumn<QStringList>("titles"); // on both sides afterwards
+        QTest::addColumn<int>("conflicts");
+        QTest::addColumn<QStringList>("everyCopyHas");
+
+        const QString title = QStringLiteral("Standup");
+        const QString moved = QStringLiteral("DTSTART;TZID=Europe/Berlin:20261221T110000");
+        const QString acknowledged = QStringLiteral("ACKNOWLEDGED:20261221T085000Z\r\n");
+        const QStringList whole { QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=5"), QStringLiteral("TRIGGER:-PT15M"),
+            QStringLiteral("mailto:sam@example.org"), QStringLiteral("DTEND;TZID=Europe/Berlin:") };
+        QTest::newRow("alarm dismissed there, renamed here: merged")
+            << rich(title, {}, acknowledged) << QStringLiteral("rename:Renamed here")
+            << QStringList { QStringLiteral("Renamed here") } << 0
+            << QStringList { QStringLiteral("ACKNOWLEDGED:20261221T085000Z") };
+        QTest::newRow("description added there, moved here: merged")
+            << rich(title, QStringLiteral("DESCRIPTION:Bring numbers\r\n")) << QStringLiteral("move")
+            << QStringList { title } << 0 << QStringList { QStringLiteral("DESCRIPTION:Bring numbers"), moved };
+        QTest::newRow("renamed there, moved here: merged")
+            << rich(QStringLiteral("Renamed there")) << QStringLiteral("move")
+            << QStringList { QStringLiteral("Renamed there") } << 0 << QStringList { moved };
+        QTest::newRow("renamed alike on both sides") << rich(QStringLiteral("Same")) << QStringLiteral("rename:Same")
+                                                     << QStringList { QStringLiteral("Same") } << 0 << QStringList {};
+        QTest::newRow("removed here, alarm dismissed there: removed")
+            << rich(title, {}, acknowledged) << QStringLiteral("remove") << QStringList {} << 0 << QStringList {};
+        QTest::newRow("renamed differently on both sides: both kept whole")
+            << rich(QStringLiteral("There")) << QStringLiteral("rename:Here")
+            << QStringList { QStringLiteral("Here"), QStringLiteral("There") } << 1 << whole;
+        QTest::newRow("renamed here, removed there: kept whole")
+            << QString() << QStringLiteral("rename:Here") << QStringList { QStringLiteral("Here") } << 1 << whole;
+    }
+
+    void changesOnBothSides()
+    {
+        QFETCH(QString, there);
+        QFETCH(QString, here);
+        QFETCH(QStringList, titles);
+        QFETCH(int, conflicts);
+        QFETCH(QStringList, everyCopyHas);
+
+        putOnServer(rich(QStringLiteral("Standup")));
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+
+        QJsonObject item = store.items().constFirst();
+        if (here == QLatin1String("remove")) {
+            QVERIFY(store.removeItem(item.value(QStringLiteral("id")).toString()));
+        } else {
+            if (here.startsWith(QLatin1String("rename:")))
+                item.insert(QStringLiteral("title"), here.mid(7));
+            else
+                item.insert(QStringLiteral("time"), QStringLiteral("10:00")); // 09:00 UTC before
+            QVERIFY(store.putItem(item));
+        }
+        bool ok = false;
+        if (there.isEmpty())
+            peer({ QStringLiteral("delete"), QStringLiteral("events"), QStringLiteral("rich") }, {}, &ok);
+        else
+            peer({ QStringLiteral("put"), QStringLiteral("events") }, there.toUtf8(), &ok);
+        QVERIFY(ok);
+
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(m_engineConflicts.size(), conflicts);
+        QCOMPARE(SyncTest::titles(store.items()), titles);
+        QCOMPARE(serverTitles(QStringLiteral("events")), titles);
+        QStringList uids;
+        const QJsonArray list = peerList(QStringLiteral("events"));
+        for (const QJsonValue &object : list) {
+            uids.append(object.toObject().value(QStringLiteral("uid")).toString());
+            const QString data = unfolded(object.toObject().value(QStringLiteral("data")).toString());
+            for (const QString &line : everyCopyHas)
+                QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+        }
+        uids.removeDuplicates();
+        QCOMPARE(uids.size(), titles.size());
+        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
+    }
+
+    // An entry removed on the server after the sync listed the changes there
+    // and before it sends the one here: kept whole, on both sides.
+    void removedThereWhileSending()
+    {
+        putOnServer(rich(QStringLiteral("Standup")));
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QJsonObject item = store.item(QStringLiteral("rich"));
+        item.insert(QStringLiteral("title"), QStringLiteral("Here"));
+        QVERIFY(store.putItem(item));
+
+        CalDavSync sync(&store, Kind::Events, account());
+        QSignalSpy finished(&sync, &CalDavSync::finished);
+        bool removed = false;
+        connect(&sync, &CalDavSync::progress, this, [this, &removed](const QString &message) {
+            if (!removed && message.startsWith(QStringLiteral("Sending"))) {
+                removed = true;
+                bool ok = false;
+                peer({ QStringLiteral("delete"), QStringLiteral("events"), QStringLiteral("rich") }, {}, &ok);
+                QVERIFY(ok);
+            }
+        });
+        sync.start();
+        QVERIFY(finished.wait(120000));
+        QVERIFY(removed);
+        QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(sync.summary()));
+        QCOMPARE(sync.conflicts().size(), 1);
+        QCOMPARE(SyncTest::titles(store.items()), QStringList { QStringLiteral("Here") });
+        const QStringList copies = serverCopies();
+        QCOMPARE(copies.size(), 1);
+        for (const QString &line : { QStringLiteral("SUMMARY:Here"), QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=5"),
+                 QStringLiteral("TRIGGER:-PT15M"), QStringLiteral("mailto:sam@example.org") })
+            QVERIFY2(unfolded(copies.constFirst()).contains(line), qPrintable(line + QStringLiteral(" is missing")));
+        QVERIFY(store.pendingChanges().isEmpty());
+    }
+
+    // A to-do completed on the other device and renamed here: both changes kept.
+    void todoChangedOnBothSides()
+    {
+        const QString todo = QStringLiteral(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\nBEGIN:VTODO\r\nUID:chore\r\n"
+            "DTSTAMP:20261201T090000Z\r\nSUMMARY:%1\r\nSTATUS:%2\r\nPRIORITY:1\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        bool ok = false;
+        peer({ QStringLiteral("put"), QStringLiteral("todos") },
+            todo.arg(QStringLiteral("Chore"), QStringLiteral("NEEDS-ACTION")).toUtf8(), &ok);
+        QVERIFY(ok);
+        ItemStore store(QStringLiteral("tasks"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Todos, &statistics, &summary), qPrintable(summary));
+        QJsonObject item = store.item(QStringLiteral("chore"));
+        item.insert(QStringLiteral("title"), QStringLiteral("Chore renamed"));
+        QVERIFY(store.putItem(item));
+        peer({ QStringLiteral("put"), QStringLiteral("todos") },
+            todo.arg(QStringLiteral("Chore"), QStringLiteral("COMPLETED")).toUtf8(), &ok);
+        QVERIFY(ok);
+
+        QVERIFY2(runSync(&store, Kind::Todos, &statistics, &summary), qPrintable(summary));
+        QVERIFY2(m_engineConflicts.isEmpty(), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QCOMPARE(store.item(QStringLiteral("chore")).value(QStringLiteral("done")).toBool(), true);
+        const QJsonArray list = peerList(QStringLiteral("todos"));
+        QCOMPARE(list.size(), 1);
+        const QString data = unfolded(list.at(0).toObject().value(QStringLiteral("data")).toString());
+        for (const QString &line : { QStringLiteral("SUMMARY:Chore renamed"), QStringLiteral("STATUS:COMPLETED"),
+                 QStringLiteral("PRIORITY:1") })
+            QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+    }
+
+    // A server that gives no tag, a weak one, or refuses a write once for no
+    // reason makes no conflict, and a removal made here stays removed.
+    void carelessTags_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("no tag after a write") << QStringLiteral("no-etag");
+        QTest::newRow("a weak tag after a write") << QStringLiteral("weak-etag");
+        QTest::newRow("412 on an unchanged copy") << QStringLiteral("412-once");
+    }
+
+    void carelessTags()
+    {
+        QFETCH(QString, mode);
+        EtagProxy proxy;
+        QVERIFY(proxy.start(quint16(m_server.url().port()), mode));
+        Account careless = account();
+        careless.url = proxy.url();
+
+        ItemStore store(QStringLiteral("agenda"));
+        const QJsonObject made = entry(QStringLiteral("Made here"));
+        QVERIFY(store.addItem(made));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(sync(&store, careless, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        // The tag a later write names is one read from the server, and strong.
+        const QString tag = store.syncRecord(made.value(QStringLiteral("id")).toString()).etag;
+        QVERIFY2(!tag.isEmpty() && !tag.startsWith(QLatin1String("W/")), qPrintable(tag));
+
+        QJsonObject renamed = store.item(made.value(QStringLiteral("id")).toString());
+        renamed.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));
+        QVERIFY(store.putItem(renamed));
+        QVERIFY2(sync(&store, careless, &statistics, &summary), qPrintable(summary));
+        QVERIFY2(m_engineConflicts.isEmpty(), qPrintable(summary));
+        QCOMPARE(SyncTest::titles(store.items()), QStringList { QStringLiteral("Renamed here") });
+        QCOMPARE(serverTitles(QStringLiteral("events")), QStringList { QStringLiteral("Renamed here") });
+
+        QVERIFY(store.removeItem(made.value(QStringLiteral("id")).toString()));
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY2(sync(&store, careless, &statistics, &summary), qPrintable(summary));
+            QVERIFY2(m_engineConflicts.isEmpty(), qPrintable(summary));
+            QCOMPARE(store.count(), 0);
+            QCOMPARE(serverTitles(QStringLiteral("events")), QStringList());
+        }
+    }
+
+    // Another program renames an entry while the sync decides what to do
+    // with the server's change of it: neither change is lost.
+    void saveWhileTheSyncDecides_data()
+    {
+        QTest::addColumn<bool>("removedThere");
+        QTest::addColumn<QStringList>("titles"); // on both sides afterwards
+
+        QTest::newRow("renamed there: both kept")
+            << false << QStringList { QStringLiteral("Renamed in the other program"), QStringLiteral("Renamed there") };
+        QTest::newRow("removed there: kept") << true << QStringList { QStringLiteral("Renamed in the other program") };
+    }
+
+    void saveWhileTheSyncDecides()
+    {
+        QFETCH(bool, removedThere);
+        QFETCH(QStringList, titles);
+
+        putOnServer(eventIcs(QStringLiteral("raced"), QStringLiteral("Original")));
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        bool ok = false;
+        if (removedThere)
+            peer({ QStringLiteral("delete"), QStringLiteral("events"), QStringLiteral("raced") }, {}, &ok);
+        else
+            peer({ QStringLiteral("set-summary"), QStringLiteral("events"), QStringLiteral("raced"),
+                     QStringLiteral("Renamed there") },
+                {}, &ok);
+        QVERIFY(ok);
+
+        QJsonObject mine = store.item(QStringLiteral("raced"));
+        mine.insert(QStringLiteral("title"), QStringLiteral("Renamed in the other program"));
+        RacingSave other(store.filePath(), QStringLiteral("raced"), ItemStore::contentOf(mine));
+        QTimer beat;
+        other.heartbeat.storeRelaxed(QDateTime::currentMSecsSinceEpoch());
+        connect(&beat, &QTimer::timeout, this,
+            [&other] { other.heartbeat.storeRelaxed(QDateTime::currentMSecsSinceEpoch()); });
+        beat.start(10);
+
+        CalDavSync sync(&store, Kind::Events, account());
+        QSignalSpy finished(&sync, &CalDavSync::finished);
+        // The other program takes the lock once the sync asks the server for
+        // its changes; the sync's next step is to write what it decided.
+        connect(&sync, &CalDavSync::progress, this, [&other](const QString &message) {
+            if (message.startsWith(QStringLiteral("Looking for changes")) && !other.isRunning()
+                && !other.isFinished()) {
+                other.start();
+                other.locked.acquire();
+            }
+        });
+        const auto joined = qScopeGuard([&other] { other.wait(30000); });
+        sync.start();
+        QVERIFY(finished.wait(120000));
+        QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
+        QVERIFY(other.committed.loadRelaxed());
+        QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(sync.summary()));
+
+        QCOMPARE(SyncTest::titles(store.items()), titles);
+        QCOMPARE(serverTitles(QStringLiteral("events")), titles);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SyncEdit)
+#include "tst_syncedit.moc"

@@ -899,6 +899,16 @@ QList<QJsonObject> ItemStore::items(int offset, int limit) const
     return result;
 }
 
+QHash<QString, qint64> ItemStore::revisions() const
+{
+    QHash<QString, qint64> result;
+    QSqlQuery query
+        = run(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT id, revision FROM items"));
+    while (query.next())
+        result.insert(query.value(0).toString(), query.value(1).toLongLong());
+    return result;
+}
+
 QJsonObject ItemStore::item(const QString &id, qint64 *revision) const
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);

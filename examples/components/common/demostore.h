@@ -2,6 +2,7 @@
 #ifndef VANTRELDEMO_DEMOSTORE_H
 #define VANTRELDEMO_DEMOSTORE_H
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QLoggingCategory>
@@ -181,6 +182,8 @@ public:
     int count() const;
     /*! Up to \a limit items (all when negative) from position \a offset, in list order. */
     QList<QJsonObject> items(int offset = 0, int limit = -1) const;
+    /*! The revision of every item, by id; empty for a database of the first format. */
+    QHash<QString, qint64> revisions() const;
     /*! The item \a id, or an empty object; its revision in \a revision when given (0 when there is none). */
     QJsonObject item(const QString &id, qint64 *revision = nullptr) const;
     /*! Up to \a limit rows after the row with \a afterKey (from the first when 0), in list order. */

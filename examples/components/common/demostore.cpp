@@ -266,6 +266,7 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
     , m_path(dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite"))
     , m_watcher(new QFileSystemWatcher(this))
     , m_retryTimer(new QTimer(this))
+    , m_settleTimer(new QTimer(this))
 {
     // Unique in the process: each plug-in has its own copy of this code.
     static QAtomicInt serial;
@@ -276,8 +277,22 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
     // A change by another program touches the log file (or, when it is the
     // first or the last to have the database open, the folder); the data
     // version tells a real change from our own or from a mere look.
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &ItemStore::checkForChanges);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &ItemStore::checkForChanges);
+    // The first write of another program's change wakes the watch before
+    // that change is committed, and the commit itself may leave no trace the
+    // watch sees: the store looks again a moment later, and once more after
+    // a second for a slow disk.
+    m_settleTimer->setSingleShot(true);
+    connect(m_settleTimer, &QTimer::timeout, this, [this] {
+        checkForChanges();
+        if (m_settleTimer->interval() == settleDelay)
+            m_settleTimer->start(1000);
+    });
+    const auto look = [this] {
+        checkForChanges();
+        m_settleTimer->start(settleDelay);
+    };
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, look);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, look);
     m_retryTimer->setInterval(retryInterval);
     connect(m_retryTimer, &QTimer::timeout, this, &ItemStore::probe);
     open();

@@ -168,6 +168,8 @@ public:
     static constexpr qint64 backgroundCheckSize = qint64(16) * 1024 * 1024;
     /*! How often a store whose change failed looks whether it can write again, in milliseconds. */
     static constexpr int retryInterval = 2000;
+    /*! How long after another program touched the files the store looks once more, in milliseconds. */
+    static constexpr int settleDelay = 150;
 
     QString kind() const;
     QString filePath() const;
@@ -304,6 +306,7 @@ private:
     qint64 m_dataVersion = -1;
     QFileSystemWatcher *m_watcher;
     QTimer *m_retryTimer;
+    QTimer *m_settleTimer;
 };
 }
 

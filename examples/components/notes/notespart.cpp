@@ -236,7 +236,7 @@ public:
     Q_INVOKABLE QString problem() const { return m_store->problem(); }
 
     /*! What the window tells about the notes besides problems (a change kept beside another), or empty. */
-    Q_INVOKABLE QString notice() const { return m_notice && m_notice->isVisible() ? m_notice->text() : QString(); }
+    Q_INVOKABLE QString notice() const { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
 
     /*! The text in the editor and the cursor's place in it, as "<anchor> <position>". */
     Q_INVOKABLE QString editorCursor() const

@@ -131,11 +131,10 @@ public:
         if (!m_recovered.isEmpty()) {
             const int count = int(m_recovered.size());
             showNotice(m_notice,
-                flush() ? tr(
-                    "%n entry(s) that could not be saved when the agenda last ended were added now.", nullptr, count)
-                        : tr("%n entry(s) that could not be saved when the agenda last ended are kept, and will be "
-                             "added as soon as possible.",
-                            nullptr, count));
+                (flush() ? tr("Entries that could not be saved when the agenda last ended were added now: %1.")
+                         : tr("Entries that could not be saved when the agenda last ended are kept, and will be added "
+                              "as soon as possible: %1."))
+                    .arg(count));
         }
     }
 

@@ -344,11 +344,10 @@ private:
             keepUnsaved(entry);
         const bool saved = flush();
         showNotice(m_notice,
-            saved ? tr("%n note(s) that could not be saved when Notes last ended were saved now.", nullptr,
-                int(recovered.size()))
-                  : tr("%n note(s) that could not be saved when Notes last ended are kept, and will be saved as soon "
-                       "as possible.",
-                      nullptr, int(recovered.size())));
+            (saved ? tr("Notes that could not be saved when Notes last ended were saved now: %1.")
+                   : tr("Notes that could not be saved when Notes last ended are kept, and will be saved as soon as "
+                        "possible: %1."))
+                .arg(recovered.size()));
     }
 
     // Puts a note that is not in the store into the editor, so that what

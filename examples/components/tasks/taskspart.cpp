@@ -117,10 +117,10 @@ public:
         if (!m_recovered.isEmpty()) {
             const int count = int(m_recovered.size());
             showNotice(m_notice,
-                flush() ? tr("%n task(s) that could not be saved when Tasks last ended were added now.", nullptr, count)
-                        : tr("%n task(s) that could not be saved when Tasks last ended are kept, and will be added as "
-                             "soon as possible.",
-                            nullptr, count));
+                (flush() ? tr("Tasks that could not be saved when Tasks last ended were added now: %1.")
+                         : tr("Tasks that could not be saved when Tasks last ended are kept, and will be added as soon "
+                              "as possible: %1."))
+                    .arg(count));
         }
     }
 

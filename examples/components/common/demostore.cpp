@@ -562,6 +562,9 @@ void ItemStore::closeConnection()
 
 void ItemStore::reopen()
 {
+    m_reopenPending = false;
+    m_checkThread.clear();
+    m_finishCheck = nullptr;
     closeConnection();
     m_writable = false;
     m_retryOpen = false;
@@ -590,14 +593,22 @@ void ItemStore::startCheck(const QString &key)
     const QString path = m_path;
     QThread *thread = QThread::create([result, path] { *result = checkDatabase(path); });
     // The result goes into the record on the GUI thread, which tells every
-    // store that waits for it, whether or not this one is still there.
-    QObject::connect(thread, &QThread::finished, record, [record, name, result, thread] {
+    // store that waits for it, whether or not this one is still there; a
+    // change through this store may put it there first (change()).
+    const auto finish = [record, name, result] {
+        if (record->property(name.constData()).toByteArray() != "checking")
+            return;
         if (result->inconclusive)
             qCDebug(VANTREL_DEMO_LOG) << "another program wrote while" << name << "was checked";
         record->setProperty(name.constData(),
             result->fault.isEmpty() ? QByteArrayLiteral("ok") : QByteArrayLiteral("bad:") + result->fault.toUtf8());
+    };
+    QObject::connect(thread, &QThread::finished, record, [finish, thread] {
+        finish();
         thread->deleteLater();
     });
+    m_checkThread = thread;
+    m_finishCheck = finish;
     thread->start(QThread::LowPriority);
 }
 
@@ -610,7 +621,14 @@ bool ItemStore::eventFilter(QObject *watched, QEvent *event)
         // Every waiting store lets go of the file first, so that a damaged
         // one can be moved aside; then each opens it again.
         closeConnection();
-        QMetaObject::invokeMethod(this, &ItemStore::reopen, Qt::QueuedConnection);
+        m_reopenPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_reopenPending)
+                    reopen();
+            },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -981,6 +999,15 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
         } else {
             m_openProblem = m_problem;
         }
+    }
+    if (!m_checkKey.isEmpty() && m_checkThread) {
+        // This store started the check: what the user asked to save waits
+        // for it (only a change made within the check's first seconds does)
+        // rather than being refused.
+        qCDebug(VANTREL_DEMO_LOG) << "a change waits for the check of" << m_path;
+        m_checkThread->wait();
+        m_finishCheck();
+        reopen();
     }
     if (!m_checkKey.isEmpty()) {
         m_changeFailed = true;

@@ -8,7 +8,9 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QThread>
 #include <QtSql/QSqlError>
 
 #include <functional>
@@ -36,7 +38,8 @@ namespace VantrelDemo
  * up to lockTimeout() for it, so that no program undoes another's change.
  * A store learns of changes made through other connections from a watch on
  * the database's folder and log file, confirmed by SQLite's data version, and
- * emits itemsChanged(); it never polls.
+ * emits itemsChanged(); it looks once more a moment later, as a commit may
+ * leave no trace the watch sees, and never polls for changes.
  *
  * Every item has a revision, raised by each change. An editor saves with
  * saveItem() and the revision it started from: a change made meanwhile by
@@ -303,6 +306,10 @@ private:
     QString m_checkKey;
     // The database this store has open, in that record, once it is known to be sound.
     QByteArray m_usedKey;
+    // The check this store started, and what records its result.
+    QPointer<QThread> m_checkThread;
+    std::function<void()> m_finishCheck;
+    bool m_reopenPending = false;
     qint64 m_dataVersion = -1;
     QFileSystemWatcher *m_watcher;
     QTimer *m_retryTimer;

@@ -725,11 +725,13 @@ private Q_SLOTS:
         QCOMPARE(checksSeen.loadRelaxed(), 2);
     }
 
-    // A large database is checked on a thread of its own: the store shows
-    // it at once, read-only, and a change made meanwhile is saved when the
-    // check is done.
+    // A large database is checked on a thread of its own: the stores show
+    // it at once, read-only. A change through the store that started the
+    // check waits for it; one through another store is refused, kept by its
+    // caller and asked for again when the check is done.
     void largeDatabaseIsCheckedAside()
     {
+        int filled = 0;
         {
             ItemStore store(QStringLiteral("notes"));
             QList<QJsonObject> items;
@@ -737,21 +739,26 @@ private Q_SLOTS:
             while (qint64(items.size()) * 4000 < ItemStore::backgroundCheckSize + 1024 * 1024)
                 items.append(note(filler));
             QVERIFY(store.addItems(items));
+            filled = int(items.size());
         }
         QVERIFY(QFileInfo(databasePath(QStringLiteral("notes"))).size() >= ItemStore::backgroundCheckSize);
-        const int count = ItemStore(QStringLiteral("tasks")).count();
-        QCOMPARE(count, 0);
 
-        ItemStore store(QStringLiteral("notes"));
-        QSignalSpy again(&store, &ItemStore::writableAgain);
-        QVERIFY(!store.isWritable());
-        QVERIFY(store.count() > 4000);
-        QVERIFY(!store.addItem(note(QStringLiteral("during the check"))));
-        QVERIFY2(store.problem().contains(QStringLiteral("being checked")), qPrintable(store.problem()));
-        QTRY_VERIFY_WITH_TIMEOUT(store.isWritable(), 30000);
+        ItemStore first(QStringLiteral("notes"));
+        ItemStore second(QStringLiteral("notes"));
+        QSignalSpy again(&second, &ItemStore::writableAgain);
+        QVERIFY(!first.isWritable());
+        QVERIFY(!second.isWritable());
+        QVERIFY(second.count() > 4000);
+        QVERIFY(!second.addItem(note(QStringLiteral("refused during the check"))));
+        QVERIFY2(second.problem().contains(QStringLiteral("being checked")), qPrintable(second.problem()));
+        QVERIFY2(first.addItem(note(QStringLiteral("waited for the check"))), qPrintable(first.problem()));
+        QVERIFY(first.isWritable());
         QTRY_COMPARE(again.size(), 1);
-        QVERIFY(store.problem().isEmpty());
-        QVERIFY(store.addItem(note(QStringLiteral("after the check"))));
+        QVERIFY(second.isWritable());
+        QVERIFY(second.problem().isEmpty());
+        QVERIFY(second.addItem(note(QStringLiteral("after the check"))));
+        const QStringList texts = titlesOf(first.items(filled), QStringLiteral("text"));
+        QCOMPARE(texts, QStringList({ QStringLiteral("waited for the check"), QStringLiteral("after the check") }));
     }
 
     // A damaged database that another program has open is left where it

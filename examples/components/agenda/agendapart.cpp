@@ -156,6 +156,7 @@ public:
                 m_input->setFocus();
             }
             m_unsaved = text;
+            m_unsavedId = id;
             keepForRecovery(false);
             return QString();
         }
@@ -283,7 +284,7 @@ private:
         QList<ItemStore::Unsaved> entries = m_recovered;
         if (!m_unsaved.isEmpty()) {
             QJsonObject entry = Agenda::parse(m_unsaved, m_shown);
-            entry.insert(QStringLiteral("id"), ItemStore::newId());
+            entry.insert(QStringLiteral("id"), m_unsavedId.isEmpty() ? ItemStore::newId() : m_unsavedId);
             entries.append(ItemStore::Unsaved { entry, {}, 0 });
         }
         m_recoveryKept = m_store->keepForRecovery(m_recoveryName, entries) || m_recoveryKept;
@@ -300,6 +301,8 @@ private:
     ItemStore *m_store;
     /*! The text of the last addition that could not be saved, kept for flush(). */
     QString m_unsaved;
+    /*! The id it gets in a recovery file: the same each time the file is written. */
+    QString m_unsavedId;
     /*! Entries a program could not add when it ended, not added yet. */
     QList<ItemStore::Unsaved> m_recovered;
     QString m_recoveryName;

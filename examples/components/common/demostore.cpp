@@ -1280,6 +1280,7 @@ bool ItemStore::keepForRecovery(const QString &name, const QList<Unsaved> &entri
     const QString path
         = recoveryDirectory() + QLatin1Char('/') + m_kind + QLatin1Char('-') + name + QStringLiteral(".json");
     if (entries.isEmpty()) {
+        m_recoveryWritten.remove(name);
         QFile::remove(path);
         return true;
     }
@@ -1290,13 +1291,23 @@ bool ItemStore::keepForRecovery(const QString &name, const QList<Unsaved> &entri
     root.insert(QStringLiteral("format"), QLatin1String(recoveryFormat));
     root.insert(QStringLiteral("kind"), m_kind);
     root.insert(QStringLiteral("entries"), array);
-    // Written whole or not at all.
+    // Written whole or not at all; the same entries again are not written
+    // again (a save that keeps failing asks for this every few seconds).
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    if (m_recoveryWritten.value(name) == bytes)
+        return true;
+    m_recoveryWritten.remove(name);
     QSaveFile file(path);
-    if (!QDir().mkpath(recoveryDirectory()) || !file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
-        qCWarning(VANTREL_DEMO_LOG) << "could not keep unsaved" << m_kind << "in" << path << file.errorString();
+    if (!QDir().mkpath(recoveryDirectory()) || !file.open(QIODevice::WriteOnly) || file.write(bytes) < 0
+        || !file.commit()) {
+        // Said once for the same entries, however often it is tried again.
+        if (m_recoveryFailed.value(name) != bytes)
+            qCWarning(VANTREL_DEMO_LOG) << "could not keep unsaved" << m_kind << "in" << path << file.errorString();
+        m_recoveryFailed.insert(name, bytes);
         return false;
     }
+    m_recoveryFailed.remove(name);
+    m_recoveryWritten.insert(name, bytes);
     qCDebug(VANTREL_DEMO_LOG) << "kept" << entries.size() << "unsaved" << m_kind << "in" << path;
     return true;
 }

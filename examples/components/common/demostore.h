@@ -310,6 +310,9 @@ private:
     QPointer<QThread> m_checkThread;
     std::function<void()> m_finishCheck;
     bool m_reopenPending = false;
+    // What keepForRecovery() last wrote, by file name.
+    QHash<QString, QByteArray> m_recoveryWritten;
+    QHash<QString, QByteArray> m_recoveryFailed;
     qint64 m_dataVersion = -1;
     QFileSystemWatcher *m_watcher;
     QTimer *m_retryTimer;

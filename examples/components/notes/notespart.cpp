@@ -155,7 +155,7 @@ public:
     /*!
      * Adds a note holding \a text at the top of the list and shows it. Returns
      * its id, empty when it could not be saved: the note is then kept in the
-     * editor and saved with the next change that succeeds.
+     * editor, and saved on its own as soon as the store can be written.
      */
     Q_INVOKABLE QString addNote(const QString &text)
     {

@@ -143,6 +143,7 @@ public:
                 m_input->setFocus();
             }
             m_unsaved = title;
+            m_unsavedId = id;
             keepForRecovery(false);
             return QString();
         }
@@ -251,7 +252,7 @@ private:
         QList<ItemStore::Unsaved> entries = m_recovered;
         if (!m_unsaved.isEmpty()) {
             QJsonObject task;
-            task.insert(QStringLiteral("id"), ItemStore::newId());
+            task.insert(QStringLiteral("id"), m_unsavedId.isEmpty() ? ItemStore::newId() : m_unsavedId);
             task.insert(QStringLiteral("title"), m_unsaved.trimmed());
             task.insert(QStringLiteral("done"), false);
             entries.append(ItemStore::Unsaved { task, {}, 0 });
@@ -281,6 +282,8 @@ private:
     ItemStore *m_store;
     /*! The text of the last addition that could not be saved, kept for flush(). */
     QString m_unsaved;
+    /*! The id it gets in a recovery file: the same each time the file is written. */
+    QString m_unsavedId;
     /*! Tasks a program could not add when it ended, not added yet. */
     QList<ItemStore::Unsaved> m_recovered;
     QString m_recoveryName;

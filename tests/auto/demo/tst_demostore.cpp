@@ -799,6 +799,68 @@ private Q_SLOTS:
         QVERIFY(store.isWritable());
     }
 
+    void editsOfOneTask_data()
+    {
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("stored");
+        // This side ticks "Call Sam"; meanwhile the other side...
+        QTest::newRow("renamed it: both kept in it") << QStringLiteral("rename") << int(ItemStore::Saved::Merged)
+                                                     << QStringList { QStringLiteral("Call Sam today:done") };
+        QTest::newRow("ticked it too: nothing to sort out") << QStringLiteral("tick") << int(ItemStore::Saved::Merged)
+                                                            << QStringList { QStringLiteral("Call Sam:done") };
+        QTest::newRow("renamed it, while this side renamed it too: both kept")
+            << QStringLiteral("rename both") << int(ItemStore::Saved::Copied)
+            << QStringList { QStringLiteral("Call Sam at noon:done"), QStringLiteral("Call Sam today:open") };
+        QTest::newRow("removed it: kept as new") << QStringLiteral("remove") << int(ItemStore::Saved::Written)
+                                                 << QStringList { QStringLiteral("Call Sam:done") };
+    }
+
+    // A task changed through two stores, as a window and a sync would: each
+    // field changed on one side only is taken from it; a clash leaves the
+    // stored task alone and keeps this side's beside it.
+    void editsOfOneTask()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, stored);
+        ItemStore window(QStringLiteral("tasks"));
+        ItemStore other(QStringLiteral("tasks"));
+        QJsonObject task = titled(QStringLiteral("Call Sam"));
+        task.insert(QStringLiteral("done"), false);
+        QVERIFY(window.addItem(task));
+        const QString id = task.value(QStringLiteral("id")).toString();
+        qint64 revision = 0;
+        const QJsonObject base = window.item(id, &revision);
+
+        QJsonObject changed = base;
+        if (theirs == QLatin1String("remove")) {
+            QVERIFY(other.removeItem(id));
+        } else {
+            if (theirs != QLatin1String("tick"))
+                changed.insert(QStringLiteral("title"), QStringLiteral("Call Sam today"));
+            changed.insert(QStringLiteral("done"), theirs == QLatin1String("tick"));
+            QVERIFY(other.putItem(changed));
+        }
+        QJsonObject mine = base;
+        mine.insert(QStringLiteral("done"), true);
+        if (theirs == QLatin1String("rename both"))
+            mine.insert(QStringLiteral("title"), QStringLiteral("Call Sam at noon"));
+        const ItemStore::Saved saved = window.saveItem(mine, base, revision);
+        QCOMPARE(int(saved.outcome), outcome);
+        QStringList found;
+        const QList<QJsonObject> items = other.items();
+        for (const QJsonObject &item : items)
+            found.append(item.value(QStringLiteral("title")).toString()
+                + (item.value(QStringLiteral("done")).toBool() ? QStringLiteral(":done") : QStringLiteral(":open")));
+        found.sort();
+        QCOMPARE(found, stored);
+        // What the window goes on from is what is stored under its id.
+        qint64 now = 0;
+        QCOMPARE(other.item(saved.item.value(QStringLiteral("id")).toString(), &now), saved.item);
+        QCOMPARE(now, saved.revision);
+    }
+
     // A database of the first format gets revisions in place: every item
     // stays, and edits are checked against revisions from then on.
     void firstFormatGetsRevisions()

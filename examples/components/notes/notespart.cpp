@@ -238,15 +238,6 @@ public:
     /*! What the window tells about the notes besides problems (a change kept beside another), or empty. */
     Q_INVOKABLE QString notice() const { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
 
-    /*! The text in the editor and the cursor's place in it, as "<anchor> <position>". */
-    Q_INVOKABLE QString editorCursor() const
-    {
-        if (!widget())
-            return QString();
-        const QTextCursor cursor = m_editor->textCursor();
-        return QStringLiteral("%1 %2").arg(cursor.anchor()).arg(cursor.position());
-    }
-
 public Q_SLOTS:
     /*! Adds an empty note and puts the cursor in it. */
     void newNote()
@@ -460,7 +451,8 @@ private:
     ItemModel *m_model;
     QTimer *m_saveTimer;
     QLabel *m_banner = nullptr;
-    QLabel *m_notice = nullptr;
+    // Gone with the widget, which may go before the part saves for the last time.
+    QPointer<QLabel> m_notice;
     QListView *m_list = nullptr;
     QPlainTextEdit *m_editor = nullptr;
     QAction *m_newAction = nullptr;

@@ -987,6 +987,9 @@ int ItemStore::position(const QString &id) const
 
 bool ItemStore::change(const QString &what, const std::function<bool()> &work)
 {
+    // A check ended and the database is to be opened again: at once, for this change.
+    if (m_reopenPending)
+        reopen();
     if (!m_writable && m_retryOpen) {
         // What kept the database from opening may be over (space freed, the
         // folder writable again).

@@ -250,9 +250,15 @@ void SyncRunner::run(QWidget *widget)
     });
 }
 
+void SyncRunner::setStore(ItemStore *store)
+{
+    m_store = store;
+}
+
 void SyncRunner::begin(const Account &account)
 {
-    m_store = new ItemStore(m_storeKind, ItemStore::Order::OldestFirst, {}, this);
+    if (!m_store)
+        m_store = new ItemStore(m_storeKind, ItemStore::Order::OldestFirst, {}, this);
     m_sync = new CalDavSync(m_store, m_kind, account, this);
     if (m_statusBar) {
         m_cancel = new QPushButton(tr("Cancel Sync"));
@@ -275,8 +281,6 @@ void SyncRunner::finish(bool)
     const bool refused = m_sync->credentialsRefused();
     m_sync->deleteLater();
     m_sync = nullptr;
-    m_store->deleteLater();
-    m_store = nullptr;
     delete m_cancel.data();
     show(tr("%1: %2").arg(m_title, summary), 30000);
     if (!conflicts.isEmpty())

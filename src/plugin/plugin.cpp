@@ -208,6 +208,9 @@ ZoParts::Part *Plugin::part()
         return nullptr;
 
     connect(d->part, &QObject::destroyed, this, [this] { d->partDestroyed(); });
+    // The shortcut and tool bar dialogs list the part under the component's title.
+    if (!title().isEmpty())
+        d->part->setComponentDisplayName(title());
     d->removeInvisibleToolbarActions(this);
     d->core->pluginPartCreated(this, d->part);
     // The host may have dropped the part again while it was told.

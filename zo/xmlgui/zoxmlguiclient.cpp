@@ -540,6 +540,18 @@ void ZoXMLGUIClient::setTranslationDomain(const QString &domain)
     d->translationDomain = domain;
 }
 
+QString ZoXMLGUIClient::componentDisplayName() const
+{
+    if (!d->displayName.isEmpty())
+        return d->displayName;
+    return d->defaultDocument.documentElement().attribute(QStringLiteral("name"));
+}
+
+void ZoXMLGUIClient::setComponentDisplayName(const QString &name)
+{
+    d->displayName = name;
+}
+
 QString ZoXMLGUIClient::xmlError() const
 {
     return d->error;

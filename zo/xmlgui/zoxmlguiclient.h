@@ -119,6 +119,19 @@ public:
     /*! Translates the document's texts under \a domain from the next build of the GUI on. */
     void setTranslationDomain(const QString &domain);
 
+    /*!
+     * The name people know the client's component by, for the shortcut and
+     * tool bar dialogs: the one given to setComponentDisplayName(), or else
+     * the document's "name" attribute.
+     */
+    QString componentDisplayName() const;
+    /*!
+     * Names the client's component for people (translated, such as "Notes"),
+     * in place of the document's internal name. A shell or a program sets it
+     * when it loads the component.
+     */
+    void setComponentDisplayName(const QString &name);
+
     /*! Last error of setXMLFile(), setXML(), replaceXMLFile() or a save of the local file, or empty. */
     QString xmlError() const;
 

@@ -56,6 +56,7 @@ public:
     QString localXmlFile;
     QString error;
     QString translationDomain;
+    QString displayName;
     QStringList hiddenToolBarActions;
     QMap<QString, QPointer<QAction>> actions;
     // The shortcuts an action had before the local file changed them.

@@ -7,10 +7,13 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -107,6 +110,30 @@ QDialog *openDialog(ZoXmlGuiWindow *window, const char *actionName, const char *
     return window->findChild<QDialog *>(QLatin1String(dialogName));
 }
 
+// Types \a keys into a key field, one combination after the other, as a user does.
+void type(QKeySequenceEdit *edit, const QKeySequence &keys)
+{
+    for (int i = 0; i < keys.count(); ++i)
+        QTest::keyClick(edit, keys[i].key(), keys[i].keyboardModifiers());
+}
+
+// Types \a keys and waits until the field has finished recording them.
+bool record(QKeySequenceEdit *edit, const QKeySequence &keys)
+{
+    QSignalSpy finished(edit, &QKeySequenceEdit::editingFinished);
+    type(edit, keys);
+    return QTest::qWaitFor([&finished] { return finished.size() > 0; });
+}
+
+QTreeWidgetItem *rowOf(QTreeWidget *list, const QString &name)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->data(0, Qt::UserRole).toString() == name)
+            return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
 QByteArray readAll(const QString &file)
 {
     QFile f(file);
@@ -124,6 +151,11 @@ private Q_SLOTS:
     void standardActionsInSettingsMenu();
     void toolBarsDialog();
     void shortcutsDialog();
+    void shortcutRecording_data();
+    void shortcutRecording();
+    void dialogMnemonics_data();
+    void dialogMnemonics();
+    void componentsByDisplayName();
     void toolBarStateSurvivesSwitchAndRestart();
     void oneBuildPerSwitch();
 
@@ -241,13 +273,6 @@ void tst_ZoXmlGuiWindow::toolBarsDialog()
 
 void tst_ZoXmlGuiWindow::shortcutsDialog()
 {
-    const auto rowOf = [](QTreeWidget *list, const QString &name) -> QTreeWidgetItem * {
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            if (list->topLevelItem(i)->data(0, Qt::UserRole).toString() == name)
-                return list->topLevelItem(i);
-        }
-        return nullptr;
-    };
     {
         Window window;
         QDialog *dialog = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
@@ -259,18 +284,18 @@ void tst_ZoXmlGuiWindow::shortcutsDialog()
 
         // Ctrl+A belongs to a: refused for b, with a's name.
         list->setCurrentItem(rowOf(list, QStringLiteral("b")));
-        edit->setKeySequence(QKeySequence(QStringLiteral("Ctrl+A")));
+        QVERIFY(record(edit, QKeySequence(QStringLiteral("Ctrl+A"))));
         QVERIFY2(conflict->text().contains(QStringLiteral("\u201ca\u201d")), qPrintable(conflict->text()));
         QVERIFY(rowOf(list, QStringLiteral("b"))->text(1).isEmpty());
         QVERIFY(edit->keySequence().isEmpty());
 
-        edit->setKeySequence(QKeySequence(QStringLiteral("Ctrl+B")));
+        QVERIFY(record(edit, QKeySequence(QStringLiteral("Ctrl+B"))));
         QVERIFY(conflict->text().isEmpty());
         list->setCurrentItem(rowOf(list, QStringLiteral("a")));
         QTest::mouseClick(child<QPushButton>(dialog, "clearButton"), Qt::LeftButton);
         // Now free, Ctrl+A can go to c.
         list->setCurrentItem(rowOf(list, QStringLiteral("c")));
-        edit->setKeySequence(QKeySequence(QStringLiteral("Ctrl+A")));
+        QVERIFY(record(edit, QKeySequence(QStringLiteral("Ctrl+A"))));
         QVERIFY(conflict->text().isEmpty());
         child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
 
@@ -294,6 +319,114 @@ void tst_ZoXmlGuiWindow::shortcutsDialog()
     QVERIFY(window.action(QStringLiteral("b"))->shortcut().isEmpty());
     QVERIFY(window.action(QStringLiteral("c"))->shortcut().isEmpty());
     QVERIFY(!readAll(localFile).contains("ActionProperties"));
+}
+
+void tst_ZoXmlGuiWindow::shortcutRecording_data()
+{
+    QTest::addColumn<QString>("typed"); // what the user types into b's key field
+    QTest::addColumn<bool>("finishes"); // whether the field ends a recording
+    QTest::addColumn<QString>("expected"); // b's shortcut after OK
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("a free key is taken") << "Ctrl+Y" << true << "Ctrl+Y" << false;
+    QTest::newRow("a taken key keeps the old shortcut") << "Ctrl+A" << true << "Ctrl+B" << true;
+    QTest::newRow("Esc alone is not recorded") << "Esc" << false << "Ctrl+B" << false;
+    QTest::newRow("Esc cancels a recording") << "Ctrl+X, Esc" << false << "Ctrl+B" << false;
+}
+
+// Keys typed into the field as a user types them, through the recording
+// delay, and what OK then gives the action.
+void tst_ZoXmlGuiWindow::shortcutRecording()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, finishes);
+    QFETCH(QString, expected);
+    QFETCH(bool, refused);
+
+    Window window;
+    window.action(QStringLiteral("b"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
+    QDialog *dialog = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
+    QVERIFY(dialog);
+    auto *list = child<QTreeWidget>(dialog, "shortcutList");
+    auto *edit = child<QKeySequenceEdit>(dialog, "shortcutEdit");
+    auto *conflict = child<QLabel>(dialog, "conflictLabel");
+    QVERIFY(list && edit && conflict);
+    list->setCurrentItem(rowOf(list, QStringLiteral("b")));
+
+    QSignalSpy finished(edit, &QKeySequenceEdit::editingFinished);
+    type(edit, QKeySequence(typed));
+    // The field ends a recording a second after the last key.
+    QCOMPARE(QTest::qWaitFor([&finished] { return finished.size() > 0; }, 1800), finishes);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(conflict->text().isEmpty(), !refused);
+    QCOMPARE(rowOf(list, QStringLiteral("b"))->text(1), QKeySequence(expected).toString(QKeySequence::NativeText));
+    QCOMPARE(edit->keySequence(), QKeySequence(expected));
+
+    child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(window.action(QStringLiteral("b"))->shortcut(), QKeySequence(expected));
+    QCOMPARE(window.action(QStringLiteral("a"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+}
+
+void tst_ZoXmlGuiWindow::dialogMnemonics_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+
+    QTest::newRow("shortcut editor") << "options_configure_keybinding"
+                                     << "ZoShortcutsDialog";
+    QTest::newRow("tool bar editor") << "options_configure_toolbars"
+                                     << "ZoToolBarsDialog";
+}
+
+// Every button of the editors has a mnemonic, and no two share one.
+void tst_ZoXmlGuiWindow::dialogMnemonics()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+
+    Window window;
+    QDialog *opened = openDialog(&window, action.toLatin1().constData(), dialog.toLatin1().constData());
+    QVERIFY(opened);
+    QStringList texts;
+    const QList<QAbstractButton *> buttons = opened->findChildren<QAbstractButton *>();
+    for (const QAbstractButton *button : buttons)
+        texts.append(button->text());
+    const QList<QLabel *> labels = opened->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy())
+            texts.append(label->text());
+    }
+    QSet<QString> seen;
+    for (const QString &text : std::as_const(texts)) {
+        const QString key = QKeySequence::mnemonic(text).toString();
+        QVERIFY2(!key.isEmpty(), qPrintable(QStringLiteral("no mnemonic: ") + text));
+        QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("mnemonic used twice: ") + text));
+        seen.insert(key);
+    }
+    QVERIFY(texts.size() >= 3);
+}
+
+// A component is listed by the name people know it by, not its document's name.
+void tst_ZoXmlGuiWindow::componentsByDisplayName()
+{
+    Window window;
+    TestPart part(
+        QStringLiteral("notes_part"), QStringLiteral("mainToolBar"), { QStringLiteral("x") }, { QStringLiteral("x") });
+    part.setComponentDisplayName(QStringLiteral("Notes"));
+    window.activatePart(&part);
+
+    QDialog *dialog = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
+    QVERIFY(dialog);
+    QTreeWidgetItem *row = rowOf(child<QTreeWidget>(dialog, "shortcutList"), QStringLiteral("x"));
+    QVERIFY(row);
+    QCOMPARE(row->text(2), QStringLiteral("Notes"));
+    dialog->close();
+
+    dialog = openDialog(&window, "options_configure_toolbars", "ZoToolBarsDialog");
+    QVERIFY(dialog);
+    auto *combo = child<QComboBox>(dialog, "toolBarCombo");
+    QCOMPARE(combo->count(), 2);
+    QVERIFY2(combo->itemText(1).contains(QStringLiteral("<Notes>")), qPrintable(combo->itemText(1)));
 }
 
 void tst_ZoXmlGuiWindow::toolBarStateSurvivesSwitchAndRestart()

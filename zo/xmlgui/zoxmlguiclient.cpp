@@ -3,6 +3,7 @@
 #include "zoxmlgui_log_p.h"
 #include "zoxmlguiclient_p.h"
 #include "zoxmlguifactory.h"
+#include "zoxmlguiwindow.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -109,6 +110,14 @@ bool withinDepth(const QByteArray &data)
     return true;
 }
 
+// A document name becomes part of a local file's name: nothing that leaves
+// the folder or hides the file.
+bool namesAFile(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.startsWith(QLatin1Char('.'));
+}
+
 // Renames an unusable file aside, never over an earlier one, so that the
 // user's data stays for a look and the name is free for a new local file.
 QString setAside(const QString &file)
@@ -165,29 +174,60 @@ bool ZoXMLGUIClientPrivate::load(const QString &file)
     return true;
 }
 
-QString ZoXMLGUIClientPrivate::effectiveLocalFile() const
+QString ZoXMLGUIClientPrivate::documentName() const
 {
-    if (!localXmlFile.isEmpty())
-        return localXmlFile;
-    // A client that was given no local file (a window's own definition, a
-    // part in a program of its own) keeps the user's changes in the
-    // program's data folder, under the definition's name.
     const QString name = defaultDocument.documentElement().attribute(QStringLiteral("name"));
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+    return namesAFile(name) ? name : QString();
+}
+
+QString ZoXMLGUIClientPrivate::programLocalFile() const
+{
+    const QString name = documentName();
+    if (name.isEmpty())
         return QString();
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1String("/local-") + name
         + QLatin1String(".rc");
 }
 
+QString ZoXMLGUIClientPrivate::effectiveLocalFile() const
+{
+    if (!localXmlFile.isEmpty())
+        return localXmlFile;
+    // A window's own definition belongs to its program. Any other client
+    // given no local file is a component's (a part in a program of its own):
+    // its user file is the component's, shared with the shell's part.
+    if (dynamic_cast<const ZoXmlGuiWindow *>(q))
+        return programLocalFile();
+    return ZoXMLGUIClient::userXMLFile(documentName());
+}
+
+// Where a component's user file used to be when its part ran in a program of
+// its own: in that program's data folder. Empty when there is none to look at.
+QString ZoXMLGUIClientPrivate::formerLocalFile() const
+{
+    if (!localXmlFile.isEmpty() || dynamic_cast<const ZoXmlGuiWindow *>(q))
+        return QString();
+    return programLocalFile();
+}
+
 void ZoXMLGUIClientPrivate::readLocalFile()
 {
     localDocument = QDomDocument();
-    const QString localXmlFile = effectiveLocalFile();
-    if (localXmlFile.isEmpty())
+    const QString file = effectiveLocalFile();
+    if (file.isEmpty())
         return;
-    const QFileInfo info(localXmlFile);
-    if (!info.exists() && !info.isSymLink())
-        return;
+    const auto present = [](const QString &name) {
+        const QFileInfo info(name);
+        return info.exists() || info.isSymLink();
+    };
+    // Before the user file was shared, a program kept its own: read once,
+    // when there is no shared file yet, so that no shortcut is lost.
+    QString localXmlFile = file;
+    if (!present(file)) {
+        localXmlFile = formerLocalFile();
+        if (localXmlFile.isEmpty() || !present(localXmlFile))
+            return;
+    }
     QByteArray data;
     QString why;
     QDomDocument doc;
@@ -203,6 +243,8 @@ void ZoXMLGUIClientPrivate::readLocalFile()
         why = QStringLiteral("no gui element");
     } else {
         localDocument = doc;
+        if (localXmlFile != file)
+            adoptFormerFile(data, localXmlFile, file);
         return;
     }
     const QString aside = setAside(localXmlFile);
@@ -309,6 +351,21 @@ QList<QKeySequence> ZoXMLGUIClientPrivate::defaultShortcuts(const QString &name)
         return originalShortcuts.value(name);
     const QAction *action = actions.value(name);
     return action ? action->shortcuts() : QList<QKeySequence>();
+}
+
+// Copies a former user file to the shared one, as it is; the former file
+// stays where it was, unread from now on.
+void ZoXMLGUIClientPrivate::adoptFormerFile(const QByteArray &data, const QString &former, const QString &shared)
+{
+    QDir().mkpath(QFileInfo(shared).absolutePath());
+    QSaveFile out(shared);
+    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit()) {
+        qCDebug(ZOXMLGUI_LOG).noquote() << QStringLiteral("Carried %1 over to %2").arg(former, shared);
+        return;
+    }
+    // Read from the former file again next time: nothing is lost.
+    qCWarning(ZOXMLGUI_LOG).noquote()
+        << QStringLiteral("Cannot carry %1 over to %2: %3").arg(former, shared, out.errorString());
 }
 
 bool ZoXMLGUIClientPrivate::saveLocalFile()
@@ -538,6 +595,14 @@ QString ZoXMLGUIClient::translationDomain() const
 void ZoXMLGUIClient::setTranslationDomain(const QString &domain)
 {
     d->translationDomain = domain;
+}
+
+QString ZoXMLGUIClient::userXMLFile(const QString &documentName)
+{
+    if (!namesAFile(documentName))
+        return QString();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/vantrel/local-")
+        + documentName + QLatin1String(".rc");
 }
 
 QString ZoXMLGUIClient::componentDisplayName() const

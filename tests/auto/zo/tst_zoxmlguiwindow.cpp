@@ -7,6 +7,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -156,6 +158,10 @@ private Q_SLOTS:
     void dialogMnemonics_data();
     void dialogMnemonics();
     void componentsByDisplayName();
+    void userFileSharedByShellAndProgram_data();
+    void userFileSharedByShellAndProgram();
+    void formerProgramFileReadOnce_data();
+    void formerProgramFileReadOnce();
     void toolBarStateSurvivesSwitchAndRestart();
     void oneBuildPerSwitch();
 
@@ -174,6 +180,15 @@ void tst_ZoXmlGuiWindow::init()
     // Every test starts with no local files and no saved tool bar state.
     for (const auto location : { QStandardPaths::AppDataLocation, QStandardPaths::AppConfigLocation }) {
         QDir dir(QStandardPaths::writableLocation(location));
+        QVERIFY(dir.removeRecursively() || !dir.exists());
+    }
+    // Nor components' user files, nor files of the programs the tests pretend to be.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString organisation = QCoreApplication::organizationName();
+    for (const QString &folder :
+        { data + QStringLiteral("/vantrel"), data + QLatin1Char('/') + organisation + QStringLiteral("/notes-program"),
+            data + QLatin1Char('/') + organisation + QStringLiteral("/shell-program") }) {
+        QDir dir(folder);
         QVERIFY(dir.removeRecursively() || !dir.exists());
     }
     QDir(m_dir.path()).removeRecursively();
@@ -427,6 +442,112 @@ void tst_ZoXmlGuiWindow::componentsByDisplayName()
     auto *combo = child<QComboBox>(dialog, "toolBarCombo");
     QCOMPARE(combo->count(), 2);
     QVERIFY2(combo->itemText(1).contains(QStringLiteral("<Notes>")), qPrintable(combo->itemText(1)));
+}
+
+namespace
+{
+// Where a program keeps the user's files: its name picks its data folder.
+enum class Host { Program, Shell };
+
+// The component's part as a host shows it: a program of its own leaves the
+// local file to the part; a shell's plug-in switches the part to a default
+// file of its own and the component's user file.
+std::unique_ptr<TestPart> componentIn(Host host, const QString &defaultFile)
+{
+    QCoreApplication::setApplicationName(
+        host == Host::Program ? QStringLiteral("notes-program") : QStringLiteral("shell-program"));
+    auto part = std::make_unique<TestPart>(
+        QStringLiteral("notes_part"), QStringLiteral("notesBar"), QStringList(), QStringList { QStringLiteral("x") });
+    if (host == Host::Shell) {
+        QFile file(defaultFile);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(part->domDocument().toString().toUtf8());
+        file.close();
+        part->replaceXMLFile(defaultFile, ZoXMLGUIClient::userXMLFile(QStringLiteral("notes_part")));
+    }
+    return part;
+}
+}
+
+void tst_ZoXmlGuiWindow::userFileSharedByShellAndProgram_data()
+{
+    QTest::addColumn<int>("setIn");
+    QTest::addColumn<int>("seenIn");
+
+    QTest::newRow("set in the program, seen in the shell") << int(Host::Program) << int(Host::Shell);
+    QTest::newRow("set in the shell, seen in the program") << int(Host::Shell) << int(Host::Program);
+    QTest::newRow("set in the program, seen in it again") << int(Host::Program) << int(Host::Program);
+}
+
+// A shortcut given to a component's action where it runs on its own applies
+// where the shell shows it, and the other way round: one file per component.
+void tst_ZoXmlGuiWindow::userFileSharedByShellAndProgram()
+{
+    QFETCH(int, setIn);
+    QFETCH(int, seenIn);
+    const QString defaultFile = m_dir.filePath(QStringLiteral("default-notes.rc"));
+    const auto restoreName
+        = qScopeGuard([name = QCoreApplication::applicationName()] { QCoreApplication::setApplicationName(name); });
+    {
+        Window window;
+        const std::unique_ptr<TestPart> part = componentIn(Host(setIn), defaultFile);
+        window.activatePart(part.get());
+        QDialog *dialog = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
+        QVERIFY(dialog);
+        auto *list = child<QTreeWidget>(dialog, "shortcutList");
+        list->setCurrentItem(rowOf(list, QStringLiteral("x")));
+        QVERIFY(record(child<QKeySequenceEdit>(dialog, "shortcutEdit"), QKeySequence(QStringLiteral("Ctrl+J"))));
+        child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(part->action(QStringLiteral("x"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
+    }
+    const QString userFile = ZoXMLGUIClient::userXMLFile(QStringLiteral("notes_part"));
+    QVERIFY2(readAll(userFile).contains("Ctrl+J"), qPrintable(userFile));
+
+    const std::unique_ptr<TestPart> part = componentIn(Host(seenIn), defaultFile);
+    QCOMPARE(part->action(QStringLiteral("x"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
+}
+
+void tst_ZoXmlGuiWindow::formerProgramFileReadOnce_data()
+{
+    QTest::addColumn<bool>("shared"); // the component's user file exists already
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no user file yet: the program's is carried over") << false << "Ctrl+P";
+    QTest::newRow("the user file wins") << true << "Ctrl+U";
+}
+
+// Earlier versions kept the part's changes in the program's data folder: they
+// are read once, when the component has no user file yet, and never lost.
+void tst_ZoXmlGuiWindow::formerProgramFileReadOnce()
+{
+    QFETCH(bool, shared);
+    QFETCH(QString, expected);
+    const auto restoreName
+        = qScopeGuard([name = QCoreApplication::applicationName()] { QCoreApplication::setApplicationName(name); });
+    QCoreApplication::setApplicationName(QStringLiteral("notes-program"));
+    const auto local = [](const char *keys) {
+        return QByteArray("<gui name=\"notes_part\"><ActionProperties><Action name=\"x\" shortcut=\"") + keys
+            + QByteArray("\"/></ActionProperties></gui>");
+    };
+    const QString former
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/local-notes_part.rc");
+    const QString userFile = ZoXMLGUIClient::userXMLFile(QStringLiteral("notes_part"));
+    for (const QString &file : { former, userFile }) {
+        if (file == userFile && !shared)
+            continue;
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(local(file == former ? "Ctrl+P" : "Ctrl+U"));
+    }
+
+    const std::unique_ptr<TestPart> part = componentIn(Host::Program, QString());
+    QCOMPARE(part->action(QStringLiteral("x"))->shortcut(), QKeySequence(expected));
+    QCOMPARE(readAll(former), local("Ctrl+P"));
+    QCOMPARE(readAll(userFile), local(shared ? "Ctrl+U" : "Ctrl+P"));
+    // Once carried over, the program's own file is not read again.
+    QVERIFY(QFile::remove(former));
+    QCOMPARE(componentIn(Host::Program, QString())->action(QStringLiteral("x"))->shortcut(), QKeySequence(expected));
 }
 
 void tst_ZoXmlGuiWindow::toolBarStateSurvivesSwitchAndRestart()

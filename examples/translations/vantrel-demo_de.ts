@@ -105,6 +105,14 @@
         <source>Main Toolbar</source>
         <translation>Haupt-Werkzeugleiste</translation>
     </message>
+    <message>
+        <source>Entries of the day</source>
+        <translation>Einträge des Tages</translation>
+    </message>
+    <message>
+        <source>New entry</source>
+        <translation>Neuer Eintrag</translation>
+    </message>
 </context>
 <context>
     <name>AgendaPlugin</name>
@@ -196,6 +204,14 @@
     <message>
         <source>Main Toolbar</source>
         <translation>Haupt-Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Note text</source>
+        <translation>Text der Notiz</translation>
     </message>
 </context>
 <context>
@@ -467,12 +483,12 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Wählen Sie eine Komponente, um sie anzuzeigen; die Eingabetaste wechselt hinein.</translation>
     </message>
     <message>
-        <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus.</source>
-        <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus.</translation>
-    </message>
-    <message>
         <source>Sync and back up the data of every component</source>
         <translation>Die Daten aller Komponenten abgleichen und sichern</translation>
+    </message>
+    <message>
+        <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus, Alt+Shift+Left and Alt+Shift+Right move it to the other column.</source>
+        <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus, Alt+Umschalt+Links und Alt+Umschalt+Rechts verschieben sie in die andere Spalte.</translation>
     </message>
 </context>
 <context>
@@ -531,6 +547,14 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>Main Toolbar</source>
         <translation>Haupt-Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>New task</source>
+        <translation>Neue Aufgabe</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
     </message>
 </context>
 <context>

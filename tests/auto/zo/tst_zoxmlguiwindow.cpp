@@ -12,6 +12,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -386,11 +387,16 @@ void tst_ZoXmlGuiWindow::dialogMnemonics_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("german");
 
     QTest::newRow("shortcut editor") << "options_configure_keybinding"
-                                     << "ZoShortcutsDialog";
+                                     << "ZoShortcutsDialog" << false;
     QTest::newRow("tool bar editor") << "options_configure_toolbars"
-                                     << "ZoToolBarsDialog";
+                                     << "ZoToolBarsDialog" << false;
+    QTest::newRow("shortcut editor, German") << "options_configure_keybinding"
+                                             << "ZoShortcutsDialog" << true;
+    QTest::newRow("tool bar editor, German") << "options_configure_toolbars"
+                                             << "ZoToolBarsDialog" << true;
 }
 
 // Every button of the editors has a mnemonic, and no two share one.
@@ -398,7 +404,15 @@ void tst_ZoXmlGuiWindow::dialogMnemonics()
 {
     QFETCH(QString, action);
     QFETCH(QString, dialog);
+    QFETCH(bool, german);
 
+    // The library's catalogue, which carries the Zo layer's texts.
+    QTranslator translator;
+    if (german) {
+        QVERIFY(translator.load(QStringLiteral(LIBRARY_GERMAN_CATALOGUE)));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto restore = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
     Window window;
     QDialog *opened = openDialog(&window, action.toLatin1().constData(), dialog.toLatin1().constData());
     QVERIFY(opened);
@@ -416,6 +430,7 @@ void tst_ZoXmlGuiWindow::dialogMnemonics()
         const QString key = QKeySequence::mnemonic(text).toString();
         QVERIFY2(!key.isEmpty(), qPrintable(QStringLiteral("no mnemonic: ") + text));
         QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("mnemonic used twice: ") + text));
+        QVERIFY2(!german || !text.contains(QStringLiteral("Cancel")), qPrintable(text + QStringLiteral(" in German")));
         seen.insert(key);
     }
     QVERIFY(texts.size() >= 3);

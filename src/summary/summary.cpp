@@ -4,6 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtGui/QAction>
 #include <QtGui/QDrag>
@@ -200,6 +201,16 @@ namespace
     public:
         using QObject::QObject;
 
+        // One for all summaries, owned by the application: a summary keeps
+        // no objects of its own beside its actions.
+        static TabOrderKeeper *instance()
+        {
+            static QPointer<TabOrderKeeper> keeper;
+            if (!keeper)
+                keeper = new TabOrderKeeper(QCoreApplication::instance());
+            return keeper;
+        }
+
     protected:
         bool eventFilter(QObject *watched, QEvent *event) override
         {
@@ -250,7 +261,7 @@ Summary::Summary(QWidget *parent)
         [this] { moveToColumn(1); });
     setAccessibleDescription(tr("Alt+Shift+Up and Alt+Shift+Down move this summary up and down; "
                                 "Alt+Shift+Left and Alt+Shift+Right move it to the next column."));
-    installEventFilter(new TabOrderKeeper(this));
+    installEventFilter(TabOrderKeeper::instance());
 }
 
 Summary::~Summary() = default;

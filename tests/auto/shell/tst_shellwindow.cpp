@@ -17,6 +17,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QTranslator>
 #include <QtGui/QAccessible>
@@ -31,6 +32,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <memory>
 
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void summariesMoveByKeyboard();
     void summariesMoveAcrossColumnsAndTabFollows();
     void partsNameTheirListsAndEditors();
+    void shortcutEditorNamesComponents();
     void settingsReachTheComponents();
     void settingsSetUpSyncAccount();
     void userToolBarLookStays();
@@ -349,6 +352,25 @@ void tst_ShellWindow::partsNameTheirListsAndEditors()
         QVERIFY2(!translated.at(i).endsWith(QLatin1Char('=')), qPrintable(translated.at(i)));
         QVERIFY2(translated.at(i) != english.at(i), qPrintable(translated.at(i) + QStringLiteral(" is not German")));
     }
+}
+
+// The shortcut editor lists a component's actions under its title, as the
+// side bar names it, not under its part's internal name.
+void tst_ShellWindow::shortcutEditorNamesComponents()
+{
+    m_window->selectPlugin(QStringLiteral("notes"));
+    QAction *configure = m_window->action(QStringLiteral("options_configure_keybinding"));
+    QVERIFY(configure);
+    configure->trigger();
+    auto *list = m_window->findChild<QTreeWidget *>(QStringLiteral("shortcutList"));
+    QVERIFY(list);
+    QSet<QString> components;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        components.insert(list->topLevelItem(i)->text(2));
+    QVERIFY2(components.contains(m_window->plugin(QStringLiteral("notes"))->title()),
+        qPrintable(components.values().join(QLatin1Char(','))));
+    for (const QString &component : std::as_const(components))
+        QVERIFY2(!component.contains(QLatin1Char('_')), qPrintable(component));
 }
 
 // The demo's catalogue loaded for German: the menus the user sees are German.

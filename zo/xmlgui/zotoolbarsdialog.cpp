@@ -311,6 +311,14 @@ void ZoToolBarsDialog::accept()
                 item.setAttribute(QStringLiteral("name"), name);
             bar.appendChild(item);
         }
+        // The actions this window keeps off tool bars were not offered for
+        // editing: where the component shows them (its own program), they
+        // stay as its default has them.
+        const QStringList hostHidden = entry.client->hiddenToolBarActions();
+        if (hostHidden.isEmpty())
+            bar.removeAttribute(QStringLiteral("hostHidden"));
+        else
+            bar.setAttribute(QStringLiteral("hostHidden"), hostHidden.join(QLatin1Char(',')));
         cd->setLocalToolBar(entry.element.attribute(QStringLiteral("name")), bar);
         changed.insert(entry.client);
     }

@@ -38,6 +38,56 @@ bool isTag(const QDomElement &e, const char *tag)
     return e.tagName().compare(QLatin1String(tag), Qt::CaseInsensitive) == 0;
 }
 
+// The attribute of a local tool bar naming the actions that the host where it
+// was edited kept off its tool bars: the user could not see them, so the
+// tool bar says nothing about them.
+const QString hostHiddenAttribute = QStringLiteral("hostHidden");
+
+// Where \a edited, a local tool bar saved by a host that hides actions, lacks
+// such an action that \a own (the default's tool bar) has, the action keeps
+// its default place: after the nearest action before it that the edited bar
+// still has, else before the nearest one after it, else at the end. So a
+// tool bar arranged in a shell keeps, in the component's own program, what
+// the shell does not show.
+void keepHostHidden(const QDomElement &own, QDomElement &edited)
+{
+    const QStringList hidden = edited.attribute(hostHiddenAttribute).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (hidden.isEmpty())
+        return;
+    const auto actionIn = [](const QDomElement &bar, const QString &name) {
+        for (QDomElement e = bar.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (isTag(e, "Action") && e.attribute(QStringLiteral("name")) == name)
+                return e;
+        }
+        return QDomElement();
+    };
+    QList<QDomElement> ownActions;
+    for (QDomElement e = own.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (isTag(e, "Action"))
+            ownActions.append(e);
+    }
+    for (qsizetype i = 0; i < ownActions.size(); ++i) {
+        const QString name = ownActions.at(i).attribute(QStringLiteral("name"));
+        if (!hidden.contains(name) || !actionIn(edited, name).isNull())
+            continue;
+        QDomElement fresh = edited.ownerDocument().createElement(QStringLiteral("Action"));
+        fresh.setAttribute(QStringLiteral("name"), name);
+        QDomElement anchor;
+        for (qsizetype j = i - 1; j >= 0 && anchor.isNull(); --j)
+            anchor = actionIn(edited, ownActions.at(j).attribute(QStringLiteral("name")));
+        if (!anchor.isNull()) {
+            edited.insertAfter(fresh, anchor);
+            continue;
+        }
+        for (qsizetype j = i + 1; j < ownActions.size() && anchor.isNull(); ++j)
+            anchor = actionIn(edited, ownActions.at(j).attribute(QStringLiteral("name")));
+        if (!anchor.isNull())
+            edited.insertBefore(fresh, anchor);
+        else
+            edited.appendChild(fresh);
+    }
+}
+
 QDomElement childElement(const QDomElement &parent, const char *tag, const QString &name = QString())
 {
     for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -281,8 +331,11 @@ void ZoXMLGUIClientPrivate::merge()
                 if (!isTag(bar, "ToolBar"))
                     continue;
                 const QDomElement own = childElement(root, "ToolBar", bar.attribute(QStringLiteral("name")));
-                if (!own.isNull())
-                    root.replaceChild(document.importNode(bar, true), own);
+                if (own.isNull())
+                    continue;
+                QDomElement mine = document.importNode(bar, true).toElement();
+                keepHostHidden(own, mine);
+                root.replaceChild(mine, own);
             }
         }
         const QDomElement props = childElement(localRoot, "ActionProperties");

@@ -45,7 +45,9 @@ class ZoXMLGUIClientPrivate;
  * client's actions. A local file whose version is older than the default's
  * keeps only its shortcuts: its tool bars were made for a structure that no
  * longer exists. Tool bar actions named by setHiddenToolBarActions() never
- * appear, whatever the local file says.
+ * appear, whatever the local file says; a tool bar the user arranged where
+ * they were hidden names them in its "hostHidden" attribute, and where they
+ * are not hidden they keep their default places in it.
  *
  * Reading is bounded: only regular files of at most maxFileSize() bytes and
  * maxDepth() levels of nesting are read. A local file that is empty or cannot

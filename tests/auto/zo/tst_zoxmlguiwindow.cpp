@@ -163,6 +163,7 @@ private Q_SLOTS:
     void userFileSharedByShellAndProgram();
     void formerProgramFileReadOnce_data();
     void formerProgramFileReadOnce();
+    void toolBarFromTheShellKeepsWhatItHides();
     void toolBarStateSurvivesSwitchAndRestart();
     void oneBuildPerSwitch();
 
@@ -563,6 +564,53 @@ void tst_ZoXmlGuiWindow::formerProgramFileReadOnce()
     // Once carried over, the program's own file is not read again.
     QVERIFY(QFile::remove(former));
     QCOMPARE(componentIn(Host::Program, QString())->action(QStringLiteral("x"))->shortcut(), QKeySequence(expected));
+}
+
+// A shell hides some of a component's tool bar actions (a plug-in's rule).
+// A tool bar the user arranges there, without seeing those, keeps them in the
+// component's own program, where they belong, at their default place.
+void tst_ZoXmlGuiWindow::toolBarFromTheShellKeepsWhatItHides()
+{
+    const QStringList all { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z") };
+    const auto restoreName
+        = qScopeGuard([name = QCoreApplication::applicationName()] { QCoreApplication::setApplicationName(name); });
+    {
+        // The shell: the default file lacks the hidden action, as a plug-in writes it.
+        QCoreApplication::setApplicationName(QStringLiteral("shell-program"));
+        const QString defaultFile = m_dir.filePath(QStringLiteral("default-notes.rc"));
+        QFile file(defaultFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toolBarXml(
+            QStringLiteral("notes_part"), QStringLiteral("notesBar"), { QStringLiteral("x"), QStringLiteral("z") })
+                       .toUtf8());
+        file.close();
+        Window window;
+        TestPart part(QStringLiteral("notes_part"), QStringLiteral("notesBar"), all, all);
+        part.setHiddenToolBarActions({ QStringLiteral("y") });
+        part.replaceXMLFile(defaultFile, ZoXMLGUIClient::userXMLFile(QStringLiteral("notes_part")));
+        window.activatePart(&part);
+        QCOMPARE(texts(window.toolBar(QStringLiteral("notesBar"))),
+            (QStringList { QStringLiteral("x"), QStringLiteral("z") }));
+
+        QDialog *dialog = openDialog(&window, "options_configure_toolbars", "ZoToolBarsDialog");
+        QVERIFY(dialog);
+        auto *combo = child<QComboBox>(dialog, "toolBarCombo");
+        QCOMPARE(combo->count(), 2);
+        combo->setCurrentIndex(1);
+        auto *current = child<QListWidget>(dialog, "currentList");
+        QCOMPARE(listNames(current), (QStringList { QStringLiteral("x"), QStringLiteral("z") }));
+        current->setCurrentRow(0);
+        QTest::mouseClick(child<QPushButton>(dialog, "removeButton"), Qt::LeftButton);
+        child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(texts(window.toolBar(QStringLiteral("notesBar"))), QStringList { QStringLiteral("z") });
+    }
+    // The program: the user's change is there, and y too, where it was.
+    QCoreApplication::setApplicationName(QStringLiteral("notes-program"));
+    Window window;
+    TestPart part(QStringLiteral("notes_part"), QStringLiteral("notesBar"), all, all);
+    window.activatePart(&part);
+    QCOMPARE(
+        texts(window.toolBar(QStringLiteral("notesBar"))), (QStringList { QStringLiteral("y"), QStringLiteral("z") }));
 }
 
 void tst_ZoXmlGuiWindow::toolBarStateSurvivesSwitchAndRestart()

@@ -113,6 +113,14 @@
         <source>Entries that could not be saved when the agenda last ended are kept, and will be added as soon as possible: %1.</source>
         <translation>Einträge, die beim letzten Beenden der Agenda nicht gespeichert werden konnten, sind aufbewahrt und werden hinzugefügt, sobald es geht: %1.</translation>
     </message>
+    <message>
+        <source>Entries of the day</source>
+        <translation>Einträge des Tages</translation>
+    </message>
+    <message>
+        <source>New entry</source>
+        <translation>Neuer Eintrag</translation>
+    </message>
 </context>
 <context>
     <name>AgendaPlugin</name>
@@ -227,6 +235,14 @@
     <message>
         <source>Notes that could not be saved when Notes last ended are kept, and will be saved as soon as possible: %1.</source>
         <translation>Notizen, die beim letzten Beenden von Notizen nicht gespeichert werden konnten, sind aufbewahrt und werden gespeichert, sobald es geht: %1.</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Note text</source>
+        <translation>Text der Notiz</translation>
     </message>
 </context>
 <context>
@@ -498,12 +514,12 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Wählen Sie eine Komponente, um sie anzuzeigen; die Eingabetaste wechselt hinein.</translation>
     </message>
     <message>
-        <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus.</source>
-        <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus.</translation>
-    </message>
-    <message>
         <source>Sync and back up the data of every component</source>
         <translation>Die Daten aller Komponenten abgleichen und sichern</translation>
+    </message>
+    <message>
+        <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus, Alt+Shift+Left and Alt+Shift+Right move it to the other column.</source>
+        <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus, Alt+Umschalt+Links und Alt+Umschalt+Rechts verschieben sie in die andere Spalte.</translation>
     </message>
 </context>
 <context>
@@ -574,6 +590,14 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>Tasks that could not be saved when Tasks last ended are kept, and will be added as soon as possible: %1.</source>
         <translation>Aufgaben, die beim letzten Beenden von Aufgaben nicht gespeichert werden konnten, sind aufbewahrt und werden hinzugefügt, sobald es geht: %1.</translation>
+    </message>
+    <message>
+        <source>New task</source>
+        <translation>Neue Aufgabe</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
     </message>
 </context>
 <context>

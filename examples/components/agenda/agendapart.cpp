@@ -57,6 +57,7 @@ public:
 
         m_list = new QListWidget(page);
         m_list->setObjectName(QStringLiteral("agendaList"));
+        m_list->setAccessibleName(tr("Entries of the day"));
         m_list->setSpacing(3);
         QFont listFont = m_list->font();
         listFont.setPointSizeF(listFont.pointSizeF() * 1.1);
@@ -66,6 +67,7 @@ public:
         auto *addRow = new QHBoxLayout;
         m_input = new QLineEdit(page);
         m_input->setObjectName(QStringLiteral("agendaInput"));
+        m_input->setAccessibleName(tr("New entry"));
         m_input->setPlaceholderText(tr("Add an entry to this day, e.g. “14:30 Call Sam”"));
         m_input->setClearButtonEnabled(true);
         auto *addButton = new QPushButton(icon(QStringLiteral("list-add")), tr("Add"), page);

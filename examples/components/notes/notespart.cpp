@@ -54,6 +54,7 @@ public:
         auto *splitter = new QSplitter(page);
         m_list = new QListView(splitter);
         m_list->setObjectName(QStringLiteral("notesList"));
+        m_list->setAccessibleName(tr("Notes"));
         m_list->setMinimumWidth(180);
         // Rows of one height: the view never measures rows it does not show.
         m_list->setUniformItemSizes(true);
@@ -61,6 +62,7 @@ public:
         m_list->setModel(m_model);
         m_editor = new QPlainTextEdit(splitter);
         m_editor->setObjectName(QStringLiteral("notesEditor"));
+        m_editor->setAccessibleName(tr("Note text"));
         QFont editorFont = m_editor->font();
         editorFont.setPointSizeF(editorFont.pointSizeF() * 1.1);
         m_editor->setFont(editorFont);

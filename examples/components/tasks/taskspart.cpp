@@ -47,6 +47,7 @@ public:
         auto *addRow = new QHBoxLayout;
         m_input = new QLineEdit(page);
         m_input->setObjectName(QStringLiteral("tasksInput"));
+        m_input->setAccessibleName(tr("New task"));
         m_input->setPlaceholderText(tr("What needs doing?"));
         m_input->setClearButtonEnabled(true);
         auto *addButton = new QPushButton(icon(QStringLiteral("list-add")), tr("Add Task"), page);
@@ -56,6 +57,7 @@ public:
 
         m_list = new QListWidget(page);
         m_list->setObjectName(QStringLiteral("tasksList"));
+        m_list->setAccessibleName(tr("Tasks"));
         layout->addWidget(m_list, 1);
         m_countLabel = new QLabel(page);
         layout->addWidget(m_countLabel);

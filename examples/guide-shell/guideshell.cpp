@@ -135,20 +135,6 @@ void GuideShell::addPlugin(Plugin *plugin)
 //! [load]
 
 //! [show]
-// Puts the keyboard focus on the first widget of page that takes it, so that
-// what the user types right after choosing a component reaches the component.
-static void focusPage(QWidget *page)
-{
-    for (QWidget *widget = page->nextInFocusChain(); widget != page; widget = widget->nextInFocusChain()) {
-        if (page->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()
-            && widget->isVisibleTo(page)) {
-            widget->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    page->setFocus(Qt::OtherFocusReason);
-}
-
 void GuideShell::showComponent(Plugin *plugin)
 {
     // The first call builds the part; pluginPartCreated() then adds its widget.
@@ -157,7 +143,6 @@ void GuideShell::showComponent(Plugin *plugin)
         plugin->aboutToSelect();
         m_stack->setCurrentWidget(part->widget());
         activatePart(part); // the shell's menus and tool bar merged with the part's
-        focusPage(part->widget());
     } else {
         m_errorPage->setText(tr("%1 could not be loaded:\n%2").arg(plugin->title(), lastErrorMessage()));
         m_stack->setCurrentWidget(m_errorPage);

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "caldavsync.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
+#include <QtCore/QStringDecoder>
 #include <QtCore/QXmlStreamReader>
+#include <QtNetwork/QAuthenticator>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -14,12 +18,25 @@ using namespace VantrelDemo::Sync;
 
 namespace
 {
-// How many copies one multiget asks for.
+// How many copies one multiget asks for at most; a reply too large for the
+// bound below is asked for again in halves, down to single copies.
 const int fetchBatch = 100;
+// A server that lists its changes in parts (507 on the collection) is asked
+// for the rest this many times in one sync at most; the next sync goes on.
+const int maxListingRounds = 50;
 // A server that sends nothing for this long has gone away.
 const int transferTimeout = 30000;
-// Replies are read whole: a multistatus larger than this is refused.
+// Replies are read whole: a reply larger than this is cut off and not used.
 const qint64 maxReplySize = qint64(64) * 1024 * 1024;
+
+// What a request learnt that its status does not tell, kept on the reply.
+const char *const tooLargeProperty = "vantrelTooLarge";
+const char *const redirectedToProperty = "vantrelRedirectedTo";
+const char *const answeredProperty = "vantrelAnswered";
+
+// Statuses with which a server refuses one entry it is sent, for what the
+// entry is rather than for the state of the server or the account.
+const QList<int> refusedStatuses { 400, 403, 409, 413, 415, 422 };
 
 const QString dav = QStringLiteral("DAV:");
 const QString caldav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
@@ -176,6 +193,44 @@ bool isLoopback(const QString &host)
     const QHostAddress address(host);
     return host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
 }
+
+int defaultPort(const QUrl &url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// The calendar of a calendar home's listing that best holds \a component:
+// one that holds only it before one that holds others too.
+QString chooseCollection(const Multistatus &ms, const QString &component, bool *hasSyncToken)
+{
+    QString best;
+    bool bestOnly = false;
+    for (const Response &response : ms.responses) {
+        if (!response.properties.value(dav + QStringLiteral("resourcetype"))
+                 .children.contains(caldav + QStringLiteral("calendar")))
+            continue;
+        // A collection that names no components takes any.
+        const QStringList names
+            = response.properties.value(caldav + QStringLiteral("supported-calendar-component-set")).names;
+        if (!names.isEmpty() && !names.contains(component))
+            continue;
+        const bool only = names == QStringList { component };
+        if (best.isEmpty() || (only && !bestOnly)) {
+            best = withSlash(response.href);
+            bestOnly = only;
+            *hasSyncToken = response.properties.contains(dav + QStringLiteral("sync-token"));
+        }
+    }
+    return best;
+}
+
+const QString collectionProperties
+    = QStringLiteral("<d:resourcetype/><d:displayname/><d:sync-token/><c:supported-calendar-component-set/>");
+
+QString contentHash(const QString &content)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 }
 
 // A copy read from the server.
@@ -194,6 +249,8 @@ struct CalDavSync::Listing
     QStringList removed;
     QString token;
     bool full = false;
+    // The server listed only a part (507 on the collection): nothing is removed for being left out.
+    bool truncated = false;
 };
 
 CalDavSync::CalDavSync(ItemStore *store, Kind kind, const Account &account, QObject *parent)
@@ -203,7 +260,22 @@ CalDavSync::CalDavSync(ItemStore *store, Kind kind, const Account &account, QObj
     , m_account(account)
     , m_network(new QNetworkAccessManager(this))
 {
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A redirect is followed only within the account's own server (see
+    // send()), and the password is given only when that server asks for it:
+    // it never goes to another host.
+    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
+        [this](QNetworkReply *reply, QAuthenticator *authenticator) {
+            // Asked again for the same request, the server refused what was
+            // given: left unanswered, the request ends with 401.
+            if (!sameOrigin(reply->url()) || reply->property(answeredProperty).toBool()) {
+                qCDebug(VANTREL_DEMO_LOG) << "not giving the password for" << reply->url().toDisplayString();
+                return;
+            }
+            reply->setProperty(answeredProperty, true);
+            authenticator->setUser(m_account.user);
+            authenticator->setPassword(m_account.password);
+        });
 }
 
 CalDavSync::~CalDavSync()
@@ -230,6 +302,16 @@ bool CalDavSync::credentialsRefused() const
     return m_credentialsRefused;
 }
 
+bool CalDavSync::calendarGone() const
+{
+    return m_calendarGone;
+}
+
+void CalDavSync::setMayReplaceGoneCalendar(bool may)
+{
+    m_mayReplaceGoneCalendar = may;
+}
+
 QStringList CalDavSync::conflicts() const
 {
     return m_conflicts;
@@ -248,6 +330,8 @@ QString CalDavSync::summary() const
                                            .arg(m_statistics.removedHere)
                                            .arg(m_statistics.removedThere)
                                      : tr("Sync failed: %1").arg(m_error);
+    for (const QString &note : m_notes)
+        text += QLatin1Char(' ') + note;
     if (!m_conflicts.isEmpty())
         text += QLatin1Char(' ')
             + tr("Changed both here and on the server, both versions kept: %1.")
@@ -262,8 +346,14 @@ void CalDavSync::start()
     m_running = true;
     m_cancelled = false;
     m_lookedAgain = false;
+    m_calendarGone = false;
+    m_rounds = 0;
     m_error.clear();
     m_credentialsRefused = false;
+    m_skipped.clear();
+    m_problems.clear();
+    m_notes.clear();
+    m_named.clear();
     m_conflicts.clear();
     m_statistics = Statistics();
     const QUrl &url = m_account.url;
@@ -290,6 +380,7 @@ void CalDavSync::start()
             return;
         }
     }
+    m_refused = QJsonDocument::fromJson(m_store->syncValue(QStringLiteral("refused")).toUtf8()).object();
     m_collection = m_store->syncValue(QStringLiteral("collection"));
     if (m_collection.isEmpty())
         discover();
@@ -317,8 +408,6 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
     url.setPath(path);
     QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeout);
-    request.setRawHeader(
-        "Authorization", "Basic " + (m_account.user + QLatin1Char(':') + m_account.password).toUtf8().toBase64());
     request.setRawHeader("User-Agent", "Vantrel demo");
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -335,6 +424,29 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
         for (const QSslError &error : errors)
             m_sslErrors.append(error.errorString());
     });
+    // Sent on to another server (another host, port or scheme), the request
+    // goes no further: the user said where the calendars are, and the
+    // password is for that server only.
+    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &target) {
+        if (sameOrigin(target)) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        qCWarning(VANTREL_DEMO_LOG) << "not following" << reply->url().toDisplayString() << "to"
+                                    << target.toDisplayString();
+        reply->setProperty(redirectedToProperty, target);
+        reply->abort();
+    });
+    // A reply larger than the bound is stopped as soon as that shows.
+    const auto bound = [reply](qint64 received, qint64 total) {
+        if (received > maxReplySize || total > maxReplySize) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+        [reply, bound] { bound(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
+    connect(reply, &QNetworkReply::downloadProgress, this, bound);
     connect(reply, &QNetworkReply::finished, this, [this, reply, handler = std::move(handler)] {
         reply->deleteLater();
         if (m_reply == reply)
@@ -352,7 +464,20 @@ QString CalDavSync::describe(QNetworkReply *reply, const QString &what) const
     const QString host = m_account.url.host();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    if (status == 0) {
+    const QUrl redirectedTo = reply->property(redirectedToProperty).toUrl();
+    if (!redirectedTo.isEmpty())
+        return tr("The server %1 sent this program on to another server, %2, while %3. Nothing was sent there, not "
+                  "your password either, and nothing was synced. If your calendars have moved, enter their new "
+                  "address in the sync account settings.")
+            .arg(host, redirectedTo.host().isEmpty() ? redirectedTo.toDisplayString() : redirectedTo.host(), what);
+    if (reply->property(tooLargeProperty).toBool())
+        return tr("The server %1 sent more than this program reads at once (%2 MB) while %3. Nothing of it was "
+                  "used.")
+            .arg(host)
+            .arg(maxReplySize / (1024 * 1024))
+            .arg(what);
+    // A reply that began well and broke off (or could not be unpacked) counts as no reply.
+    if (status == 0 || (status < 300 && reply->error() != QNetworkReply::NoError)) {
         switch (reply->error()) {
         case QNetworkReply::HostNotFoundError:
             return tr("The server %1 could not be found. Check its address and your network connection.").arg(host);
@@ -373,6 +498,10 @@ QString CalDavSync::describe(QNetworkReply *reply, const QString &what) const
                       "from here.")
                 .arg(host, what);
         default:
+            if (status != 0)
+                return tr("The reply of %1 while %2 was not whole (%3). Nothing of it was used: the next sync "
+                          "carries on from here.")
+                    .arg(host, what, reply->errorString());
             return tr("%1 could not be reached: %2").arg(host, reply->errorString());
         }
     }
@@ -402,13 +531,9 @@ bool CalDavSync::failed(QNetworkReply *reply, const QString &what, QList<int> ac
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (accepted.isEmpty())
         accepted = { 200, 201, 204, 207 };
-    if (status != 0 && accepted.contains(status)) {
-        if (reply->size() > maxReplySize) {
-            fail(tr("The server %1 sent more than this program reads at once.").arg(m_account.url.host()));
-            return true;
-        }
+    // Only a whole reply counts: one cut off after its status line fails too.
+    if (status != 0 && accepted.contains(status) && reply->error() == QNetworkReply::NoError)
         return false;
-    }
     m_credentialsRefused = status == 401;
     fail(describe(reply, what));
     return true;
@@ -424,6 +549,9 @@ void CalDavSync::fail(const QString &message)
 
 void CalDavSync::finish()
 {
+    // Entries skipped on the way make the sync a failure, told entry by entry.
+    if (m_error.isEmpty() && !m_problems.isEmpty())
+        m_error = m_problems.join(QLatin1Char(' ')) + QLatin1Char(' ') + tr("Everything else was synced.");
     m_running = false;
     Q_EMIT finished(m_error.isEmpty());
 }
@@ -437,6 +565,10 @@ void CalDavSync::discover()
             if (failed(reply, tr("looking for your calendars")))
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
+            if (!ms.valid) {
+                fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+                return;
+            }
             QString principal = start;
             for (const Response &response : ms.responses) {
                 const QStringList hrefs
@@ -455,6 +587,10 @@ void CalDavSync::findHome(const QString &principal)
             if (failed(reply, tr("looking for your calendars")))
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
+            if (!ms.valid) {
+                fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+                return;
+            }
             QString home = principal;
             for (const Response &response : ms.responses) {
                 const QStringList hrefs = response.properties.value(caldav + QStringLiteral("calendar-home-set")).hrefs;
@@ -467,38 +603,21 @@ void CalDavSync::findHome(const QString &principal)
 
 void CalDavSync::findCollection(const QString &home)
 {
-    send("PROPFIND", home,
-        propfind(
-            QStringLiteral("<d:resourcetype/><d:displayname/><d:sync-token/><c:supported-calendar-component-set/>")),
-        { { "Depth", "1" } }, [this, home](QNetworkReply *reply) {
-            if (failed(reply, tr("looking for your calendars")))
-                return;
-            const Multistatus ms = readMultistatus(reply->readAll());
-            const QString component = componentName(m_kind);
-            QString best;
-            bool bestHasToken = false;
-            bool bestOnly = false;
-            for (const Response &response : ms.responses) {
-                if (!response.properties.value(dav + QStringLiteral("resourcetype"))
-                         .children.contains(caldav + QStringLiteral("calendar")))
-                    continue;
-                // A collection that names no components takes any.
-                const QStringList names
-                    = response.properties.value(caldav + QStringLiteral("supported-calendar-component-set")).names;
-                if (!names.isEmpty() && !names.contains(component))
-                    continue;
-                const bool only = names == QStringList { component };
-                if (best.isEmpty() || (only && !bestOnly)) {
-                    best = withSlash(response.href);
-                    bestOnly = only;
-                    bestHasToken = response.properties.contains(dav + QStringLiteral("sync-token"));
-                }
-            }
-            if (best.isEmpty())
-                makeCollection(home);
-            else
-                useCollection(best, bestHasToken);
-        });
+    send("PROPFIND", home, propfind(collectionProperties), { { "Depth", "1" } }, [this, home](QNetworkReply *reply) {
+        if (failed(reply, tr("looking for your calendars")))
+            return;
+        const Multistatus ms = readMultistatus(reply->readAll());
+        if (!ms.valid) {
+            fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+            return;
+        }
+        bool hasToken = false;
+        const QString best = chooseCollection(ms, componentName(m_kind), &hasToken);
+        if (best.isEmpty())
+            makeCollection(home);
+        else
+            useCollection(best, hasToken, home);
+    });
 }
 
 void CalDavSync::makeCollection(const QString &home)
@@ -514,28 +633,34 @@ void CalDavSync::makeCollection(const QString &home)
               .arg(xmlEscaped(title), componentName(m_kind))
               .toUtf8();
     Q_EMIT progress(tr("Making a calendar for %1 on the server...").arg(title), 0, 0);
-    send("MKCALENDAR", path, body, {}, [this, path](QNetworkReply *reply) {
+    send("MKCALENDAR", path, body, {}, [this, path, home](QNetworkReply *reply) {
         if (failed(reply, tr("making a calendar"), { 200, 201 }))
             return;
         // Found again, so that what the server made is what is used.
         send("PROPFIND", path, propfind(QStringLiteral("<d:sync-token/>")), { { "Depth", "0" } },
-            [this, path](QNetworkReply *reply) {
+            [this, path, home](QNetworkReply *reply) {
                 if (failed(reply, tr("looking for your calendars")))
                     return;
                 const Multistatus ms = readMultistatus(reply->readAll());
+                if (!ms.valid) {
+                    fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+                    return;
+                }
                 bool hasToken = false;
                 for (const Response &response : ms.responses)
                     hasToken = hasToken || response.properties.contains(dav + QStringLiteral("sync-token"));
-                useCollection(path, hasToken);
+                useCollection(path, hasToken, home);
             });
     });
 }
 
-void CalDavSync::useCollection(const QString &path, bool hasSyncToken)
+void CalDavSync::useCollection(const QString &path, bool hasSyncToken, const QString &home)
 {
     m_collection = path;
+    // The calendar home is kept to tell later whether the calendar is gone from it.
     if (!m_store->applySync({},
-            { { QStringLiteral("collection"), path }, { QStringLiteral("token"), QString() },
+            { { QStringLiteral("collection"), path }, { QStringLiteral("home"), home },
+                { QStringLiteral("token"), QString() },
                 { QStringLiteral("incremental"), hasSyncToken ? QStringLiteral("1") : QString() } })) {
         fail(m_store->problem());
         return;
@@ -582,15 +707,20 @@ void CalDavSync::listChanges(const QString &token)
         listing.full = token.isEmpty();
         listing.token = ms.syncToken;
         for (const Response &response : ms.responses) {
-            if (withSlash(response.href) == m_collection)
+            if (withSlash(response.href) == m_collection) {
+                // 507 on the collection: the server listed only a part, the
+                // token given leads on to the rest.
+                if (response.status == 507)
+                    listing.truncated = true;
                 continue;
+            }
             if (response.status == 404)
                 listing.removed.append(response.href);
             else
                 listing.changed.append(
                     { response.href, response.properties.value(dav + QStringLiteral("getetag")).text.trimmed() });
         }
-        fetch(listing, 0);
+        receive(listing);
     });
 }
 
@@ -612,89 +742,250 @@ void CalDavSync::listVersions()
             Listing listing;
             listing.full = true;
             for (const Response &response : ms.responses) {
-                if (withSlash(response.href) == m_collection)
+                if (withSlash(response.href) == m_collection) {
+                    if (response.status == 507)
+                        listing.truncated = true;
                     continue;
+                }
                 listing.changed.append(
                     { response.href, response.properties.value(dav + QStringLiteral("getetag")).text.trimmed() });
             }
-            fetch(listing, 0);
+            receive(listing);
         });
 }
 
 void CalDavSync::collectionGone()
 {
-    // The calendar was removed on the server: what was known of it no longer
-    // holds, every item here is new to the calendar found (or made) now.
+    // One 404 may be a passing fault of the server: the calendar counts as
+    // gone only when asked for once more, and its calendar home no longer
+    // lists it.
+    qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "was not found; asking again";
+    send("PROPFIND", m_collection, propfind(QStringLiteral("<d:resourcetype/>")), { { "Depth", "0" } },
+        [this](QNetworkReply *reply) {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 404
+                && reply->error() == QNetworkReply::ContentNotFoundError) {
+                confirmGone();
+                return;
+            }
+            if (failed(reply, tr("looking for your calendar")))
+                return;
+            if (!readMultistatus(reply->readAll()).valid) {
+                fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+                return;
+            }
+            collectionStillThere();
+        });
+}
+
+void CalDavSync::confirmGone()
+{
+    QString home = m_store->syncValue(QStringLiteral("home"));
+    if (home.isEmpty()) {
+        // Found before the home was kept: the collection's parent.
+        home = m_collection.left(m_collection.lastIndexOf(QLatin1Char('/'), -2) + 1);
+    }
+    send("PROPFIND", home, propfind(collectionProperties), { { "Depth", "1" } }, [this, home](QNetworkReply *reply) {
+        if (failed(reply, tr("looking for your calendars")))
+            return;
+        const Multistatus ms = readMultistatus(reply->readAll());
+        if (!ms.valid) {
+            fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+            return;
+        }
+        for (const Response &response : ms.responses) {
+            if (withSlash(response.href) == m_collection) {
+                collectionStillThere();
+                return;
+            }
+        }
+        // Gone for good. Another calendar of the user's is taken only with
+        // the user's word: its entries would come here and these go there.
+        bool hasToken = false;
+        const QString other = chooseCollection(ms, componentName(m_kind), &hasToken);
+        if (!other.isEmpty() && !m_mayReplaceGoneCalendar) {
+            m_calendarGone = true;
+            fail(tr("The calendar %1 is no longer on the server %2. Nothing was changed: your entries are kept here. "
+                    "You have another calendar there (%3); sync with it only if you want its entries here and "
+                    "yours there.")
+                     .arg(m_collection, m_account.url.host(), other));
+            return;
+        }
+        qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "is gone; going on with"
+                                  << (other.isEmpty() ? QStringLiteral("a new one") : other);
+        // What was known of the old calendar no longer holds: every item
+        // here is new to the calendar taken (or made) now.
+        if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) } })) {
+            fail(m_store->problem());
+            return;
+        }
+        m_notes.append(tr("The calendar %1 was gone from the server; your entries were sent to %2.")
+                           .arg(m_collection, other.isEmpty() ? tr("a new calendar") : other));
+        m_collection.clear();
+        m_lookedAgain = true;
+        if (other.isEmpty())
+            makeCollection(home);
+        else
+            useCollection(other, hasToken, home);
+    });
+}
+
+void CalDavSync::collectionStillThere()
+{
     if (m_lookedAgain) {
-        fail(tr("The calendar %1 on the server %2 cannot be found.").arg(m_collection, m_account.url.host()));
+        fail(tr("The server %1 answered that the calendar %2 was not there, and then that it was. Nothing was "
+                "changed; try again later.")
+                 .arg(m_account.url.host(), m_collection));
         return;
     }
     m_lookedAgain = true;
-    qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "is gone; looking for another";
-    if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) } })) {
-        fail(m_store->problem());
-        return;
-    }
-    m_collection.clear();
-    discover();
+    qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "is there after all; listing again";
+    pull();
 }
 
-void CalDavSync::fetch(const Listing &given, int from)
+void CalDavSync::receive(Listing listing)
 {
-    Listing listing = given;
-    if (from == 0) {
-        // Copies whose version tag is the one last seen are not fetched again:
-        // among them the copies this program wrote itself.
-        QList<QPair<QString, QString>> wanted;
-        QSet<QString> listed;
-        for (const auto &entry : std::as_const(listing.changed)) {
-            listed.insert(entry.first);
-            const ItemStore::SyncRecord record = m_store->syncRecordAt(entry.first);
-            if (record.href.isEmpty() || record.etag.isEmpty() || record.etag != entry.second)
-                wanted.append(entry);
-        }
-        listing.changed = wanted;
-        if (listing.full) {
-            const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
-            for (const ItemStore::SyncRecord &record : records) {
-                if (!listed.contains(record.href))
-                    listing.removed.append(record.href);
-            }
+    // Copies whose version tag is the one last seen are not fetched again:
+    // among them the copies this program wrote itself.
+    QList<QPair<QString, QString>> wanted;
+    QSet<QString> listed;
+    for (const auto &entry : std::as_const(listing.changed)) {
+        listed.insert(entry.first);
+        const ItemStore::SyncRecord record = m_store->syncRecordAt(entry.first);
+        if (record.href.isEmpty() || record.etag.isEmpty() || record.etag != entry.second)
+            wanted.append(entry);
+    }
+    // Entries skipped last time are asked for again, once per sync.
+    if (m_rounds == 0) {
+        QSet<QString> asked;
+        for (const auto &entry : std::as_const(wanted))
+            asked.insert(entry.first);
+        const QStringList retry
+            = m_store->syncValue(QStringLiteral("retry")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &href : retry) {
+            if (!asked.contains(href))
+                wanted.append({ href, QString() });
         }
     }
+    listing.changed = wanted;
+    // Only a whole listing tells what is gone by leaving it out.
+    if (listing.full && !listing.truncated) {
+        const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
+        QStringList missing;
+        for (const ItemStore::SyncRecord &record : records) {
+            if (!listed.contains(record.href))
+                missing.append(record.href);
+        }
+        if (!records.isEmpty() && missing.size() == records.size()) {
+            // Not one entry known here is listed: the calendar was made anew
+            // at the same address (its sync token was refused, too) or
+            // emptied by something that did not say so entry by entry.
+            // Nothing here is removed for that: the entries are new to this
+            // calendar and are sent to it.
+            qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "lists none of" << records.size()
+                                      << "known entries: sending them anew";
+            if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) },
+                    { QStringLiteral("collection"), m_collection },
+                    { QStringLiteral("home"), m_store->syncValue(QStringLiteral("home")) },
+                    { QStringLiteral("incremental"), m_store->syncValue(QStringLiteral("incremental")) } })) {
+                fail(m_store->problem());
+                return;
+            }
+            m_notes.append(tr("The calendar on the server had none of the %n entries synced before (it was made "
+                              "anew or emptied); they are kept here and were sent to it again.",
+                nullptr, int(records.size())));
+        } else {
+            listing.removed.append(missing);
+        }
+    }
+    fetch(listing, 0, fetchBatch);
+}
+
+void CalDavSync::fetch(const Listing &listing, int from, int batch)
+{
     if (from >= listing.changed.size()) {
         applyRemovals(listing);
         return;
     }
     Q_EMIT progress(tr("Receiving changes..."), from, int(listing.changed.size()));
     QString hrefs;
-    const int to = std::min(int(listing.changed.size()), from + fetchBatch);
-    for (int i = from; i < to; ++i)
+    QSet<QString> asked;
+    const int to = std::min(int(listing.changed.size()), from + batch);
+    for (int i = from; i < to; ++i) {
+        asked.insert(listing.changed.at(i).first);
         hrefs += QStringLiteral("<d:href>%1</d:href>")
                      .arg(xmlEscaped(QString::fromUtf8(QUrl::toPercentEncoding(listing.changed.at(i).first, "/"))));
+    }
     const QByteArray body
         = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                          "<c:calendar-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
                          "<d:prop><d:getetag/><c:calendar-data/></d:prop>%1</c:calendar-multiget>")
               .arg(hrefs)
               .toUtf8();
-    send("REPORT", m_collection, body, { { "Depth", "1" } }, [this, listing, to](QNetworkReply *reply) {
+    send("REPORT", m_collection, body, { { "Depth", "1" } }, [this, listing, from, to, asked](QNetworkReply *reply) {
+        const int size = to - from;
+        if (reply->property(tooLargeProperty).toBool()) {
+            // Too much at once: asked for in halves, and a single entry too
+            // large on its own is skipped, not holding up the rest.
+            if (size > 1) {
+                fetch(listing, from, size / 2);
+            } else {
+                skip(listing.changed.at(from).first,
+                    tr("is larger than this program reads at once (%1 MB)").arg(maxReplySize / (1024 * 1024)));
+                fetch(listing, to, fetchBatch);
+            }
+            return;
+        }
         if (failed(reply, tr("receiving changes")))
             return;
         const Multistatus ms = readMultistatus(reply->readAll());
+        if (!ms.valid) {
+            fail(tr("The server %1 sent changes that cannot be read. Nothing of them was used: the next sync carries "
+                    "on from here.")
+                     .arg(m_account.url.host()));
+            return;
+        }
         QList<Fetched> fetched;
+        QSet<QString> answered;
         for (const Response &response : ms.responses) {
+            if (!asked.contains(response.href))
+                continue;
             const QString ics = response.properties.value(caldav + QStringLiteral("calendar-data")).text;
-            if (!ics.isEmpty())
+            if (response.status == 404) {
+                // Removed since it was listed: the next listing says so.
+                answered.insert(response.href);
+            } else if (!ics.isEmpty()) {
+                answered.insert(response.href);
                 fetched.append(
                     { response.href, response.properties.value(dav + QStringLiteral("getetag")).text.trimmed(), ics });
+            }
+        }
+        if (answered.size() < asked.size()) {
+            // Every entry asked for is answered, or none is used: asked for
+            // again in smaller parts, and one the server will not send on
+            // its own is skipped.
+            if (size > 1) {
+                fetch(listing, from, size / 2);
+                return;
+            }
+            skip(listing.changed.at(from).first, tr("was not sent by the server"));
         }
         if (!apply(fetched)) {
             fail(m_store->problem());
             return;
         }
-        fetch(listing, to);
+        fetch(listing, to, std::min(fetchBatch, size * 2));
     });
+}
+
+void CalDavSync::skip(const QString &href, const QString &why)
+{
+    m_skipped.append(href);
+    const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+    const QJsonObject item = record.href.isEmpty() ? QJsonObject() : m_store->item(record.id);
+    const QString name = item.isEmpty() ? href.section(QLatin1Char('/'), -1) : titleOf(item);
+    qCWarning(VANTREL_DEMO_LOG) << "skipping" << href << why;
+    m_problems.append(tr("The entry \"%1\" on the server %2 %3 and was skipped; the next sync tries again.")
+                          .arg(name, m_account.url.host(), why));
 }
 
 bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values)
@@ -780,12 +1071,20 @@ void CalDavSync::applyRemovals(const Listing &listing)
         steps.append(step);
     }
     // The token is kept with the last of the changes it covers: a sync
-    // stopped before this point asks again from the old one.
+    // stopped before this point asks again from the old one. The entries
+    // skipped are kept with it, to be asked for again.
     QMap<QString, QString> values;
     if (!m_store->syncValue(QStringLiteral("incremental")).isEmpty())
         values.insert(QStringLiteral("token"), listing.token);
+    values.insert(QStringLiteral("retry"), m_skipped.join(QLatin1Char('\n')));
     if (!m_store->applySync(steps, values)) {
         fail(m_store->problem());
+        return;
+    }
+    if (listing.truncated && !m_store->syncValue(QStringLiteral("incremental")).isEmpty()
+        && ++m_rounds < maxListingRounds) {
+        qCDebug(VANTREL_DEMO_LOG) << "the server listed a part of the changes; asking for the rest";
+        listChanges(listing.token);
         return;
     }
     push(0);
@@ -797,6 +1096,23 @@ void CalDavSync::push(int pass)
     // A conflict found while sending leaves a copy to send: one more round
     // sends it, and no more than that.
     if (m_pending.isEmpty() || pass >= 2) {
+        // Refusals of entries since changed, sent or removed are forgotten.
+        QJsonObject refused;
+        for (const ItemStore::PendingChange &change : std::as_const(m_pending)) {
+            const QString id = change.item.value(QStringLiteral("id")).toString();
+            if (m_refused.contains(id))
+                refused.insert(id, m_refused.value(id));
+        }
+        if (refused != m_refused) {
+            m_refused = refused;
+            const QString value = refused.isEmpty()
+                ? QString()
+                : QString::fromUtf8(QJsonDocument(refused).toJson(QJsonDocument::Compact));
+            if (!m_store->applySync({}, { { QStringLiteral("refused"), value } })) {
+                fail(m_store->problem());
+                return;
+            }
+        }
         finish();
         return;
     }
@@ -812,6 +1128,12 @@ void CalDavSync::sendChange(int index, int pass)
     Q_EMIT progress(tr("Sending changes..."), index, int(m_pending.size()));
     const ItemStore::PendingChange change = m_pending.at(index);
     const auto next = [this, index, pass] { sendChange(index + 1, pass); };
+    // A change the server refused is sent again only once it changed.
+    if (change.kind != ItemStore::PendingChange::Removed
+        && stillRefused(change.item.value(QStringLiteral("id")).toString(), ItemStore::contentOf(change.item))) {
+        next();
+        return;
+    }
 
     if (change.kind == ItemStore::PendingChange::Removed) {
         send("DELETE", change.record.href, {},
@@ -821,6 +1143,11 @@ void CalDavSync::sendChange(int index, int pass)
                 if (status == 412) {
                     // Changed on the server since: the change is kept here again.
                     fetchOne(change.record.href, next);
+                    return;
+                }
+                if (refusedStatuses.contains(status)) {
+                    if (refuse(change, reply))
+                        next();
                     return;
                 }
                 if (failed(reply, tr("removing an item"), { 200, 204, 404 }))
@@ -849,7 +1176,7 @@ void CalDavSync::sendChange(int index, int pass)
     else
         headers.append(qMakePair(
             QByteArray("If-Match"), change.record.etag.isEmpty() ? QByteArray("*") : change.record.etag.toUtf8()));
-    send("PUT", href, ics.toUtf8(), headers, [this, id, href, ics, content, next](QNetworkReply *reply) {
+    send("PUT", href, ics.toUtf8(), headers, [this, change, id, href, ics, content, next](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 412) {
             // Changed (or made) elsewhere since it was last read: read it and
@@ -867,6 +1194,11 @@ void CalDavSync::sendChange(int index, int pass)
                 return;
             }
             next();
+            return;
+        }
+        if (refusedStatuses.contains(status)) {
+            if (refuse(change, reply))
+                next();
             return;
         }
         if (failed(reply, tr("sending a change"), { 200, 201, 204 }))
@@ -895,7 +1227,14 @@ void CalDavSync::fetchOne(const QString &href, const std::function<void()> &then
         }
         if (failed(reply, tr("receiving a change"), { 200 }))
             return;
-        const Fetched copy { href, QString::fromUtf8(reply->rawHeader("ETag")), QString::fromUtf8(reply->readAll()) };
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString ics = decoder.decode(reply->readAll());
+        if (decoder.hasError() || ics.isEmpty()) {
+            fail(tr("The server %1 sent an entry that cannot be read (%2). Nothing of it was used.")
+                     .arg(m_account.url.host(), href.section(QLatin1Char('/'), -1)));
+            return;
+        }
+        const Fetched copy { href, QString::fromUtf8(reply->rawHeader("ETag")), ics };
         if (!apply({ copy })) {
             fail(m_store->problem());
             return;
@@ -914,4 +1253,57 @@ QString CalDavSync::hrefOf(const QString &id) const
 QString CalDavSync::titleOf(const QJsonObject &item) const
 {
     return item.value(QStringLiteral("title")).toString().left(60);
+}
+
+bool CalDavSync::sameOrigin(const QUrl &url) const
+{
+    return url.scheme().compare(m_account.url.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(m_account.url.host(), Qt::CaseInsensitive) == 0
+        && defaultPort(url) == defaultPort(m_account.url);
+}
+
+bool CalDavSync::stillRefused(const QString &id, const QString &content)
+{
+    const QJsonObject refusal = m_refused.value(id).toObject();
+    if (refusal.value(QStringLiteral("content")).toString() != contentHash(content))
+        return false;
+    if (!m_named.contains(id)) {
+        m_named.insert(id);
+        m_problems.append(tr("\"%1\" is not on the server %2, which refused it (%3); it is kept here and sent again "
+                             "once you change it.")
+                              .arg(refusal.value(QStringLiteral("title")).toString(), m_account.url.host(),
+                                  refusal.value(QStringLiteral("reason")).toString()));
+    }
+    return true;
+}
+
+bool CalDavSync::refuse(const ItemStore::PendingChange &change, QNetworkReply *reply)
+{
+    const bool removal = change.kind == ItemStore::PendingChange::Removed;
+    const QString id = removal ? change.record.id : change.item.value(QStringLiteral("id")).toString();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString reason = QStringLiteral("%1 %2").arg(status).arg(
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    qCWarning(VANTREL_DEMO_LOG) << "the server refused" << (removal ? "removing" : "storing") << id << reason;
+    m_named.insert(id);
+    if (removal) {
+        // Left as it is there, and asked again at the next sync.
+        const QString title = titleOf(QJsonDocument::fromJson(change.record.synced.toUtf8()).object());
+        m_problems.append(tr("The server %1 refused to remove \"%2\" (%3); the next sync asks again.")
+                              .arg(m_account.url.host(), title, reason));
+        return true;
+    }
+    const QString title = titleOf(change.item);
+    m_refused.insert(id,
+        QJsonObject { { QStringLiteral("content"), contentHash(ItemStore::contentOf(change.item)) },
+            { QStringLiteral("title"), title }, { QStringLiteral("reason"), reason } });
+    m_problems.append(tr("The server %1 refused \"%2\" (%3); it is kept here and sent again once you change it.")
+                          .arg(m_account.url.host(), title, reason));
+    if (!m_store->applySync({},
+            { { QStringLiteral("refused"),
+                QString::fromUtf8(QJsonDocument(m_refused).toJson(QJsonDocument::Compact)) } })) {
+        fail(m_store->problem());
+        return false;
+    }
+    return true;
 }

@@ -5,8 +5,10 @@
 #include "demostore.h"
 #include "icalendar.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
@@ -64,11 +66,24 @@ public:
     QString errorString() const;
     /*! Whether the last sync failed because the server refused the user name or password. */
     bool credentialsRefused() const;
+    /*!
+     * Whether the last sync stopped because the calendar it synced with is
+     * gone from the server while the user has other calendars there: the
+     * sync takes another one only with setMayReplaceGoneCalendar().
+     */
+    bool calendarGone() const;
     /*! The items that were changed on both sides (or removed on one and changed on the other), by title. */
     QStringList conflicts() const;
     Statistics statistics() const;
     /*! One sentence on how the last sync went. */
     QString summary() const;
+
+    /*!
+     * Lets the next sync, when the calendar it synced with is gone from the
+     * server, go on with another calendar of the user's there (its entries
+     * are added here, and the ones here sent to it). Off unless the user said so.
+     */
+    void setMayReplaceGoneCalendar(bool may);
 
     /*! Starts a sync; does nothing while one runs. */
     void start();
@@ -96,13 +111,17 @@ private:
     void findHome(const QString &principal);
     void findCollection(const QString &home);
     void makeCollection(const QString &home);
-    void useCollection(const QString &path, bool hasSyncToken);
+    void useCollection(const QString &path, bool hasSyncToken, const QString &home);
 
     void pull();
     void listChanges(const QString &token);
     void listVersions();
     void collectionGone();
-    void fetch(const Listing &listing, int from);
+    void confirmGone();
+    void collectionStillThere();
+    void receive(Listing listing);
+    void fetch(const Listing &listing, int from, int batch);
+    void skip(const QString &href, const QString &why);
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
     void applyRemovals(const Listing &listing);
 
@@ -112,6 +131,9 @@ private:
 
     QString hrefOf(const QString &id) const;
     QString titleOf(const QJsonObject &item) const;
+    bool sameOrigin(const QUrl &url) const;
+    bool stillRefused(const QString &id, const QString &content);
+    bool refuse(const ItemStore::PendingChange &change, QNetworkReply *reply);
 
     ItemStore *m_store;
     Kind m_kind;
@@ -122,8 +144,19 @@ private:
     bool m_running = false;
     bool m_cancelled = false;
     bool m_lookedAgain = false;
+    bool m_mayReplaceGoneCalendar = false;
+    bool m_calendarGone = false;
+    int m_rounds = 0;
     QString m_error;
     bool m_credentialsRefused = false;
+    // Entries skipped by this sync: the hrefs to read again next time, and
+    // what the user is told about each.
+    QStringList m_skipped;
+    QStringList m_problems;
+    QStringList m_notes;
+    QSet<QString> m_named;
+    // The changes the server refused: item id to the content refused.
+    QJsonObject m_refused;
     QStringList m_conflicts;
     QStringList m_sslErrors;
     Statistics m_statistics;

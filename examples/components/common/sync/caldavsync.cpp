@@ -432,8 +432,7 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
             Q_EMIT reply->redirectAllowed();
             return;
         }
-        qCWarning(VANTREL_DEMO_LOG) << "not following" << reply->url().toDisplayString() << "to"
-                                    << target.toDisplayString();
+        qCWarning(VANTREL_DEMO_LOG) << "not following a redirect to" << target.toDisplayString();
         reply->setProperty(redirectedToProperty, target);
         reply->abort();
     });
@@ -566,7 +565,7 @@ void CalDavSync::discover()
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
             if (!ms.valid) {
-                fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+                fail(listingUnreadable());
                 return;
             }
             QString principal = start;
@@ -588,7 +587,7 @@ void CalDavSync::findHome(const QString &principal)
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
             if (!ms.valid) {
-                fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+                fail(listingUnreadable());
                 return;
             }
             QString home = principal;
@@ -608,7 +607,7 @@ void CalDavSync::findCollection(const QString &home)
             return;
         const Multistatus ms = readMultistatus(reply->readAll());
         if (!ms.valid) {
-            fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+            fail(listingUnreadable());
             return;
         }
         bool hasToken = false;
@@ -643,7 +642,7 @@ void CalDavSync::makeCollection(const QString &home)
                     return;
                 const Multistatus ms = readMultistatus(reply->readAll());
                 if (!ms.valid) {
-                    fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+                    fail(listingUnreadable());
                     return;
                 }
                 bool hasToken = false;
@@ -700,7 +699,7 @@ void CalDavSync::listChanges(const QString &token)
             return;
         const Multistatus ms = readMultistatus(reply->readAll());
         if (!ms.valid) {
-            fail(tr("The server %1 sent a list of changes that cannot be read.").arg(m_account.url.host()));
+            fail(listingUnreadable());
             return;
         }
         Listing listing;
@@ -736,7 +735,7 @@ void CalDavSync::listVersions()
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
             if (!ms.valid) {
-                fail(tr("The server %1 sent a list of changes that cannot be read.").arg(m_account.url.host()));
+                fail(listingUnreadable());
                 return;
             }
             Listing listing;
@@ -770,7 +769,7 @@ void CalDavSync::collectionGone()
             if (failed(reply, tr("looking for your calendar")))
                 return;
             if (!readMultistatus(reply->readAll()).valid) {
-                fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+                fail(listingUnreadable());
                 return;
             }
             collectionStillThere();
@@ -789,7 +788,7 @@ void CalDavSync::confirmGone()
             return;
         const Multistatus ms = readMultistatus(reply->readAll());
         if (!ms.valid) {
-            fail(tr("The server %1 sent a list of calendars that cannot be read.").arg(m_account.url.host()));
+            fail(listingUnreadable());
             return;
         }
         for (const Response &response : ms.responses) {
@@ -1253,6 +1252,12 @@ QString CalDavSync::hrefOf(const QString &id) const
 QString CalDavSync::titleOf(const QJsonObject &item) const
 {
     return item.value(QStringLiteral("title")).toString().left(60);
+}
+
+QString CalDavSync::listingUnreadable() const
+{
+    return tr("The server %1 sent a list that cannot be read. Nothing was changed: the next sync asks again.")
+        .arg(m_account.url.host());
 }
 
 bool CalDavSync::sameOrigin(const QUrl &url) const

@@ -131,6 +131,7 @@ private:
 
     QString hrefOf(const QString &id) const;
     QString titleOf(const QJsonObject &item) const;
+    QString listingUnreadable() const;
     bool sameOrigin(const QUrl &url) const;
     bool stillRefused(const QString &id, const QString &content);
     bool refuse(const ItemStore::PendingChange &change, QNetworkReply *reply);

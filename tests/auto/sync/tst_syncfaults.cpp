@@ -122,7 +122,7 @@ private Q_SLOTS:
 
         ItemStore store(QStringLiteral("agenda"));
         const Outcome outcome = syncNow(&store);
-        QCOMPARE(outcome.ok, followed);
+        QVERIFY2(outcome.ok == followed, qPrintable(outcome.summary));
         const QJsonArray elsewhere = m_proxy->otherRequests();
         for (const QJsonValue &request : elsewhere)
             QVERIFY2(request.toObject().value(QStringLiteral("authorization")).isNull(),

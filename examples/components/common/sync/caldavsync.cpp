@@ -26,6 +26,8 @@ const int fetchBatch = 100;
 const int maxListingRounds = 50;
 // A server that sends nothing for this long has gone away.
 const int transferTimeout = 30000;
+// Redirects followed for one request, at most.
+const int maxRedirects = 5;
 // Replies are read whole: a reply larger than this is cut off and not used.
 const qint64 maxReplySize = qint64(64) * 1024 * 1024;
 
@@ -263,7 +265,7 @@ CalDavSync::CalDavSync(ItemStore *store, Kind kind, const Account &account, QObj
     // A redirect is followed only within the account's own server (see
     // send()), and the password is given only when that server asks for it:
     // it never goes to another host.
-    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
         [this](QNetworkReply *reply, QAuthenticator *authenticator) {
             // Asked again for the same request, the server refused what was
@@ -398,7 +400,7 @@ void CalDavSync::cancel()
 }
 
 void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteArray &body,
-    const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler)
+    const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler, int redirects)
 {
     if (m_cancelled) {
         fail(tr("The sync was cancelled. What was synced so far is kept."));
@@ -424,18 +426,6 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
         for (const QSslError &error : errors)
             m_sslErrors.append(error.errorString());
     });
-    // Sent on to another server (another host, port or scheme), the request
-    // goes no further: the user said where the calendars are, and the
-    // password is for that server only.
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl &target) {
-        if (sameOrigin(target)) {
-            Q_EMIT reply->redirectAllowed();
-            return;
-        }
-        qCWarning(VANTREL_DEMO_LOG) << "not following a redirect to" << target.toDisplayString();
-        reply->setProperty(redirectedToProperty, target);
-        reply->abort();
-    });
     // A reply larger than the bound is stopped as soon as that shows.
     const auto bound = [reply](qint64 received, qint64 total) {
         if (received > maxReplySize || total > maxReplySize) {
@@ -446,13 +436,28 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
     connect(reply, &QNetworkReply::metaDataChanged, this,
         [reply, bound] { bound(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
     connect(reply, &QNetworkReply::downloadProgress, this, bound);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, handler = std::move(handler)] {
+    connect(reply, &QNetworkReply::finished, this, [=, handler = std::move(handler)] {
         reply->deleteLater();
         if (m_reply == reply)
             m_reply = nullptr;
         if (m_cancelled) {
             fail(tr("The sync was cancelled. What was synced so far is kept."));
             return;
+        }
+        // A redirect is followed, with the same request, only within the
+        // account's own server: the user said where the calendars are, and
+        // the password is for that server only. Sent on to another host,
+        // port or scheme, the request goes no further.
+        const QVariant location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+        if (location.isValid()) {
+            const QUrl target = reply->url().resolved(location.toUrl());
+            if (sameOrigin(target) && redirects < maxRedirects) {
+                qCDebug(VANTREL_DEMO_LOG) << "following a redirect to" << target.toDisplayString();
+                send(verb, target.path(), body, headers, handler, redirects + 1);
+                return;
+            }
+            qCWarning(VANTREL_DEMO_LOG) << "not following a redirect to" << target.toDisplayString();
+            reply->setProperty(redirectedToProperty, target);
         }
         handler(reply);
     });
@@ -468,7 +473,11 @@ QString CalDavSync::describe(QNetworkReply *reply, const QString &what) const
         return tr("The server %1 sent this program on to another server, %2, while %3. Nothing was sent there, not "
                   "your password either, and nothing was synced. If your calendars have moved, enter their new "
                   "address in the sync account settings.")
-            .arg(host, redirectedTo.host().isEmpty() ? redirectedTo.toDisplayString() : redirectedTo.host(), what);
+            .arg(host,
+                redirectedTo
+                    .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                    .toDisplayString(),
+                what);
     if (reply->property(tooLargeProperty).toBool())
         return tr("The server %1 sent more than this program reads at once (%2 MB) while %3. Nothing of it was "
                   "used.")

@@ -101,7 +101,7 @@ private:
     using Handler = std::function<void(QNetworkReply *reply)>;
 
     void send(const QByteArray &verb, const QString &path, const QByteArray &body,
-        const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler);
+        const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler, int redirects = 0);
     bool failed(QNetworkReply *reply, const QString &what, QList<int> accepted = {});
     QString describe(QNetworkReply *reply, const QString &what) const;
     void fail(const QString &message);

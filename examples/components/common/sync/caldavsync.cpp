@@ -937,8 +937,11 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
             if (size > 1) {
                 fetch(listing, from, size / 2);
             } else {
-                skip(listing.changed.at(from).first,
-                    tr("is larger than this program reads at once (%1 MB)").arg(maxReplySize / (1024 * 1024)));
+                const QString href = listing.changed.at(from).first;
+                skip(href,
+                    tr("The entry \"%1\" on the server %2 is larger than this program reads at once (%3 MB) and was "
+                       "skipped; the next sync tries again.")
+                        .arg(nameAt(href), m_account.url.host(), QString::number(maxReplySize / (1024 * 1024))));
                 fetch(listing, to, fetchBatch);
             }
             return;
@@ -975,7 +978,10 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
                 fetch(listing, from, size / 2);
                 return;
             }
-            skip(listing.changed.at(from).first, tr("was not sent by the server"));
+            const QString href = listing.changed.at(from).first;
+            skip(href,
+                tr("The server %1 did not send the entry \"%2\"; it was skipped, and the next sync asks for it again.")
+                    .arg(m_account.url.host(), nameAt(href)));
         }
         if (!apply(fetched)) {
             fail(m_store->problem());
@@ -985,15 +991,19 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
     });
 }
 
-void CalDavSync::skip(const QString &href, const QString &why)
+void CalDavSync::skip(const QString &href, const QString &message)
 {
+    qCWarning(VANTREL_DEMO_LOG) << "skipping" << href;
     m_skipped.append(href);
+    m_problems.append(message);
+}
+
+QString CalDavSync::nameAt(const QString &href) const
+{
+    // The title when the entry is here already, its file name on the server otherwise.
     const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
     const QJsonObject item = record.href.isEmpty() ? QJsonObject() : m_store->item(record.id);
-    const QString name = item.isEmpty() ? href.section(QLatin1Char('/'), -1) : titleOf(item);
-    qCWarning(VANTREL_DEMO_LOG) << "skipping" << href << why;
-    m_problems.append(tr("The entry \"%1\" on the server %2 %3 and was skipped; the next sync tries again.")
-                          .arg(name, m_account.url.host(), why));
+    return item.isEmpty() ? href.section(QLatin1Char('/'), -1) : titleOf(item);
 }
 
 bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values)

@@ -121,7 +121,8 @@ private:
     void collectionStillThere();
     void receive(Listing listing);
     void fetch(const Listing &listing, int from, int batch);
-    void skip(const QString &href, const QString &why);
+    void skip(const QString &href, const QString &message);
+    QString nameAt(const QString &href) const;
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
     void applyRemovals(const Listing &listing);
 

@@ -1075,6 +1075,10 @@ Trotzdem schließen?</translation>
         <source>The server %1 did not send the entry &quot;%2&quot;; it was skipped, and the next sync asks for it again.</source>
         <translation>Der Server %1 hat den Eintrag „%2“ nicht gesendet; er wurde übersprungen, und der nächste Abgleich fragt erneut danach.</translation>
     </message>
+    <message>
+        <source>The calendar %1 on the server %2 cannot be found.</source>
+        <translation>Der Kalender %1 auf dem Server %2 wurde nicht gefunden.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Sync::SyncRunner</name>

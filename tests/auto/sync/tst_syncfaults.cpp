@@ -162,6 +162,10 @@ private Q_SLOTS:
         QTest::newRow("made anew, empty, at the same address")
             << QStringLiteral("made anew") << false << true << QStringList { alpha, beta }
             << QStringList { alpha, beta } << QStringList { mine };
+        // As a server that fails on a sync token it does not know.
+        QTest::newRow("made anew, the old token answered with 500")
+            << QStringLiteral("made anew, 500") << false << true << QStringList { alpha, beta }
+            << QStringList { alpha, beta } << QStringList { mine };
     }
 
     void calendarIdentity()
@@ -194,10 +198,16 @@ private Q_SLOTS:
         } else {
             peer({ QStringLiteral("delete-calendar"), QStringLiteral("events") }, {}, &done);
             QVERIFY(done);
-            if (change == QLatin1String("made anew")) {
+            if (change.startsWith(QLatin1String("made anew"))) {
                 peer(
                     { QStringLiteral("make-calendar"), QStringLiteral("events"), QStringLiteral("VEVENT") }, {}, &done);
                 QVERIFY(done);
+            }
+            if (change.endsWith(QLatin1String("500"))) {
+                QJsonObject unknownToken = fault(QStringLiteral("status"), QStringLiteral("REPORT"),
+                    QStringLiteral("<d:sync-token>[^<]+</d:sync-token>"));
+                unknownToken.insert(QStringLiteral("status"), 500);
+                m_proxy->add(unknownToken);
             }
         }
 

@@ -348,6 +348,7 @@ void CalDavSync::start()
     m_running = true;
     m_cancelled = false;
     m_lookedAgain = false;
+    m_replacedCalendar = false;
     m_calendarGone = false;
     m_rounds = 0;
     m_error.clear();
@@ -695,8 +696,10 @@ void CalDavSync::listChanges(const QString &token)
                                 .toUtf8();
     send("REPORT", m_collection, body, { { "Depth", "0" } }, [this, token](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if ((status == 403 || status == 409) && !token.isEmpty()) {
-            // The server no longer knows the token: everything is listed again.
+        if ((status == 400 || status == 403 || status == 409 || status == 500) && !token.isEmpty()) {
+            // The server no longer knows the token (403 or 409 as the
+            // standard says, 400 or 500 from some): everything is listed
+            // again, which is never wrong.
             listChanges(QString());
             return;
         }
@@ -767,6 +770,11 @@ void CalDavSync::collectionGone()
     // One 404 may be a passing fault of the server: the calendar counts as
     // gone only when asked for once more, and its calendar home no longer
     // lists it.
+    if (m_replacedCalendar) {
+        // The calendar taken in its place is not found either: no further.
+        fail(tr("The calendar %1 on the server %2 cannot be found.").arg(m_collection, m_account.url.host()));
+        return;
+    }
     qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "was not found; asking again";
     send("PROPFIND", m_collection, propfind(QStringLiteral("<d:resourcetype/>")), { { "Depth", "0" } },
         [this](QNetworkReply *reply) {
@@ -830,6 +838,7 @@ void CalDavSync::confirmGone()
                            .arg(m_collection, other.isEmpty() ? tr("a new calendar") : other));
         m_collection.clear();
         m_lookedAgain = true;
+        m_replacedCalendar = true;
         if (other.isEmpty())
             makeCollection(home);
         else

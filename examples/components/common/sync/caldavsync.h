@@ -147,6 +147,7 @@ private:
     bool m_cancelled = false;
     bool m_lookedAgain = false;
     bool m_mayReplaceGoneCalendar = false;
+    bool m_replacedCalendar = false;
     bool m_calendarGone = false;
     int m_rounds = 0;
     QString m_error;

@@ -1079,6 +1079,10 @@ Trotzdem schließen?</translation>
         <source>The calendar %1 on the server %2 cannot be found.</source>
         <translation>Der Kalender %1 auf dem Server %2 wurde nicht gefunden.</translation>
     </message>
+    <message>
+        <source>The server %1 sent this program from one address to the next without end while %2. Nothing was synced.</source>
+        <translation>Der Server %1 hat dieses Programm beim %2 ohne Ende von einer Adresse zur nächsten geschickt. Nichts wurde abgeglichen.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Sync::SyncRunner</name>

@@ -84,19 +84,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("times");
         QTest::addColumn<bool>("followed");
 
         const QString discovery = QStringLiteral("current-user-principal");
+        const QString propfind = QStringLiteral("PROPFIND");
         QTest::newRow("first request to another host")
-            << QStringLiteral("PROPFIND") << discovery << QStringLiteral("other host") << false;
+            << propfind << discovery << QStringLiteral("other host") << 1 << false;
         QTest::newRow("first request to another port")
-            << QStringLiteral("PROPFIND") << discovery << QStringLiteral("other port") << false;
+            << propfind << discovery << QStringLiteral("other port") << 1 << false;
         QTest::newRow("first request to https on the same host")
-            << QStringLiteral("PROPFIND") << discovery << QStringLiteral("https") << false;
+            << propfind << discovery << QStringLiteral("https") << 1 << false;
         QTest::newRow("entries fetched from another host")
-            << QStringLiteral("REPORT") << multiget << QStringLiteral("other host") << false;
-        QTest::newRow("within the same server")
-            << QStringLiteral("PROPFIND") << discovery << QStringLiteral("same server") << true;
+            << QStringLiteral("REPORT") << multiget << QStringLiteral("other host") << 1 << false;
+        QTest::newRow("within the same server") << propfind << discovery << QStringLiteral("same server") << 1 << true;
+        QTest::newRow("within the same server without end")
+            << propfind << discovery << QStringLiteral("same server") << -1 << false;
     }
 
     void redirects()
@@ -104,6 +107,7 @@ private Q_SLOTS:
         QFETCH(QString, method);
         QFETCH(QString, body);
         QFETCH(QString, target);
+        QFETCH(int, times);
         QFETCH(bool, followed);
 
         putOnServer(eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Beta")));
@@ -113,9 +117,9 @@ private Q_SLOTS:
         if (target == QLatin1String("https"))
             location.setScheme(QStringLiteral("https"));
         // On the same server, from the root to the user's principal.
-        location.setPath(target == QLatin1String("same server") ? QStringLiteral("/%1/").arg(m_user)
-                                                                : QStringLiteral("/elsewhere/"));
-        QJsonObject redirect = fault(QStringLiteral("redirect"), method, body);
+        const bool sameServer = target == QLatin1String("same server");
+        location.setPath(sameServer ? QStringLiteral("/%1/").arg(m_user) : QStringLiteral("/elsewhere/"));
+        QJsonObject redirect = fault(QStringLiteral("redirect"), method, body, times);
         redirect.insert(QStringLiteral("status"), 308);
         redirect.insert(QStringLiteral("location"), location.toString());
         m_proxy->add(redirect);
@@ -129,12 +133,14 @@ private Q_SLOTS:
                 QJsonDocument(request.toObject()).toJson().constData());
         if (followed) {
             QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Beta") });
-        } else {
-            QVERIFY2(outcome.error.contains(location.host()) && outcome.error.contains(QStringLiteral("password")),
-                qPrintable(outcome.error));
-            QCOMPARE(store.count(), 0);
-            QCOMPARE(elsewhere.size(), 0);
+            return;
         }
+        QCOMPARE(store.count(), 0);
+        QCOMPARE(elsewhere.size(), 0);
+        const QStringList words = sameServer ? QStringList { QStringLiteral("without end") }
+                                             : QStringList { location.host(), QStringLiteral("password") };
+        for (const QString &word : words)
+            QVERIFY2(outcome.error.contains(word), qPrintable(outcome.error));
     }
 
     // The calendar synced with is missing for a moment, gone, or made anew

@@ -470,6 +470,10 @@ QString CalDavSync::describe(QNetworkReply *reply, const QString &what) const
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     const QUrl redirectedTo = reply->property(redirectedToProperty).toUrl();
+    if (!redirectedTo.isEmpty() && sameOrigin(redirectedTo))
+        return tr("The server %1 sent this program from one address to the next without end while %2. Nothing was "
+                  "synced.")
+            .arg(host, what);
     if (!redirectedTo.isEmpty())
         return tr("The server %1 sent this program on to another server, %2, while %3. Nothing was sent there, not "
                   "your password either, and nothing was synced. If your calendars have moved, enter their new "

@@ -358,27 +358,33 @@ private Q_SLOTS:
         QCOMPARE(outcome.statistics.sent, 2);
         QCOMPARE(m_proxy->hits(forbidden), 1);
 
-        // Later changes and removals are not held up; the refused entry is
-        // not sent again unchanged, and still named.
+        // Later changes are not held up, and a removal refused once is
+        // named; the refused entry is not sent again unchanged, and still named.
         QJsonObject renamed = store.item(kept.value(QStringLiteral("id")).toString());
         renamed.insert(QStringLiteral("title"), QStringLiteral("Kept, renamed"));
         QVERIFY(store.putItem(renamed));
         QVERIFY(store.removeItem(gone.value(QStringLiteral("id")).toString()));
+        QJsonObject keep = fault(QStringLiteral("status"), QStringLiteral("DELETE"), QString());
+        keep.insert(QStringLiteral("status"), 403);
+        m_proxy->add(keep);
         outcome = syncNow(&store);
         QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
         QVERIFY2(outcome.error.contains(QStringLiteral("\"Refused\"")), qPrintable(outcome.error));
+        QVERIFY2(outcome.error.contains(QStringLiteral("\"Gone\"")), qPrintable(outcome.error));
         QCOMPARE(outcome.statistics.sent, 1);
-        QCOMPARE(outcome.statistics.removedThere, 1);
+        QCOMPARE(outcome.statistics.removedThere, 0);
         QCOMPARE(m_proxy->hits(forbidden), 1);
-        QCOMPARE(serverTitles(QStringLiteral("events")), QStringList { QStringLiteral("Kept, renamed") });
+        QCOMPARE(serverTitles(QStringLiteral("events")),
+            (QStringList { QStringLiteral("Gone"), QStringLiteral("Kept, renamed") }));
 
-        // Changed, it is sent again.
+        // Changed, it is sent again; the removal is asked for again.
         m_proxy->clear();
         refused = store.item(refusedId);
         refused.insert(QStringLiteral("title"), QStringLiteral("Refused, fixed"));
         QVERIFY(store.putItem(refused));
         outcome = syncNow(&store);
         QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(outcome.statistics.removedThere, 1);
         QCOMPARE(serverTitles(QStringLiteral("events")),
             (QStringList { QStringLiteral("Kept, renamed"), QStringLiteral("Refused, fixed") }));
         QVERIFY(store.pendingChanges().isEmpty());

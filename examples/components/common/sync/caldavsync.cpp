@@ -1159,9 +1159,11 @@ void CalDavSync::sendChange(int index, int pass)
     Q_EMIT progress(tr("Sending changes..."), index, int(m_pending.size()));
     const ItemStore::PendingChange change = m_pending.at(index);
     const auto next = [this, index, pass] { sendChange(index + 1, pass); };
-    // A change the server refused is sent again only once it changed.
-    if (change.kind != ItemStore::PendingChange::Removed
-        && stillRefused(change.item.value(QStringLiteral("id")).toString(), ItemStore::contentOf(change.item))) {
+    // A change the server refused is sent again only once it changed; a
+    // removal it refused, at the next sync.
+    if (change.kind == ItemStore::PendingChange::Removed
+            ? m_named.contains(change.record.id)
+            : stillRefused(change.item.value(QStringLiteral("id")).toString(), ItemStore::contentOf(change.item))) {
         next();
         return;
     }

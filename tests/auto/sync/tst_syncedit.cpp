@@ -474,7 +474,8 @@ private Q_SLOTS:
             }
             QVERIFY(store.putItem(item));
         }
-        QVERIFY(runSync(&store, Kind::Events, &statistics, &summary));
+        // The rest is synced; the sync fails for the entry it left out, and names it.
+        QVERIFY(!runSync(&store, Kind::Events, &statistics, &summary));
         QCOMPARE(statistics.sent, 1);
         QVERIFY2(
             summary.contains(QStringLiteral("\"Rent\" was not sent")) && summary.contains(words), qPrintable(summary));

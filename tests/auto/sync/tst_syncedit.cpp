@@ -477,8 +477,9 @@ private Q_SLOTS:
         // The rest is synced; the sync fails for the entry it left out, and names it.
         QVERIFY(!runSync(&store, Kind::Events, &statistics, &summary));
         QCOMPARE(statistics.sent, 1);
-        QVERIFY2(
-            summary.contains(QStringLiteral("\"Rent\" was not sent")) && summary.contains(words), qPrintable(summary));
+        // Named once, though the second round of sending meets it again.
+        QVERIFY2(summary.count(QStringLiteral("\"Rent\" was not sent")) == 1 && summary.contains(words),
+            qPrintable(summary));
         QCOMPARE(store.pendingChanges().size(), 1);
         QCOMPARE(serverTitles(QStringLiteral("events")),
             (QStringList { QStringLiteral("Other renamed"), QStringLiteral("Rent") }));

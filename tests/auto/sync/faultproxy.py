@@ -16,8 +16,9 @@ stdin and answers each with one line:
     {"log": true}    {"other": [{"host", "method", "path", "authorization"}],
                       "hits": [how many requests each fault spoiled]}
 
-A FAULT matches by "method", and regular expressions on "path" and "body";
-it spoils "times" requests (-1: all) by its "action":
+A FAULT matches by regular expressions on "method" (whole), "path" and
+"body", and by a "header" the request has; it spoils "times" requests (-1:
+all) by its "action":
 
     status      answers "status" with an empty body, sending nothing on
     redirect    answers "status" with Location "location"
@@ -30,6 +31,8 @@ it spoils "times" requests (-1: all) by its "action":
                 report and adds 507 on the collection (RFC 6578), with
                 the sync token the request gave
     pad         puts a line of "bytes" bytes into the entry with UID "uid"
+    noetag      leaves the ETag out of the reply
+    weaketag    makes the reply's ETag weak (W/"...")
 """
 
 import http.client
@@ -52,12 +55,14 @@ other_log = []
 upstream = None
 
 
-def matching_fault(method, path, body):
+def matching_fault(method, path, body, headers):
     with lock:
         for fault in faults:
             if fault["times"] == 0:
                 continue
-            if fault.get("method") and fault["method"] != method:
+            if fault.get("method") and not re.fullmatch(fault["method"], method):
+                continue
+            if fault.get("header") and fault["header"] not in headers:
                 continue
             if fault.get("path") and not re.search(fault["path"], path):
                 continue
@@ -126,7 +131,7 @@ class Proxy(BaseHTTPRequestHandler):
 
     def relay(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-        fault = matching_fault(self.command, self.path, body)
+        fault = matching_fault(self.command, self.path, body, self.headers)
         action = fault["action"] if fault else None
         if action == "status":
             self.reply(fault["status"], [], b"")
@@ -169,6 +174,10 @@ class Proxy(BaseHTTPRequestHandler):
             elif action == "pad":
                 marker = ("UID:" + fault["uid"]).encode()
                 data = data.replace(marker, b"X-PAD:" + b"A" * fault["bytes"] + b"\r\n" + marker)
+            elif action == "noetag":
+                kept = [(k, v) for k, v in kept if k.lower() != "etag"]
+            elif action == "weaketag":
+                kept = [(k, v if k.lower() != "etag" or v.startswith("W/") else "W/" + v) for k, v in kept]
             self.reply(answer.status, kept, data)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True

@@ -215,6 +215,17 @@ bool sameCopy(QString a, QString b)
     return a.remove(QLatin1Char('\r')).trimmed() == b.remove(QLatin1Char('\r')).trimmed();
 }
 
+// The calendar object a GET answered with, when the reply is whole and
+// UTF-8; a null string otherwise, which nothing is to be kept from.
+QString wholeCopy(QNetworkReply *reply)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return QString();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString ics = decoder.decode(reply->readAll());
+    return decoder.hasError() || ics.isEmpty() ? QString() : ics;
+}
+
 // The item with the fields the demo shows merged from the change here
 // (\a local) and the one on the server (\a remote) since \a base: a field
 // changed on one side takes that side's value; only a field changed on both
@@ -1439,7 +1450,11 @@ void CalDavSync::withTag(const ItemStore::SyncRecord &record, const std::functio
         if (failed(reply, tr("receiving a change"), { 200 }))
             return;
         const QString tag = QString::fromUtf8(reply->rawHeader("ETag"));
-        const QString ics = QString::fromUtf8(reply->readAll());
+        const QString ics = wholeCopy(reply);
+        if (ics.isNull()) {
+            fail(entryUnreadable(record.href));
+            return;
+        }
         if (sameCopy(ics, record.ics)) {
             write(usableTag(tag) ? tag.toUtf8() : QByteArray());
             return;
@@ -1493,13 +1508,14 @@ void CalDavSync::readTag(const QString &id, const QString &href, const QString &
     // and copy are read back, so that the next write names the right one.
     send("GET", href, {}, {}, [this, id, href, sent, next](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200) {
-            // Read again before the next write instead.
+        const QString ics = status == 200 ? wholeCopy(reply) : QString();
+        if (ics.isNull()) {
+            // Read again before the next write instead: a copy that is not
+            // whole is never the one an edit is written into.
             next();
             return;
         }
         const QString tag = QString::fromUtf8(reply->rawHeader("ETag"));
-        const QString ics = QString::fromUtf8(reply->readAll());
         const bool ok = m_store->applyDecided([this, id, href, sent, tag, ics] {
             ItemStore::SyncRecord record = m_store->syncRecord(id);
             if (record.href != href || record.ics != sent)
@@ -1535,11 +1551,9 @@ void CalDavSync::fetchOne(const QString &href, const std::function<void()> &then
         }
         if (failed(reply, tr("receiving a change"), { 200 }))
             return;
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString ics = decoder.decode(reply->readAll());
-        if (decoder.hasError() || ics.isEmpty()) {
-            fail(tr("The server %1 sent an entry that cannot be read (%2). Nothing of it was used.")
-                     .arg(m_account.url.host(), href.section(QLatin1Char('/'), -1)));
+        const QString ics = wholeCopy(reply);
+        if (ics.isNull()) {
+            fail(entryUnreadable(href));
             return;
         }
         const Fetched copy { href, QString::fromUtf8(reply->rawHeader("ETag")), ics };
@@ -1561,6 +1575,12 @@ QString CalDavSync::hrefOf(const QString &id) const
 QString CalDavSync::titleOf(const QJsonObject &item) const
 {
     return item.value(QStringLiteral("title")).toString().left(60);
+}
+
+QString CalDavSync::entryUnreadable(const QString &href) const
+{
+    return tr("The server %1 sent an entry that cannot be read (%2). Nothing of it was used.")
+        .arg(m_account.url.host(), href.section(QLatin1Char('/'), -1));
 }
 
 QString CalDavSync::listingUnreadable() const

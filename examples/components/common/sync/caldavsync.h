@@ -153,6 +153,7 @@ private:
 
     QString hrefOf(const QString &id) const;
     QString titleOf(const QJsonObject &item) const;
+    QString entryUnreadable(const QString &href) const;
     QString listingUnreadable() const;
     bool sameOrigin(const QUrl &url) const;
     bool stillRefused(const QString &id, const QString &content);

@@ -185,7 +185,11 @@ private Q_SLOTS:
 
         ItemStore store(QStringLiteral("agenda"));
         QVERIFY(store.addItem(entry(QStringLiteral("Alpha"))));
-        putOnServer(eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Beta")));
+        // What the demo does not show goes with an entry sent to a calendar anew.
+        const QStringList unshown { QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=3"),
+            QStringLiteral("DESCRIPTION:Bring the slides") };
+        putOnServer(eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Beta"),
+            unshown.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
         Outcome outcome = syncNow(&store);
         QVERIFY2(outcome.ok, qPrintable(outcome.summary));
         const QString collection = store.syncValue(QStringLiteral("collection"));
@@ -224,6 +228,16 @@ private Q_SLOTS:
         QCOMPARE(serverTitles(QStringLiteral("other")), other);
         if (!events.isEmpty())
             QCOMPARE(serverTitles(QStringLiteral("events")), events);
+        for (const QString &calendar : { QStringLiteral("events"), QStringLiteral("other") }) {
+            const QJsonArray list = peerList(calendar);
+            for (const QJsonValue &object : list) {
+                const QString data = object.toObject().value(QStringLiteral("data")).toString();
+                if (object.toObject().value(QStringLiteral("summary")).toString() == QLatin1String("Beta")) {
+                    for (const QString &line : unshown)
+                        QVERIFY2(data.contains(line), qPrintable(calendar + QStringLiteral(": ") + data));
+                }
+            }
+        }
         if (!ok) {
             // Told, and left as it was: the next sync asks again.
             QVERIFY(outcome.calendarGone);

@@ -910,7 +910,8 @@ void CalDavSync::confirmGone()
                                   << (other.isEmpty() ? QStringLiteral("a new one") : other);
         // What was known of the old calendar no longer holds: every item
         // here is new to the calendar taken (or made) now.
-        if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) } })) {
+        if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) } },
+                [this] { return wholeCopies(); })) {
             fail(m_store->problem());
             return;
         }
@@ -980,10 +981,12 @@ void CalDavSync::receive(Listing listing)
             // calendar and are sent to it.
             qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "lists none of" << records.size()
                                       << "known entries: sending them anew";
-            if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) },
-                    { QStringLiteral("collection"), m_collection },
-                    { QStringLiteral("home"), m_store->syncValue(QStringLiteral("home")) },
-                    { QStringLiteral("incremental"), m_store->syncValue(QStringLiteral("incremental")) } })) {
+            if (!m_store->resetSync(
+                    { { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) },
+                        { QStringLiteral("collection"), m_collection },
+                        { QStringLiteral("home"), m_store->syncValue(QStringLiteral("home")) },
+                        { QStringLiteral("incremental"), m_store->syncValue(QStringLiteral("incremental")) } },
+                    [this] { return wholeCopies(); })) {
                 fail(m_store->problem());
                 return;
             }
@@ -1197,6 +1200,22 @@ ItemStore::SyncStep CalDavSync::keptCopy(
     step.writeItem = true;
     step.item = copy;
     return step;
+}
+
+QList<ItemStore::SyncStep> CalDavSync::wholeCopies()
+{
+    // Every item whose copy a calendar had is sent to the calendar that
+    // follows it as that copy, with the changes made here: sent as the demo
+    // shows it, it would lose its recurrence, alarms, description and all
+    // else the demo does not show.
+    QList<ItemStore::SyncStep> steps;
+    const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
+    for (const ItemStore::SyncRecord &record : records) {
+        const QJsonObject local = m_store->item(record.id);
+        if (!local.isEmpty() && !record.ics.isEmpty())
+            steps.append(keptCopy(local, itemOf(record.synced), record.ics, false));
+    }
+    return steps;
 }
 
 void CalDavSync::applyRemovals(const Listing &listing)

@@ -141,6 +141,7 @@ private:
     QString nameAt(const QString &href) const;
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
     ItemStore::SyncStep keptCopy(const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid);
+    QList<ItemStore::SyncStep> wholeCopies();
     void applyRemovals(const Listing &listing);
 
     void push(int pass);

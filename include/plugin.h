@@ -57,12 +57,18 @@ class Summary;
  * 4. Destruction: the plug-in deletes its part, if it still exists, and
  *    leaves the GUI factory.
  *
- * GUI definition files: "vantrel/default-" and "vantrel/local-" followed by
- * the pluginName given to the constructor and ".rc", in the user's writable
- * generic data folder (QStandardPaths::GenericDataLocation); for example
- * "~/.local/share/vantrel/default-guide_jotter.rc" on Linux. The default file is rewritten from the part's document
- * each time a part is made; the local file is never written by the library,
- * and when it exists it replaces the default whole.
+ * GUI definition files, in the user's writable generic data folder
+ * (QStandardPaths::GenericDataLocation): the default file "vantrel/default-"
+ * followed by the pluginName given to the constructor and ".rc", for example
+ * "~/.local/share/vantrel/default-guide_jotter.rc" on Linux, rewritten from
+ * the part's document each time a part is made; and the local file, the
+ * component's user file ZoXMLGUIClient::userXMLFile() named by the part's
+ * document ("vantrel/local-guide_jotter.rc"; "vantrel/local-" followed by the
+ * pluginName when the document has no name). The component's own program
+ * uses the same local file, so the user's shortcuts and tool bars apply in
+ * both. The library writes the local file only once, when it does not exist
+ * and a local file named after the plug-in (as earlier versions named it)
+ * does: that file is copied. The local file is merged over the default.
  *
  * Ownership: the shell owns the plug-in (usually as a QObject child of its
  * window). The plug-in owns its part once part() has returned it, and any

@@ -41,12 +41,25 @@ struct SummaryPrivate;
  * above it in the same layout emit summaryWidgetDropped() with this summary
  * as the source and Qt::AlignTop, as a drop on that summary's upper half
  * does; Alt+Shift+Down (the action "moveSummaryDown") does the same with the
- * one below and Qt::AlignBottom. A shell that handles drops needs nothing
- * more. Return presses the summary's button that has the focus.
+ * one below and Qt::AlignBottom. Alt+Shift+Left and Alt+Shift+Right (the
+ * actions "moveSummaryLeft" and "moveSummaryRight") move the summary to the
+ * neighbouring column, where the shell's layouts have columns: layouts
+ * placed side by side in one layout of the summaries' parent. The summary
+ * keeps its row: the visible summary at the same row of the other column
+ * emits summaryWidgetDropped() with Qt::AlignTop, or, when that column is
+ * shorter, its last one with Qt::AlignBottom; an empty column, as for a
+ * drag, takes no summary. A shell that handles drops needs nothing more.
+ * Return presses the summary's button that has the focus.
+ *
+ * Tab follows the order on screen: whenever a summary moves (the shell
+ * places it anew, or the page is shown), the tab stops inside the summaries
+ * of one parent are put in the order of the parent's layouts, column by
+ * column and each from the top, each summary's own stops keeping their order.
  *
  * For assistive technology the summary's accessible name is the heading of
- * its header (createHeader()) unless it has one of its own, and its
- * accessible description tells the moving keys.
+ * its header (createHeader()) unless it has one of its own; the header's
+ * image carries that name too, and the summary's accessible description
+ * tells the moving keys.
  *
  * Ownership: a summary belongs to the Qt object tree of its parent (the
  * widget passed to Plugin::createSummaryWidget()); headers belong to the
@@ -147,6 +160,7 @@ protected:
 
 private:
     void moveInLayout(int step);
+    void moveToColumn(int step);
 
     Q_DISABLE_COPY(Summary)
     std::unique_ptr<SummaryPrivate> d;

@@ -65,12 +65,20 @@
         <translation>Nach unten verschieben</translation>
     </message>
     <message>
-        <source>Alt+Shift+Up and Alt+Shift+Down move this summary up and down.</source>
-        <translation>Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben diese Zusammenfassung nach oben und unten.</translation>
-    </message>
-    <message>
         <source>Heading of the summary</source>
         <translation>Überschrift der Zusammenfassung</translation>
+    </message>
+    <message>
+        <source>Move Left</source>
+        <translation>Nach links verschieben</translation>
+    </message>
+    <message>
+        <source>Move Right</source>
+        <translation>Nach rechts verschieben</translation>
+    </message>
+    <message>
+        <source>Alt+Shift+Up and Alt+Shift+Down move this summary up and down; Alt+Shift+Left and Alt+Shift+Right move it to the next column.</source>
+        <translation>Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben diese Zusammenfassung nach oben und unten; Alt+Umschalt+Links und Alt+Umschalt+Rechts verschieben sie in die nächste Spalte.</translation>
     </message>
 </context>
 <context>
@@ -139,6 +147,18 @@
         <translation>Die Kurzbefehle gelten jetzt, konnten aber nicht gespeichert werden:
 %1</translation>
     </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Restore Defaults</source>
+        <translation>&amp;Standard wiederherstellen</translation>
+    </message>
 </context>
 <context>
     <name>ZoToolBarsDialog</name>
@@ -195,6 +215,18 @@
 %1</source>
         <translation>Die Änderungen werden angezeigt, konnten aber nicht gespeichert werden:
 %1</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>O&amp;K</translation>
+    </message>
+    <message>
+        <source>Ca&amp;ncel</source>
+        <translation>Abb&amp;rechen</translation>
+    </message>
+    <message>
+        <source>Re&amp;store Defaults</source>
+        <translation>&amp;Standard wiederherstellen</translation>
     </message>
 </context>
 <context>

@@ -47,10 +47,22 @@ GuideShell::GuideShell(QWidget *parent)
     m_overviewLayout->addStretch(1);
     m_stack->addWidget(m_overview);
     m_stack->addWidget(m_errorPage);
+    // The arrows walk the side bar: what they reach is shown and the focus
+    // stays in the side bar. A click or Return hands the keyboard to it.
     connect(m_sideBar, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            selectPlugin(m_sideBar->item(row)->data(Qt::UserRole).toString());
+        if (row < 0)
+            return;
+        const QString identifier = m_sideBar->item(row)->data(Qt::UserRole).toString();
+        for (Plugin *plugin : std::as_const(m_plugins)) {
+            if (plugin->identifier() == identifier) {
+                showComponent(plugin);
+                return;
+            }
+        }
+        showOverview();
     });
+    connect(m_sideBar, &QListWidget::itemClicked, this, &GuideShell::focusPage);
+    connect(m_sideBar, &QListWidget::itemActivated, this, &GuideShell::focusPage);
 
     // The shell's own menus; the shown part's menus and tool bars join them.
     auto *quit = new QAction(tr("&Quit"), this);
@@ -152,7 +164,21 @@ void GuideShell::showComponent(Plugin *plugin)
         activatePart(nullptr);
     }
     m_current = plugin;
-    updateSideBar();
+    showCurrentInSideBar();
+}
+
+// The focus goes to the first widget of the page shown that Tab reaches, so
+// that the first thing typed there is not lost.
+void GuideShell::focusPage()
+{
+    QWidget *page = m_stack->currentWidget();
+    for (QWidget *widget = page->nextInFocusChain(); widget != page; widget = widget->nextInFocusChain()) {
+        if (page->isAncestorOf(widget) && widget->isEnabled() && !widget->isHidden()
+            && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void GuideShell::pluginPartCreated(Plugin *, ZoParts::Part *part)
@@ -164,6 +190,7 @@ void GuideShell::pluginPartCreated(Plugin *, ZoParts::Part *part)
 void GuideShell::showPlugin(Plugin *plugin)
 {
     showComponent(plugin);
+    focusPage();
     raise();
 }
 
@@ -172,6 +199,7 @@ void GuideShell::selectPlugin(const QString &identifier)
     for (Plugin *plugin : std::as_const(m_plugins)) {
         if (plugin->identifier() == identifier) {
             showComponent(plugin);
+            focusPage();
             return;
         }
     }
@@ -190,7 +218,7 @@ void GuideShell::showOverview()
     m_stack->setCurrentWidget(m_overview);
     activatePart(nullptr);
     m_current = nullptr;
-    updateSideBar();
+    showCurrentInSideBar();
 }
 //! [show]
 
@@ -250,6 +278,18 @@ void GuideShell::updateSideBar()
         item->setData(Qt::UserRole, plugin->identifier());
         if (plugin == m_current)
             m_sideBar->setCurrentItem(item);
+    }
+}
+
+// Marks the entry of what is shown. The entries stay as they are, so that a
+// click on one is still a click when the entry has been marked.
+void GuideShell::showCurrentInSideBar()
+{
+    const QSignalBlocker blocker(m_sideBar);
+    const QString identifier = m_current ? m_current->identifier() : QString();
+    for (int row = 0; row < m_sideBar->count(); ++row) {
+        if (m_sideBar->item(row)->data(Qt::UserRole).toString() == identifier)
+            m_sideBar->setCurrentRow(row);
     }
 }
 

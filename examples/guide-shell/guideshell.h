@@ -59,10 +59,12 @@ protected:
 
 private:
     void showComponent(VantrelInterface::Plugin *plugin);
+    void focusPage();
     void summaryDropped(QWidget *target, QObject *source, int alignment);
     void placeSummaries();
     void updateGuiDocument();
     void updateSideBar();
+    void showCurrentInSideBar();
 
     QList<VantrelInterface::Plugin *> m_plugins; // lightest first
     QList<VantrelInterface::Summary *> m_summaries; // top to bottom

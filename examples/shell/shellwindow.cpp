@@ -293,7 +293,8 @@ void ShellWindow::setUpOverview()
     scroll->setObjectName(QStringLiteral("overviewPage"));
     scroll->setAccessibleName(tr("Overview"));
     scroll->setAccessibleDescription(tr("A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the "
-                                        "summary that has the focus."));
+                                        "summary that has the focus, Alt+Shift+Left and Alt+Shift+Right move it to "
+                                        "the other column."));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);

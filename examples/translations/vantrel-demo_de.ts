@@ -105,6 +105,22 @@
         <source>Main Toolbar</source>
         <translation>Haupt-Werkzeugleiste</translation>
     </message>
+    <message>
+        <source>Entries that could not be saved when the agenda last ended were added now: %1.</source>
+        <translation>Einträge, die beim letzten Beenden der Agenda nicht gespeichert werden konnten, wurden jetzt hinzugefügt: %1.</translation>
+    </message>
+    <message>
+        <source>Entries that could not be saved when the agenda last ended are kept, and will be added as soon as possible: %1.</source>
+        <translation>Einträge, die beim letzten Beenden der Agenda nicht gespeichert werden konnten, sind aufbewahrt und werden hinzugefügt, sobald es geht: %1.</translation>
+    </message>
+    <message>
+        <source>Entries of the day</source>
+        <translation>Einträge des Tages</translation>
+    </message>
+    <message>
+        <source>New entry</source>
+        <translation>Neuer Eintrag</translation>
+    </message>
 </context>
 <context>
     <name>AgendaPlugin</name>
@@ -142,6 +158,13 @@
     <message>
         <source>%1 entries today</source>
         <translation>Heute %1 Termine</translation>
+    </message>
+</context>
+<context>
+    <name>DemoPart</name>
+    <message>
+        <source>Click to hide</source>
+        <translation>Zum Ausblenden klicken</translation>
     </message>
 </context>
 <context>
@@ -196,6 +219,30 @@
     <message>
         <source>Main Toolbar</source>
         <translation>Haupt-Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>“%1” was changed in another window while you wrote here. Nothing was overwritten: your text is kept as a note of its own, and the other version is unchanged.</source>
+        <translation>„%1“ wurde in einem anderen Fenster geändert, während Sie hier schrieben. Nichts wurde überschrieben: Ihr Text ist als eigene Notiz aufbewahrt, die andere Fassung ist unverändert.</translation>
+    </message>
+    <message>
+        <source>“%1” was also changed in another window; both changes are kept in it.</source>
+        <translation>„%1“ wurde auch in einem anderen Fenster geändert; beide Änderungen sind darin enthalten.</translation>
+    </message>
+    <message>
+        <source>Notes that could not be saved when Notes last ended were saved now: %1.</source>
+        <translation>Notizen, die beim letzten Beenden von Notizen nicht gespeichert werden konnten, wurden jetzt gespeichert: %1.</translation>
+    </message>
+    <message>
+        <source>Notes that could not be saved when Notes last ended are kept, and will be saved as soon as possible: %1.</source>
+        <translation>Notizen, die beim letzten Beenden von Notizen nicht gespeichert werden konnten, sind aufbewahrt und werden gespeichert, sobald es geht: %1.</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Note text</source>
+        <translation>Text der Notiz</translation>
     </message>
 </context>
 <context>
@@ -467,12 +514,12 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Wählen Sie eine Komponente, um sie anzuzeigen; die Eingabetaste wechselt hinein.</translation>
     </message>
     <message>
-        <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus.</source>
-        <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus.</translation>
-    </message>
-    <message>
         <source>Sync and back up the data of every component</source>
         <translation>Die Daten aller Komponenten abgleichen und sichern</translation>
+    </message>
+    <message>
+        <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus, Alt+Shift+Left and Alt+Shift+Right move it to the other column.</source>
+        <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus, Alt+Umschalt+Links und Alt+Umschalt+Rechts verschieben sie in die andere Spalte.</translation>
     </message>
 </context>
 <context>
@@ -531,6 +578,26 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>Main Toolbar</source>
         <translation>Haupt-Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>“%1” was changed in another window at the same time. Nothing was overwritten: your version is kept as a task of its own.</source>
+        <translation>„%1“ wurde gleichzeitig in einem anderen Fenster geändert. Nichts wurde überschrieben: Ihre Fassung ist als eigene Aufgabe aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Tasks that could not be saved when Tasks last ended were added now: %1.</source>
+        <translation>Aufgaben, die beim letzten Beenden von Aufgaben nicht gespeichert werden konnten, wurden jetzt hinzugefügt: %1.</translation>
+    </message>
+    <message>
+        <source>Tasks that could not be saved when Tasks last ended are kept, and will be added as soon as possible: %1.</source>
+        <translation>Aufgaben, die beim letzten Beenden von Aufgaben nicht gespeichert werden konnten, sind aufbewahrt und werden hinzugefügt, sobald es geht: %1.</translation>
+    </message>
+    <message>
+        <source>New task</source>
+        <translation>Neue Aufgabe</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
     </message>
 </context>
 <context>
@@ -779,6 +846,18 @@ Trotzdem schließen?</translation>
     <message>
         <source>The sync settings</source>
         <translation>Die Abgleich-Einstellungen</translation>
+    </message>
+    <message>
+        <source>%1 could not be used (%2), but another program has it open, so it was left as it is. %3 is shown read-only; close the other programs that show it and open %3 again.</source>
+        <translation>%1 konnte nicht verwendet werden (%2), aber ein anderes Programm hat die Datei geöffnet, daher blieb sie, wie sie ist. %3 wird schreibgeschützt angezeigt; schließen Sie die anderen Programme, die sie anzeigen, und öffnen Sie %3 erneut.</translation>
+    </message>
+    <message>
+        <source>%1 could not be brought up to date: %2</source>
+        <translation>%1 konnte nicht auf den neuen Stand gebracht werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not saved yet: %2 is being checked, which takes a moment for a large file. It will be saved when the check is done.</source>
+        <translation>%1 ist noch nicht gespeichert: %2 wird geprüft, was bei einer großen Datei einen Moment dauert. Es wird gespeichert, sobald die Prüfung fertig ist.</translation>
     </message>
 </context>
 <context>

@@ -82,7 +82,19 @@ void Plugin::PluginPrivate::setXmlFiles()
     if (pluginName.isEmpty() || !part)
         return;
     const QString defaultFile = guiFile("default", pluginName);
-    const QString localFile = guiFile("local", pluginName);
+    // The user's changes belong to the component, named by its part's
+    // document: the component's own program reads and writes the same file.
+    const QString pluginLocalFile = guiFile("local", pluginName);
+    QString localFile
+        = ZoXMLGUIClient::userXMLFile(part->domDocument().documentElement().attribute(QStringLiteral("name")));
+    if (localFile.isEmpty()) {
+        localFile = pluginLocalFile;
+    } else if (localFile != pluginLocalFile && !QFileInfo::exists(localFile) && QFileInfo::exists(pluginLocalFile)) {
+        // Earlier versions named the file after the plug-in: its changes are
+        // carried over once, and the old file is left as it was.
+        if (!QFile::copy(pluginLocalFile, localFile))
+            qCWarning(VANTRELINTERFACE_LOG) << "Cannot carry" << pluginLocalFile << "over to" << localFile;
+    }
     if (part->xmlFile() != defaultFile || part->localXMLFile() != localFile)
         part->replaceXMLFile(defaultFile, localFile, false);
 }
@@ -208,6 +220,9 @@ ZoParts::Part *Plugin::part()
         return nullptr;
 
     connect(d->part, &QObject::destroyed, this, [this] { d->partDestroyed(); });
+    // The shortcut and tool bar dialogs list the part under the component's title.
+    if (!title().isEmpty())
+        d->part->setComponentDisplayName(title());
     d->removeInvisibleToolbarActions(this);
     d->core->pluginPartCreated(this, d->part);
     // The host may have dropped the part again while it was told.

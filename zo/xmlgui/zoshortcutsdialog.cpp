@@ -6,6 +6,7 @@
 
 #include <QtCore/QSet>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -14,6 +15,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <functional>
 
 namespace
 {
@@ -43,8 +46,39 @@ public:
     QKeySequenceEdit *edit = nullptr;
     QPushButton *clearButton = nullptr;
     QLabel *conflictLabel = nullptr;
-    bool loading = false;
 };
+
+namespace
+{
+// Esc in the key field puts back the shortcut of the selected action instead
+// of being recorded: a recording in progress ends without a change, and the
+// dialog stays open with whatever else the user changed.
+class EscapeFilter : public QObject
+{
+public:
+    EscapeFilter(QObject *parent, std::function<void()> cancel)
+        : QObject(parent)
+        , m_cancel(std::move(cancel))
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (key && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_cancel();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_cancel;
+};
+}
 
 ZoShortcutsDialogPrivate::Row *ZoShortcutsDialogPrivate::selected()
 {
@@ -67,9 +101,7 @@ void ZoShortcutsDialogPrivate::showRow(const Row &row)
 void ZoShortcutsDialogPrivate::loadEditor()
 {
     const Row *row = selected();
-    loading = true;
     edit->setKeySequence(row && !row->shortcuts.isEmpty() ? row->shortcuts.first() : QKeySequence());
-    loading = false;
     edit->setEnabled(row);
     clearButton->setEnabled(row && !row->shortcuts.isEmpty());
 }
@@ -119,6 +151,10 @@ ZoShortcutsDialog::ZoShortcutsDialog(ZoXmlGuiWindow *window)
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     buttons->button(QDialogButtonBox::RestoreDefaults)->setObjectName(QStringLiteral("resetButton"));
+    // The platform's standard texts carry no mnemonics on every desktop: ours do.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
+    buttons->button(QDialogButtonBox::RestoreDefaults)->setText(tr("&Restore Defaults"));
 
     auto *editLabel = new QLabel(tr("&Shortcut:"), this);
     editLabel->setBuddy(d->edit);
@@ -135,9 +171,8 @@ ZoShortcutsDialog::ZoShortcutsDialog(ZoXmlGuiWindow *window)
     const QList<ZoXMLGUIClient *> clients = window->guiFactory()->clients();
     for (ZoXMLGUIClient *client : clients) {
         ZoXMLGUIClientPrivate *cd = ZoXMLGUIClientPrivate::get(client);
-        const QString owner = client == static_cast<ZoXMLGUIClient *>(window)
-            ? tr("window")
-            : client->domDocument().documentElement().attribute(QStringLiteral("name"));
+        const QString owner
+            = client == static_cast<ZoXMLGUIClient *>(window) ? tr("window") : client->componentDisplayName();
         const QStringList names = client->actionNames();
         for (const QString &name : names) {
             const QAction *action = client->action(name);
@@ -158,12 +193,20 @@ ZoShortcutsDialog::ZoShortcutsDialog(ZoXmlGuiWindow *window)
         d->conflictLabel->clear();
         d->loadEditor();
     });
-    connect(d->edit, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence &sequence) {
-        if (d->loading)
-            return;
-        if (ZoShortcutsDialogPrivate::Row *row = d->selected())
-            d->setShortcut(row, sequence);
+    // Only a finished recording counts: the field empties itself when a
+    // recording starts, and that is no request to clear the shortcut. A
+    // recording of modifiers alone ends empty and changes nothing either.
+    connect(d->edit, &QKeySequenceEdit::editingFinished, this, [this] {
+        ZoShortcutsDialogPrivate::Row *row = d->selected();
+        if (row && !d->edit->keySequence().isEmpty())
+            d->setShortcut(row, d->edit->keySequence());
+        else
+            d->loadEditor();
     });
+    d->edit->installEventFilter(new EscapeFilter(this, [this] {
+        d->conflictLabel->clear();
+        d->loadEditor();
+    }));
     connect(d->clearButton, &QPushButton::clicked, this, [this] {
         if (ZoShortcutsDialogPrivate::Row *row = d->selected()) {
             d->setShortcut(row, QKeySequence());

@@ -170,6 +170,10 @@ ZoToolBarsDialog::ZoToolBarsDialog(ZoXmlGuiWindow *window)
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     buttons->button(QDialogButtonBox::RestoreDefaults)->setObjectName(QStringLiteral("resetButton"));
+    // The platform's standard texts carry no mnemonics on every desktop: ours do.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Ca&ncel"));
+    buttons->button(QDialogButtonBox::RestoreDefaults)->setText(tr("Re&store Defaults"));
 
     auto *toolBarLabel = new QLabel(tr("&Tool bar:"), this);
     toolBarLabel->setBuddy(d->toolBarCombo);
@@ -206,9 +210,10 @@ ZoToolBarsDialog::ZoToolBarsDialog(ZoXmlGuiWindow *window)
     const QList<ZoXMLGUIClient *> clients = window->guiFactory()->clients();
     for (ZoXMLGUIClient *client : clients) {
         const QDomElement root = client->domDocument().documentElement();
-        const QString owner = client == static_cast<ZoXMLGUIClient *>(window)
-            ? tr("window")
-            : root.attribute(QStringLiteral("name"), tr("component"));
+        const QString name = client->componentDisplayName();
+        const QString owner = client == static_cast<ZoXMLGUIClient *>(window) ? tr("window")
+            : name.isEmpty()                                                  ? tr("component")
+                                                                              : name;
         for (QDomElement bar = root.firstChildElement(); !bar.isNull(); bar = bar.nextSiblingElement()) {
             if (!isTag(bar, "ToolBar"))
                 continue;
@@ -306,6 +311,14 @@ void ZoToolBarsDialog::accept()
                 item.setAttribute(QStringLiteral("name"), name);
             bar.appendChild(item);
         }
+        // The actions this window keeps off tool bars were not offered for
+        // editing: where the component shows them (its own program), they
+        // stay as its default has them.
+        const QStringList hostHidden = entry.client->hiddenToolBarActions();
+        if (hostHidden.isEmpty())
+            bar.removeAttribute(QStringLiteral("hostHidden"));
+        else
+            bar.setAttribute(QStringLiteral("hostHidden"), hostHidden.join(QLatin1Char(',')));
         cd->setLocalToolBar(entry.element.attribute(QStringLiteral("name")), bar);
         changed.insert(entry.client);
     }

@@ -3,6 +3,7 @@
 #include "zoxmlgui_log_p.h"
 #include "zoxmlguiclient_p.h"
 #include "zoxmlguifactory.h"
+#include "zoxmlguiwindow.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -35,6 +36,56 @@ constexpr int MaxDepth = 32;
 bool isTag(const QDomElement &e, const char *tag)
 {
     return e.tagName().compare(QLatin1String(tag), Qt::CaseInsensitive) == 0;
+}
+
+// The attribute of a local tool bar naming the actions that the host where it
+// was edited kept off its tool bars: the user could not see them, so the
+// tool bar says nothing about them.
+const QString hostHiddenAttribute = QStringLiteral("hostHidden");
+
+// Where \a edited, a local tool bar saved by a host that hides actions, lacks
+// such an action that \a own (the default's tool bar) has, the action keeps
+// its default place: after the nearest action before it that the edited bar
+// still has, else before the nearest one after it, else at the end. So a
+// tool bar arranged in a shell keeps, in the component's own program, what
+// the shell does not show.
+void keepHostHidden(const QDomElement &own, QDomElement &edited)
+{
+    const QStringList hidden = edited.attribute(hostHiddenAttribute).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (hidden.isEmpty())
+        return;
+    const auto actionIn = [](const QDomElement &bar, const QString &name) {
+        for (QDomElement e = bar.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (isTag(e, "Action") && e.attribute(QStringLiteral("name")) == name)
+                return e;
+        }
+        return QDomElement();
+    };
+    QList<QDomElement> ownActions;
+    for (QDomElement e = own.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (isTag(e, "Action"))
+            ownActions.append(e);
+    }
+    for (qsizetype i = 0; i < ownActions.size(); ++i) {
+        const QString name = ownActions.at(i).attribute(QStringLiteral("name"));
+        if (!hidden.contains(name) || !actionIn(edited, name).isNull())
+            continue;
+        QDomElement fresh = edited.ownerDocument().createElement(QStringLiteral("Action"));
+        fresh.setAttribute(QStringLiteral("name"), name);
+        QDomElement anchor;
+        for (qsizetype j = i - 1; j >= 0 && anchor.isNull(); --j)
+            anchor = actionIn(edited, ownActions.at(j).attribute(QStringLiteral("name")));
+        if (!anchor.isNull()) {
+            edited.insertAfter(fresh, anchor);
+            continue;
+        }
+        for (qsizetype j = i + 1; j < ownActions.size() && anchor.isNull(); ++j)
+            anchor = actionIn(edited, ownActions.at(j).attribute(QStringLiteral("name")));
+        if (!anchor.isNull())
+            edited.insertBefore(fresh, anchor);
+        else
+            edited.appendChild(fresh);
+    }
 }
 
 QDomElement childElement(const QDomElement &parent, const char *tag, const QString &name = QString())
@@ -109,6 +160,14 @@ bool withinDepth(const QByteArray &data)
     return true;
 }
 
+// A document name becomes part of a local file's name: nothing that leaves
+// the folder or hides the file.
+bool namesAFile(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.startsWith(QLatin1Char('.'));
+}
+
 // Renames an unusable file aside, never over an earlier one, so that the
 // user's data stays for a look and the name is free for a new local file.
 QString setAside(const QString &file)
@@ -165,29 +224,60 @@ bool ZoXMLGUIClientPrivate::load(const QString &file)
     return true;
 }
 
-QString ZoXMLGUIClientPrivate::effectiveLocalFile() const
+QString ZoXMLGUIClientPrivate::documentName() const
 {
-    if (!localXmlFile.isEmpty())
-        return localXmlFile;
-    // A client that was given no local file (a window's own definition, a
-    // part in a program of its own) keeps the user's changes in the
-    // program's data folder, under the definition's name.
     const QString name = defaultDocument.documentElement().attribute(QStringLiteral("name"));
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+    return namesAFile(name) ? name : QString();
+}
+
+QString ZoXMLGUIClientPrivate::programLocalFile() const
+{
+    const QString name = documentName();
+    if (name.isEmpty())
         return QString();
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1String("/local-") + name
         + QLatin1String(".rc");
 }
 
+QString ZoXMLGUIClientPrivate::effectiveLocalFile() const
+{
+    if (!localXmlFile.isEmpty())
+        return localXmlFile;
+    // A window's own definition belongs to its program. Any other client
+    // given no local file is a component's (a part in a program of its own):
+    // its user file is the component's, shared with the shell's part.
+    if (dynamic_cast<const ZoXmlGuiWindow *>(q))
+        return programLocalFile();
+    return ZoXMLGUIClient::userXMLFile(documentName());
+}
+
+// Where a component's user file used to be when its part ran in a program of
+// its own: in that program's data folder. Empty when there is none to look at.
+QString ZoXMLGUIClientPrivate::formerLocalFile() const
+{
+    if (!localXmlFile.isEmpty() || dynamic_cast<const ZoXmlGuiWindow *>(q))
+        return QString();
+    return programLocalFile();
+}
+
 void ZoXMLGUIClientPrivate::readLocalFile()
 {
     localDocument = QDomDocument();
-    const QString localXmlFile = effectiveLocalFile();
-    if (localXmlFile.isEmpty())
+    const QString file = effectiveLocalFile();
+    if (file.isEmpty())
         return;
-    const QFileInfo info(localXmlFile);
-    if (!info.exists() && !info.isSymLink())
-        return;
+    const auto present = [](const QString &name) {
+        const QFileInfo info(name);
+        return info.exists() || info.isSymLink();
+    };
+    // Before the user file was shared, a program kept its own: read once,
+    // when there is no shared file yet, so that no shortcut is lost.
+    QString localXmlFile = file;
+    if (!present(file)) {
+        localXmlFile = formerLocalFile();
+        if (localXmlFile.isEmpty() || !present(localXmlFile))
+            return;
+    }
     QByteArray data;
     QString why;
     QDomDocument doc;
@@ -203,6 +293,8 @@ void ZoXMLGUIClientPrivate::readLocalFile()
         why = QStringLiteral("no gui element");
     } else {
         localDocument = doc;
+        if (localXmlFile != file)
+            adoptFormerFile(data, localXmlFile, file);
         return;
     }
     const QString aside = setAside(localXmlFile);
@@ -239,8 +331,11 @@ void ZoXMLGUIClientPrivate::merge()
                 if (!isTag(bar, "ToolBar"))
                     continue;
                 const QDomElement own = childElement(root, "ToolBar", bar.attribute(QStringLiteral("name")));
-                if (!own.isNull())
-                    root.replaceChild(document.importNode(bar, true), own);
+                if (own.isNull())
+                    continue;
+                QDomElement mine = document.importNode(bar, true).toElement();
+                keepHostHidden(own, mine);
+                root.replaceChild(mine, own);
             }
         }
         const QDomElement props = childElement(localRoot, "ActionProperties");
@@ -309,6 +404,21 @@ QList<QKeySequence> ZoXMLGUIClientPrivate::defaultShortcuts(const QString &name)
         return originalShortcuts.value(name);
     const QAction *action = actions.value(name);
     return action ? action->shortcuts() : QList<QKeySequence>();
+}
+
+// Copies a former user file to the shared one, as it is; the former file
+// stays where it was, unread from now on.
+void ZoXMLGUIClientPrivate::adoptFormerFile(const QByteArray &data, const QString &former, const QString &shared)
+{
+    QDir().mkpath(QFileInfo(shared).absolutePath());
+    QSaveFile out(shared);
+    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit()) {
+        qCDebug(ZOXMLGUI_LOG).noquote() << QStringLiteral("Carried %1 over to %2").arg(former, shared);
+        return;
+    }
+    // Read from the former file again next time: nothing is lost.
+    qCWarning(ZOXMLGUI_LOG).noquote()
+        << QStringLiteral("Cannot carry %1 over to %2: %3").arg(former, shared, out.errorString());
 }
 
 bool ZoXMLGUIClientPrivate::saveLocalFile()
@@ -538,6 +648,26 @@ QString ZoXMLGUIClient::translationDomain() const
 void ZoXMLGUIClient::setTranslationDomain(const QString &domain)
 {
     d->translationDomain = domain;
+}
+
+QString ZoXMLGUIClient::userXMLFile(const QString &documentName)
+{
+    if (!namesAFile(documentName))
+        return QString();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/vantrel/local-")
+        + documentName + QLatin1String(".rc");
+}
+
+QString ZoXMLGUIClient::componentDisplayName() const
+{
+    if (!d->displayName.isEmpty())
+        return d->displayName;
+    return d->defaultDocument.documentElement().attribute(QStringLiteral("name"));
+}
+
+void ZoXMLGUIClient::setComponentDisplayName(const QString &name)
+{
+    d->displayName = name;
 }
 
 QString ZoXMLGUIClient::xmlError() const

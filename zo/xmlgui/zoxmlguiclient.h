@@ -34,12 +34,20 @@ class ZoXMLGUIClientPrivate;
  * Default and local files. The default file is the client's definition as
  * shipped; the local file holds what the user changed (with the tool bar and
  * shortcut dialogs) and is merged over the default whenever the document is
- * loaded: a tool bar of the local file replaces the default's tool bar of the
- * same name, and its "ActionProperties" element sets the shortcuts of the
+ * loaded. A client given no local file (replaceXMLFile()) uses, by its
+ * document's name, the program's data folder when it is a window's own
+ * definition, and the component's user file (userXMLFile()) otherwise, so
+ * that a part shares the user's changes between a shell and its own program.
+ * A component's user file that does not exist yet is taken, once, from the
+ * program's data folder where earlier versions kept it. In the merge, a
+ * tool bar of the local file replaces the default's tool bar of the same
+ * name, and its "ActionProperties" element sets the shortcuts of the
  * client's actions. A local file whose version is older than the default's
  * keeps only its shortcuts: its tool bars were made for a structure that no
  * longer exists. Tool bar actions named by setHiddenToolBarActions() never
- * appear, whatever the local file says.
+ * appear, whatever the local file says; a tool bar the user arranged where
+ * they were hidden names them in its "hostHidden" attribute, and where they
+ * are not hidden they keep their default places in it.
  *
  * Reading is bounded: only regular files of at most maxFileSize() bytes and
  * maxDepth() levels of nesting are read. A local file that is empty or cannot
@@ -119,8 +127,31 @@ public:
     /*! Translates the document's texts under \a domain from the next build of the GUI on. */
     void setTranslationDomain(const QString &domain);
 
+    /*!
+     * The name people know the client's component by, for the shortcut and
+     * tool bar dialogs: the one given to setComponentDisplayName(), or else
+     * the document's "name" attribute.
+     */
+    QString componentDisplayName() const;
+    /*!
+     * Names the client's component for people (translated, such as "Notes"),
+     * in place of the document's internal name. A shell or a program sets it
+     * when it loads the component.
+     */
+    void setComponentDisplayName(const QString &name);
+
     /*! Last error of setXMLFile(), setXML(), replaceXMLFile() or a save of the local file, or empty. */
     QString xmlError() const;
+
+    /*!
+     * The user's file of the component whose GUI document is named
+     * \a documentName: "vantrel/local-<name>.rc" in the user's writable
+     * generic data folder (QStandardPaths::GenericDataLocation). One file per
+     * component and user: a shell's part and the component's own program both
+     * read and write it. Empty for a name that cannot name a file (empty,
+     * with a slash, or starting with a dot).
+     */
+    static QString userXMLFile(const QString &documentName);
 
     /*! The largest GUI definition file that is read, in bytes (1 MiB). */
     static qint64 maxFileSize();

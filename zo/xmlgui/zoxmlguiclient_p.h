@@ -32,8 +32,16 @@ public:
     void applyShortcuts();
     // Writes localDocument to the local file atomically; false and xmlError() on failure.
     bool saveLocalFile();
-    // The local file, named from the document's name when the client has none.
+    // The document's name when it can name a file, or empty.
+    QString documentName() const;
+    // The local file, named from the document's name when the client has none:
+    // the program's own for a window, the component's shared one otherwise.
     QString effectiveLocalFile() const;
+    // The program's own local file for the document's name.
+    QString programLocalFile() const;
+    // The file a component's user file was read from before it was shared.
+    QString formerLocalFile() const;
+    void adoptFormerFile(const QByteArray &data, const QString &former, const QString &shared);
 
     QString translate(const QString &text) const;
     int defaultVersion() const;
@@ -56,6 +64,7 @@ public:
     QString localXmlFile;
     QString error;
     QString translationDomain;
+    QString displayName;
     QStringList hiddenToolBarActions;
     QMap<QString, QPointer<QAction>> actions;
     // The shortcuts an action had before the local file changed them.

@@ -6,12 +6,14 @@
 #include "demopart.h"
 #include "demostore.h"
 #include "syncaccount.h"
+#include "termination.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -42,6 +44,8 @@ public:
 
         m_banner = makeProblemBanner(m_store, page);
         layout->addWidget(m_banner);
+        m_notice = makeNoticeBanner(page);
+        layout->addWidget(m_notice);
 
         m_dayLabel = new QLabel(page);
         m_dayLabel->setObjectName(QStringLiteral("agendaDay"));
@@ -53,6 +57,7 @@ public:
 
         m_list = new QListWidget(page);
         m_list->setObjectName(QStringLiteral("agendaList"));
+        m_list->setAccessibleName(tr("Entries of the day"));
         m_list->setSpacing(3);
         QFont listFont = m_list->font();
         listFont.setPointSizeF(listFont.pointSizeF() * 1.1);
@@ -62,6 +67,7 @@ public:
         auto *addRow = new QHBoxLayout;
         m_input = new QLineEdit(page);
         m_input->setObjectName(QStringLiteral("agendaInput"));
+        m_input->setAccessibleName(tr("New entry"));
         m_input->setPlaceholderText(tr("Add an entry to this day, e.g. “14:30 Call Sam”"));
         m_input->setClearButtonEnabled(true);
         auto *addButton = new QPushButton(icon(QStringLiteral("list-add")), tr("Add"), page);
@@ -86,6 +92,7 @@ public:
         connect(next, &QAction::triggered, this, [this] { showDate(m_shown.addDays(1)); });
         // Sync from the part's own menu, so that the agenda program has it too.
         auto *runner = new Sync::SyncRunner(Sync::Kind::Events, QStringLiteral("agenda"), tr("Agenda"), this);
+        runner->setStore(m_store);
         QAction *sync = addPartAction(
             this, QStringLiteral("agenda_sync_now"), QStringLiteral("view-refresh"), tr("&Sync with Server"));
         connect(sync, &QAction::triggered, this, [this, runner] { runner->run(widget()); });
@@ -112,6 +119,25 @@ public:
             [this](QListWidgetItem *item) { m_deleteAction->setEnabled(item != nullptr); });
         connect(m_store, &ItemStore::itemsChanged, this, &AgendaPart::fill);
         fill();
+
+        // What could not be added is added as soon as the store can be
+        // written again, and when the program is asked to end; what still
+        // cannot be then is kept in a recovery file for the next start.
+        m_recoveryName = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this), 0, 16);
+        connect(m_store, &ItemStore::writableAgain, this, [this] { flush(); });
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
+        if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            connect(gui, &QGuiApplication::commitDataRequest, this, [this] { flush(); });
+        endGracefullyOnSignals();
+        m_recovered = m_store->takeRecovered();
+        if (!m_recovered.isEmpty()) {
+            const int count = int(m_recovered.size());
+            showNotice(m_notice,
+                (flush() ? tr("Entries that could not be saved when the agenda last ended were added now: %1.")
+                         : tr("Entries that could not be saved when the agenda last ended are kept, and will be added "
+                              "as soon as possible: %1."))
+                    .arg(count));
+        }
     }
 
     /*!
@@ -132,6 +158,8 @@ public:
                 m_input->setFocus();
             }
             m_unsaved = text;
+            m_unsavedId = id;
+            keepForRecovery(false);
             return QString();
         }
         if (text == m_unsaved)
@@ -168,15 +196,22 @@ public:
      */
     Q_INVOKABLE bool flush()
     {
-        if (m_unsaved.isEmpty() || (widget() && m_input->text() != m_unsaved)) {
-            m_unsaved.clear();
-            return true;
+        bool saved = true;
+        while (saved && !m_recovered.isEmpty()) {
+            const ItemStore::Unsaved &entry = m_recovered.constFirst();
+            saved = m_store->saveItem(entry.item, entry.base, entry.revision).outcome != ItemStore::Saved::Failed;
+            if (saved)
+                m_recovered.removeFirst();
         }
-        if (addEntry(m_unsaved).isEmpty())
-            return false;
-        if (widget())
-            m_input->clear();
-        return true;
+        if (!m_unsaved.isEmpty() && widget() && m_input->text() != m_unsaved)
+            m_unsaved.clear();
+        if (saved && !m_unsaved.isEmpty()) {
+            saved = !addEntry(m_unsaved).isEmpty();
+            if (saved && widget())
+                m_input->clear();
+        }
+        keepForRecovery(saved);
+        return saved;
     }
 
 public Q_SLOTS:
@@ -238,6 +273,25 @@ private:
             m_input->clear();
     }
 
+    // Keeps what is not stored yet in the recovery file, or removes it once
+    // everything is stored.
+    void keepForRecovery(bool allSaved)
+    {
+        if (allSaved) {
+            if (m_recoveryKept)
+                m_store->keepForRecovery(m_recoveryName, {});
+            m_recoveryKept = false;
+            return;
+        }
+        QList<ItemStore::Unsaved> entries = m_recovered;
+        if (!m_unsaved.isEmpty()) {
+            QJsonObject entry = Agenda::parse(m_unsaved, m_shown);
+            entry.insert(QStringLiteral("id"), m_unsavedId.isEmpty() ? ItemStore::newId() : m_unsavedId);
+            entries.append(ItemStore::Unsaved { entry, {}, 0 });
+        }
+        m_recoveryKept = m_store->keepForRecovery(m_recoveryName, entries) || m_recoveryKept;
+    }
+
     void deleteCurrent()
     {
         QListWidgetItem *item = m_list->currentItem();
@@ -249,9 +303,16 @@ private:
     ItemStore *m_store;
     /*! The text of the last addition that could not be saved, kept for flush(). */
     QString m_unsaved;
+    /*! The id it gets in a recovery file: the same each time the file is written. */
+    QString m_unsavedId;
+    /*! Entries a program could not add when it ended, not added yet. */
+    QList<ItemStore::Unsaved> m_recovered;
+    QString m_recoveryName;
+    bool m_recoveryKept = false;
     QDate m_today;
     QDate m_shown;
     QLabel *m_banner = nullptr;
+    QLabel *m_notice = nullptr;
     QLabel *m_dayLabel = nullptr;
     QListWidget *m_list = nullptr;
     QLineEdit *m_input = nullptr;

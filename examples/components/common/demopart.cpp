@@ -5,6 +5,7 @@
 
 #include <Zo/zoparts_part.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
 
@@ -26,6 +27,43 @@ QLabel *VantrelDemo::makeProblemBanner(ItemStore *store, QWidget *parent)
         banner->show();
     }
     return banner;
+}
+
+namespace
+{
+// Hides a notice banner when it is clicked.
+class NoticeBanner : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        hide();
+    }
+};
+}
+
+QLabel *VantrelDemo::makeNoticeBanner(QWidget *parent)
+{
+    auto *banner = new NoticeBanner(parent);
+    banner->setObjectName(QStringLiteral("noticeBanner"));
+    banner->setWordWrap(true);
+    banner->setToolTip(QCoreApplication::translate("DemoPart", "Click to hide"));
+    banner->setStyleSheet(QStringLiteral("QLabel { background: #dbeafe; color: #1e3a5f; border: 1px solid #93b4e0;"
+                                         " border-radius: 4px; padding: 6px; }"));
+    banner->hide();
+    return banner;
+}
+
+void VantrelDemo::showNotice(QLabel *banner, const QString &text)
+{
+    if (!banner)
+        return;
+    banner->setText(text);
+    banner->setVisible(!text.isEmpty());
 }
 
 QAction *VantrelDemo::addPartAction(

@@ -27,6 +27,16 @@ class ItemStore;
 QLabel *makeProblemBanner(ItemStore *store, QWidget *parent);
 
 /*!
+ * A banner in \a parent for what the user should know about their entries
+ * (a change kept beside another made at the same time, entries brought
+ * back): hidden until showNotice() gives it a text, and hidden again when it
+ * is clicked.
+ */
+QLabel *makeNoticeBanner(QWidget *parent);
+/*! Shows \a text in \a banner, or hides it when \a text is empty. */
+void showNotice(QLabel *banner, const QString &text);
+
+/*!
  * An action of \a part with the theme icon \a iconName and \a text, made
  * known to its GUI document under \a name (which is also its object name).
  */

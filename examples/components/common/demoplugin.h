@@ -26,6 +26,8 @@ class UniqueAppWatcher;
 
 namespace VantrelDemo
 {
+class ItemStore;
+
 /*!
  * What the demo's shell plug-ins have in common. A plug-in file's factory
  * creates the plug-in with the shell's window as parent and the plugin file's
@@ -83,6 +85,8 @@ protected:
 private:
     QPointer<ZoParts::Part> m_part;
     VantrelInterface::UniqueAppWatcher *m_watcher = nullptr;
+    // The store backups are made from: one connection, kept, rather than one per backup.
+    QPointer<ItemStore> m_backupStore;
 };
 }
 

@@ -2,6 +2,7 @@
 #include "demostore.h"
 
 #include <QtCore/QAtomicInt>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -9,17 +10,30 @@
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <signal.h>
 #endif
 
 Q_LOGGING_CATEGORY(VANTREL_DEMO_LOG, "org.vantrel.demo", QtInfoMsg)
@@ -112,6 +126,136 @@ QVariant scalar(
     QSqlQuery query = run(db, sql, values);
     return query.next() ? query.value(0) : fallback;
 }
+
+// What SQLite's quick check found in a database.
+struct CheckResult
+{
+    // The first fault it listed, or the error that stopped it; empty when sound.
+    QString fault;
+    // The check could not read every page: another program was writing as
+    // it read. That is no sign of damage.
+    bool inconclusive = false;
+};
+
+// Runs the quick check through a read-only connection of its own, so that
+// a damaged file is never written to. Safe on any thread.
+CheckResult checkDatabase(const QString &path)
+{
+    static QAtomicInt serial;
+    const QString name
+        = QStringLiteral("vantrel-demo-check-%1-%2").arg(quintptr(&serial), 0, 16).arg(serial.fetchAndAddRelaxed(1));
+    CheckResult result;
+    {
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        check.setDatabaseName(path);
+        check.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ItemStore::lockTimeout));
+        if (check.open()) {
+            QSqlQuery query = run(check, QStringLiteral("PRAGMA quick_check"));
+            if (query.next()) {
+                const QString found = query.value(0).toString();
+                if (found != QLatin1String("ok")) {
+                    // The check lists every fault it finds: the first says enough.
+                    const QStringList lines = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                    for (const QString &line : lines) {
+                        if (!line.startsWith(QLatin1String("***"))) {
+                            result.fault = line.left(200);
+                            break;
+                        }
+                    }
+                    // A page that could not be read (a short read, code 522,
+                    // while another program changed the file) is not damage.
+                    result.inconclusive = found.contains(QLatin1String("unable to get the page"));
+                }
+            } else {
+                const int code = sqliteCode(query.lastError());
+                if (code == Corrupt || code == NotADb)
+                    result.fault = query.lastError().databaseText();
+                else
+                    result.inconclusive = true;
+            }
+            query.finish();
+            check.close();
+        } else {
+            result.inconclusive = true;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (result.inconclusive)
+        result.fault.clear();
+    return result;
+}
+
+// The process's record of the databases it checked, one property per
+// database file: "checking" while a check runs, "ok", or "bad:<fault>".
+// Every plug-in module has its own copy of this code, so the record hangs on
+// the application object, which all of them share.
+QObject *checkRecord()
+{
+    static QObject *alone = nullptr;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        if (!alone)
+            alone = new QObject;
+        return alone;
+    }
+    const QString name = QStringLiteral("vantrel-demo-database-checks");
+    QObject *record = app->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+    if (!record) {
+        record = new QObject(app);
+        record->setObjectName(name);
+    }
+    return record;
+}
+
+// A database file as the record knows it: a file put in its place is another.
+QByteArray checkKey(const QString &path)
+{
+    struct stat status;
+    const QByteArray native = QFile::encodeName(path);
+    const quint64 inode = ::stat(native.constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+    return QFile::encodeName(QFileInfo(path).canonicalFilePath()) + ':' + QByteArray::number(inode);
+}
+
+// The part of \a base that \a other replaced: [start, end) of base, and
+// what is there in \a other instead. Everything before and after is equal.
+struct Replacement
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString text;
+};
+
+Replacement replacement(const QString &base, const QString &other)
+{
+    qsizetype prefix = 0;
+    const qsizetype shorter = qMin(base.size(), other.size());
+    while (prefix < shorter && base.at(prefix) == other.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && base.at(base.size() - 1 - suffix) == other.at(other.size() - 1 - suffix))
+        ++suffix;
+    return Replacement { prefix, base.size() - suffix, other.mid(prefix, other.size() - suffix - prefix) };
+}
+
+// Both changes of \a base in one text, when they are apart: two changes that
+// touch or meet at one place are the user's to sort out.
+bool mergeText(const QString &base, const QString &mine, const QString &theirs, QString *merged)
+{
+    const Replacement a = replacement(base, mine);
+    const Replacement b = replacement(base, theirs);
+    const Replacement &first = a.start <= b.start ? a : b;
+    const Replacement &second = a.start <= b.start ? b : a;
+    if (first.end >= second.start)
+        return false;
+    *merged = base.left(first.start) + first.text + base.mid(first.end, second.start - first.end) + second.text
+        + base.mid(second.end);
+    return true;
+}
+
+const char *const recoveryFormat = "vantrel-demo-recovery";
+// A recovery file larger than this was not written by the demo.
+const qint64 maxRecoverySize = qint64(64) * 1024 * 1024;
 }
 
 ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObject *parent)
@@ -121,6 +265,8 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
     , m_title(std::move(title))
     , m_path(dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite"))
     , m_watcher(new QFileSystemWatcher(this))
+    , m_retryTimer(new QTimer(this))
+    , m_settleTimer(new QTimer(this))
 {
     // Unique in the process: each plug-in has its own copy of this code.
     static QAtomicInt serial;
@@ -131,8 +277,24 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
     // A change by another program touches the log file (or, when it is the
     // first or the last to have the database open, the folder); the data
     // version tells a real change from our own or from a mere look.
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &ItemStore::checkForChanges);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &ItemStore::checkForChanges);
+    // The first write of another program's change wakes the watch before
+    // that change is committed, and the commit itself may leave no trace the
+    // watch sees: the store looks again a moment later, and once more after
+    // a second for a slow disk.
+    m_settleTimer->setSingleShot(true);
+    connect(m_settleTimer, &QTimer::timeout, this, [this] {
+        checkForChanges();
+        if (m_settleTimer->interval() == settleDelay)
+            m_settleTimer->start(1000);
+    });
+    const auto look = [this] {
+        checkForChanges();
+        m_settleTimer->start(settleDelay);
+    };
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, look);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, look);
+    m_retryTimer->setInterval(retryInterval);
+    connect(m_retryTimer, &QTimer::timeout, this, &ItemStore::probe);
     open();
     // What the start found stays said until the component is opened again.
     m_openProblem = m_problem;
@@ -141,12 +303,7 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
 
 ItemStore::~ItemStore()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
+    closeConnection();
 }
 
 QString ItemStore::dataDirectory()
@@ -261,6 +418,7 @@ bool ItemStore::open()
 
     // The kind of each file is judged from its directory entry before
     // anything opens it: opening a pipe would wait for a writer forever.
+    // No SQLite connection can be using such a file.
     for (const char *suffix : companionSuffixes) {
         const QFileInfo info(m_path + QLatin1String(suffix));
         if (!info.exists() && !info.isSymLink())
@@ -280,10 +438,8 @@ bool ItemStore::open()
         }
     }
 
-    bool readOnly = false;
     const QFileInfo main(m_path);
     if (main.exists() && main.size() > 0) {
-        QString fault;
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly)) {
             // Not known to be bad: left where it is, and nothing replaces it.
@@ -291,70 +447,62 @@ bool ItemStore::open()
                            .arg(nativePath(m_path), file.errorString()));
             return false;
         }
-        if (file.read(16) != QByteArray("SQLite format 3\0", 16))
-            fault = tr("it is not a database");
+        const bool isDatabase = file.read(16) == QByteArray("SQLite format 3\0", 16);
         file.close();
-        int version = 0;
-        if (fault.isEmpty()) {
-            // Checked through a read-only connection, so that a damaged file
-            // is never written to.
-            const QString name = m_connection + QStringLiteral("-check");
-            {
-                QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                check.setDatabaseName(m_path);
-                check.setConnectOptions(
-                    QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(lockTimeout));
-                if (check.open()) {
-                    QSqlQuery query = run(check, QStringLiteral("PRAGMA quick_check"));
-                    if (query.next()) {
-                        const QString found = query.value(0).toString();
-                        if (found != QLatin1String("ok")) {
-                            // The check lists every fault it finds: the first says enough.
-                            QString first;
-                            const QStringList lines = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                            for (const QString &line : lines) {
-                                if (!line.startsWith(QLatin1String("***"))) {
-                                    first = line.left(200);
-                                    break;
-                                }
-                            }
-                            fault = tr("it is damaged: %1").arg(first);
-                        }
-                    } else if (sqliteCode(query.lastError()) == Corrupt || sqliteCode(query.lastError()) == NotADb) {
-                        fault = tr("it is damaged: %1").arg(query.lastError().databaseText());
-                    }
-                    query.finish();
-                    version = scalar(check, QStringLiteral("PRAGMA user_version"), {}, 0).toInt();
-                    check.close();
-                }
-            }
-            QSqlDatabase::removeDatabase(name);
-        }
-        if (!fault.isEmpty()) {
-            if (!keepAside(fault))
+        if (!isDatabase) {
+            if (!keepAside(tr("it is not a database")))
                 return false;
-        } else if (version > formatVersion) {
-            readOnly = true;
-            setProblem(tr(
-                "%1 was written by a newer program (format %2). It is shown read-only so that nothing in it is lost.")
-                           .arg(nativePath(m_path))
-                           .arg(version));
+        } else {
+            // Checked once per process: a check of a large file takes seconds.
+            const QByteArray key = checkKey(m_path);
+            QObject *record = checkRecord();
+            QByteArray state = record->property(key.constData()).toByteArray();
+            if (state.isEmpty() && main.size() >= backgroundCheckSize) {
+                startCheck(QString::fromUtf8(key));
+                state = QByteArrayLiteral("checking");
+            }
+            if (state == "checking") {
+                // Shown as it is while the check runs; changes wait for it.
+                m_checkKey = QString::fromUtf8(key);
+                record->installEventFilter(this);
+                return openConnection(true);
+            }
+            QString fault;
+            if (state.startsWith("bad:")) {
+                fault = QString::fromUtf8(state.mid(4));
+            } else if (state != "ok") {
+                qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path;
+                const CheckResult result = checkDatabase(m_path);
+                fault = result.fault;
+                if (result.inconclusive)
+                    qCDebug(VANTREL_DEMO_LOG) << "another program wrote while" << m_path << "was checked";
+                // A sound one is recorded once this store has it open.
+                if (!fault.isEmpty())
+                    record->setProperty(key.constData(), QByteArrayLiteral("bad:") + fault.toUtf8());
+            }
+            if (!fault.isEmpty() && !keepAsideUnlessInUse(tr("it is damaged: %1").arg(fault)))
+                return openConnection(true);
         }
     }
     m_created = !QFileInfo(m_path).exists() || QFileInfo(m_path).size() == 0;
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(m_path);
-    db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString())
-        + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockTimeout));
-    if (!db.open()) {
+    if (!openConnection(false)) {
         m_retryOpen = true;
-        setProblem(tr("%1 could not be opened: %2").arg(nativePath(m_path), describe(db.lastError())));
+        setProblem(tr("%1 could not be opened: %2")
+                       .arg(nativePath(m_path), describe(QSqlDatabase::database(m_connection, false).lastError())));
         return false;
     }
-    m_dataVersion = scalar(db, QStringLiteral("PRAGMA data_version"), {}, -1).toLongLong();
-    if (readOnly)
-        return true;
+    const int version
+        = scalar(QSqlDatabase::database(m_connection, false), QStringLiteral("PRAGMA user_version"), {}, 0).toInt();
+    if (version > formatVersion) {
+        closeConnection();
+        setProblem(
+            tr("%1 was written by a newer program (format %2). It is shown read-only so that nothing in it is lost.")
+                .arg(nativePath(m_path))
+                .arg(version));
+        return openConnection(true);
+    }
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     run(db, QStringLiteral("PRAGMA synchronous=FULL"));
     // The log is cut back to this size once its changes are in the database.
@@ -368,7 +516,160 @@ bool ItemStore::open()
     if (!createSyncTables())
         qCWarning(VANTREL_DEMO_LOG) << "could not add the sync tables to" << m_path;
     m_writable = true;
+    // Sound, or made here: the stores of this process that open it while
+    // this one has it open need not check it again.
+    m_usedKey = checkKey(m_path);
+    QObject *record = checkRecord();
+    if (record->property(m_usedKey.constData()).toByteArray() != "ok")
+        record->setProperty(m_usedKey.constData(), QByteArrayLiteral("ok"));
+    const QByteArray users = m_usedKey + "#users";
+    record->setProperty(users.constData(), record->property(users.constData()).toInt() + 1);
     return true;
+}
+
+bool ItemStore::openConnection(bool readOnly)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString())
+        + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockTimeout));
+    if (!db.open())
+        return false;
+    m_dataVersion = scalar(db, QStringLiteral("PRAGMA data_version"), {}, -1).toLongLong();
+    return true;
+}
+
+void ItemStore::closeConnection()
+{
+    if (!m_usedKey.isEmpty()) {
+        // Once no store of this process has it open, a file put in its
+        // place (under the same number) is checked again.
+        QObject *record = checkRecord();
+        const QByteArray users = m_usedKey + "#users";
+        const int left = record->property(users.constData()).toInt() - 1;
+        record->setProperty(users.constData(), left > 0 ? QVariant(left) : QVariant());
+        if (left <= 0)
+            record->setProperty(m_usedKey.constData(), QVariant());
+        m_usedKey.clear();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+void ItemStore::reopen()
+{
+    m_reopenPending = false;
+    m_checkThread.clear();
+    m_finishCheck = nullptr;
+    closeConnection();
+    m_writable = false;
+    m_retryOpen = false;
+    const QString before = m_problem;
+    m_problem.clear();
+    open();
+    m_openProblem = m_problem;
+    if (m_problem.isEmpty() && !before.isEmpty())
+        Q_EMIT problemChanged(QString());
+    watch();
+    Q_EMIT itemsChanged();
+    if (m_writable && m_changeFailed) {
+        m_changeFailed = false;
+        m_retryTimer->stop();
+        Q_EMIT writableAgain();
+    }
+}
+
+void ItemStore::startCheck(const QString &key)
+{
+    QObject *record = checkRecord();
+    const QByteArray name = key.toUtf8();
+    record->setProperty(name.constData(), QByteArrayLiteral("checking"));
+    qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path << "on a thread of its own";
+    auto result = std::make_shared<CheckResult>();
+    const QString path = m_path;
+    QThread *thread = QThread::create([result, path] { *result = checkDatabase(path); });
+    // The result goes into the record on the GUI thread, which tells every
+    // store that waits for it, whether or not this one is still there; a
+    // change through this store may put it there first (change()).
+    const auto finish = [record, name, result] {
+        if (record->property(name.constData()).toByteArray() != "checking")
+            return;
+        if (result->inconclusive)
+            qCDebug(VANTREL_DEMO_LOG) << "another program wrote while" << name << "was checked";
+        record->setProperty(name.constData(),
+            result->fault.isEmpty() ? QByteArrayLiteral("ok") : QByteArrayLiteral("bad:") + result->fault.toUtf8());
+    };
+    QObject::connect(thread, &QThread::finished, record, [finish, thread] {
+        finish();
+        thread->deleteLater();
+    });
+    m_checkThread = thread;
+    m_finishCheck = finish;
+    thread->start(QThread::LowPriority);
+}
+
+bool ItemStore::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange && !m_checkKey.isEmpty()
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == m_checkKey.toUtf8()) {
+        watched->removeEventFilter(this);
+        m_checkKey.clear();
+        // Every waiting store lets go of the file first, so that a damaged
+        // one can be moved aside; then each opens it again.
+        closeConnection();
+        m_reopenPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_reopenPending)
+                    reopen();
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ItemStore::keepAsideUnlessInUse(const QString &reason)
+{
+    // An exclusive lock shows that no other connection has the database
+    // open (each holds a shared lock while it does), and keeps any from
+    // opening it while it is moved.
+    const QString name = m_connection + QStringLiteral("-guard");
+    bool inUse = true;
+    bool moved = false;
+    {
+        QSqlDatabase guard = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        guard.setDatabaseName(m_path);
+        guard.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (guard.open()) {
+            // Closing the guard must not copy its log into the file kept aside.
+            const QVariant handle = guard.driver()->handle();
+            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+                sqlite3_db_config(
+                    *static_cast<sqlite3 *const *>(handle.constData()), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            run(guard, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            QSqlError error = run(guard, QStringLiteral("BEGIN EXCLUSIVE")).lastError();
+            if (!error.isValid())
+                error = run(guard, QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).lastError();
+            const int code = sqliteCode(error);
+            inUse = code == Busy || code == Locked;
+            if (!inUse)
+                moved = keepAside(reason);
+            guard.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (inUse) {
+        m_problem.clear();
+        setProblem(tr("%1 could not be used (%2), but another program has it open, so it was left as it is. %3 is "
+                      "shown read-only; close the other programs that show it and open %3 again.")
+                       .arg(nativePath(m_path), reason, m_kind));
+    }
+    return moved;
 }
 
 void ItemStore::openForReading()
@@ -385,7 +686,8 @@ void ItemStore::openForReading()
         db.setDatabaseName(QStringLiteral("file:%1?immutable=1")
                                .arg(QString::fromUtf8(QUrl::fromLocalFile(m_path).toEncoded(QUrl::RemoveScheme))));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-        if (!db.open() || scalar(db, QStringLiteral("PRAGMA user_version"), {}, -1).toInt() != formatVersion) {
+        const int version = db.open() ? scalar(db, QStringLiteral("PRAGMA user_version"), {}, -1).toInt() : -1;
+        if (version < 1 || version > formatVersion) {
             db.close();
             return;
         }
@@ -419,7 +721,26 @@ bool ItemStore::createOrImport()
         setProblem(tr("%1 could not be created: %2").arg(nativePath(m_path), describe(begin.lastError())));
         return false;
     }
-    if (scalar(db, QStringLiteral("PRAGMA user_version"), {}, -1).toInt() != 0) {
+    const int found = scalar(db, QStringLiteral("PRAGMA user_version"), {}, -1).toInt();
+    if (found == 1) {
+        // The first format had no revisions: every item starts at the first,
+        // in the same transaction, so that no item is ever without one.
+        QSqlError error
+            = run(db, QStringLiteral("ALTER TABLE items ADD COLUMN revision INTEGER NOT NULL DEFAULT 1")).lastError();
+        if (!error.isValid())
+            error = run(db, QStringLiteral("PRAGMA user_version=%1").arg(formatVersion)).lastError();
+        if (!error.isValid())
+            error = run(db, QStringLiteral("COMMIT")).lastError();
+        if (error.isValid()) {
+            run(db, QStringLiteral("ROLLBACK"));
+            m_retryOpen = true;
+            setProblem(tr("%1 could not be brought up to date: %2").arg(nativePath(m_path), describe(error)));
+            return false;
+        }
+        qCDebug(VANTREL_DEMO_LOG) << "gave the items of" << m_path << "revisions";
+        return true;
+    }
+    if (found != 0) {
         run(db, QStringLiteral("ROLLBACK"));
         return true;
     }
@@ -431,7 +752,8 @@ bool ItemStore::createOrImport()
     const QStringList statements
         = { QStringLiteral(
                 "CREATE TABLE IF NOT EXISTS items (key INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
-                " title TEXT NOT NULL, modified TEXT NOT NULL DEFAULT '', content TEXT NOT NULL)"),
+                " title TEXT NOT NULL, modified TEXT NOT NULL DEFAULT '', content TEXT NOT NULL,"
+                " revision INTEGER NOT NULL DEFAULT 1)"),
               syncItemsTable, syncValuesTable, QStringLiteral("PRAGMA user_version=%1").arg(formatVersion) };
     for (const QString &statement : statements) {
         if (!error.isValid())
@@ -550,8 +872,38 @@ void ItemStore::watch()
         m_watcher->addPaths(paths);
 }
 
+void ItemStore::probe()
+{
+    if (!m_checkKey.isEmpty())
+        return;
+    if (!m_writable) {
+        // The next change tries to open the database again.
+        if (m_retryOpen) {
+            m_retryTimer->stop();
+            m_changeFailed = false;
+            Q_EMIT writableAgain();
+        }
+        return;
+    }
+    // Asks for the write lock without waiting: the GUI thread never waits
+    // here for another program.
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    run(db, QStringLiteral("PRAGMA busy_timeout=0"));
+    const QSqlError error = run(db, QStringLiteral("BEGIN IMMEDIATE")).lastError();
+    if (!error.isValid())
+        run(db, QStringLiteral("ROLLBACK"));
+    run(db, QStringLiteral("PRAGMA busy_timeout=%1").arg(lockTimeout));
+    if (error.isValid())
+        return;
+    m_retryTimer->stop();
+    m_changeFailed = false;
+    Q_EMIT writableAgain();
+}
+
 void ItemStore::checkForChanges()
 {
+    if (m_changeFailed)
+        probe();
     watch();
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen())
@@ -581,10 +933,24 @@ QList<QJsonObject> ItemStore::items(int offset, int limit) const
     return result;
 }
 
-QJsonObject ItemStore::item(const QString &id) const
+QHash<QString, qint64> ItemStore::revisions() const
 {
-    const QVariant content = scalar(
-        QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT content FROM items WHERE id = ?"), { id });
+    QHash<QString, qint64> result;
+    QSqlQuery query
+        = run(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT id, revision FROM items"));
+    while (query.next())
+        result.insert(query.value(0).toString(), query.value(1).toLongLong());
+    return result;
+}
+
+QJsonObject ItemStore::item(const QString &id, qint64 *revision) const
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (revision) {
+        // A database of the first format, shown read-only, has no revisions.
+        *revision = scalar(db, QStringLiteral("SELECT revision FROM items WHERE id = ?"), { id }, 0).toLongLong();
+    }
+    const QVariant content = scalar(db, QStringLiteral("SELECT content FROM items WHERE id = ?"), { id });
     return QJsonDocument::fromJson(content.toString().toUtf8()).object();
 }
 
@@ -622,15 +988,13 @@ int ItemStore::position(const QString &id) const
 
 bool ItemStore::change(const QString &what, const std::function<bool()> &work)
 {
+    // A check ended and the database is to be opened again: at once, for this change.
+    if (m_reopenPending)
+        reopen();
     if (!m_writable && m_retryOpen) {
         // What kept the database from opening may be over (space freed, the
         // folder writable again).
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            if (db.isValid())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
+        closeConnection();
         m_retryOpen = false;
         if (open()) {
             m_openProblem.clear();
@@ -640,10 +1004,31 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
             m_openProblem = m_problem;
         }
     }
+    if (!m_checkKey.isEmpty() && m_checkThread) {
+        // This store started the check: what the user asked to save waits
+        // for it (only a change made within the check's first seconds does)
+        // rather than being refused.
+        qCDebug(VANTREL_DEMO_LOG) << "a change waits for the check of" << m_path;
+        m_checkThread->wait();
+        m_finishCheck();
+        reopen();
+    }
+    if (!m_checkKey.isEmpty()) {
+        m_changeFailed = true;
+        m_problem.clear();
+        setProblem(tr("%1 is not saved yet: %2 is being checked, which takes a moment for a large file. It will be "
+                      "saved when the check is done.")
+                       .arg(what, nativePath(m_path)));
+        return false;
+    }
     if (!m_writable) {
         const QString why = m_openProblem.isEmpty() ? tr("the data file cannot be used.") : m_openProblem;
         m_problem.clear();
         setProblem(tr("%1 could not be saved: %2").arg(what, why));
+        if (m_retryOpen) {
+            m_changeFailed = true;
+            m_retryTimer->start();
+        }
         return false;
     }
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -661,8 +1046,12 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
     }
     if (error.isValid()) {
         setProblem(tr("%1 could not be saved in %2. %3").arg(what, nativePath(m_path), describe(error)));
+        m_changeFailed = true;
+        m_retryTimer->start();
         return false;
     }
+    m_changeFailed = false;
+    m_retryTimer->stop();
     // A save that works again clears the message of one that failed.
     if (!m_problem.isEmpty() && m_problem != m_openProblem)
         setProblem(m_openProblem);
@@ -714,7 +1103,8 @@ bool ItemStore::addItem(const QJsonObject &item)
 bool ItemStore::write(const QJsonObject &item)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("UPDATE items SET title = ?, modified = ?, content = ? WHERE id = ?"));
+    query.prepare(
+        QStringLiteral("UPDATE items SET title = ?, modified = ?, content = ?, revision = revision + 1 WHERE id = ?"));
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
     query.addBindValue(contentOf(item));
@@ -728,6 +1118,104 @@ bool ItemStore::write(const QJsonObject &item)
 bool ItemStore::putItem(const QJsonObject &item)
 {
     return change(tr("Your change"), [&] { return write(item); });
+}
+
+ItemStore::Saved ItemStore::saveItem(const QJsonObject &item, const QJsonObject &base, qint64 baseRevision)
+{
+    Saved saved;
+    const QString id = item.value(QStringLiteral("id")).toString();
+    const bool ok = change(tr("Your change"), [&] {
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        // Read under the write lock: no other change can come between.
+        QSqlQuery stored(db);
+        stored.prepare(QStringLiteral("SELECT content, revision FROM items WHERE id = ?"));
+        stored.addBindValue(id);
+        if (!exec(stored))
+            return false;
+        if (!stored.next()) {
+            // New, or removed meanwhile: kept as a new item.
+            saved = Saved { Saved::Written, item, 1 };
+            return insert(item);
+        }
+        const QJsonObject theirs = QJsonDocument::fromJson(stored.value(0).toString().toUtf8()).object();
+        const qint64 revision = stored.value(1).toLongLong();
+        stored.finish();
+        QJsonObject result = item;
+        Saved::Outcome outcome = Saved::Written;
+        if (revision != baseRevision) {
+            bool merged = false;
+            result = merge(baseRevision > 0 ? base : QJsonObject(), item, theirs, &merged);
+            if (!merged) {
+                // Both changed the same place: what is stored stays as it
+                // is, and this version is kept beside it.
+                QJsonObject copy = item;
+                copy.insert(QStringLiteral("id"), newId());
+                qCDebug(VANTREL_DEMO_LOG) << "kept a change of" << id << "made meanwhile elsewhere as" << copy;
+                saved = Saved { Saved::Copied, copy, 1 };
+                return insert(copy);
+            }
+            outcome = Saved::Merged;
+        }
+        QSqlQuery update(db);
+        update.prepare(QStringLiteral(
+            "UPDATE items SET title = ?, modified = ?, content = ?, revision = ? WHERE id = ? AND revision = ?"));
+        update.addBindValue(titleOf(result));
+        update.addBindValue(textValue(result.value(QStringLiteral("modified")).toString()));
+        update.addBindValue(contentOf(result));
+        update.addBindValue(revision + 1);
+        update.addBindValue(id);
+        update.addBindValue(revision);
+        if (!exec(update))
+            return false;
+        saved = Saved { outcome, result, revision + 1 };
+        return true;
+    });
+    if (!ok)
+        return Saved();
+    return saved;
+}
+
+QJsonObject ItemStore::merge(const QJsonObject &base, const QJsonObject &mine, const QJsonObject &theirs, bool *ok)
+{
+    *ok = true;
+    QJsonObject result;
+    QStringList keys = mine.keys() + theirs.keys() + base.keys();
+    keys.removeDuplicates();
+    for (const QString &key : std::as_const(keys)) {
+        const QJsonValue b = base.value(key);
+        const QJsonValue m = mine.value(key);
+        const QJsonValue t = theirs.value(key);
+        QJsonValue value;
+        if (m == t || t == b || key == QLatin1String("modified")) {
+            value = m;
+        } else if (m == b) {
+            value = t;
+        } else if (b.isString() && m.isString() && t.isString()) {
+            QString text;
+            if (!mergeText(b.toString(), m.toString(), t.toString(), &text)) {
+                *ok = false;
+                return QJsonObject();
+            }
+            value = text;
+        } else {
+            *ok = false;
+            return QJsonObject();
+        }
+        if (!value.isUndefined())
+            result.insert(key, value);
+    }
+    return result;
+}
+
+int ItemStore::mapPosition(const QString &before, const QString &after, int position)
+{
+    const Replacement change = replacement(before, after);
+    if (position <= change.start)
+        return position;
+    if (position >= change.end)
+        return int(position - change.end + change.start + change.text.size());
+    // Inside what changed: the end of the new text there.
+    return int(change.start + change.text.size());
 }
 
 bool ItemStore::removeItems(const QStringList &ids)
@@ -772,6 +1260,103 @@ QString ItemStore::backUp(QString *errorString) const
         return QString();
     }
     return target;
+}
+
+namespace
+{
+QString recoveryDirectory()
+{
+    return ItemStore::dataDirectory() + QStringLiteral("/recovery");
+}
+
+QJsonObject unsavedObject(const ItemStore::Unsaved &entry)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("item"), entry.item);
+    object.insert(QStringLiteral("base"), entry.base);
+    object.insert(QStringLiteral("revision"), QString::number(entry.revision));
+    return object;
+}
+}
+
+bool ItemStore::keepForRecovery(const QString &name, const QList<Unsaved> &entries)
+{
+    const QString path
+        = recoveryDirectory() + QLatin1Char('/') + m_kind + QLatin1Char('-') + name + QStringLiteral(".json");
+    if (entries.isEmpty()) {
+        m_recoveryWritten.remove(name);
+        QFile::remove(path);
+        return true;
+    }
+    QJsonArray array;
+    for (const Unsaved &entry : entries)
+        array.append(unsavedObject(entry));
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), QLatin1String(recoveryFormat));
+    root.insert(QStringLiteral("kind"), m_kind);
+    root.insert(QStringLiteral("entries"), array);
+    // Written whole or not at all; the same entries again are not written
+    // again (a save that keeps failing asks for this every few seconds).
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    if (m_recoveryWritten.value(name) == bytes)
+        return true;
+    m_recoveryWritten.remove(name);
+    QSaveFile file(path);
+    if (!QDir().mkpath(recoveryDirectory()) || !file.open(QIODevice::WriteOnly) || file.write(bytes) < 0
+        || !file.commit()) {
+        // Said once for the same entries, however often it is tried again.
+        if (m_recoveryFailed.value(name) != bytes)
+            qCWarning(VANTREL_DEMO_LOG) << "could not keep unsaved" << m_kind << "in" << path << file.errorString();
+        m_recoveryFailed.insert(name, bytes);
+        return false;
+    }
+    m_recoveryFailed.remove(name);
+    m_recoveryWritten.insert(name, bytes);
+    qCDebug(VANTREL_DEMO_LOG) << "kept" << entries.size() << "unsaved" << m_kind << "in" << path;
+    return true;
+}
+
+QList<ItemStore::Unsaved> ItemStore::takeRecovered()
+{
+    QList<Unsaved> result;
+    const QDir dir(recoveryDirectory());
+    const QFileInfoList files
+        = dir.entryInfoList({ m_kind + QStringLiteral("-*.json") }, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &info : files) {
+#ifdef Q_OS_UNIX
+        // A program that still runs keeps its own file up to date.
+        const qint64 pid = info.completeBaseName().section(QLatin1Char('-'), -2, -2).toLongLong();
+        if (pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) == 0)
+            continue;
+#endif
+        if (!info.isFile() || info.size() > maxRecoverySize)
+            continue;
+        // Taken by renaming first, so that of two programs starting at once
+        // only one gets it.
+        const QString taken = info.filePath() + QStringLiteral(".taken-%1").arg(QCoreApplication::applicationPid());
+        if (!QFile::rename(info.filePath(), taken))
+            continue;
+        QFile file(taken);
+        const QJsonObject root
+            = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        file.close();
+        if (root.value(QStringLiteral("format")).toString() != QLatin1String(recoveryFormat)
+            || root.value(QStringLiteral("kind")).toString() != m_kind) {
+            qCWarning(VANTREL_DEMO_LOG) << "left" << taken << "alone: it is not a recovery file of" << m_kind;
+            continue;
+        }
+        const QJsonArray entries = root.value(QStringLiteral("entries")).toArray();
+        for (const QJsonValue &value : entries) {
+            const QJsonObject object = value.toObject();
+            Unsaved entry { object.value(QStringLiteral("item")).toObject(),
+                object.value(QStringLiteral("base")).toObject(),
+                object.value(QStringLiteral("revision")).toString().toLongLong() };
+            if (!entry.item.value(QStringLiteral("id")).toString().isEmpty())
+                result.append(entry);
+        }
+        QFile::remove(taken);
+    }
+    return result;
 }
 
 QString ItemStore::contentOf(const QJsonObject &item)

@@ -2,18 +2,23 @@
 #ifndef VANTRELDEMO_DEMOSTORE_H
 #define VANTRELDEMO_DEMOSTORE_H
 
+#include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QThread>
 #include <QtSql/QSqlError>
 
 #include <functional>
 
 QT_BEGIN_NAMESPACE
+class QEvent;
 class QFileSystemWatcher;
+class QTimer;
 class QSqlQuery;
 QT_END_NAMESPACE
 
@@ -33,14 +38,27 @@ namespace VantrelDemo
  * up to lockTimeout() for it, so that no program undoes another's change.
  * A store learns of changes made through other connections from a watch on
  * the database's folder and log file, confirmed by SQLite's data version, and
- * emits itemsChanged(); it never polls.
+ * emits itemsChanged(); it looks once more a moment later, as a commit may
+ * leave no trace the watch sees, and never polls for changes.
+ *
+ * Every item has a revision, raised by each change. An editor saves with
+ * saveItem() and the revision it started from: a change made meanwhile by
+ * another window or program is never overwritten, the two are merged when
+ * they touch different fields or different parts of a text, and otherwise
+ * the editor's version is kept as a new item beside the other.
  *
  * A database file that is not a regular file, fails SQLite's quick check or
  * is not an SQLite database is moved aside whole to
  * "<kind>.sqlite.bad-<time>" before SQLite opens it for writing, and the
  * component starts empty; one written by a newer program is opened read-only.
- * problem() says what happened in words for the user. A change that cannot
- * be saved returns false and sets problem() to what failed and why.
+ * A database that another connection has open is never moved aside: the
+ * store says so and shows it read-only. The quick check runs once per
+ * database and process, on a thread of its own for a large file, while the
+ * store shows the items read-only. problem() says what happened in words for
+ * the user. A change that cannot be saved returns false and sets problem() to
+ * what failed and why; the store then looks every few seconds whether it can
+ * write again (another program's lock leaves no trace in the files) and emits
+ * writableAgain() when it can.
  *
  * On its first start the store imports the items of the component's former
  * JSON file "<kind>.json", in the same transaction that creates the
@@ -92,6 +110,36 @@ public:
         bool removeRecord = false;
     };
 
+    /*! What saveItem() did. */
+    struct Saved
+    {
+        enum Outcome {
+            /*! Nothing was saved; problem() says why. */
+            Failed,
+            /*! The item was written as it was given. */
+            Written,
+            /*! The item had changed meanwhile; both changes were merged into it. */
+            Merged,
+            /*! The item had changed meanwhile in the same place: it was left as it was, and the given version was
+               added as a new item beside it. */
+            Copied
+        };
+        Outcome outcome = Failed;
+        /*! What the store holds now of the given version: the merged item, or the new item for Copied. */
+        QJsonObject item;
+        /*! The revision of that item. */
+        qint64 revision = 0;
+    };
+
+    /*! An item an editor could not save yet, with the stored version its editing started from. */
+    struct Unsaved
+    {
+        QJsonObject item;
+        QJsonObject base;
+        /*! The revision of base; 0 for an item that was never stored. */
+        qint64 revision = 0;
+    };
+
     /*! A change made here that the server has not got yet. */
     struct PendingChange
     {
@@ -118,7 +166,13 @@ public:
     /*! How long a change waits for another program's change to finish, in milliseconds. */
     static constexpr int lockTimeout = 3000;
     /*! The version of the database layout this program writes. */
-    static constexpr int formatVersion = 1;
+    static constexpr int formatVersion = 2;
+    /*! From this size on, in bytes, a database is checked on a thread of its own. */
+    static constexpr qint64 backgroundCheckSize = qint64(16) * 1024 * 1024;
+    /*! How often a store whose change failed looks whether it can write again, in milliseconds. */
+    static constexpr int retryInterval = 2000;
+    /*! How long after another program touched the files the store looks once more, in milliseconds. */
+    static constexpr int settleDelay = 150;
 
     QString kind() const;
     QString filePath() const;
@@ -133,8 +187,10 @@ public:
     int count() const;
     /*! Up to \a limit items (all when negative) from position \a offset, in list order. */
     QList<QJsonObject> items(int offset = 0, int limit = -1) const;
-    /*! The item \a id, or an empty object. */
-    QJsonObject item(const QString &id) const;
+    /*! The revision of every item, by id; empty for a database of the first format. */
+    QHash<QString, qint64> revisions() const;
+    /*! The item \a id, or an empty object; its revision in \a revision when given (0 when there is none). */
+    QJsonObject item(const QString &id, qint64 *revision = nullptr) const;
     /*! Up to \a limit rows after the row with \a afterKey (from the first when 0), in list order. */
     QList<Row> rows(qint64 afterKey, int limit) const;
     /*! The position of the item \a id in list order, or -1. */
@@ -143,8 +199,32 @@ public:
     /*! Adds \a items (each with an "id") in the given list order, as one change. */
     bool addItems(const QList<QJsonObject> &items);
     bool addItem(const QJsonObject &item);
-    /*! Replaces the item with the id of \a item, or adds it when there is none. */
+    /*! Replaces the item with the id of \a item, or adds it when there is none, whatever it holds now. */
     bool putItem(const QJsonObject &item);
+    /*!
+     * Saves \a item, edited from \a base at \a baseRevision (0 for a new
+     * item): written when the stored item is still that revision (or gone),
+     * else merged with the stored one, else added beside it as a new item.
+     */
+    Saved saveItem(const QJsonObject &item, const QJsonObject &base, qint64 baseRevision);
+    /*!
+     * \a mine and \a theirs, both edited from \a base, as one item: each
+     * field changed on one side only is taken from it, and texts changed on
+     * both sides in places apart are merged. Sets \a ok to false, and returns
+     * an empty object, when both changed the same place.
+     */
+    static QJsonObject merge(const QJsonObject &base, const QJsonObject &mine, const QJsonObject &theirs, bool *ok);
+    /*! Where position \a position of \a before is in \a after, the text around it kept. */
+    static int mapPosition(const QString &before, const QString &after, int position);
+
+    /*!
+     * Keeps \a entries of this kind in a recovery file of their own, for
+     * takeRecovered() of a later start; an empty list removes the file
+     * \a name. Returns false when the file could not be written.
+     */
+    bool keepForRecovery(const QString &name, const QList<Unsaved> &entries);
+    /*! The entries that recovery files of this kind hold; the files are removed. */
+    QList<Unsaved> takeRecovered();
     /*! Removes the items \a ids, as one change. Ids that are gone already are no error. */
     bool removeItems(const QStringList &ids);
     bool removeItem(const QString &id);
@@ -195,6 +275,8 @@ Q_SIGNALS:
     void itemsChanged();
     /*! problem() changed; \a message is empty when the last change succeeded again. */
     void problemChanged(const QString &message);
+    /*! A change failed earlier, and now the store can be written again: the time to save what was kept. */
+    void writableAgain();
 
 private:
     bool open();
@@ -203,6 +285,13 @@ private:
     bool createOrImport();
     void importJson(QList<QJsonObject> *items, QString *note);
     bool keepAside(const QString &reason);
+    bool keepAsideUnlessInUse(const QString &reason);
+    bool openConnection(bool readOnly);
+    void closeConnection();
+    void reopen();
+    void startCheck(const QString &key);
+    void probe();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool change(const QString &what, const std::function<bool()> &work);
     bool applySteps(const QList<SyncStep> &steps);
     bool exec(QSqlQuery &query);
@@ -226,8 +315,22 @@ private:
     bool m_writable = false;
     bool m_created = false;
     bool m_retryOpen = false;
+    bool m_changeFailed = false;
+    // The check of the database this store waits for, in the process's record of checks.
+    QString m_checkKey;
+    // The database this store has open, in that record, once it is known to be sound.
+    QByteArray m_usedKey;
+    // The check this store started, and what records its result.
+    QPointer<QThread> m_checkThread;
+    std::function<void()> m_finishCheck;
+    bool m_reopenPending = false;
+    // What keepForRecovery() last wrote, by file name.
+    QHash<QString, QByteArray> m_recoveryWritten;
+    QHash<QString, QByteArray> m_recoveryFailed;
     qint64 m_dataVersion = -1;
     QFileSystemWatcher *m_watcher;
+    QTimer *m_retryTimer;
+    QTimer *m_settleTimer;
 };
 }
 

@@ -80,6 +80,7 @@ StandaloneWindow::StandaloneWindow(const QString &partLibrary, const QString &ti
         = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(partLibrary), this);
     m_part = result.plugin;
     if (m_part) {
+        m_part->setComponentDisplayName(title);
         setCentralWidget(m_part->widget());
         activatePart(m_part.data());
         // The part's menu goes before Help, as in every program.

@@ -6,6 +6,7 @@
 #include "demostore.h"
 #include "itemmodel.h"
 #include "notesdata.h"
+#include "termination.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
@@ -16,10 +17,13 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
@@ -44,10 +48,13 @@ public:
         m_banner = makeProblemBanner(m_store, page);
         m_banner->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(m_banner);
+        m_notice = makeNoticeBanner(page);
+        layout->addWidget(m_notice);
 
         auto *splitter = new QSplitter(page);
         m_list = new QListView(splitter);
         m_list->setObjectName(QStringLiteral("notesList"));
+        m_list->setAccessibleName(tr("Notes"));
         m_list->setMinimumWidth(180);
         // Rows of one height: the view never measures rows it does not show.
         m_list->setUniformItemSizes(true);
@@ -55,6 +62,7 @@ public:
         m_list->setModel(m_model);
         m_editor = new QPlainTextEdit(splitter);
         m_editor->setObjectName(QStringLiteral("notesEditor"));
+        m_editor->setAccessibleName(tr("Note text"));
         QFont editorFont = m_editor->font();
         editorFont.setPointSizeF(editorFont.pointSizeF() * 1.1);
         m_editor->setFont(editorFont);
@@ -122,14 +130,34 @@ public:
         // edited stays chosen, and is read again unless it has unsaved typing.
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] { selectNote(m_currentId); });
         selectNote(QString());
+
+        // What could not be saved is saved as soon as the store can be
+        // written again, and when the program is asked to end; what still
+        // cannot be saved then is kept in a recovery file for the next start.
+        m_recoveryName = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this), 0, 16);
+        connect(m_store, &ItemStore::writableAgain, this, [this] { flush(); });
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            m_ending = true;
+            flush();
+        });
+        if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            connect(gui, &QGuiApplication::commitDataRequest, this, [this] { flush(); });
+        endGracefullyOnSignals();
+        restoreRecovered();
     }
 
-    ~NotesPart() override { flush(); }
+    // Saves what is being edited; once the program ended its event loop,
+    // what could not be saved then is in the recovery file already.
+    ~NotesPart() override
+    {
+        if (!m_ending || m_dirty)
+            flush();
+    }
 
     /*!
      * Adds a note holding \a text at the top of the list and shows it. Returns
      * its id, empty when it could not be saved: the note is then kept in the
-     * editor and saved with the next change that succeeds.
+     * editor, and saved on its own as soon as the store can be written.
      */
     Q_INVOKABLE QString addNote(const QString &text)
     {
@@ -139,7 +167,8 @@ public:
         note.insert(QStringLiteral("text"), text);
         note.insert(QStringLiteral("modified"), QDateTime::currentDateTime().toString(Qt::ISODate));
         if (!m_store->addItem(note)) {
-            keepUnsaved(note);
+            keepUnsaved(ItemStore::Unsaved { note, {}, 0 });
+            keepForRecovery();
             showUnsaved(note);
             return QString();
         }
@@ -161,8 +190,8 @@ public:
     Q_INVOKABLE QStringList unsavedTexts() const
     {
         QStringList texts;
-        for (const QJsonObject &note : m_unsaved)
-            texts.append(note.value(QStringLiteral("text")).toString());
+        for (const ItemStore::Unsaved &note : m_unsaved)
+            texts.append(note.item.value(QStringLiteral("text")).toString());
         if (m_dirty && !containsNote(m_currentId))
             texts.append(m_pendingText);
         else if (m_dirty)
@@ -170,8 +199,11 @@ public:
         return texts;
     }
 
-    /*! Saves the text being edited and every note not saved yet. False when some could not be saved (problem() says
-     * why). */
+    /*!
+     * Saves the text being edited and every note not saved yet, each onto
+     * the version its editing started from. False when some could not be
+     * saved (problem() says why): they are kept, and saved on their own later.
+     */
     Q_INVOKABLE bool flush()
     {
         m_saveTimer->stop();
@@ -182,19 +214,31 @@ public:
             note.insert(QStringLiteral("id"), m_currentId);
             note.insert(QStringLiteral("text"), m_pendingText);
             note.insert(QStringLiteral("modified"), QDateTime::currentDateTime().toString(Qt::ISODate));
-            keepUnsaved(note);
+            keepUnsaved(ItemStore::Unsaved { note, m_base, m_baseRevision });
             m_dirty = false;
         }
         while (!m_unsaved.isEmpty()) {
-            if (!m_store->putItem(m_unsaved.constFirst()))
+            const ItemStore::Unsaved entry = m_unsaved.constFirst();
+            const ItemStore::Saved saved = m_store->saveItem(entry.item, entry.base, entry.revision);
+            if (saved.outcome == ItemStore::Saved::Failed) {
+                keepForRecovery();
                 return false;
+            }
             m_unsaved.removeFirst();
+            took(entry, saved);
+        }
+        if (m_recoveryKept) {
+            m_store->keepForRecovery(m_recoveryName, {});
+            m_recoveryKept = false;
         }
         return true;
     }
 
     /*! What went wrong with the notes, or empty. */
     Q_INVOKABLE QString problem() const { return m_store->problem(); }
+
+    /*! What the window tells about the notes besides problems (a change kept beside another), or empty. */
+    Q_INVOKABLE QString notice() const { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
 
 public Q_SLOTS:
     /*! Adds an empty note and puts the cursor in it. */
@@ -211,7 +255,7 @@ private:
     qsizetype indexOfUnsaved(const QString &id) const
     {
         for (qsizetype i = 0; i < m_unsaved.size(); ++i) {
-            if (m_unsaved.at(i).value(QStringLiteral("id")).toString() == id)
+            if (m_unsaved.at(i).item.value(QStringLiteral("id")).toString() == id)
                 return i;
         }
         return -1;
@@ -219,13 +263,84 @@ private:
 
     bool containsNote(const QString &id) const { return indexOfUnsaved(id) >= 0; }
 
-    void keepUnsaved(const QJsonObject &note)
+    // A note that was not saved yet keeps the version its editing started from.
+    void keepUnsaved(const ItemStore::Unsaved &note)
     {
-        const qsizetype at = indexOfUnsaved(note.value(QStringLiteral("id")).toString());
+        const qsizetype at = indexOfUnsaved(note.item.value(QStringLiteral("id")).toString());
         if (at >= 0)
-            m_unsaved.replace(at, note);
+            m_unsaved[at].item = note.item;
         else
             m_unsaved.append(note);
+    }
+
+    void keepForRecovery()
+    {
+        if (m_store->keepForRecovery(m_recoveryName, m_unsaved))
+            m_recoveryKept = true;
+    }
+
+    // What the store did with \a entry: the editor goes on from there.
+    void took(const ItemStore::Unsaved &entry, const ItemStore::Saved &saved)
+    {
+        const QString id = entry.item.value(QStringLiteral("id")).toString();
+        if (saved.outcome == ItemStore::Saved::Copied) {
+            showNotice(m_notice,
+                tr("\u201c%1\u201d was changed in another window while you wrote here. Nothing was overwritten: your "
+                   "text is kept as a note of its own, and the other version is unchanged.")
+                    .arg(Notes::title(entry.base).isEmpty() ? emptyTitle() : Notes::title(entry.base)));
+        } else if (saved.outcome == ItemStore::Saved::Merged) {
+            showNotice(m_notice,
+                tr("\u201c%1\u201d was also changed in another window; both changes are kept in it.")
+                    .arg(Notes::title(saved.item).isEmpty() ? emptyTitle() : Notes::title(saved.item)));
+        }
+        if (id != m_currentId)
+            return;
+        m_base = saved.item;
+        m_baseRevision = saved.revision;
+        if (saved.outcome == ItemStore::Saved::Copied) {
+            // The editor goes on with the user's own text, now the copy.
+            m_currentId = saved.item.value(QStringLiteral("id")).toString();
+            selectNote(m_currentId);
+        } else if (saved.outcome == ItemStore::Saved::Merged && !m_dirty && widget()) {
+            replaceKeepingCursor(saved.item.value(QStringLiteral("text")).toString());
+        }
+    }
+
+    // Shows \a text in place of the editor's, the cursor and the selection
+    // kept where the text around them did not change.
+    void replaceKeepingCursor(const QString &text)
+    {
+        const QString before = m_editor->toPlainText();
+        const QTextCursor cursor = m_editor->textCursor();
+        const int anchor = ItemStore::mapPosition(before, text, cursor.anchor());
+        const int position = ItemStore::mapPosition(before, text, cursor.position());
+        const int scrolled = m_editor->verticalScrollBar()->value();
+        const bool loading = m_loading;
+        m_loading = true;
+        m_editor->setPlainText(text);
+        QTextCursor moved(m_editor->document());
+        moved.setPosition(anchor);
+        moved.setPosition(position, QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(moved);
+        m_editor->verticalScrollBar()->setValue(scrolled);
+        m_loading = loading;
+    }
+
+    // Notes that a program could not save when it ended: saved now, onto
+    // the version they were written on, and the user is told.
+    void restoreRecovered()
+    {
+        const QList<ItemStore::Unsaved> recovered = m_store->takeRecovered();
+        if (recovered.isEmpty())
+            return;
+        for (const ItemStore::Unsaved &entry : recovered)
+            keepUnsaved(entry);
+        const bool saved = flush();
+        showNotice(m_notice,
+            (saved ? tr("Notes that could not be saved when Notes last ended were saved now: %1.")
+                   : tr("Notes that could not be saved when Notes last ended are kept, and will be saved as soon as "
+                        "possible: %1."))
+                .arg(recovered.size()));
     }
 
     // Puts a note that is not in the store into the editor, so that what
@@ -237,6 +352,8 @@ private:
         m_loading = true;
         m_list->selectionModel()->clearCurrentIndex();
         m_currentId = note.value(QStringLiteral("id")).toString();
+        m_base = QJsonObject();
+        m_baseRevision = 0;
         m_editor->setPlainText(note.value(QStringLiteral("text")).toString());
         m_editor->setEnabled(true);
         m_loading = false;
@@ -269,14 +386,23 @@ private:
         if (id == m_currentId && (m_dirty || containsNote(id)))
             return;
         m_loading = true;
+        const bool sameNote = id == m_currentId;
         m_currentId = id;
-        const QString text = id.isEmpty() ? QString() : m_store->item(id).value(QStringLiteral("text")).toString();
+        qint64 revision = 0;
+        const QJsonObject note = id.isEmpty() ? QJsonObject() : m_store->item(id, &revision);
+        m_base = note;
+        m_baseRevision = revision;
+        const QString text = note.value(QStringLiteral("text")).toString();
         if (m_editor->toPlainText() != text) {
             // A very long line is broken anywhere, so that laying it out
             // does not search it for word boundaries.
             m_editor->setWordWrapMode(
                 longestLine(text) > 10000 ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-            m_editor->setPlainText(text);
+            // Changed elsewhere: the cursor stays where the user left it.
+            if (sameNote)
+                replaceKeepingCursor(text);
+            else
+                m_editor->setPlainText(text);
         }
         m_editor->setEnabled(!id.isEmpty());
         m_editor->setPlaceholderText(
@@ -327,15 +453,23 @@ private:
     ItemModel *m_model;
     QTimer *m_saveTimer;
     QLabel *m_banner = nullptr;
+    // Gone with the widget, which may go before the part saves for the last time.
+    QPointer<QLabel> m_notice;
     QListView *m_list = nullptr;
     QPlainTextEdit *m_editor = nullptr;
     QAction *m_newAction = nullptr;
     QAction *m_deleteAction = nullptr;
     QAction *m_keepAboveAction = nullptr;
     QString m_currentId;
+    // The note in the editor as stored when the editing began, and its revision.
+    QJsonObject m_base;
+    qint64 m_baseRevision = 0;
     QString m_pendingText;
     // Notes whose last change could not be saved, oldest first.
-    QList<QJsonObject> m_unsaved;
+    QList<ItemStore::Unsaved> m_unsaved;
+    QString m_recoveryName;
+    bool m_recoveryKept = false;
+    bool m_ending = false;
     bool m_dirty = false;
     bool m_loading = false;
 };

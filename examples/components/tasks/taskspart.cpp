@@ -4,11 +4,13 @@
 #include "demopart.h"
 #include "demostore.h"
 #include "tasksdata.h"
+#include "termination.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -21,6 +23,9 @@ using namespace VantrelDemo;
 namespace
 {
 const int idRole = Qt::UserRole + 1;
+// The task as listed, and its revision: a tick is saved onto that version.
+const int taskRole = Qt::UserRole + 2;
+const int revisionRole = Qt::UserRole + 3;
 }
 
 class TasksPart : public ZoParts::Part
@@ -36,10 +41,13 @@ public:
         auto *layout = new QVBoxLayout(page);
         m_banner = makeProblemBanner(m_store, page);
         layout->addWidget(m_banner);
+        m_notice = makeNoticeBanner(page);
+        layout->addWidget(m_notice);
 
         auto *addRow = new QHBoxLayout;
         m_input = new QLineEdit(page);
         m_input->setObjectName(QStringLiteral("tasksInput"));
+        m_input->setAccessibleName(tr("New task"));
         m_input->setPlaceholderText(tr("What needs doing?"));
         m_input->setClearButtonEnabled(true);
         auto *addButton = new QPushButton(icon(QStringLiteral("list-add")), tr("Add Task"), page);
@@ -49,6 +57,7 @@ public:
 
         m_list = new QListWidget(page);
         m_list->setObjectName(QStringLiteral("tasksList"));
+        m_list->setAccessibleName(tr("Tasks"));
         layout->addWidget(m_list, 1);
         m_countLabel = new QLabel(page);
         layout->addWidget(m_countLabel);
@@ -80,17 +89,41 @@ public:
         connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
             if (m_loading)
                 return;
-            QJsonObject task = m_store->item(item->data(idRole).toString());
-            if (task.isEmpty())
-                return;
+            const QJsonObject listed = item->data(taskRole).toJsonObject();
+            QJsonObject task = listed;
             task.insert(QStringLiteral("done"), item->checkState() == Qt::Checked);
             // A tick that could not be saved is taken back, so that the list
             // shows what is stored; the banner says why.
-            if (!m_store->putItem(task))
+            const ItemStore::Saved saved = m_store->saveItem(task, listed, item->data(revisionRole).toLongLong());
+            if (saved.outcome == ItemStore::Saved::Failed)
                 fill();
+            else if (saved.outcome == ItemStore::Saved::Copied)
+                showNotice(m_notice,
+                    tr("\u201c%1\u201d was changed in another window at the same time. Nothing was overwritten: "
+                       "your version is kept as a task of its own.")
+                        .arg(Tasks::title(listed)));
         });
         connect(m_store, &ItemStore::itemsChanged, this, &TasksPart::fill);
         fill();
+
+        // What could not be added is added as soon as the store can be
+        // written again, and when the program is asked to end; what still
+        // cannot be then is kept in a recovery file for the next start.
+        m_recoveryName = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this), 0, 16);
+        connect(m_store, &ItemStore::writableAgain, this, [this] { flush(); });
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
+        if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            connect(gui, &QGuiApplication::commitDataRequest, this, [this] { flush(); });
+        endGracefullyOnSignals();
+        m_recovered = m_store->takeRecovered();
+        if (!m_recovered.isEmpty()) {
+            const int count = int(m_recovered.size());
+            showNotice(m_notice,
+                (flush() ? tr("Tasks that could not be saved when Tasks last ended were added now: %1.")
+                         : tr("Tasks that could not be saved when Tasks last ended are kept, and will be added as soon "
+                              "as possible: %1."))
+                    .arg(count));
+        }
     }
 
     /*!
@@ -112,6 +145,8 @@ public:
                 m_input->setFocus();
             }
             m_unsaved = title;
+            m_unsavedId = id;
+            keepForRecovery(false);
             return QString();
         }
         if (title == m_unsaved)
@@ -138,15 +173,22 @@ public:
      */
     Q_INVOKABLE bool flush()
     {
-        if (m_unsaved.isEmpty() || (widget() && m_input->text() != m_unsaved)) {
-            m_unsaved.clear();
-            return true;
+        bool saved = true;
+        while (saved && !m_recovered.isEmpty()) {
+            const ItemStore::Unsaved &entry = m_recovered.constFirst();
+            saved = m_store->saveItem(entry.item, entry.base, entry.revision).outcome != ItemStore::Saved::Failed;
+            if (saved)
+                m_recovered.removeFirst();
         }
-        if (addTask(m_unsaved).isEmpty())
-            return false;
-        if (widget())
-            m_input->clear();
-        return true;
+        if (!m_unsaved.isEmpty() && widget() && m_input->text() != m_unsaved)
+            m_unsaved.clear();
+        if (saved && !m_unsaved.isEmpty()) {
+            saved = !addTask(m_unsaved).isEmpty();
+            if (saved && widget())
+                m_input->clear();
+        }
+        keepForRecovery(saved);
+        return saved;
     }
 
 public Q_SLOTS:
@@ -166,12 +208,15 @@ private:
         const QString selected = m_list->currentItem() ? m_list->currentItem()->data(idRole).toString() : QString();
         m_list->clear();
         const QList<QJsonObject> items = m_store->items();
+        const QHash<QString, qint64> revisions = m_store->revisions();
         int open = 0;
         for (const QJsonObject &task : items) {
             auto *item = new QListWidgetItem(Tasks::title(task), m_list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Tasks::isDone(task) ? Qt::Checked : Qt::Unchecked);
             item->setData(idRole, task.value(QStringLiteral("id")).toString());
+            item->setData(taskRole, task);
+            item->setData(revisionRole, revisions.value(task.value(QStringLiteral("id")).toString()));
             if (Tasks::isDone(task)) {
                 QFont font = item->font();
                 font.setStrikeOut(true);
@@ -196,6 +241,27 @@ private:
             m_input->clear();
     }
 
+    // Keeps what is not stored yet in the recovery file, or removes it once
+    // everything is stored.
+    void keepForRecovery(bool allSaved)
+    {
+        if (allSaved) {
+            if (m_recoveryKept)
+                m_store->keepForRecovery(m_recoveryName, {});
+            m_recoveryKept = false;
+            return;
+        }
+        QList<ItemStore::Unsaved> entries = m_recovered;
+        if (!m_unsaved.isEmpty()) {
+            QJsonObject task;
+            task.insert(QStringLiteral("id"), m_unsavedId.isEmpty() ? ItemStore::newId() : m_unsavedId);
+            task.insert(QStringLiteral("title"), m_unsaved.trimmed());
+            task.insert(QStringLiteral("done"), false);
+            entries.append(ItemStore::Unsaved { task, {}, 0 });
+        }
+        m_recoveryKept = m_store->keepForRecovery(m_recoveryName, entries) || m_recoveryKept;
+    }
+
     void deleteCurrent()
     {
         QListWidgetItem *item = m_list->currentItem();
@@ -218,7 +284,14 @@ private:
     ItemStore *m_store;
     /*! The text of the last addition that could not be saved, kept for flush(). */
     QString m_unsaved;
+    /*! The id it gets in a recovery file: the same each time the file is written. */
+    QString m_unsavedId;
+    /*! Tasks a program could not add when it ended, not added yet. */
+    QList<ItemStore::Unsaved> m_recovered;
+    QString m_recoveryName;
+    bool m_recoveryKept = false;
     QLabel *m_banner = nullptr;
+    QLabel *m_notice = nullptr;
     QLineEdit *m_input = nullptr;
     QListWidget *m_list = nullptr;
     QLabel *m_countLabel = nullptr;

@@ -12,6 +12,18 @@
 //       and the kept entry saved again: "saved later: yes, stored: <n>".
 //   demo_store_writer fill <bytes>
 //       fills the file system of the data folder up to <bytes> left.
+//   demo_store_writer editor
+//       loads the notes part and runs its event loop, taking one JSON command
+//       a line on stdin and answering each with one JSON line:
+//         {"do":"type","at":n,"remove":n,"insert":"..."}  edits the note shown
+//         {"do":"cursor","anchor":n,"position":n}         sets the selection
+//         {"do":"add","text":"..."}                        adds a note
+//         {"do":"flush"}                                   saves now
+//         {"do":"show"}                                    what the window shows
+//       Typing is saved when asked only, so that a test says when.
+//   demo_store_writer hold <kind>
+//       opens the component's database as another program would (SQLite
+//       alone), prints "holding" and keeps it open until stdin ends.
 // With --limit-file-size <bytes> before the mode, files may grow no larger.
 #include "demostore.h"
 #include "standalonewindow.h"
@@ -20,10 +32,19 @@
 #include <Zo/zopluginfactory.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QStorageInfo>
+#include <QtCore/QTimer>
+#include <QtGui/QTextCursor>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -108,6 +129,110 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
     return 1;
 }
 
+ZoParts::Part *loadPart(const QString &kind)
+{
+    VantrelDemo::addPluginDirectories();
+    const auto result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
+        ZoPluginMetaData(QStringLiteral("vantrel_%1_part").arg(kind)));
+    if (!result.plugin)
+        say(QStringLiteral("no part: ") + result.errorString);
+    return result.plugin;
+}
+
+int editor(QApplication &app)
+{
+    ZoParts::Part *part = loadPart(QStringLiteral("notes"));
+    if (!part)
+        return 2;
+    auto *edit = part->widget()->findChild<QPlainTextEdit *>(QStringLiteral("notesEditor"));
+    // The part saves half a second after the last key; here only when asked.
+    const QList<QTimer *> timers = part->findChildren<QTimer *>();
+    for (QTimer *timer : timers) {
+        if (timer->isSingleShot() && timer->interval() == 500)
+            timer->setInterval(24 * 3600 * 1000);
+    }
+    auto answer = [](const QJsonObject &object) {
+        std::printf("%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+    };
+    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+    QByteArray buffer;
+    QObject::connect(input, &QSocketNotifier::activated, &app, [&] {
+        char bytes[4096];
+        const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (got <= 0) {
+            input->setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        buffer.append(bytes, got);
+        qsizetype end;
+        while ((end = buffer.indexOf('\n')) >= 0) {
+            const QJsonObject command = QJsonDocument::fromJson(buffer.left(end)).object();
+            buffer.remove(0, end + 1);
+            const QString what = command.value(QStringLiteral("do")).toString();
+            QJsonObject reply;
+            if (what == QLatin1String("type")) {
+                QTextCursor cursor(edit->document());
+                cursor.setPosition(command.value(QStringLiteral("at")).toInt());
+                cursor.setPosition(
+                    command.value(QStringLiteral("at")).toInt() + command.value(QStringLiteral("remove")).toInt(),
+                    QTextCursor::KeepAnchor);
+                cursor.insertText(command.value(QStringLiteral("insert")).toString());
+                edit->setTextCursor(cursor);
+            } else if (what == QLatin1String("cursor")) {
+                QTextCursor cursor(edit->document());
+                cursor.setPosition(command.value(QStringLiteral("anchor")).toInt());
+                cursor.setPosition(command.value(QStringLiteral("position")).toInt(), QTextCursor::KeepAnchor);
+                edit->setTextCursor(cursor);
+            } else if (what == QLatin1String("add")) {
+                QString id;
+                QMetaObject::invokeMethod(part, "addNote", Qt::DirectConnection, Q_RETURN_ARG(QString, id),
+                    Q_ARG(QString, command.value(QStringLiteral("text")).toString()));
+                reply.insert(QStringLiteral("added"), !id.isEmpty());
+            } else if (what == QLatin1String("flush")) {
+                bool saved = false;
+                QMetaObject::invokeMethod(part, "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
+                reply.insert(QStringLiteral("saved"), saved);
+            }
+            QString notice, problem;
+            QMetaObject::invokeMethod(part, "notice", Qt::DirectConnection, Q_RETURN_ARG(QString, notice));
+            QMetaObject::invokeMethod(part, "problem", Qt::DirectConnection, Q_RETURN_ARG(QString, problem));
+            const QTextCursor cursor = edit->textCursor();
+            reply.insert(QStringLiteral("text"), edit->toPlainText());
+            reply.insert(QStringLiteral("anchor"), cursor.anchor());
+            reply.insert(QStringLiteral("position"), cursor.position());
+            reply.insert(QStringLiteral("notice"), notice);
+            reply.insert(QStringLiteral("problem"), problem);
+            answer(reply);
+        }
+    });
+    answer(QJsonObject { { QStringLiteral("ready"), true }, { QStringLiteral("text"), edit->toPlainText() } });
+    const int status = app.exec();
+    delete part;
+    return status;
+}
+
+int hold(const QString &kind)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hold"));
+        db.setDatabaseName(ItemStore::dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite"));
+        QSqlQuery query(db);
+        if (!db.open() || !query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !query.next()) {
+            say(QStringLiteral("could not open"));
+            return 2;
+        }
+        query.finish();
+        say(QStringLiteral("holding"));
+        char byte;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) { }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("hold"));
+    return 0;
+}
+
 int fill(qint64 left)
 {
     const QString dir = ItemStore::dataDirectory();
@@ -146,5 +271,9 @@ int main(int argc, char *argv[])
         return throughPart(args.at(1), args.at(2), args.size() == 4 ? args.at(3).toLongLong() : -1);
     if (mode == QLatin1String("fill") && args.size() == 2)
         return fill(args.at(1).toLongLong());
+    if (mode == QLatin1String("editor") && args.size() == 1)
+        return editor(app);
+    if (mode == QLatin1String("hold") && args.size() == 2)
+        return hold(args.at(1));
     return 2;
 }

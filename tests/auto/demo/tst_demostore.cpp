@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers the demo components' databases with real files and real processes: two writers adding at once, a writer
-// killed in the middle of a burst of saves, bad database files kept aside, a database of a newer format, the import
-// of the JSON files the former demo wrote, and saves that fail on a full or a read-only file system.
+// killed in the middle of a burst of saves, bad database files kept aside (never one another program has open), a
+// database of a newer format and one of the first, the import of the JSON files the former demo wrote, saves that
+// fail on a full or a read-only file system, one note edited in two programs, notes saved on their own once the
+// store is free again or the program is asked to end, and the quick check run once per database and process.
 #include "demostore.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -20,6 +24,8 @@
 #include <QtSql/QSqlQuery>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +83,84 @@ bool rawExec(const QString &path, const QStringList &statements)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
     return ok;
+}
+
+// The notes part in a process of its own, driven line by line (demo_store_writer editor).
+class Editor
+{
+public:
+    Editor() { m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); }
+    ~Editor()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Starts it and returns its first line (what the editor shows).
+    QJsonObject start()
+    {
+        m_process.start(writerPath, { QStringLiteral("editor") });
+        return reply();
+    }
+
+    QJsonObject send(const QJsonObject &command)
+    {
+        m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+        return reply();
+    }
+
+    QJsonObject type(int at, int remove, const QString &insert)
+    {
+        return send({ { QStringLiteral("do"), QStringLiteral("type") }, { QStringLiteral("at"), at },
+            { QStringLiteral("remove"), remove }, { QStringLiteral("insert"), insert } });
+    }
+
+    QJsonObject command(const QString &what) { return send({ { QStringLiteral("do"), what } }); }
+
+    QProcess &process() { return m_process; }
+
+private:
+    QJsonObject reply()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_process.canReadLine() && timer.elapsed() < 30000 && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(100);
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+
+    QProcess m_process;
+};
+
+QJsonObject note(const QString &text)
+{
+    QJsonObject item;
+    item.insert(QStringLiteral("id"), ItemStore::newId());
+    item.insert(QStringLiteral("text"), text);
+    return item;
+}
+
+QStringList noteTexts()
+{
+    QStringList texts = titlesOf(ItemStore(QStringLiteral("notes")).items(), QStringLiteral("text"));
+    texts.sort();
+    return texts;
+}
+
+// Counts the store's "checking <file>" traces of one database.
+QAtomicInt checksSeen;
+QByteArray checkedFile;
+QtMessageHandler previousHandler = nullptr;
+
+void countChecks(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && message.startsWith(QLatin1String("checking"))
+        && message.contains(QString::fromUtf8(checkedFile)))
+        checksSeen.ref();
+    if (type != QtDebugMsg)
+        previousHandler(type, context, message);
 }
 
 // Whether this process may mount a file system in a mount namespace of its own.
@@ -608,6 +692,314 @@ private Q_SLOTS:
         // Once there is room again, what was kept is saved.
         if (full && canMount())
             QVERIFY2(output.contains(QStringLiteral("saved later: yes, stored: 2\n")), qPrintable(output.right(300)));
+    }
+
+    void twoEditorsKeepBothTexts_data()
+    {
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("told");
+        // Each side replaces a word of "line one\nline two\nline three".
+        QTest::newRow("changes apart are merged")
+            << QStringLiteral("one:ONE") << QStringLiteral("three:THREE")
+            << QStringList { QStringLiteral("line ONE\nline two\nline THREE") } << QStringLiteral("both changes");
+        QTest::newRow("changes in one place are both kept")
+            << QStringLiteral("two:mine") << QStringLiteral("two:theirs")
+            << QStringList { QStringLiteral("line one\nline mine\nline three"),
+                   QStringLiteral("line one\nline theirs\nline three") }
+            << QStringLiteral("kept as a note of its own");
+    }
+
+    // One note open in two programs, both typing: the later save overwrites
+    // nothing, and its window says what became of the two texts.
+    void twoEditorsKeepBothTexts()
+    {
+        QFETCH(QString, mine);
+        QFETCH(QString, theirs);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, told);
+        const QString text = QStringLiteral("line one\nline two\nline three");
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(text)));
+        Editor a, b;
+        QCOMPARE(a.start().value(QStringLiteral("text")).toString(), text);
+        QCOMPARE(b.start().value(QStringLiteral("text")).toString(), text);
+
+        const auto typeOver = [&](Editor &editor, const QString &change) {
+            const QString word = change.section(QLatin1Char(':'), 0, 0);
+            return editor.type(int(text.indexOf(word)), int(word.size()), change.section(QLatin1Char(':'), 1));
+        };
+        typeOver(a, mine);
+        typeOver(b, theirs);
+        QVERIFY(b.command(QStringLiteral("flush")).value(QStringLiteral("saved")).toBool());
+        const QJsonObject saved = a.command(QStringLiteral("flush"));
+        QVERIFY2(saved.value(QStringLiteral("saved")).toBool(),
+            qPrintable(saved.value(QStringLiteral("problem")).toString()));
+        QCOMPARE(noteTexts(), stored);
+        QVERIFY2(saved.value(QStringLiteral("notice")).toString().contains(told),
+            qPrintable(saved.value(QStringLiteral("notice")).toString()));
+        // The window goes on with its user's text, merged or as the copy.
+        QVERIFY(stored.contains(saved.value(QStringLiteral("text")).toString()));
+    }
+
+    // The other program saved while this one was idle: the text is read
+    // again, and the cursor and selection stay with the words around them.
+    void idleEditorKeepsItsCursor()
+    {
+        const QString text = QStringLiteral("first line\nsecond line");
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(text)));
+        Editor a, b;
+        a.start();
+        b.start();
+        const int second = int(text.indexOf(QLatin1String("second")));
+        b.send({ { QStringLiteral("do"), QStringLiteral("cursor") }, { QStringLiteral("anchor"), second },
+            { QStringLiteral("position"), second + 6 } });
+        const QString added = QStringLiteral("A new start. ");
+        a.type(0, 0, added);
+        QVERIFY(a.command(QStringLiteral("flush")).value(QStringLiteral("saved")).toBool());
+        QJsonObject shown;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (shown = b.command(QStringLiteral("show"))).value(QStringLiteral("text")).toString() == added + text,
+            10000);
+        QCOMPARE(shown.value(QStringLiteral("anchor")).toInt(), second + added.size());
+        QCOMPARE(shown.value(QStringLiteral("position")).toInt(), second + added.size() + 6);
+    }
+
+    void unsavedNoteIsStoredLater_data()
+    {
+        QTest::addColumn<bool>("terminate");
+        QTest::newRow("when the lock ends") << false;
+        QTest::newRow("after SIGTERM, by the next start") << true;
+    }
+
+    // A note added while another program holds the write lock is kept on
+    // screen; it is stored once the lock ends, without the user doing
+    // anything, and a program asked to end meanwhile hands it to its next start.
+    void unsavedNoteIsStoredLater()
+    {
+        QFETCH(bool, terminate);
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("already there"))));
+        const QString lockName = QStringLiteral("lock");
+        auto removeLock = qScopeGuard([&] { QSqlDatabase::removeDatabase(lockName); });
+        QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        lock.setDatabaseName(databasePath(QStringLiteral("notes")));
+        QVERIFY(lock.open());
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        const QString typed = QStringLiteral("typed while the store was locked");
+        Editor editor;
+        editor.start();
+        const QJsonObject added
+            = editor.send({ { QStringLiteral("do"), QStringLiteral("add") }, { QStringLiteral("text"), typed } });
+        QVERIFY(!added.value(QStringLiteral("added")).toBool());
+        QCOMPARE(added.value(QStringLiteral("text")).toString(), typed);
+
+        if (terminate) {
+            ::kill(pid_t(editor.process().processId()), SIGTERM);
+            QVERIFY(editor.process().waitForFinished(20000));
+            QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
+        }
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("ROLLBACK")));
+        lock.close();
+        QCOMPARE(noteTexts(), QStringList { QStringLiteral("already there") });
+        if (terminate) {
+            Editor next;
+            next.start();
+            const QString notice = next.command(QStringLiteral("show")).value(QStringLiteral("notice")).toString();
+            QVERIFY2(notice.contains(QStringLiteral("were saved now")), qPrintable(notice));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(noteTexts(), QStringList({ QStringLiteral("already there"), typed }), 15000);
+    }
+
+    // Every store of one database in a process but the first opens it at
+    // once: the quick check runs once while any of them has it open.
+    void checkRunsOncePerProcess()
+    {
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("checked"))));
+        checkedFile = QFile::encodeName(databasePath(QStringLiteral("notes")));
+        checksSeen = 0;
+        QLoggingCategory::setFilterRules(QStringLiteral("org.vantrel.demo.debug=true"));
+        previousHandler = qInstallMessageHandler(countChecks);
+        auto restore = qScopeGuard([] {
+            qInstallMessageHandler(previousHandler);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        {
+            ItemStore part(QStringLiteral("notes"));
+            ItemStore summary(QStringLiteral("notes"));
+            ItemStore sync(QStringLiteral("notes"));
+            QCOMPARE(sync.count(), 1);
+            QVERIFY(sync.isWritable());
+            QCOMPARE(checksSeen.loadRelaxed(), 1);
+        }
+        // None has it open any more: a file put in its place is checked.
+        ItemStore later(QStringLiteral("notes"));
+        QCOMPARE(checksSeen.loadRelaxed(), 2);
+    }
+
+    // A large database is checked on a thread of its own: the stores show
+    // it at once, read-only. A change through the store that started the
+    // check waits for it; one through another store is refused, kept by its
+    // caller and asked for again when the check is done.
+    void largeDatabaseIsCheckedAside()
+    {
+        int filled = 0;
+        {
+            ItemStore store(QStringLiteral("notes"));
+            QList<QJsonObject> items;
+            const QString filler(4000, QLatin1Char('x'));
+            while (qint64(items.size()) * 4000 < ItemStore::backgroundCheckSize + 1024 * 1024)
+                items.append(note(filler));
+            QVERIFY(store.addItems(items));
+            filled = int(items.size());
+        }
+        QVERIFY(QFileInfo(databasePath(QStringLiteral("notes"))).size() >= ItemStore::backgroundCheckSize);
+
+        ItemStore first(QStringLiteral("notes"));
+        ItemStore second(QStringLiteral("notes"));
+        QSignalSpy again(&second, &ItemStore::writableAgain);
+        QVERIFY(!first.isWritable());
+        QVERIFY(!second.isWritable());
+        QVERIFY(second.count() > 4000);
+        QVERIFY(!second.addItem(note(QStringLiteral("refused during the check"))));
+        QVERIFY2(second.problem().contains(QStringLiteral("being checked")), qPrintable(second.problem()));
+        QVERIFY2(first.addItem(note(QStringLiteral("waited for the check"))), qPrintable(first.problem()));
+        QVERIFY(first.isWritable());
+        QTRY_COMPARE(again.size(), 1);
+        QVERIFY(second.isWritable());
+        QVERIFY(second.problem().isEmpty());
+        QVERIFY(second.addItem(note(QStringLiteral("after the check"))));
+        const QStringList texts = titlesOf(first.items(filled), QStringLiteral("text"));
+        QCOMPARE(texts, QStringList({ QStringLiteral("waited for the check"), QStringLiteral("after the check") }));
+    }
+
+    // A damaged database that another program has open is left where it
+    // is, shown read-only with a word why; once the other program ended, it
+    // is moved aside as any damaged file.
+    void databaseInUseIsNotMovedAside()
+    {
+        const QString path = databasePath(QStringLiteral("notes"));
+        {
+            ItemStore store(QStringLiteral("notes"));
+            QList<QJsonObject> items;
+            for (int n = 0; n < 2000; ++n)
+                items.append(titled(QStringLiteral("item %1 with some text to fill the pages").arg(n)));
+            QVERIFY(store.addItems(items));
+        }
+        QByteArray bytes = readFile(path);
+        for (int i = 4096; i < 8 * 4096; ++i)
+            bytes[i] = char(0xa5);
+        QVERIFY(writeFile(path, bytes));
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(writerPath, { QStringLiteral("hold"), QStringLiteral("notes") });
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine(), QByteArray("holding\n"));
+
+        {
+            ItemStore store(QStringLiteral("notes"));
+            QVERIFY2(
+                store.problem().contains(QStringLiteral("another program has it open")), qPrintable(store.problem()));
+            QVERIFY(!store.isWritable());
+            QVERIFY(QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("*.bad-*") }).isEmpty());
+            QCOMPARE(readFile(path), bytes);
+        }
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        ItemStore store(QStringLiteral("notes"));
+        QVERIFY2(store.problem().contains(QStringLiteral("It was kept as")), qPrintable(store.problem()));
+        QVERIFY(store.isWritable());
+    }
+
+    void editsOfOneTask_data()
+    {
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("stored");
+        // This side ticks "Call Sam"; meanwhile the other side...
+        QTest::newRow("renamed it: both kept in it") << QStringLiteral("rename") << int(ItemStore::Saved::Merged)
+                                                     << QStringList { QStringLiteral("Call Sam today:done") };
+        QTest::newRow("ticked it too: nothing to sort out") << QStringLiteral("tick") << int(ItemStore::Saved::Merged)
+                                                            << QStringList { QStringLiteral("Call Sam:done") };
+        QTest::newRow("renamed it, while this side renamed it too: both kept")
+            << QStringLiteral("rename both") << int(ItemStore::Saved::Copied)
+            << QStringList { QStringLiteral("Call Sam at noon:done"), QStringLiteral("Call Sam today:open") };
+        QTest::newRow("removed it: kept as new") << QStringLiteral("remove") << int(ItemStore::Saved::Written)
+                                                 << QStringList { QStringLiteral("Call Sam:done") };
+    }
+
+    // A task changed through two stores, as a window and a sync would: each
+    // field changed on one side only is taken from it; a clash leaves the
+    // stored task alone and keeps this side's beside it.
+    void editsOfOneTask()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, stored);
+        ItemStore window(QStringLiteral("tasks"));
+        ItemStore other(QStringLiteral("tasks"));
+        QJsonObject task = titled(QStringLiteral("Call Sam"));
+        task.insert(QStringLiteral("done"), false);
+        QVERIFY(window.addItem(task));
+        const QString id = task.value(QStringLiteral("id")).toString();
+        qint64 revision = 0;
+        const QJsonObject base = window.item(id, &revision);
+
+        QJsonObject changed = base;
+        if (theirs == QLatin1String("remove")) {
+            QVERIFY(other.removeItem(id));
+        } else {
+            if (theirs != QLatin1String("tick"))
+                changed.insert(QStringLiteral("title"), QStringLiteral("Call Sam today"));
+            changed.insert(QStringLiteral("done"), theirs == QLatin1String("tick"));
+            QVERIFY(other.putItem(changed));
+        }
+        QJsonObject mine = base;
+        mine.insert(QStringLiteral("done"), true);
+        if (theirs == QLatin1String("rename both"))
+            mine.insert(QStringLiteral("title"), QStringLiteral("Call Sam at noon"));
+        const ItemStore::Saved saved = window.saveItem(mine, base, revision);
+        QCOMPARE(int(saved.outcome), outcome);
+        QStringList found;
+        const QList<QJsonObject> items = other.items();
+        for (const QJsonObject &item : items)
+            found.append(item.value(QStringLiteral("title")).toString()
+                + (item.value(QStringLiteral("done")).toBool() ? QStringLiteral(":done") : QStringLiteral(":open")));
+        found.sort();
+        QCOMPARE(found, stored);
+        // What the window goes on from is what is stored under its id.
+        qint64 now = 0;
+        QCOMPARE(other.item(saved.item.value(QStringLiteral("id")).toString(), &now), saved.item);
+        QCOMPARE(now, saved.revision);
+    }
+
+    // A database of the first format gets revisions in place: every item
+    // stays, and edits are checked against revisions from then on.
+    void firstFormatGetsRevisions()
+    {
+        const QString path = databasePath(QStringLiteral("tasks"));
+        QVERIFY(rawExec(path,
+            { QStringLiteral("PRAGMA journal_mode=WAL"),
+                QStringLiteral("CREATE TABLE items (key INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+                               " title TEXT NOT NULL, modified TEXT NOT NULL DEFAULT '', content TEXT NOT NULL)"),
+                QStringLiteral(
+                    "INSERT INTO items (id, title, content) VALUES ('a', 'kept', '{\"id\":\"a\",\"title\":\"kept\"}')"),
+                QStringLiteral("PRAGMA user_version=1") }));
+        ItemStore store(QStringLiteral("tasks"));
+        QVERIFY2(store.isWritable(), qPrintable(store.problem()));
+        qint64 revision = 0;
+        const QJsonObject kept = store.item(QStringLiteral("a"), &revision);
+        QCOMPARE(kept.value(QStringLiteral("title")).toString(), QStringLiteral("kept"));
+        QCOMPARE(revision, 1);
+        QJsonObject edited = kept;
+        edited.insert(QStringLiteral("title"), QStringLiteral("edited"));
+        QCOMPARE(store.saveItem(edited, kept, revision).outcome, ItemStore::Saved::Written);
+        QJsonObject stale = kept;
+        stale.insert(QStringLiteral("title"), QStringLiteral("stale"));
+        QCOMPARE(store.saveItem(stale, kept, revision).outcome, ItemStore::Saved::Copied);
+        QCOMPARE(titlesOf(store.items()), QStringList({ QStringLiteral("edited"), QStringLiteral("stale") }));
+        ItemStore again(QStringLiteral("tasks"));
+        QCOMPARE(again.count(), 2);
     }
 
 private:

@@ -21,9 +21,11 @@
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
@@ -36,6 +38,9 @@ using VantrelInterface::Summary;
 namespace
 {
 const QString jotterService = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "guide_jotter");
+
+// How a test chooses a component in the shell.
+enum class Way { ReturnKey, Click, FromOutside };
 
 // A second component with only a summary, so that summaries can be rearranged.
 class SecondPlugin : public Plugin
@@ -298,6 +303,56 @@ private Q_SLOTS:
         first.stop();
         QTRY_COMPARE_WITH_TIMEOUT(nameOwner(jotterService), ownName(), 20000);
         QVERIFY(!jotter->isRunningStandalone());
+    }
+
+    void choosingFocusesTheComponent_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Return in the side bar") << int(Way::ReturnKey);
+        QTest::newRow("a click in the side bar") << int(Way::Click);
+        QTest::newRow("chosen from outside") << int(Way::FromOutside);
+    }
+
+    // However the component is chosen, the focus moves into it, and what the
+    // user types next is a jot; the arrows keep walking the side bar.
+    void choosingFocusesTheComponent()
+    {
+        QFETCH(int, way);
+        GuideShell window;
+        window.loadPlugins(VantrelInterface::installedComponentPlugins());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Before any part exists, the side bar is the window's only list.
+        auto *sideBar = window.findChild<QListWidget *>();
+        QVERIFY(sideBar);
+        sideBar->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(sideBar->hasFocus());
+
+        Plugin *jotter = window.plugins().constFirst();
+        switch (Way(way)) {
+        case Way::ReturnKey:
+            QTest::keyClick(sideBar, Qt::Key_Down);
+            QCOMPARE(window.currentPlugin(), jotter);
+            QVERIFY2(sideBar->hasFocus(), "the arrows walk the side bar");
+            QTest::keyClick(sideBar, Qt::Key_Return);
+            break;
+        case Way::Click:
+            QTest::mouseClick(sideBar->viewport(), Qt::LeftButton, Qt::NoModifier,
+                sideBar->visualItemRect(sideBar->item(1)).center());
+            break;
+        case Way::FromOutside:
+            window.selectPlugin(QStringLiteral("jotter"));
+            break;
+        }
+        QCOMPARE(window.currentPlugin(), jotter);
+        auto *edit = window.currentPage()->findChild<QLineEdit *>(QStringLiteral("jotEdit"));
+        QVERIFY(edit);
+        QTRY_VERIFY2(edit->hasFocus(),
+            QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Call the plumber"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(jotter->part()->property("jots").toStringList(), QStringList { QStringLiteral("Call the plumber") });
     }
 
     // The same plug-in in two folders of VANTRELINTERFACE_PLUGIN_PATH (a copy

@@ -114,6 +114,8 @@ private Q_SLOTS:
     void aboutToSelect_data();
     void aboutToSelect();
     void unwritableDataDirectory();
+    void localFileIsTheComponents_data();
+    void localFileIsTheComponents();
 
 private:
     QString guiFile(const char *kind, const QString &base) const
@@ -566,7 +568,8 @@ void tst_Plugin::aboutToSelect()
     QFETCH(QString, clientLocal);
     QFETCH(bool, switched);
     const QString ownDefault = defaultFile(QStringLiteral("abc"));
-    const QString ownLocal = localFile(QStringLiteral("abc"));
+    // The local file is the component's, named by the part's document.
+    const QString ownLocal = localFile(QStringLiteral("fixture"));
 
     TestPlugin plugin(m_core.get(), "abc");
     plugin.builder = loadFixture;
@@ -619,7 +622,7 @@ void tst_Plugin::unwritableDataDirectory()
 
     plugin.aboutToSelect();
     QCOMPARE(plugin.xmlFileAtSelect, file);
-    QCOMPARE(plugin.localXmlFileAtSelect, localFile(QStringLiteral("abc")));
+    QCOMPARE(plugin.localXmlFileAtSelect, localFile(QStringLiteral("fixture")));
 
     // One warning for each creation of the part.
     delete part.data();
@@ -627,6 +630,70 @@ void tst_Plugin::unwritableDataDirectory()
     QVERIFY(plugin.part());
     QCOMPARE(m_core->created.size(), 2);
     QCOMPARE(readFile(blocker), QByteArray("not a directory"));
+}
+
+void tst_Plugin::localFileIsTheComponents_data()
+{
+    QTest::addColumn<QString>("documentName"); // of the part's GUI document
+    QTest::addColumn<bool>("pluginFile"); // a local file named after the plug-in, as earlier versions wrote
+    QTest::addColumn<bool>("componentFile"); // the component's user file already there
+    QTest::addColumn<QString>("used"); // the local file the part reads
+    QTest::addColumn<QString>("shortcut"); // fixture_find's after the switch
+
+    QTest::newRow("the component's file") << "fixture" << false << true << "fixture"
+                                          << "Ctrl+J";
+    QTest::newRow("the plug-in's file carried over once") << "fixture" << true << false << "fixture"
+                                                          << "Ctrl+P";
+    QTest::newRow("the component's file wins") << "fixture" << true << true << "fixture"
+                                               << "Ctrl+J";
+    QTest::newRow("a nameless document keeps the plug-in's file") << "" << true << false << "abc"
+                                                                  << "Ctrl+P";
+}
+
+// The shell's part reads the component's user file, the one the component's
+// own program writes; a file that earlier versions named after the plug-in
+// is taken over when there is none yet, and left as it was.
+void tst_Plugin::localFileIsTheComponents()
+{
+    QFETCH(QString, documentName);
+    QFETCH(bool, pluginFile);
+    QFETCH(bool, componentFile);
+    QFETCH(QString, used);
+    QFETCH(QString, shortcut);
+
+    const auto localWith = [](const QString &name, const char *keys) {
+        return QStringLiteral("<gui name=\"%1\"><ActionProperties><Action name=\"fixture_find\" shortcut=\"%2\"/>"
+                              "</ActionProperties></gui>")
+            .arg(name, QLatin1String(keys))
+            .toUtf8();
+    };
+    QVERIFY(QDir().mkpath(m_dataPath + QLatin1String("/vantrel")));
+    const QByteArray former = localWith(QStringLiteral("abc"), "Ctrl+P");
+    if (pluginFile)
+        QVERIFY(writeFile(localFile(QStringLiteral("abc")), former));
+    if (componentFile)
+        QVERIFY(writeFile(localFile(QStringLiteral("fixture")), localWith(QStringLiteral("fixture"), "Ctrl+J")));
+
+    // Nothing to carry over is no failure to report.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot carry")));
+    TestPlugin plugin(m_core.get(), "abc");
+    plugin.builder = [documentName](TestPlugin *owner) {
+        auto *part = new ZoParts::Part(owner->core());
+        for (const QString &name : allFixtureActions)
+            part->addAction(name, new QAction(name, part));
+        part->setXML(QStringLiteral("<gui name=\"%1\"><ToolBar name=\"mainToolBar\"><Action name=\"fixture_find\"/>"
+                                    "</ToolBar></gui>")
+                         .arg(documentName));
+        return part;
+    };
+    ZoParts::Part *part = plugin.part();
+    QVERIFY2(part, qPrintable(m_core->lastErrorMessage()));
+    plugin.aboutToSelect();
+    QCOMPARE(part->localXMLFile(), localFile(used));
+    QCOMPARE(part->action(QStringLiteral("fixture_find"))->shortcut(), QKeySequence(shortcut));
+    // The plug-in's file is never changed.
+    if (pluginFile)
+        QCOMPARE(readFile(localFile(QStringLiteral("abc"))), former);
 }
 
 QTEST_MAIN(tst_Plugin)

@@ -16,18 +16,23 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QTranslator>
 #include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <memory>
 
@@ -36,6 +41,38 @@ using VantrelInterface::Summary;
 
 namespace
 {
+// The summary that holds \a widget, or null.
+Summary *summaryOf(QWidget *widget)
+{
+    while (widget && !qobject_cast<Summary *>(widget))
+        widget = widget->parentWidget();
+    return qobject_cast<Summary *>(widget);
+}
+
+// What a screen reader says of every list and editor of each component's
+// page, by the component's identifier and the widget's object name.
+QStringList listAndEditorNames(ShellWindow *window)
+{
+    QStringList names;
+    for (Plugin *plugin : window->plugins()) {
+        window->selectPlugin(plugin->identifier());
+        QWidget *page = window->currentPage();
+        QList<QWidget *> widgets;
+        for (QAbstractItemView *view : page->findChildren<QAbstractItemView *>())
+            widgets.append(view);
+        for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+            widgets.append(edit);
+        for (QPlainTextEdit *edit : page->findChildren<QPlainTextEdit *>())
+            widgets.append(edit);
+        for (QWidget *widget : std::as_const(widgets)) {
+            QAccessibleInterface *access = QAccessible::queryAccessibleInterface(widget);
+            names.append(plugin->identifier() + QLatin1Char('/') + widget->objectName() + QLatin1Char('=')
+                + (access ? access->text(QAccessible::Name) : QString()));
+        }
+    }
+    return names;
+}
+
 QStringList menuTitles(const ShellWindow &window)
 {
     QStringList titles;
@@ -55,6 +92,9 @@ private Q_SLOTS:
     void cleanup();
     void focusGoesIntoTheChosenComponent();
     void summariesMoveByKeyboard();
+    void summariesMoveAcrossColumnsAndTabFollows();
+    void partsNameTheirListsAndEditors();
+    void shortcutEditorNamesComponents();
     void settingsReachTheComponents();
     void settingsSetUpSyncAccount();
     void userToolBarLookStays();
@@ -241,6 +281,96 @@ void tst_ShellWindow::aboutTellsVersionsAndLicence()
     QVERIFY2(text.contains(QStringLiteral("LGPL-2.1-or-later")), qPrintable(text));
     for (Plugin *plugin : m_window->plugins())
         QVERIFY2(text.contains(plugin->aboutData().displayName() + QStringLiteral(" version 0.1")), qPrintable(text));
+}
+
+// Left and right through the shell's own handling of drops, and Tab then
+// goes through the summaries column by column, as they are shown.
+void tst_ShellWindow::summariesMoveAcrossColumnsAndTabFollows()
+{
+    m_window->showOverview();
+    QList<QList<Summary *>> columns = m_window->summaryColumns();
+    QCOMPARE(columns.size(), 2);
+    Summary *moved = columns.at(0).constFirst();
+    QSignalSpy rearranged(m_window.get(), &ShellWindow::summariesRearranged);
+    auto *button = moved->findChild<QToolButton *>();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+
+    QTest::keyClick(button, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(rearranged.size(), 1);
+    columns = m_window->summaryColumns();
+    QCOMPARE(columns.at(1).constFirst(), moved);
+    QVERIFY(!columns.at(0).contains(moved));
+    QVERIFY2(button->hasFocus(), "the moved summary keeps the focus");
+    QTest::keyClick(button, Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(rearranged.size(), 1); // no column further right
+
+    // Tab from the first summary on screen visits them in the order shown.
+    QCoreApplication::processEvents();
+    QList<Summary *> shown;
+    for (const QList<Summary *> &column : std::as_const(columns))
+        shown += column;
+    QWidget *first = shown.constFirst()->findChild<QToolButton *>();
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasFocus());
+    QList<Summary *> visited { shown.constFirst() };
+    for (int presses = 0; presses < 40 && visited.size() < shown.size(); ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // Tab goes from one summary to the next without leaving the page.
+        Summary *summary = summaryOf(QApplication::focusWidget());
+        if (!summary)
+            break;
+        if (summary != visited.constLast())
+            visited.append(summary);
+    }
+    QCOMPARE(visited, shown);
+}
+
+// Every list and editor of the demo's components has a name for screen
+// readers, in the user's language.
+void tst_ShellWindow::partsNameTheirListsAndEditors()
+{
+    const QStringList english = listAndEditorNames(m_window.get());
+    QCOMPARE(english.size(), 6);
+    for (const QString &name : english)
+        QVERIFY2(!name.endsWith(QLatin1Char('=')), qPrintable(name));
+    m_window.reset();
+
+    QTranslator german;
+    bool loaded = false;
+    for (const QString &directory : VantrelDemo::translationDirectories())
+        loaded = loaded
+            || german.load(QLocale(QLocale::German), QStringLiteral("vantrel-demo"), QStringLiteral("_"), directory);
+    QVERIFY(loaded);
+    QCoreApplication::installTranslator(&german);
+    const auto restore = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+    ShellWindow window;
+    window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    const QStringList translated = listAndEditorNames(&window);
+    QCOMPARE(translated.size(), english.size());
+    for (qsizetype i = 0; i < english.size(); ++i) {
+        QVERIFY2(!translated.at(i).endsWith(QLatin1Char('=')), qPrintable(translated.at(i)));
+        QVERIFY2(translated.at(i) != english.at(i), qPrintable(translated.at(i) + QStringLiteral(" is not German")));
+    }
+}
+
+// The shortcut editor lists a component's actions under its title, as the
+// side bar names it, not under its part's internal name.
+void tst_ShellWindow::shortcutEditorNamesComponents()
+{
+    m_window->selectPlugin(QStringLiteral("notes"));
+    QAction *configure = m_window->action(QStringLiteral("options_configure_keybinding"));
+    QVERIFY(configure);
+    configure->trigger();
+    auto *list = m_window->findChild<QTreeWidget *>(QStringLiteral("shortcutList"));
+    QVERIFY(list);
+    QSet<QString> components;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        components.insert(list->topLevelItem(i)->text(2));
+    QVERIFY2(components.contains(m_window->plugin(QStringLiteral("notes"))->title()),
+        qPrintable(components.values().join(QLatin1Char(','))));
+    for (const QString &component : std::as_const(components))
+        QVERIFY2(!component.contains(QLatin1Char('_')), qPrintable(component));
 }
 
 // The demo's catalogue loaded for German: the menus the user sees are German.

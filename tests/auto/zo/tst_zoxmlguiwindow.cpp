@@ -7,10 +7,16 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -107,6 +113,30 @@ QDialog *openDialog(ZoXmlGuiWindow *window, const char *actionName, const char *
     return window->findChild<QDialog *>(QLatin1String(dialogName));
 }
 
+// Types \a keys into a key field, one combination after the other, as a user does.
+void type(QKeySequenceEdit *edit, const QKeySequence &keys)
+{
+    for (int i = 0; i < keys.count(); ++i)
+        QTest::keyClick(edit, keys[i].key(), keys[i].keyboardModifiers());
+}
+
+// Types \a keys and waits until the field has finished recording them.
+bool record(QKeySequenceEdit *edit, const QKeySequence &keys)
+{
+    QSignalSpy finished(edit, &QKeySequenceEdit::editingFinished);
+    type(edit, keys);
+    return QTest::qWaitFor([&finished] { return finished.size() > 0; });
+}
+
+QTreeWidgetItem *rowOf(QTreeWidget *list, const QString &name)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->data(0, Qt::UserRole).toString() == name)
+            return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
 QByteArray readAll(const QString &file)
 {
     QFile f(file);
@@ -124,6 +154,16 @@ private Q_SLOTS:
     void standardActionsInSettingsMenu();
     void toolBarsDialog();
     void shortcutsDialog();
+    void shortcutRecording_data();
+    void shortcutRecording();
+    void dialogMnemonics_data();
+    void dialogMnemonics();
+    void componentsByDisplayName();
+    void userFileSharedByShellAndProgram_data();
+    void userFileSharedByShellAndProgram();
+    void formerProgramFileReadOnce_data();
+    void formerProgramFileReadOnce();
+    void toolBarFromTheShellKeepsWhatItHides();
     void toolBarStateSurvivesSwitchAndRestart();
     void oneBuildPerSwitch();
 
@@ -142,6 +182,15 @@ void tst_ZoXmlGuiWindow::init()
     // Every test starts with no local files and no saved tool bar state.
     for (const auto location : { QStandardPaths::AppDataLocation, QStandardPaths::AppConfigLocation }) {
         QDir dir(QStandardPaths::writableLocation(location));
+        QVERIFY(dir.removeRecursively() || !dir.exists());
+    }
+    // Nor components' user files, nor files of the programs the tests pretend to be.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString organisation = QCoreApplication::organizationName();
+    for (const QString &folder :
+        { data + QStringLiteral("/vantrel"), data + QLatin1Char('/') + organisation + QStringLiteral("/notes-program"),
+            data + QLatin1Char('/') + organisation + QStringLiteral("/shell-program") }) {
+        QDir dir(folder);
         QVERIFY(dir.removeRecursively() || !dir.exists());
     }
     QDir(m_dir.path()).removeRecursively();
@@ -241,13 +290,6 @@ void tst_ZoXmlGuiWindow::toolBarsDialog()
 
 void tst_ZoXmlGuiWindow::shortcutsDialog()
 {
-    const auto rowOf = [](QTreeWidget *list, const QString &name) -> QTreeWidgetItem * {
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            if (list->topLevelItem(i)->data(0, Qt::UserRole).toString() == name)
-                return list->topLevelItem(i);
-        }
-        return nullptr;
-    };
     {
         Window window;
         QDialog *dialog = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
@@ -259,18 +301,18 @@ void tst_ZoXmlGuiWindow::shortcutsDialog()
 
         // Ctrl+A belongs to a: refused for b, with a's name.
         list->setCurrentItem(rowOf(list, QStringLiteral("b")));
-        edit->setKeySequence(QKeySequence(QStringLiteral("Ctrl+A")));
+        QVERIFY(record(edit, QKeySequence(QStringLiteral("Ctrl+A"))));
         QVERIFY2(conflict->text().contains(QStringLiteral("\u201ca\u201d")), qPrintable(conflict->text()));
         QVERIFY(rowOf(list, QStringLiteral("b"))->text(1).isEmpty());
         QVERIFY(edit->keySequence().isEmpty());
 
-        edit->setKeySequence(QKeySequence(QStringLiteral("Ctrl+B")));
+        QVERIFY(record(edit, QKeySequence(QStringLiteral("Ctrl+B"))));
         QVERIFY(conflict->text().isEmpty());
         list->setCurrentItem(rowOf(list, QStringLiteral("a")));
         QTest::mouseClick(child<QPushButton>(dialog, "clearButton"), Qt::LeftButton);
         // Now free, Ctrl+A can go to c.
         list->setCurrentItem(rowOf(list, QStringLiteral("c")));
-        edit->setKeySequence(QKeySequence(QStringLiteral("Ctrl+A")));
+        QVERIFY(record(edit, QKeySequence(QStringLiteral("Ctrl+A"))));
         QVERIFY(conflict->text().isEmpty());
         child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
 
@@ -294,6 +336,281 @@ void tst_ZoXmlGuiWindow::shortcutsDialog()
     QVERIFY(window.action(QStringLiteral("b"))->shortcut().isEmpty());
     QVERIFY(window.action(QStringLiteral("c"))->shortcut().isEmpty());
     QVERIFY(!readAll(localFile).contains("ActionProperties"));
+}
+
+void tst_ZoXmlGuiWindow::shortcutRecording_data()
+{
+    QTest::addColumn<QString>("typed"); // what the user types into b's key field
+    QTest::addColumn<bool>("finishes"); // whether the field ends a recording
+    QTest::addColumn<QString>("expected"); // b's shortcut after OK
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("a free key is taken") << "Ctrl+Y" << true << "Ctrl+Y" << false;
+    QTest::newRow("a taken key keeps the old shortcut") << "Ctrl+A" << true << "Ctrl+B" << true;
+    QTest::newRow("Esc alone is not recorded") << "Esc" << false << "Ctrl+B" << false;
+    QTest::newRow("Esc cancels a recording") << "Ctrl+X, Esc" << false << "Ctrl+B" << false;
+}
+
+// Keys typed into the field as a user types them, through the recording
+// delay, and what OK then gives the action.
+void tst_ZoXmlGuiWindow::shortcutRecording()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, finishes);
+    QFETCH(QString, expected);
+    QFETCH(bool, refused);
+
+    Window window;
+    window.action(QStringLiteral("b"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
+    QDialog *dialog = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
+    QVERIFY(dialog);
+    auto *list = child<QTreeWidget>(dialog, "shortcutList");
+    auto *edit = child<QKeySequenceEdit>(dialog, "shortcutEdit");
+    auto *conflict = child<QLabel>(dialog, "conflictLabel");
+    QVERIFY(list && edit && conflict);
+    list->setCurrentItem(rowOf(list, QStringLiteral("b")));
+
+    QSignalSpy finished(edit, &QKeySequenceEdit::editingFinished);
+    type(edit, QKeySequence(typed));
+    // The field ends a recording a second after the last key.
+    QCOMPARE(QTest::qWaitFor([&finished] { return finished.size() > 0; }, 1800), finishes);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(conflict->text().isEmpty(), !refused);
+    QCOMPARE(rowOf(list, QStringLiteral("b"))->text(1), QKeySequence(expected).toString(QKeySequence::NativeText));
+    QCOMPARE(edit->keySequence(), QKeySequence(expected));
+
+    child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(window.action(QStringLiteral("b"))->shortcut(), QKeySequence(expected));
+    QCOMPARE(window.action(QStringLiteral("a"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+}
+
+void tst_ZoXmlGuiWindow::dialogMnemonics_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("german");
+
+    QTest::newRow("shortcut editor") << "options_configure_keybinding"
+                                     << "ZoShortcutsDialog" << false;
+    QTest::newRow("tool bar editor") << "options_configure_toolbars"
+                                     << "ZoToolBarsDialog" << false;
+    QTest::newRow("shortcut editor, German") << "options_configure_keybinding"
+                                             << "ZoShortcutsDialog" << true;
+    QTest::newRow("tool bar editor, German") << "options_configure_toolbars"
+                                             << "ZoToolBarsDialog" << true;
+}
+
+// Every button of the editors has a mnemonic, and no two share one.
+void tst_ZoXmlGuiWindow::dialogMnemonics()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+    QFETCH(bool, german);
+
+    // The library's catalogue, which carries the Zo layer's texts.
+    QTranslator translator;
+    if (german) {
+        QVERIFY(translator.load(QStringLiteral(LIBRARY_GERMAN_CATALOGUE)));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto restore = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    Window window;
+    QDialog *opened = openDialog(&window, action.toLatin1().constData(), dialog.toLatin1().constData());
+    QVERIFY(opened);
+    QStringList texts;
+    const QList<QAbstractButton *> buttons = opened->findChildren<QAbstractButton *>();
+    for (const QAbstractButton *button : buttons)
+        texts.append(button->text());
+    const QList<QLabel *> labels = opened->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy())
+            texts.append(label->text());
+    }
+    QSet<QString> seen;
+    for (const QString &text : std::as_const(texts)) {
+        const QString key = QKeySequence::mnemonic(text).toString();
+        QVERIFY2(!key.isEmpty(), qPrintable(QStringLiteral("no mnemonic: ") + text));
+        QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("mnemonic used twice: ") + text));
+        QVERIFY2(!german || !text.contains(QStringLiteral("Cancel")), qPrintable(text + QStringLiteral(" in German")));
+        seen.insert(key);
+    }
+    QVERIFY(texts.size() >= 3);
+}
+
+// A component is listed by the name people know it by, not its document's name.
+void tst_ZoXmlGuiWindow::componentsByDisplayName()
+{
+    Window window;
+    TestPart part(
+        QStringLiteral("notes_part"), QStringLiteral("mainToolBar"), { QStringLiteral("x") }, { QStringLiteral("x") });
+    part.setComponentDisplayName(QStringLiteral("Notes"));
+    window.activatePart(&part);
+
+    QDialog *dialog = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
+    QVERIFY(dialog);
+    QTreeWidgetItem *row = rowOf(child<QTreeWidget>(dialog, "shortcutList"), QStringLiteral("x"));
+    QVERIFY(row);
+    QCOMPARE(row->text(2), QStringLiteral("Notes"));
+    dialog->close();
+
+    dialog = openDialog(&window, "options_configure_toolbars", "ZoToolBarsDialog");
+    QVERIFY(dialog);
+    auto *combo = child<QComboBox>(dialog, "toolBarCombo");
+    QCOMPARE(combo->count(), 2);
+    QVERIFY2(combo->itemText(1).contains(QStringLiteral("<Notes>")), qPrintable(combo->itemText(1)));
+}
+
+namespace
+{
+// Where a program keeps the user's files: its name picks its data folder.
+enum class Host { Program, Shell };
+
+// The component's part as a host shows it: a program of its own leaves the
+// local file to the part; a shell's plug-in switches the part to a default
+// file of its own and the component's user file.
+std::unique_ptr<TestPart> componentIn(Host host, const QString &defaultFile)
+{
+    QCoreApplication::setApplicationName(
+        host == Host::Program ? QStringLiteral("notes-program") : QStringLiteral("shell-program"));
+    auto part = std::make_unique<TestPart>(
+        QStringLiteral("notes_part"), QStringLiteral("notesBar"), QStringList(), QStringList { QStringLiteral("x") });
+    if (host == Host::Shell) {
+        QFile file(defaultFile);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(part->domDocument().toString().toUtf8());
+        file.close();
+        part->replaceXMLFile(defaultFile, ZoXMLGUIClient::userXMLFile(QStringLiteral("notes_part")));
+    }
+    return part;
+}
+}
+
+void tst_ZoXmlGuiWindow::userFileSharedByShellAndProgram_data()
+{
+    QTest::addColumn<int>("setIn");
+    QTest::addColumn<int>("seenIn");
+
+    QTest::newRow("set in the program, seen in the shell") << int(Host::Program) << int(Host::Shell);
+    QTest::newRow("set in the shell, seen in the program") << int(Host::Shell) << int(Host::Program);
+    QTest::newRow("set in the program, seen in it again") << int(Host::Program) << int(Host::Program);
+}
+
+// A shortcut given to a component's action where it runs on its own applies
+// where the shell shows it, and the other way round: one file per component.
+void tst_ZoXmlGuiWindow::userFileSharedByShellAndProgram()
+{
+    QFETCH(int, setIn);
+    QFETCH(int, seenIn);
+    const QString defaultFile = m_dir.filePath(QStringLiteral("default-notes.rc"));
+    const auto restoreName
+        = qScopeGuard([name = QCoreApplication::applicationName()] { QCoreApplication::setApplicationName(name); });
+    {
+        Window window;
+        const std::unique_ptr<TestPart> part = componentIn(Host(setIn), defaultFile);
+        window.activatePart(part.get());
+        QDialog *dialog = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
+        QVERIFY(dialog);
+        auto *list = child<QTreeWidget>(dialog, "shortcutList");
+        list->setCurrentItem(rowOf(list, QStringLiteral("x")));
+        QVERIFY(record(child<QKeySequenceEdit>(dialog, "shortcutEdit"), QKeySequence(QStringLiteral("Ctrl+J"))));
+        child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(part->action(QStringLiteral("x"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
+    }
+    const QString userFile = ZoXMLGUIClient::userXMLFile(QStringLiteral("notes_part"));
+    QVERIFY2(readAll(userFile).contains("Ctrl+J"), qPrintable(userFile));
+
+    const std::unique_ptr<TestPart> part = componentIn(Host(seenIn), defaultFile);
+    QCOMPARE(part->action(QStringLiteral("x"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
+}
+
+void tst_ZoXmlGuiWindow::formerProgramFileReadOnce_data()
+{
+    QTest::addColumn<bool>("shared"); // the component's user file exists already
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no user file yet: the program's is carried over") << false << "Ctrl+P";
+    QTest::newRow("the user file wins") << true << "Ctrl+U";
+}
+
+// Earlier versions kept the part's changes in the program's data folder: they
+// are read once, when the component has no user file yet, and never lost.
+void tst_ZoXmlGuiWindow::formerProgramFileReadOnce()
+{
+    QFETCH(bool, shared);
+    QFETCH(QString, expected);
+    const auto restoreName
+        = qScopeGuard([name = QCoreApplication::applicationName()] { QCoreApplication::setApplicationName(name); });
+    QCoreApplication::setApplicationName(QStringLiteral("notes-program"));
+    const auto local = [](const char *keys) {
+        return QByteArray("<gui name=\"notes_part\"><ActionProperties><Action name=\"x\" shortcut=\"") + keys
+            + QByteArray("\"/></ActionProperties></gui>");
+    };
+    const QString former
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/local-notes_part.rc");
+    const QString userFile = ZoXMLGUIClient::userXMLFile(QStringLiteral("notes_part"));
+    for (const QString &file : { former, userFile }) {
+        if (file == userFile && !shared)
+            continue;
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(local(file == former ? "Ctrl+P" : "Ctrl+U"));
+    }
+
+    const std::unique_ptr<TestPart> part = componentIn(Host::Program, QString());
+    QCOMPARE(part->action(QStringLiteral("x"))->shortcut(), QKeySequence(expected));
+    QCOMPARE(readAll(former), local("Ctrl+P"));
+    QCOMPARE(readAll(userFile), local(shared ? "Ctrl+U" : "Ctrl+P"));
+    // Once carried over, the program's own file is not read again.
+    QVERIFY(QFile::remove(former));
+    QCOMPARE(componentIn(Host::Program, QString())->action(QStringLiteral("x"))->shortcut(), QKeySequence(expected));
+}
+
+// A shell hides some of a component's tool bar actions (a plug-in's rule).
+// A tool bar the user arranges there, without seeing those, keeps them in the
+// component's own program, where they belong, at their default place.
+void tst_ZoXmlGuiWindow::toolBarFromTheShellKeepsWhatItHides()
+{
+    const QStringList all { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z") };
+    const auto restoreName
+        = qScopeGuard([name = QCoreApplication::applicationName()] { QCoreApplication::setApplicationName(name); });
+    {
+        // The shell: the default file lacks the hidden action, as a plug-in writes it.
+        QCoreApplication::setApplicationName(QStringLiteral("shell-program"));
+        const QString defaultFile = m_dir.filePath(QStringLiteral("default-notes.rc"));
+        QFile file(defaultFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(toolBarXml(
+            QStringLiteral("notes_part"), QStringLiteral("notesBar"), { QStringLiteral("x"), QStringLiteral("z") })
+                       .toUtf8());
+        file.close();
+        Window window;
+        TestPart part(QStringLiteral("notes_part"), QStringLiteral("notesBar"), all, all);
+        part.setHiddenToolBarActions({ QStringLiteral("y") });
+        part.replaceXMLFile(defaultFile, ZoXMLGUIClient::userXMLFile(QStringLiteral("notes_part")));
+        window.activatePart(&part);
+        QCOMPARE(texts(window.toolBar(QStringLiteral("notesBar"))),
+            (QStringList { QStringLiteral("x"), QStringLiteral("z") }));
+
+        QDialog *dialog = openDialog(&window, "options_configure_toolbars", "ZoToolBarsDialog");
+        QVERIFY(dialog);
+        auto *combo = child<QComboBox>(dialog, "toolBarCombo");
+        QCOMPARE(combo->count(), 2);
+        combo->setCurrentIndex(1);
+        auto *current = child<QListWidget>(dialog, "currentList");
+        QCOMPARE(listNames(current), (QStringList { QStringLiteral("x"), QStringLiteral("z") }));
+        current->setCurrentRow(0);
+        QTest::mouseClick(child<QPushButton>(dialog, "removeButton"), Qt::LeftButton);
+        child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(texts(window.toolBar(QStringLiteral("notesBar"))), QStringList { QStringLiteral("z") });
+    }
+    // The program: the user's change is there, and y too, where it was.
+    QCoreApplication::setApplicationName(QStringLiteral("notes-program"));
+    Window window;
+    TestPart part(QStringLiteral("notes_part"), QStringLiteral("notesBar"), all, all);
+    window.activatePart(&part);
+    QCOMPARE(
+        texts(window.toolBar(QStringLiteral("notesBar"))), (QStringList { QStringLiteral("y"), QStringLiteral("z") }));
 }
 
 void tst_ZoXmlGuiWindow::toolBarStateSurvivesSwitchAndRestart()

@@ -250,10 +250,16 @@ void SyncRunner::run(QWidget *widget)
     });
 }
 
+void SyncRunner::setStore(ItemStore *store)
+{
+    m_store = store;
+}
+
 void SyncRunner::begin(const Account &account, bool mayReplaceGoneCalendar)
 {
     m_account = account;
-    m_store = new ItemStore(m_storeKind, ItemStore::Order::OldestFirst, {}, this);
+    if (!m_store)
+        m_store = new ItemStore(m_storeKind, ItemStore::Order::OldestFirst, {}, this);
     m_sync = new CalDavSync(m_store, m_kind, account, this);
     m_sync->setMayReplaceGoneCalendar(mayReplaceGoneCalendar);
     if (m_statusBar) {
@@ -279,8 +285,6 @@ void SyncRunner::finish(bool)
     const QString error = m_sync->errorString();
     m_sync->deleteLater();
     m_sync = nullptr;
-    m_store->deleteLater();
-    m_store = nullptr;
     delete m_cancel.data();
     show(tr("%1: %2").arg(m_title, summary), 30000);
     if (!conflicts.isEmpty())

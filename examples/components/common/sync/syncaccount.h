@@ -90,6 +90,13 @@ public:
     SyncRunner(Kind kind, const QString &storeKind, const QString &title, QObject *parent = nullptr);
     ~SyncRunner() override;
 
+    /*!
+     * Syncs through \a store, the one the component's window shows, rather
+     * than a store of the runner's own. The runner makes its own only when
+     * none is given, once, and keeps it for every later sync.
+     */
+    void setStore(ItemStore *store);
+
     bool isRunning() const;
     /*! Syncs now, showing it in the main window of \a widget; cancels the sync when one runs. */
     void run(QWidget *widget);
@@ -106,7 +113,7 @@ private:
     QPointer<QStatusBar> m_statusBar;
     QPointer<QPushButton> m_cancel;
     Account m_account;
-    ItemStore *m_store = nullptr;
+    QPointer<ItemStore> m_store;
     CalDavSync *m_sync = nullptr;
     bool m_waitingForPassword = false;
 };

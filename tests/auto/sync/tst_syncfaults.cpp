@@ -352,6 +352,72 @@ private Q_SLOTS:
             (QStringList { QStringLiteral("Big one"), QStringLiteral("One"), QStringLiteral("Two") }));
     }
 
+    // An entry known here grows too large there (an attachment) while it is
+    // edited here: it is named and waits, the other changes are sent, and it
+    // is merged once it can be read.
+    void entryTooLargeWhileEditedHere_data()
+    {
+        QTest::addColumn<QStringList>("padded"); // the requests whose replies carry the attachment
+        QTest::addColumn<bool>("refuseOnce"); // the first write of the entry answered with 412
+        QTest::addColumn<int>("failing"); // syncs until it can be sent
+
+        QTest::newRow("too large to receive")
+            << QStringList { QStringLiteral("REPORT"), QStringLiteral("GET") } << false << 2;
+        QTest::newRow("too large to read again after a 412") << QStringList { QStringLiteral("GET") } << true << 1;
+    }
+
+    void entryTooLargeWhileEditedHere()
+    {
+        QFETCH(QStringList, padded);
+        QFETCH(bool, refuseOnce);
+        QFETCH(int, failing);
+
+        putOnServer(eventIcs(QStringLiteral("big-one"), QStringLiteral("Big one")));
+        putOnServer(eventIcs(QStringLiteral("other"), QStringLiteral("Other")));
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+
+        putOnServer(eventIcs(QStringLiteral("big-one"), QStringLiteral("Big one"),
+            QStringLiteral("DESCRIPTION:With the slides attached\r\n")));
+        for (const QString &method : padded) {
+            QJsonObject pad = fault(QStringLiteral("pad"), method, QString(), -1);
+            pad.insert(QStringLiteral("uid"), QStringLiteral("big-one"));
+            pad.insert(QStringLiteral("bytes"), 70 * 1024 * 1024);
+            m_proxy->add(pad);
+        }
+        if (refuseOnce) {
+            QJsonObject refused = fault(QStringLiteral("status"), QStringLiteral("PUT"), QString());
+            refused.insert(QStringLiteral("path"), QStringLiteral("big-one"));
+            refused.insert(QStringLiteral("status"), 412);
+            m_proxy->add(refused);
+        }
+        QList<QJsonObject> items = store.items();
+        for (QJsonObject &item : items) {
+            item.insert(
+                QStringLiteral("title"), item.value(QStringLiteral("title")).toString() + QStringLiteral(" renamed"));
+            QVERIFY(store.putItem(item));
+        }
+
+        for (int round = 0; round < failing; ++round) {
+            outcome = syncNow(&store);
+            QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
+            QVERIFY2(outcome.error.count(QStringLiteral("Big one renamed")) == 1
+                    && outcome.error.contains(QStringLiteral("MB")),
+                qPrintable(outcome.error));
+            QCOMPARE(serverTitles(QStringLiteral("events")),
+                (QStringList { QStringLiteral("Big one"), QStringLiteral("Other renamed") }));
+            QCOMPARE(store.pendingChanges().size(), 1);
+        }
+        m_proxy->clear();
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        const QStringList renamed { QStringLiteral("Big one renamed"), QStringLiteral("Other renamed") };
+        QCOMPARE(titles(store.items()), renamed);
+        QCOMPARE(serverTitles(QStringLiteral("events")), renamed);
+        QVERIFY(serverData(QStringLiteral("Big one renamed")).contains(QStringLiteral("With the slides attached")));
+    }
+
     // An entry the server refuses is named and skipped; the other changes go
     // on, and it is sent again once it changed.
     void refusedEntry()

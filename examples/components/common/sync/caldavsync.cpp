@@ -1029,11 +1029,7 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
             if (size > 1) {
                 fetch(listing, from, size / 2);
             } else {
-                const QString href = listing.changed.at(from).first;
-                skip(href,
-                    tr("The entry \"%1\" on the server %2 is larger than this program reads at once (%3 MB) and was "
-                       "skipped; the next sync tries again.")
-                        .arg(nameAt(href), m_account.url.host(), QString::number(maxReplySize / (1024 * 1024))));
+                skipTooLarge(listing.changed.at(from).first);
                 fetch(listing, to, fetchBatch);
             }
             return;
@@ -1088,6 +1084,21 @@ void CalDavSync::skip(const QString &href, const QString &message)
     qCWarning(VANTREL_DEMO_LOG) << "skipping" << href;
     m_retry.append(href);
     m_leftOut.append(message);
+}
+
+void CalDavSync::skipTooLarge(const QString &href)
+{
+    // Named once in a sync, though met while receiving and again while
+    // sending what changed here; what changed here waits with it.
+    const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+    if (!record.href.isEmpty())
+        m_named.insert(record.id);
+    if (m_retry.contains(href))
+        return;
+    skip(href,
+        tr("The entry \"%1\" on the server %2 is larger than this program reads at once (%3 MB) and was "
+           "skipped; the next sync tries again.")
+            .arg(nameAt(href), m_account.url.host(), QString::number(maxReplySize / (1024 * 1024))));
 }
 
 QString CalDavSync::nameAt(const QString &href) const
@@ -1310,11 +1321,12 @@ void CalDavSync::sendChange(int index, int pass)
     Q_EMIT progress(tr("Sending changes..."), index, int(m_pending.size()));
     const ItemStore::PendingChange change = m_pending.at(index);
     const auto next = [this, index, pass] { sendChange(index + 1, pass); };
-    // A change the server refused is sent again only once it changed; a
-    // removal it refused, at the next sync.
-    if (change.kind == ItemStore::PendingChange::Removed
-            ? m_named.contains(change.record.id)
-            : stillRefused(change.item.value(QStringLiteral("id")).toString(), ItemStore::contentOf(change.item))) {
+    // A change the server refused is sent again only once it changed; one
+    // left out by this sync (a removal refused, an entry too large to read,
+    // an edit that cannot be written) at the next sync.
+    const bool removal = change.kind == ItemStore::PendingChange::Removed;
+    const QString changed = removal ? change.record.id : change.item.value(QStringLiteral("id")).toString();
+    if (m_named.contains(changed) || (!removal && stillRefused(changed, ItemStore::contentOf(change.item)))) {
         next();
         return;
     }
@@ -1460,6 +1472,11 @@ void CalDavSync::withTag(const ItemStore::SyncRecord &record, const std::functio
     // No tag to make the write conditional on: the copy is read first, and
     // written only when it is still the one last read.
     send("GET", record.href, {}, {}, [this, record, write, next](QNetworkReply *reply) {
+        if (reply->property(tooLargeProperty).toBool()) {
+            skipTooLarge(record.href);
+            next();
+            return;
+        }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 404) {
             // Removed on the server: a removal is done, a change is kept and sent anew.
@@ -1558,6 +1575,11 @@ void CalDavSync::readTag(const QString &id, const QString &href, const QString &
 void CalDavSync::fetchOne(const QString &href, const std::function<void()> &then)
 {
     send("GET", href, {}, {}, [this, href, then](QNetworkReply *reply) {
+        if (reply->property(tooLargeProperty).toBool()) {
+            skipTooLarge(href);
+            then();
+            return;
+        }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 404) {
             // Removed there since it was listed: what changed here is kept.

@@ -138,6 +138,7 @@ private:
     void receive(Listing listing);
     void fetch(const Listing &listing, int from, int batch);
     void skip(const QString &href, const QString &message);
+    void skipTooLarge(const QString &href);
     QString nameAt(const QString &href) const;
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
     ItemStore::SyncStep keptCopy(const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid);

@@ -172,6 +172,16 @@ private Q_SLOTS:
         QTest::newRow("made anew, the old token answered with 500")
             << QStringLiteral("made anew, 500") << false << true << QStringList { alpha, beta }
             << QStringList { alpha, beta } << QStringList { mine };
+        // Another program put an entry back, under a name of its own: the
+        // same entry on both sides, not a conflict.
+        QTest::newRow("made anew, an entry put back by another program")
+            << QStringLiteral("made anew, put back") << false << true << QStringList { alpha, beta }
+            << QStringList { alpha, beta } << QStringList { mine };
+        // ... changed there: both kept, the one from here as it was.
+        const QString changed = QStringLiteral("Beta changed");
+        QTest::newRow("made anew, an entry put back changed by another program")
+            << QStringLiteral("made anew, put back changed") << false << true << QStringList { alpha, beta, changed }
+            << QStringList { alpha, beta, changed } << QStringList { mine };
     }
 
     void calendarIdentity()
@@ -213,6 +223,16 @@ private Q_SLOTS:
                     { QStringLiteral("make-calendar"), QStringLiteral("events"), QStringLiteral("VEVENT") }, {}, &done);
                 QVERIFY(done);
             }
+            if (change.contains(QLatin1String("put back"))) {
+                peer({ QStringLiteral("put-at"), QStringLiteral("events"), QStringLiteral("put-back.ics") },
+                    eventIcs(QStringLiteral("beta-uid"),
+                        change.endsWith(QLatin1String("changed")) ? QStringLiteral("Beta changed")
+                                                                  : QStringLiteral("Beta"),
+                        unshown.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+                        .toUtf8(),
+                    &done);
+                QVERIFY(done);
+            }
             if (change.endsWith(QLatin1String("500"))) {
                 QJsonObject unknownToken = fault(QStringLiteral("status"), QStringLiteral("REPORT"),
                     QStringLiteral("<d:sync-token>[^<]+</d:sync-token>"));
@@ -232,7 +252,7 @@ private Q_SLOTS:
             const QJsonArray list = peerList(calendar);
             for (const QJsonValue &object : list) {
                 const QString data = object.toObject().value(QStringLiteral("data")).toString();
-                if (object.toObject().value(QStringLiteral("summary")).toString() == QLatin1String("Beta")) {
+                if (object.toObject().value(QStringLiteral("summary")).toString().startsWith(QLatin1String("Beta"))) {
                     for (const QString &line : unshown)
                         QVERIFY2(data.contains(line), qPrintable(calendar + QStringLiteral(": ") + data));
                 }

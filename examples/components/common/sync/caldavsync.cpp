@@ -1137,7 +1137,12 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
             usedIds.insert(id);
             remote.insert(QStringLiteral("id"), id);
             const QString content = ItemStore::contentOf(remote);
-            const QJsonObject local = m_store->item(id);
+            // An item to be sent as a copy read before (copyOf) is compared
+            // by what it shows; the copy is used again if it is kept.
+            const QJsonObject stored = m_store->item(id);
+            const QJsonObject pendingCopy = stored.value(QStringLiteral("copyOf")).toObject();
+            QJsonObject local = stored;
+            local.remove(QStringLiteral("copyOf"));
             const QString localContent = local.isEmpty() ? QString() : ItemStore::contentOf(local);
             const QJsonObject base = record.href.isEmpty() ? QJsonObject() : itemOf(record.synced);
 
@@ -1156,12 +1161,17 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
                 step.item = remote;
                 ++received;
             } else if (localContent == content) {
-                // The same on both sides already: only the record is brought up to date.
+                // The same on both sides already: only the record is brought
+                // up to date, and a copy waiting to be sent is not needed.
+                if (!pendingCopy.isEmpty()) {
+                    step.writeItem = true;
+                    step.item = local;
+                }
             } else if (!base.isEmpty() && !merge(m_kind, base, local, remote).conflict) {
                 // Changes that do not meet are merged: what is left of the
                 // change here is sent on top of the server's copy.
                 const Merged merged = merge(m_kind, base, local, remote);
-                if (ItemStore::contentOf(merged.item) != localContent) {
+                if (ItemStore::contentOf(merged.item) != ItemStore::contentOf(stored)) {
                     step.writeItem = true;
                     step.item = merged.item;
                 }
@@ -1171,7 +1181,10 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
                 // Changed on both sides: the server's version takes the item's
                 // place, and the version made here is kept beside it, whole,
                 // to be sent under a UID of its own.
-                steps.append(keptCopy(local, base, record.ics, true));
+                steps.append(pendingCopy.isEmpty()
+                        ? keptCopy(local, base, record.ics, true)
+                        : keptCopy(local, pendingCopy.value(QStringLiteral("base")).toObject(),
+                            pendingCopy.value(QStringLiteral("ics")).toString(), true));
                 step.writeItem = true;
                 step.item = remote;
                 conflicts.append(QStringLiteral("\"%1\"").arg(titleOf(local)));

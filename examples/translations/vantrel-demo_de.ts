@@ -1016,10 +1016,6 @@ Trotzdem schließen?</translation>
         <translation>Der Server %1 hat das %2 abgelehnt (%3 %4).</translation>
     </message>
     <message>
-        <source>The server %1 sent more than this program reads at once.</source>
-        <translation>Der Server %1 hat mehr gesendet, als dieses Programm auf einmal liest.</translation>
-    </message>
-    <message>
         <source>Looking for your calendars...</source>
         <translation>Ihre Kalender werden gesucht ...</translation>
     </message>
@@ -1050,14 +1046,6 @@ Trotzdem schließen?</translation>
     <message>
         <source>looking for changes</source>
         <translation>Suchen nach Änderungen</translation>
-    </message>
-    <message>
-        <source>The server %1 sent a list of changes that cannot be read.</source>
-        <translation>Der Server %1 hat eine Liste von Änderungen gesendet, die sich nicht lesen lässt.</translation>
-    </message>
-    <message>
-        <source>The calendar %1 on the server %2 cannot be found.</source>
-        <translation>Der Kalender %1 auf dem Server %2 wurde nicht gefunden.</translation>
     </message>
     <message>
         <source>Receiving changes...</source>
@@ -1123,6 +1111,93 @@ Trotzdem schließen?</translation>
         <source>its time zone &quot;%1&quot; is not known.</source>
         <translation>seine Zeitzone „%1“ ist nicht bekannt.</translation>
     </message>
+    <message>
+        <source>The server %1 sent this program on to another server, %2, while %3. Nothing was sent there, not your password either, and nothing was synced. If your calendars have moved, enter their new address in the sync account settings.</source>
+        <translation>Der Server %1 hat dieses Programm beim %3 an einen anderen Server weitergeleitet, %2. Dorthin wurde nichts gesendet, auch nicht Ihr Passwort, und nichts wurde abgeglichen. Wenn Ihre Kalender umgezogen sind, geben Sie ihre neue Adresse in den Einstellungen des Abgleichkontos ein.</translation>
+    </message>
+    <message>
+        <source>The server %1 sent more than this program reads at once (%2 MB) while %3. Nothing of it was used.</source>
+        <translation>Der Server %1 hat beim %3 mehr gesendet, als dieses Programm auf einmal liest (%2 MB). Nichts davon wurde verwendet.</translation>
+    </message>
+    <message>
+        <source>The reply of %1 while %2 was not whole (%3). Nothing of it was used: the next sync carries on from here.</source>
+        <translation>Die Antwort von %1 beim %2 war nicht vollständig (%3). Nichts davon wurde verwendet: Der nächste Abgleich macht hier weiter.</translation>
+    </message>
+    <message>
+        <source>Everything else was synced.</source>
+        <translation>Alles andere wurde abgeglichen.</translation>
+    </message>
+    <message>
+        <source>looking for your calendar</source>
+        <translation>Suchen nach Ihrem Kalender</translation>
+    </message>
+    <message>
+        <source>The calendar %1 is no longer on the server %2. Nothing was changed: your entries are kept here. You have another calendar there (%3); sync with it only if you want its entries here and yours there.</source>
+        <translation>Der Kalender %1 ist nicht mehr auf dem Server %2. Nichts wurde geändert: Ihre Einträge bleiben hier erhalten. Sie haben dort einen anderen Kalender (%3); gleichen Sie nur dann mit ihm ab, wenn Sie seine Einträge hier und Ihre dort haben möchten.</translation>
+    </message>
+    <message>
+        <source>The calendar %1 was gone from the server; your entries were sent to %2.</source>
+        <translation>Der Kalender %1 war nicht mehr auf dem Server; Ihre Einträge wurden an %2 gesendet.</translation>
+    </message>
+    <message>
+        <source>a new calendar</source>
+        <translation>einen neuen Kalender</translation>
+    </message>
+    <message>
+        <source>The server %1 answered that the calendar %2 was not there, and then that it was. Nothing was changed; try again later.</source>
+        <translation>Der Server %1 hat geantwortet, dass der Kalender %2 nicht da sei, und dann, dass er da sei. Nichts wurde geändert; versuchen Sie es später noch einmal.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The calendar on the server had none of the %n entries synced before (it was made anew or emptied); they are kept here and were sent to it again.</source>
+        <translation>
+            <numerusform>Der Kalender auf dem Server hatte den einen zuvor abgeglichenen Eintrag nicht (er wurde neu angelegt oder geleert); der Eintrag bleibt hier erhalten und wurde erneut an ihn gesendet.</numerusform>
+            <numerusform>Der Kalender auf dem Server hatte keinen der %n zuvor abgeglichenen Einträge (er wurde neu angelegt oder geleert); sie bleiben hier erhalten und wurden erneut an ihn gesendet.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The server %1 sent changes that cannot be read. Nothing of them was used: the next sync carries on from here.</source>
+        <translation>Der Server %1 hat Änderungen gesendet, die sich nicht lesen lassen. Nichts davon wurde verwendet: Der nächste Abgleich macht hier weiter.</translation>
+    </message>
+    <message>
+        <source>The server %1 sent an entry that cannot be read (%2). Nothing of it was used.</source>
+        <translation>Der Server %1 hat einen Eintrag gesendet, der sich nicht lesen lässt (%2). Nichts davon wurde verwendet.</translation>
+    </message>
+    <message>
+        <source>The server %1 sent a list that cannot be read. Nothing was changed: the next sync asks again.</source>
+        <translation>Der Server %1 hat eine Liste gesendet, die sich nicht lesen lässt. Nichts wurde geändert: Der nächste Abgleich fragt erneut.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not on the server %2, which refused it (%3); it is kept here and sent again once you change it.</source>
+        <translation>„%1“ ist nicht auf dem Server %2, der den Eintrag abgelehnt hat (%3); er bleibt hier erhalten und wird erneut gesendet, sobald Sie ihn ändern.</translation>
+    </message>
+    <message>
+        <source>The server %1 refused to remove &quot;%2&quot; (%3); the next sync asks again.</source>
+        <translation>Der Server %1 hat das Entfernen von „%2“ abgelehnt (%3); der nächste Abgleich fragt erneut.</translation>
+    </message>
+    <message>
+        <source>The server %1 refused &quot;%2&quot; (%3); it is kept here and sent again once you change it.</source>
+        <translation>Der Server %1 hat „%2“ abgelehnt (%3); der Eintrag bleibt hier erhalten und wird erneut gesendet, sobald Sie ihn ändern.</translation>
+    </message>
+    <message>
+        <source>The entry &quot;%1&quot; on the server %2 is larger than this program reads at once (%3 MB) and was skipped; the next sync tries again.</source>
+        <translation>Der Eintrag „%1“ auf dem Server %2 ist größer, als dieses Programm auf einmal liest (%3 MB), und wurde übersprungen; der nächste Abgleich versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>The server %1 did not send the entry &quot;%2&quot;; it was skipped, and the next sync asks for it again.</source>
+        <translation>Der Server %1 hat den Eintrag „%2“ nicht gesendet; er wurde übersprungen, und der nächste Abgleich fragt erneut danach.</translation>
+    </message>
+    <message>
+        <source>The calendar %1 on the server %2 cannot be found.</source>
+        <translation>Der Kalender %1 auf dem Server %2 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The server %1 sent this program from one address to the next without end while %2. Nothing was synced.</source>
+        <translation>Der Server %1 hat dieses Programm beim %2 ohne Ende von einer Adresse zur nächsten geschickt. Nichts wurde abgeglichen.</translation>
+    </message>
+    <message>
+        <source>It is kept here, to be sent once it can be written.</source>
+        <translation>Er bleibt hier erhalten und wird gesendet, sobald er sich schreiben lässt.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Sync::SyncRunner</name>
@@ -1161,6 +1236,10 @@ Trotzdem schließen?</translation>
         <translation>Diese Einträge wurden sowohl hier als auch auf dem Server geändert. Beide Fassungen bleiben erhalten, damit nichts verloren geht; entfernen Sie die, die Sie nicht möchten:
 
 %1</translation>
+    </message>
+    <message>
+        <source>Sync with your other calendar now? Its entries are added here, and yours are sent there.</source>
+        <translation>Jetzt mit Ihrem anderen Kalender abgleichen? Seine Einträge kommen hierher, und Ihre werden dorthin gesendet.</translation>
     </message>
 </context>
 <context>

@@ -1454,41 +1454,43 @@ bool ItemStore::applySync(const QList<SyncStep> &steps, const QMap<QString, QStr
 
 bool ItemStore::applyDecided(const std::function<QList<SyncStep>()> &decide, const QMap<QString, QString> &values)
 {
-    return change(tr("The synced changes"), [&] {
-        const QList<SyncStep> steps = decide();
-        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        QSqlQuery removeItem(db);
-        removeItem.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));
-        QSqlQuery removeRecord(db);
-        removeRecord.prepare(QStringLiteral("DELETE FROM sync_items WHERE id = ?"));
-        QSqlQuery writeRecord(db);
-        writeRecord.prepare(
-            QStringLiteral("INSERT OR REPLACE INTO sync_items (id, href, etag, ics, synced) VALUES (?, ?, ?, ?, ?)"));
-        for (const SyncStep &step : steps) {
-            if (step.writeItem && !write(step.item))
+    return change(tr("The synced changes"), [&] { return applySteps(decide()) && setSyncValues(values); });
+}
+
+bool ItemStore::applySteps(const QList<SyncStep> &steps)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery removeItem(db);
+    removeItem.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));
+    QSqlQuery removeRecord(db);
+    removeRecord.prepare(QStringLiteral("DELETE FROM sync_items WHERE id = ?"));
+    QSqlQuery writeRecord(db);
+    writeRecord.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO sync_items (id, href, etag, ics, synced) VALUES (?, ?, ?, ?, ?)"));
+    for (const SyncStep &step : steps) {
+        if (step.writeItem && !write(step.item))
+            return false;
+        if (step.removeItem) {
+            removeItem.addBindValue(step.id);
+            if (!exec(removeItem))
                 return false;
-            if (step.removeItem) {
-                removeItem.addBindValue(step.id);
-                if (!exec(removeItem))
-                    return false;
-            }
-            if (step.removeRecord || step.writeRecord) {
-                // A record that moves to another item, or an item whose copy
-                // moved, leaves no second record behind.
-                removeRecord.addBindValue(step.id);
-                if (!exec(removeRecord))
-                    return false;
-            }
-            if (step.writeRecord) {
-                for (const QString &value :
-                    { step.id, step.record.href, step.record.etag, step.record.ics, step.record.synced })
-                    writeRecord.addBindValue(textValue(value));
-                if (!exec(writeRecord))
-                    return false;
-            }
         }
-        return setSyncValues(values);
-    });
+        if (step.removeRecord || step.writeRecord) {
+            // A record that moves to another item, or an item whose copy
+            // moved, leaves no second record behind.
+            removeRecord.addBindValue(step.id);
+            if (!exec(removeRecord))
+                return false;
+        }
+        if (step.writeRecord) {
+            for (const QString &value :
+                { step.id, step.record.href, step.record.etag, step.record.ics, step.record.synced })
+                writeRecord.addBindValue(textValue(value));
+            if (!exec(writeRecord))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool ItemStore::setSyncValues(const QMap<QString, QString> &values)
@@ -1504,9 +1506,11 @@ bool ItemStore::setSyncValues(const QMap<QString, QString> &values)
     return true;
 }
 
-bool ItemStore::resetSync(const QMap<QString, QString> &values)
+bool ItemStore::resetSync(const QMap<QString, QString> &values, const std::function<QList<SyncStep>()> &decide)
 {
     return change(tr("The sync settings"), [&] {
+        if (decide && !applySteps(decide()))
+            return false;
         QSqlQuery clear(QSqlDatabase::database(m_connection, false));
         clear.prepare(QStringLiteral("DELETE FROM sync_items"));
         if (!exec(clear))

@@ -259,8 +259,13 @@ public:
      * the write.
      */
     bool applyDecided(const std::function<QList<SyncStep>()> &decide, const QMap<QString, QString> &values = {});
-    /*! Forgets every record and sets the sync values to \a values, as one change: every item is new to the server. */
-    bool resetSync(const QMap<QString, QString> &values);
+    /*!
+     * Forgets every record and sets the sync values to \a values, as one
+     * change: every item is new to the server. The steps \a decide gives,
+     * decided under the write lock as in applyDecided(), are made first, in
+     * the same change.
+     */
+    bool resetSync(const QMap<QString, QString> &values, const std::function<QList<SyncStep>()> &decide = {});
 
     /*! Emits itemsChanged() when another connection changed the database since the last look. */
     void checkForChanges();
@@ -288,6 +293,7 @@ private:
     void probe();
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool change(const QString &what, const std::function<bool()> &work);
+    bool applySteps(const QList<SyncStep> &steps);
     bool exec(QSqlQuery &query);
     bool insert(const QJsonObject &item);
     bool write(const QJsonObject &item);

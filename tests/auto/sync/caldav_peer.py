@@ -13,6 +13,7 @@ false, "error": text}. Commands:
     delete-calendar NAME           removes a calendar with everything in it
     list NAME                      [{"uid", "summary", "data"}] of every object
     put NAME                       stores the iCalendar text given as input
+    put-at NAME FILE               stores it at /USER/NAME/FILE, whatever its UID
     set-summary NAME UID TEXT      changes an object's SUMMARY
     delete NAME UID                removes an object
 """
@@ -63,6 +64,9 @@ def run(principal, args, text):
             cal.save_todo(text)
         else:
             cal.save_event(text)
+        return "ok"
+    if command == "put-at":
+        caldav.Event(client=cal.client, url=cal.url.join(args[2]), data=text, parent=cal).save()
         return "ok"
     if command == "set-summary":
         obj = by_uid(cal, args[2])

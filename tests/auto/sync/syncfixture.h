@@ -80,7 +80,8 @@ protected:
         m_peer.waitForFinished(10000);
     }
 
-    Account account() const { return Account { m_server.url(), m_user, password }; }
+    // The server's own address, or m_syncUrl when the sync is to go through something else.
+    Account account() const { return Account { m_syncUrl.isValid() ? m_syncUrl : m_server.url(), m_user, password }; }
 
     bool runSync(ItemStore *store, Kind kind, CalDavSync::Statistics *statistics, QString *summary)
     {
@@ -197,6 +198,7 @@ protected:
     }
 
     Radicale m_server;
+    QUrl m_syncUrl;
     QProcess m_peer;
     QString m_user;
     QStringList m_engineConflicts;

@@ -3,6 +3,7 @@
 // the user changed, in the entry's own zone), which changes on both sides are
 // merged and which are conflicts, servers careless with version tags, and a
 // save in another program while the sync decides.
+#include "faultproxy.h"
 #include "syncfixture.h"
 
 #include <QtCore/QAtomicInteger>
@@ -136,32 +137,6 @@ QStringList occurrences(const QString &ics)
     result.sort();
     return result;
 }
-
-// The careless server: etag_proxy.py in front of the real one.
-class EtagProxy
-{
-public:
-    ~EtagProxy()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool start(quint16 upstream, const QString &mode)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-            { QStringLiteral(VANTREL_ETAG_PROXY), QString::number(upstream), mode });
-        if (!m_process.waitForStarted(10000) || !QTest::qWaitFor([this] { return m_process.canReadLine(); }, 20000))
-            return false;
-        m_port = QString::fromUtf8(m_process.readLine()).trimmed().toUShort();
-        return m_port != 0;
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
 
 // Another program's save, made on a connection of its own in a thread of its
 // own: it takes the write lock and changes an entry, and commits only once
@@ -474,10 +449,12 @@ private Q_SLOTS:
             }
             QVERIFY(store.putItem(item));
         }
-        QVERIFY(runSync(&store, Kind::Events, &statistics, &summary));
+        // The rest is synced; the sync fails for the entry it left out, and names it.
+        QVERIFY(!runSync(&store, Kind::Events, &statistics, &summary));
         QCOMPARE(statistics.sent, 1);
-        QVERIFY2(
-            summary.contains(QStringLiteral("\"Rent\" was not sent")) && summary.contains(words), qPrintable(summary));
+        // Named once, though the second round of sending meets it again.
+        QVERIFY2(summary.count(QStringLiteral("\"Rent\" was not sent")) == 1 && summary.contains(words),
+            qPrintable(summary));
         QCOMPARE(store.pendingChanges().size(), 1);
         QCOMPARE(serverTitles(QStringLiteral("events")),
             (QStringList { QStringLiteral("Other renamed"), QStringLiteral("Rent") }));
@@ -646,17 +623,36 @@ private Q_SLOTS:
     // reason makes no conflict, and a removal made here stays removed.
     void carelessTags_data()
     {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("no tag after a write") << QStringLiteral("no-etag");
-        QTest::newRow("a weak tag after a write") << QStringLiteral("weak-etag");
-        QTest::newRow("412 on an unchanged copy") << QStringLiteral("412-once");
+        QTest::addColumn<QJsonArray>("faults"); // what the proxy in front of the server spoils (faultproxy.py)
+        QTest::addColumn<bool>("tagKnown"); // after the first write
+        const auto fault = [](const QString &method, const QString &action, int times) {
+            return QJsonObject { { QStringLiteral("method"), method }, { QStringLiteral("action"), action },
+                { QStringLiteral("times"), times } };
+        };
+        const QJsonObject noTag = fault(QStringLiteral("PUT"), QStringLiteral("noetag"), -1);
+        QJsonObject refused = fault(QStringLiteral("PUT|DELETE"), QStringLiteral("status"), 1);
+        refused.insert(QStringLiteral("header"), QStringLiteral("If-Match"));
+        refused.insert(QStringLiteral("status"), 412);
+
+        QTest::newRow("no tag after a write") << QJsonArray { noTag } << true;
+        QTest::newRow("a weak tag after a write")
+            << QJsonArray { fault(QStringLiteral("PUT"), QStringLiteral("weaketag"), -1) } << true;
+        QTest::newRow("412 on an unchanged copy") << QJsonArray { refused } << true;
+        // The copy read back for its tag is not whole: it is not kept as the
+        // one the next edit is written into.
+        QTest::newRow("no tag, and the copy read back cut off")
+            << QJsonArray { noTag, fault(QStringLiteral("GET"), QStringLiteral("cut"), 1) } << false;
     }
 
     void carelessTags()
     {
-        QFETCH(QString, mode);
-        EtagProxy proxy;
-        QVERIFY(proxy.start(quint16(m_server.url().port()), mode));
+        QFETCH(QJsonArray, faults);
+        QFETCH(bool, tagKnown);
+        FaultProxy proxy;
+        QString error;
+        QVERIFY2(proxy.start(m_server.url(), &error), qPrintable(error));
+        for (const QJsonValue &fault : faults)
+            QVERIFY(proxy.add(fault.toObject()) >= 0);
         Account careless = account();
         careless.url = proxy.url();
 
@@ -667,9 +663,10 @@ private Q_SLOTS:
         QString summary;
         QVERIFY2(sync(&store, careless, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.sent, 1);
-        // The tag a later write names is one read from the server, and strong.
+        // The tag a later write names is one read from the server, and strong;
+        // without one, the copy is read again before the next write.
         const QString tag = store.syncRecord(made.value(QStringLiteral("id")).toString()).etag;
-        QVERIFY2(!tag.isEmpty() && !tag.startsWith(QLatin1String("W/")), qPrintable(tag));
+        QVERIFY2(tag.isEmpty() != tagKnown && !tag.startsWith(QLatin1String("W/")), qPrintable(tag));
 
         QJsonObject renamed = store.item(made.value(QStringLiteral("id")).toString());
         renamed.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));
@@ -686,6 +683,8 @@ private Q_SLOTS:
             QCOMPARE(store.count(), 0);
             QCOMPARE(serverTitles(QStringLiteral("events")), QStringList());
         }
+        for (int fault = 0; fault < faults.size(); ++fault)
+            QVERIFY2(proxy.hits(fault) > 0, qPrintable(QString::number(fault)));
     }
 
     // Another program renames an entry while the sync decides what to do

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "caldavsync.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
+#include <QtCore/QStringDecoder>
 #include <QtCore/QXmlStreamReader>
+#include <QtNetwork/QAuthenticator>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -15,12 +18,27 @@ using namespace VantrelDemo::Sync;
 
 namespace
 {
-// How many copies one multiget asks for.
+// How many copies one multiget asks for at most; a reply too large for the
+// bound below is asked for again in halves, down to single copies.
 const int fetchBatch = 100;
+// A server that lists its changes in parts (507 on the collection) is asked
+// for the rest this many times in one sync at most; the next sync goes on.
+const int maxListingRounds = 50;
 // A server that sends nothing for this long has gone away.
 const int transferTimeout = 30000;
-// Replies are read whole: a multistatus larger than this is refused.
+// Redirects followed for one request, at most.
+const int maxRedirects = 5;
+// Replies are read whole: a reply larger than this is cut off and not used.
 const qint64 maxReplySize = qint64(64) * 1024 * 1024;
+
+// What a request learnt that its status does not tell, kept on the reply.
+const char *const tooLargeProperty = "vantrelTooLarge";
+const char *const redirectedToProperty = "vantrelRedirectedTo";
+const char *const answeredProperty = "vantrelAnswered";
+
+// Statuses with which a server refuses one entry it is sent, for what the
+// entry is rather than for the state of the server or the account.
+const QList<int> refusedStatuses { 400, 403, 409, 413, 415, 422 };
 
 const QString dav = QStringLiteral("DAV:");
 const QString caldav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
@@ -197,6 +215,17 @@ bool sameCopy(QString a, QString b)
     return a.remove(QLatin1Char('\r')).trimmed() == b.remove(QLatin1Char('\r')).trimmed();
 }
 
+// The calendar object a GET answered with, when the reply is whole and
+// UTF-8; a null string otherwise, which nothing is to be kept from.
+QString wholeCopy(QNetworkReply *reply)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return QString();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString ics = decoder.decode(reply->readAll());
+    return decoder.hasError() || ics.isEmpty() ? QString() : ics;
+}
+
 // The item with the fields the demo shows merged from the change here
 // (\a local) and the one on the server (\a remote) since \a base: a field
 // changed on one side takes that side's value; only a field changed on both
@@ -237,6 +266,44 @@ Merged merge(Kind kind, const QJsonObject &base, const QJsonObject &local, const
     }
     return result;
 }
+
+int defaultPort(const QUrl &url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// The calendar of a calendar home's listing that best holds \a component:
+// one that holds only it before one that holds others too.
+QString chooseCollection(const Multistatus &ms, const QString &component, bool *hasSyncToken)
+{
+    QString best;
+    bool bestOnly = false;
+    for (const Response &response : ms.responses) {
+        if (!response.properties.value(dav + QStringLiteral("resourcetype"))
+                 .children.contains(caldav + QStringLiteral("calendar")))
+            continue;
+        // A collection that names no components takes any.
+        const QStringList names
+            = response.properties.value(caldav + QStringLiteral("supported-calendar-component-set")).names;
+        if (!names.isEmpty() && !names.contains(component))
+            continue;
+        const bool only = names == QStringList { component };
+        if (best.isEmpty() || (only && !bestOnly)) {
+            best = withSlash(response.href);
+            bestOnly = only;
+            *hasSyncToken = response.properties.contains(dav + QStringLiteral("sync-token"));
+        }
+    }
+    return best;
+}
+
+const QString collectionProperties
+    = QStringLiteral("<d:resourcetype/><d:displayname/><d:sync-token/><c:supported-calendar-component-set/>");
+
+QString contentHash(const QString &content)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 }
 
 // A copy read from the server.
@@ -255,6 +322,8 @@ struct CalDavSync::Listing
     QStringList removed;
     QString token;
     bool full = false;
+    // The server listed only a part (507 on the collection): nothing is removed for being left out.
+    bool truncated = false;
 };
 
 CalDavSync::CalDavSync(ItemStore *store, Kind kind, const Account &account, QObject *parent)
@@ -264,7 +333,22 @@ CalDavSync::CalDavSync(ItemStore *store, Kind kind, const Account &account, QObj
     , m_account(account)
     , m_network(new QNetworkAccessManager(this))
 {
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A redirect is followed only within the account's own server (see
+    // send()), and the password is given only when that server asks for it:
+    // it never goes to another host.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
+        [this](QNetworkReply *reply, QAuthenticator *authenticator) {
+            // Asked again for the same request, the server refused what was
+            // given: left unanswered, the request ends with 401.
+            if (!sameOrigin(reply->url()) || reply->property(answeredProperty).toBool()) {
+                qCDebug(VANTREL_DEMO_LOG) << "not giving the password for" << reply->url().toDisplayString();
+                return;
+            }
+            reply->setProperty(answeredProperty, true);
+            authenticator->setUser(m_account.user);
+            authenticator->setPassword(m_account.password);
+        });
 }
 
 CalDavSync::~CalDavSync()
@@ -291,14 +375,24 @@ bool CalDavSync::credentialsRefused() const
     return m_credentialsRefused;
 }
 
+bool CalDavSync::calendarGone() const
+{
+    return m_calendarGone;
+}
+
+void CalDavSync::setMayReplaceGoneCalendar(bool may)
+{
+    m_mayReplaceGoneCalendar = may;
+}
+
 QStringList CalDavSync::conflicts() const
 {
     return m_conflicts;
 }
 
-QStringList CalDavSync::notSent() const
+QStringList CalDavSync::leftOut() const
 {
-    return m_notSent;
+    return m_leftOut;
 }
 
 CalDavSync::Statistics CalDavSync::statistics() const
@@ -314,12 +408,12 @@ QString CalDavSync::summary() const
                                            .arg(m_statistics.removedHere)
                                            .arg(m_statistics.removedThere)
                                      : tr("Sync failed: %1").arg(m_error);
+    for (const QString &note : m_notes)
+        text += QLatin1Char(' ') + note;
     if (!m_conflicts.isEmpty())
         text += QLatin1Char(' ')
             + tr("Changed both here and on the server, both versions kept: %1.")
                   .arg(m_conflicts.join(QStringLiteral(", ")));
-    for (const QString &reason : m_notSent)
-        text += QLatin1Char(' ') + reason;
     return text;
 }
 
@@ -330,10 +424,16 @@ void CalDavSync::start()
     m_running = true;
     m_cancelled = false;
     m_lookedAgain = false;
+    m_replacedCalendar = false;
+    m_calendarGone = false;
+    m_rounds = 0;
     m_error.clear();
     m_credentialsRefused = false;
+    m_retry.clear();
+    m_leftOut.clear();
+    m_notes.clear();
+    m_named.clear();
     m_conflicts.clear();
-    m_notSent.clear();
     m_statistics = Statistics();
     const QUrl &url = m_account.url;
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
@@ -359,6 +459,7 @@ void CalDavSync::start()
             return;
         }
     }
+    m_refused = QJsonDocument::fromJson(m_store->syncValue(QStringLiteral("refused")).toUtf8()).object();
     m_collection = m_store->syncValue(QStringLiteral("collection"));
     if (m_collection.isEmpty())
         discover();
@@ -376,7 +477,7 @@ void CalDavSync::cancel()
 }
 
 void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteArray &body,
-    const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler)
+    const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler, int redirects)
 {
     if (m_cancelled) {
         fail(tr("The sync was cancelled. What was synced so far is kept."));
@@ -386,8 +487,6 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
     url.setPath(path);
     QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeout);
-    request.setRawHeader(
-        "Authorization", "Basic " + (m_account.user + QLatin1Char(':') + m_account.password).toUtf8().toBase64());
     request.setRawHeader("User-Agent", "Vantrel demo");
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -404,13 +503,38 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
         for (const QSslError &error : errors)
             m_sslErrors.append(error.errorString());
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, handler = std::move(handler)] {
+    // A reply larger than the bound is stopped as soon as that shows.
+    const auto bound = [reply](qint64 received, qint64 total) {
+        if (received > maxReplySize || total > maxReplySize) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+        [reply, bound] { bound(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
+    connect(reply, &QNetworkReply::downloadProgress, this, bound);
+    connect(reply, &QNetworkReply::finished, this, [=, handler = std::move(handler)] {
         reply->deleteLater();
         if (m_reply == reply)
             m_reply = nullptr;
         if (m_cancelled) {
             fail(tr("The sync was cancelled. What was synced so far is kept."));
             return;
+        }
+        // A redirect is followed, with the same request, only within the
+        // account's own server: the user said where the calendars are, and
+        // the password is for that server only. Sent on to another host,
+        // port or scheme, the request goes no further.
+        const QVariant location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+        if (location.isValid()) {
+            const QUrl target = reply->url().resolved(location.toUrl());
+            if (sameOrigin(target) && redirects < maxRedirects) {
+                qCDebug(VANTREL_DEMO_LOG) << "following a redirect to" << target.toDisplayString();
+                send(verb, target.path(), body, headers, handler, redirects + 1);
+                return;
+            }
+            qCWarning(VANTREL_DEMO_LOG) << "not following a redirect to" << target.toDisplayString();
+            reply->setProperty(redirectedToProperty, target);
         }
         handler(reply);
     });
@@ -421,7 +545,28 @@ QString CalDavSync::describe(QNetworkReply *reply, const QString &what) const
     const QString host = m_account.url.host();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    if (status == 0) {
+    const QUrl redirectedTo = reply->property(redirectedToProperty).toUrl();
+    if (!redirectedTo.isEmpty() && sameOrigin(redirectedTo))
+        return tr("The server %1 sent this program from one address to the next without end while %2. Nothing was "
+                  "synced.")
+            .arg(host, what);
+    if (!redirectedTo.isEmpty())
+        return tr("The server %1 sent this program on to another server, %2, while %3. Nothing was sent there, not "
+                  "your password either, and nothing was synced. If your calendars have moved, enter their new "
+                  "address in the sync account settings.")
+            .arg(host,
+                redirectedTo
+                    .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                    .toDisplayString(),
+                what);
+    if (reply->property(tooLargeProperty).toBool())
+        return tr("The server %1 sent more than this program reads at once (%2 MB) while %3. Nothing of it was "
+                  "used.")
+            .arg(host)
+            .arg(maxReplySize / (1024 * 1024))
+            .arg(what);
+    // A reply that began well and broke off (or could not be unpacked) counts as no reply.
+    if (status == 0 || (status < 300 && reply->error() != QNetworkReply::NoError)) {
         switch (reply->error()) {
         case QNetworkReply::HostNotFoundError:
             return tr("The server %1 could not be found. Check its address and your network connection.").arg(host);
@@ -442,6 +587,10 @@ QString CalDavSync::describe(QNetworkReply *reply, const QString &what) const
                       "from here.")
                 .arg(host, what);
         default:
+            if (status != 0)
+                return tr("The reply of %1 while %2 was not whole (%3). Nothing of it was used: the next sync "
+                          "carries on from here.")
+                    .arg(host, what, reply->errorString());
             return tr("%1 could not be reached: %2").arg(host, reply->errorString());
         }
     }
@@ -471,13 +620,9 @@ bool CalDavSync::failed(QNetworkReply *reply, const QString &what, QList<int> ac
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (accepted.isEmpty())
         accepted = { 200, 201, 204, 207 };
-    if (status != 0 && accepted.contains(status)) {
-        if (reply->size() > maxReplySize) {
-            fail(tr("The server %1 sent more than this program reads at once.").arg(m_account.url.host()));
-            return true;
-        }
+    // Only a whole reply counts: one cut off after its status line fails too.
+    if (status != 0 && accepted.contains(status) && reply->error() == QNetworkReply::NoError)
         return false;
-    }
     m_credentialsRefused = status == 401;
     fail(describe(reply, what));
     return true;
@@ -493,6 +638,9 @@ void CalDavSync::fail(const QString &message)
 
 void CalDavSync::finish()
 {
+    // Entries skipped on the way make the sync a failure, told entry by entry.
+    if (m_error.isEmpty() && !m_leftOut.isEmpty())
+        m_error = m_leftOut.join(QLatin1Char(' ')) + QLatin1Char(' ') + tr("Everything else was synced.");
     m_running = false;
     Q_EMIT finished(m_error.isEmpty());
 }
@@ -506,6 +654,10 @@ void CalDavSync::discover()
             if (failed(reply, tr("looking for your calendars")))
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
+            if (!ms.valid) {
+                fail(listingUnreadable());
+                return;
+            }
             QString principal = start;
             for (const Response &response : ms.responses) {
                 const QStringList hrefs
@@ -524,6 +676,10 @@ void CalDavSync::findHome(const QString &principal)
             if (failed(reply, tr("looking for your calendars")))
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
+            if (!ms.valid) {
+                fail(listingUnreadable());
+                return;
+            }
             QString home = principal;
             for (const Response &response : ms.responses) {
                 const QStringList hrefs = response.properties.value(caldav + QStringLiteral("calendar-home-set")).hrefs;
@@ -536,38 +692,21 @@ void CalDavSync::findHome(const QString &principal)
 
 void CalDavSync::findCollection(const QString &home)
 {
-    send("PROPFIND", home,
-        propfind(
-            QStringLiteral("<d:resourcetype/><d:displayname/><d:sync-token/><c:supported-calendar-component-set/>")),
-        { { "Depth", "1" } }, [this, home](QNetworkReply *reply) {
-            if (failed(reply, tr("looking for your calendars")))
-                return;
-            const Multistatus ms = readMultistatus(reply->readAll());
-            const QString component = componentName(m_kind);
-            QString best;
-            bool bestHasToken = false;
-            bool bestOnly = false;
-            for (const Response &response : ms.responses) {
-                if (!response.properties.value(dav + QStringLiteral("resourcetype"))
-                         .children.contains(caldav + QStringLiteral("calendar")))
-                    continue;
-                // A collection that names no components takes any.
-                const QStringList names
-                    = response.properties.value(caldav + QStringLiteral("supported-calendar-component-set")).names;
-                if (!names.isEmpty() && !names.contains(component))
-                    continue;
-                const bool only = names == QStringList { component };
-                if (best.isEmpty() || (only && !bestOnly)) {
-                    best = withSlash(response.href);
-                    bestOnly = only;
-                    bestHasToken = response.properties.contains(dav + QStringLiteral("sync-token"));
-                }
-            }
-            if (best.isEmpty())
-                makeCollection(home);
-            else
-                useCollection(best, bestHasToken);
-        });
+    send("PROPFIND", home, propfind(collectionProperties), { { "Depth", "1" } }, [this, home](QNetworkReply *reply) {
+        if (failed(reply, tr("looking for your calendars")))
+            return;
+        const Multistatus ms = readMultistatus(reply->readAll());
+        if (!ms.valid) {
+            fail(listingUnreadable());
+            return;
+        }
+        bool hasToken = false;
+        const QString best = chooseCollection(ms, componentName(m_kind), &hasToken);
+        if (best.isEmpty())
+            makeCollection(home);
+        else
+            useCollection(best, hasToken, home);
+    });
 }
 
 void CalDavSync::makeCollection(const QString &home)
@@ -583,28 +722,34 @@ void CalDavSync::makeCollection(const QString &home)
               .arg(xmlEscaped(title), componentName(m_kind))
               .toUtf8();
     Q_EMIT progress(tr("Making a calendar for %1 on the server...").arg(title), 0, 0);
-    send("MKCALENDAR", path, body, {}, [this, path](QNetworkReply *reply) {
+    send("MKCALENDAR", path, body, {}, [this, path, home](QNetworkReply *reply) {
         if (failed(reply, tr("making a calendar"), { 200, 201 }))
             return;
         // Found again, so that what the server made is what is used.
         send("PROPFIND", path, propfind(QStringLiteral("<d:sync-token/>")), { { "Depth", "0" } },
-            [this, path](QNetworkReply *reply) {
+            [this, path, home](QNetworkReply *reply) {
                 if (failed(reply, tr("looking for your calendars")))
                     return;
                 const Multistatus ms = readMultistatus(reply->readAll());
+                if (!ms.valid) {
+                    fail(listingUnreadable());
+                    return;
+                }
                 bool hasToken = false;
                 for (const Response &response : ms.responses)
                     hasToken = hasToken || response.properties.contains(dav + QStringLiteral("sync-token"));
-                useCollection(path, hasToken);
+                useCollection(path, hasToken, home);
             });
     });
 }
 
-void CalDavSync::useCollection(const QString &path, bool hasSyncToken)
+void CalDavSync::useCollection(const QString &path, bool hasSyncToken, const QString &home)
 {
     m_collection = path;
+    // The calendar home is kept to tell later whether the calendar is gone from it.
     if (!m_store->applySync({},
-            { { QStringLiteral("collection"), path }, { QStringLiteral("token"), QString() },
+            { { QStringLiteral("collection"), path }, { QStringLiteral("home"), home },
+                { QStringLiteral("token"), QString() },
                 { QStringLiteral("incremental"), hasSyncToken ? QStringLiteral("1") : QString() } })) {
         fail(m_store->problem());
         return;
@@ -631,8 +776,10 @@ void CalDavSync::listChanges(const QString &token)
                                 .toUtf8();
     send("REPORT", m_collection, body, { { "Depth", "0" } }, [this, token](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if ((status == 403 || status == 409) && !token.isEmpty()) {
-            // The server no longer knows the token: everything is listed again.
+        if ((status == 400 || status == 403 || status == 409 || status == 500) && !token.isEmpty()) {
+            // The server no longer knows the token (403 or 409 as the
+            // standard says, 400 or 500 from some): everything is listed
+            // again, which is never wrong.
             listChanges(QString());
             return;
         }
@@ -644,22 +791,27 @@ void CalDavSync::listChanges(const QString &token)
             return;
         const Multistatus ms = readMultistatus(reply->readAll());
         if (!ms.valid) {
-            fail(tr("The server %1 sent a list of changes that cannot be read.").arg(m_account.url.host()));
+            fail(listingUnreadable());
             return;
         }
         Listing listing;
         listing.full = token.isEmpty();
         listing.token = ms.syncToken;
         for (const Response &response : ms.responses) {
-            if (withSlash(response.href) == m_collection)
+            if (withSlash(response.href) == m_collection) {
+                // 507 on the collection: the server listed only a part, the
+                // token given leads on to the rest.
+                if (response.status == 507)
+                    listing.truncated = true;
                 continue;
+            }
             if (response.status == 404)
                 listing.removed.append(response.href);
             else
                 listing.changed.append(
                     { response.href, response.properties.value(dav + QStringLiteral("getetag")).text.trimmed() });
         }
-        fetch(listing, 0);
+        receive(listing);
     });
 }
 
@@ -675,95 +827,286 @@ void CalDavSync::listVersions()
                 return;
             const Multistatus ms = readMultistatus(reply->readAll());
             if (!ms.valid) {
-                fail(tr("The server %1 sent a list of changes that cannot be read.").arg(m_account.url.host()));
+                fail(listingUnreadable());
                 return;
             }
             Listing listing;
             listing.full = true;
             for (const Response &response : ms.responses) {
-                if (withSlash(response.href) == m_collection)
+                if (withSlash(response.href) == m_collection) {
+                    if (response.status == 507)
+                        listing.truncated = true;
                     continue;
+                }
                 listing.changed.append(
                     { response.href, response.properties.value(dav + QStringLiteral("getetag")).text.trimmed() });
             }
-            fetch(listing, 0);
+            receive(listing);
         });
 }
 
 void CalDavSync::collectionGone()
 {
-    // The calendar was removed on the server: what was known of it no longer
-    // holds, every item here is new to the calendar found (or made) now.
-    if (m_lookedAgain) {
+    // One 404 may be a passing fault of the server: the calendar counts as
+    // gone only when asked for once more, and its calendar home no longer
+    // lists it.
+    if (m_replacedCalendar) {
+        // The calendar taken in its place is not found either: no further.
         fail(tr("The calendar %1 on the server %2 cannot be found.").arg(m_collection, m_account.url.host()));
         return;
     }
-    m_lookedAgain = true;
-    qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "is gone; looking for another";
-    if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) } })) {
-        fail(m_store->problem());
-        return;
-    }
-    m_collection.clear();
-    discover();
+    qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "was not found; asking again";
+    send("PROPFIND", m_collection, propfind(QStringLiteral("<d:resourcetype/>")), { { "Depth", "0" } },
+        [this](QNetworkReply *reply) {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 404
+                && reply->error() == QNetworkReply::ContentNotFoundError) {
+                confirmGone();
+                return;
+            }
+            if (failed(reply, tr("looking for your calendar")))
+                return;
+            if (!readMultistatus(reply->readAll()).valid) {
+                fail(listingUnreadable());
+                return;
+            }
+            collectionStillThere();
+        });
 }
 
-void CalDavSync::fetch(const Listing &given, int from)
+void CalDavSync::confirmGone()
 {
-    Listing listing = given;
-    if (from == 0) {
-        // Copies whose version tag is the one last seen are not fetched again:
-        // among them the copies this program wrote itself.
-        QList<QPair<QString, QString>> wanted;
-        QSet<QString> listed;
-        for (const auto &entry : std::as_const(listing.changed)) {
-            listed.insert(entry.first);
-            const ItemStore::SyncRecord record = m_store->syncRecordAt(entry.first);
-            if (record.href.isEmpty() || record.etag.isEmpty() || record.etag != entry.second)
-                wanted.append(entry);
+    QString home = m_store->syncValue(QStringLiteral("home"));
+    if (home.isEmpty()) {
+        // Found before the home was kept: the collection's parent.
+        home = m_collection.left(m_collection.lastIndexOf(QLatin1Char('/'), -2) + 1);
+    }
+    send("PROPFIND", home, propfind(collectionProperties), { { "Depth", "1" } }, [this, home](QNetworkReply *reply) {
+        if (failed(reply, tr("looking for your calendars")))
+            return;
+        const Multistatus ms = readMultistatus(reply->readAll());
+        if (!ms.valid) {
+            fail(listingUnreadable());
+            return;
         }
-        listing.changed = wanted;
-        if (listing.full) {
-            const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
-            for (const ItemStore::SyncRecord &record : records) {
-                if (!listed.contains(record.href))
-                    listing.removed.append(record.href);
+        for (const Response &response : ms.responses) {
+            if (withSlash(response.href) == m_collection) {
+                collectionStillThere();
+                return;
             }
         }
+        // Gone for good. Another calendar of the user's is taken only with
+        // the user's word: its entries would come here and these go there.
+        bool hasToken = false;
+        const QString other = chooseCollection(ms, componentName(m_kind), &hasToken);
+        if (!other.isEmpty() && !m_mayReplaceGoneCalendar) {
+            m_calendarGone = true;
+            fail(tr("The calendar %1 is no longer on the server %2. Nothing was changed: your entries are kept here. "
+                    "You have another calendar there (%3); sync with it only if you want its entries here and "
+                    "yours there.")
+                     .arg(m_collection, m_account.url.host(), other));
+            return;
+        }
+        qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "is gone; going on with"
+                                  << (other.isEmpty() ? QStringLiteral("a new one") : other);
+        // What was known of the old calendar no longer holds: every item
+        // here is new to the calendar taken (or made) now.
+        if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) } },
+                [this] { return wholeCopies(); })) {
+            fail(m_store->problem());
+            return;
+        }
+        m_notes.append(tr("The calendar %1 was gone from the server; your entries were sent to %2.")
+                           .arg(m_collection, other.isEmpty() ? tr("a new calendar") : other));
+        m_collection.clear();
+        m_lookedAgain = true;
+        m_replacedCalendar = true;
+        if (other.isEmpty())
+            makeCollection(home);
+        else
+            useCollection(other, hasToken, home);
+    });
+}
+
+void CalDavSync::collectionStillThere()
+{
+    if (m_lookedAgain) {
+        fail(tr("The server %1 answered that the calendar %2 was not there, and then that it was. Nothing was "
+                "changed; try again later.")
+                 .arg(m_account.url.host(), m_collection));
+        return;
     }
+    m_lookedAgain = true;
+    qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "is there after all; listing again";
+    pull();
+}
+
+void CalDavSync::receive(Listing listing)
+{
+    // Copies whose version tag is the one last seen are not fetched again:
+    // among them the copies this program wrote itself.
+    QList<QPair<QString, QString>> wanted;
+    QSet<QString> listed;
+    for (const auto &entry : std::as_const(listing.changed)) {
+        listed.insert(entry.first);
+        const ItemStore::SyncRecord record = m_store->syncRecordAt(entry.first);
+        if (record.href.isEmpty() || record.etag.isEmpty() || record.etag != entry.second)
+            wanted.append(entry);
+    }
+    // Entries skipped last time are asked for again, once per sync.
+    if (m_rounds == 0) {
+        QSet<QString> asked;
+        for (const auto &entry : std::as_const(wanted))
+            asked.insert(entry.first);
+        const QStringList retry
+            = m_store->syncValue(QStringLiteral("retry")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &href : retry) {
+            if (!asked.contains(href))
+                wanted.append({ href, QString() });
+        }
+    }
+    listing.changed = wanted;
+    // Only a whole listing tells what is gone by leaving it out.
+    if (listing.full && !listing.truncated) {
+        const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
+        QStringList missing;
+        for (const ItemStore::SyncRecord &record : records) {
+            if (!listed.contains(record.href))
+                missing.append(record.href);
+        }
+        if (!records.isEmpty() && missing.size() == records.size()) {
+            // Not one entry known here is listed: the calendar was made anew
+            // at the same address (its sync token was refused, too) or
+            // emptied by something that did not say so entry by entry.
+            // Nothing here is removed for that: the entries are new to this
+            // calendar and are sent to it.
+            qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "lists none of" << records.size()
+                                      << "known entries: sending them anew";
+            if (!m_store->resetSync(
+                    { { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) },
+                        { QStringLiteral("collection"), m_collection },
+                        { QStringLiteral("home"), m_store->syncValue(QStringLiteral("home")) },
+                        { QStringLiteral("incremental"), m_store->syncValue(QStringLiteral("incremental")) } },
+                    [this] { return wholeCopies(); })) {
+                fail(m_store->problem());
+                return;
+            }
+            m_notes.append(tr("The calendar on the server had none of the %n entries synced before (it was made "
+                              "anew or emptied); they are kept here and were sent to it again.",
+                nullptr, int(records.size())));
+        } else {
+            listing.removed.append(missing);
+        }
+    }
+    fetch(listing, 0, fetchBatch);
+}
+
+void CalDavSync::fetch(const Listing &listing, int from, int batch)
+{
     if (from >= listing.changed.size()) {
         applyRemovals(listing);
         return;
     }
     Q_EMIT progress(tr("Receiving changes..."), from, int(listing.changed.size()));
     QString hrefs;
-    const int to = std::min(int(listing.changed.size()), from + fetchBatch);
-    for (int i = from; i < to; ++i)
+    QSet<QString> asked;
+    const int to = std::min(int(listing.changed.size()), from + batch);
+    for (int i = from; i < to; ++i) {
+        asked.insert(listing.changed.at(i).first);
         hrefs += QStringLiteral("<d:href>%1</d:href>")
                      .arg(xmlEscaped(QString::fromUtf8(QUrl::toPercentEncoding(listing.changed.at(i).first, "/"))));
+    }
     const QByteArray body
         = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                          "<c:calendar-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
                          "<d:prop><d:getetag/><c:calendar-data/></d:prop>%1</c:calendar-multiget>")
               .arg(hrefs)
               .toUtf8();
-    send("REPORT", m_collection, body, { { "Depth", "1" } }, [this, listing, to](QNetworkReply *reply) {
+    send("REPORT", m_collection, body, { { "Depth", "1" } }, [this, listing, from, to, asked](QNetworkReply *reply) {
+        const int size = to - from;
+        if (reply->property(tooLargeProperty).toBool()) {
+            // Too much at once: asked for in halves, and a single entry too
+            // large on its own is skipped, not holding up the rest.
+            if (size > 1) {
+                fetch(listing, from, size / 2);
+            } else {
+                skipTooLarge(listing.changed.at(from).first);
+                fetch(listing, to, fetchBatch);
+            }
+            return;
+        }
         if (failed(reply, tr("receiving changes")))
             return;
         const Multistatus ms = readMultistatus(reply->readAll());
+        if (!ms.valid) {
+            fail(tr("The server %1 sent changes that cannot be read. Nothing of them was used: the next sync carries "
+                    "on from here.")
+                     .arg(m_account.url.host()));
+            return;
+        }
         QList<Fetched> fetched;
+        QSet<QString> answered;
         for (const Response &response : ms.responses) {
+            if (!asked.contains(response.href))
+                continue;
             const QString ics = response.properties.value(caldav + QStringLiteral("calendar-data")).text;
-            if (!ics.isEmpty())
+            if (response.status == 404) {
+                // Removed since it was listed: the next listing says so.
+                answered.insert(response.href);
+            } else if (!ics.isEmpty()) {
+                answered.insert(response.href);
                 fetched.append(
                     { response.href, response.properties.value(dav + QStringLiteral("getetag")).text.trimmed(), ics });
+            }
+        }
+        if (answered.size() < asked.size()) {
+            // Every entry asked for is answered, or none is used: asked for
+            // again in smaller parts, and one the server will not send on
+            // its own is skipped.
+            if (size > 1) {
+                fetch(listing, from, size / 2);
+                return;
+            }
+            const QString href = listing.changed.at(from).first;
+            skip(href,
+                tr("The server %1 did not send the entry \"%2\"; it was skipped, and the next sync asks for it again.")
+                    .arg(m_account.url.host(), nameAt(href)));
         }
         if (!apply(fetched)) {
             fail(m_store->problem());
             return;
         }
-        fetch(listing, to);
+        fetch(listing, to, std::min(fetchBatch, size * 2));
     });
+}
+
+void CalDavSync::skip(const QString &href, const QString &message)
+{
+    qCWarning(VANTREL_DEMO_LOG) << "skipping" << href;
+    m_retry.append(href);
+    m_leftOut.append(message);
+}
+
+void CalDavSync::skipTooLarge(const QString &href)
+{
+    // Named once in a sync, though met while receiving and again while
+    // sending what changed here; what changed here waits with it.
+    const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+    if (!record.href.isEmpty())
+        m_named.insert(record.id);
+    if (m_retry.contains(href))
+        return;
+    skip(href,
+        tr("The entry \"%1\" on the server %2 is larger than this program reads at once (%3 MB) and was "
+           "skipped; the next sync tries again.")
+            .arg(nameAt(href), m_account.url.host(), QString::number(maxReplySize / (1024 * 1024))));
+}
+
+QString CalDavSync::nameAt(const QString &href) const
+{
+    // The title when the entry is here already, its file name on the server otherwise.
+    const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+    const QJsonObject item = record.href.isEmpty() ? QJsonObject() : m_store->item(record.id);
+    return item.isEmpty() ? href.section(QLatin1Char('/'), -1) : titleOf(item);
 }
 
 bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values)
@@ -794,7 +1137,12 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
             usedIds.insert(id);
             remote.insert(QStringLiteral("id"), id);
             const QString content = ItemStore::contentOf(remote);
-            const QJsonObject local = m_store->item(id);
+            // An item to be sent as a copy read before (copyOf) is compared
+            // by what it shows; the copy is used again if it is kept.
+            const QJsonObject stored = m_store->item(id);
+            const QJsonObject pendingCopy = stored.value(QStringLiteral("copyOf")).toObject();
+            QJsonObject local = stored;
+            local.remove(QStringLiteral("copyOf"));
             const QString localContent = local.isEmpty() ? QString() : ItemStore::contentOf(local);
             const QJsonObject base = record.href.isEmpty() ? QJsonObject() : itemOf(record.synced);
 
@@ -813,12 +1161,17 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
                 step.item = remote;
                 ++received;
             } else if (localContent == content) {
-                // The same on both sides already: only the record is brought up to date.
+                // The same on both sides already: only the record is brought
+                // up to date, and a copy waiting to be sent is not needed.
+                if (!pendingCopy.isEmpty()) {
+                    step.writeItem = true;
+                    step.item = local;
+                }
             } else if (!base.isEmpty() && !merge(m_kind, base, local, remote).conflict) {
                 // Changes that do not meet are merged: what is left of the
                 // change here is sent on top of the server's copy.
                 const Merged merged = merge(m_kind, base, local, remote);
-                if (ItemStore::contentOf(merged.item) != localContent) {
+                if (ItemStore::contentOf(merged.item) != ItemStore::contentOf(stored)) {
                     step.writeItem = true;
                     step.item = merged.item;
                 }
@@ -828,7 +1181,10 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
                 // Changed on both sides: the server's version takes the item's
                 // place, and the version made here is kept beside it, whole,
                 // to be sent under a UID of its own.
-                steps.append(keptCopy(local, base, record.ics, true));
+                steps.append(pendingCopy.isEmpty()
+                        ? keptCopy(local, base, record.ics, true)
+                        : keptCopy(local, pendingCopy.value(QStringLiteral("base")).toObject(),
+                            pendingCopy.value(QStringLiteral("ics")).toString(), true));
                 step.writeItem = true;
                 step.item = remote;
                 conflicts.append(QStringLiteral("\"%1\"").arg(titleOf(local)));
@@ -870,6 +1226,22 @@ ItemStore::SyncStep CalDavSync::keptCopy(
     return step;
 }
 
+QList<ItemStore::SyncStep> CalDavSync::wholeCopies()
+{
+    // Every item whose copy a calendar had is sent to the calendar that
+    // follows it as that copy, with the changes made here: sent as the demo
+    // shows it, it would lose its recurrence, alarms, description and all
+    // else the demo does not show.
+    QList<ItemStore::SyncStep> steps;
+    const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
+    for (const ItemStore::SyncRecord &record : records) {
+        const QJsonObject local = m_store->item(record.id);
+        if (!local.isEmpty() && !record.ics.isEmpty())
+            steps.append(keptCopy(local, itemOf(record.synced), record.ics, false));
+    }
+    return steps;
+}
+
 void CalDavSync::applyRemovals(const Listing &listing)
 {
     // Decided under the write lock, like every step of the sync.
@@ -903,16 +1275,24 @@ void CalDavSync::applyRemovals(const Listing &listing)
         return steps;
     };
     // The token is kept with the last of the changes it covers: a sync
-    // stopped before this point asks again from the old one.
+    // stopped before this point asks again from the old one. The entries
+    // skipped are kept with it, to be asked for again.
     QMap<QString, QString> values;
     if (!m_store->syncValue(QStringLiteral("incremental")).isEmpty())
         values.insert(QStringLiteral("token"), listing.token);
+    values.insert(QStringLiteral("retry"), m_retry.join(QLatin1Char('\n')));
     if (!m_store->applyDecided(decide, values)) {
         fail(m_store->problem());
         return;
     }
     m_statistics.removedHere += removedHere;
     m_conflicts.append(conflicts);
+    if (listing.truncated && !m_store->syncValue(QStringLiteral("incremental")).isEmpty()
+        && ++m_rounds < maxListingRounds) {
+        qCDebug(VANTREL_DEMO_LOG) << "the server listed a part of the changes; asking for the rest";
+        listChanges(listing.token);
+        return;
+    }
     push(0);
 }
 
@@ -922,6 +1302,23 @@ void CalDavSync::push(int pass)
     // A conflict found while sending leaves a copy to send: one more round
     // sends it, and no more than that.
     if (m_pending.isEmpty() || pass >= 2) {
+        // Refusals of entries since changed, sent or removed are forgotten.
+        QJsonObject refused;
+        for (const ItemStore::PendingChange &change : std::as_const(m_pending)) {
+            const QString id = change.item.value(QStringLiteral("id")).toString();
+            if (m_refused.contains(id))
+                refused.insert(id, m_refused.value(id));
+        }
+        if (refused != m_refused) {
+            m_refused = refused;
+            const QString value = refused.isEmpty()
+                ? QString()
+                : QString::fromUtf8(QJsonDocument(refused).toJson(QJsonDocument::Compact));
+            if (!m_store->applySync({}, { { QStringLiteral("refused"), value } })) {
+                fail(m_store->problem());
+                return;
+            }
+        }
         finish();
         return;
     }
@@ -937,6 +1334,15 @@ void CalDavSync::sendChange(int index, int pass)
     Q_EMIT progress(tr("Sending changes..."), index, int(m_pending.size()));
     const ItemStore::PendingChange change = m_pending.at(index);
     const auto next = [this, index, pass] { sendChange(index + 1, pass); };
+    // A change the server refused is sent again only once it changed; one
+    // left out by this sync (a removal refused, an entry too large to read,
+    // an edit that cannot be written) at the next sync.
+    const bool removal = change.kind == ItemStore::PendingChange::Removed;
+    const QString changed = removal ? change.record.id : change.item.value(QStringLiteral("id")).toString();
+    if (m_named.contains(changed) || (!removal && stillRefused(changed, ItemStore::contentOf(change.item)))) {
+        next();
+        return;
+    }
 
     if (change.kind == ItemStore::PendingChange::Removed) {
         withTag(
@@ -950,6 +1356,11 @@ void CalDavSync::sendChange(int index, int pass)
                     if (status == 412) {
                         // Changed on the server since: decided again with the copy there.
                         fetchOne(change.record.href, next);
+                        return;
+                    }
+                    if (refusedStatuses.contains(status)) {
+                        if (refuse(change, reply))
+                            next();
                         return;
                     }
                     if (failed(reply, tr("removing an item"), { 200, 204, 404 }))
@@ -980,15 +1391,19 @@ void CalDavSync::sendChange(int index, int pass)
                             : icsFromItem(m_kind, item, change.record.ics, itemOf(change.record.synced));
     if (!edit.error.isEmpty()) {
         // Kept here, to be sent once it can be written; the rest goes on.
-        qCWarning(VANTREL_DEMO_LOG).noquote() << edit.error;
-        m_notSent.append(edit.error);
+        // Named once, though the second round of sending meets it again.
+        if (!m_named.contains(id)) {
+            qCWarning(VANTREL_DEMO_LOG).noquote() << edit.error;
+            m_named.insert(id);
+            m_leftOut.append(edit.error + QLatin1Char(' ') + tr("It is kept here, to be sent once it can be written."));
+        }
         next();
         return;
     }
     const QString ics = edit.ics;
     const QString content = ItemStore::contentOf(change.item);
-    const auto put = [this, id, href, ics, content, next](const QList<QPair<QByteArray, QByteArray>> &headers) {
-        send("PUT", href, ics.toUtf8(), headers, [this, id, href, ics, content, next](QNetworkReply *reply) {
+    const auto put = [this, change, id, href, ics, content, next](const QList<QPair<QByteArray, QByteArray>> &headers) {
+        send("PUT", href, ics.toUtf8(), headers, [this, change, id, href, ics, content, next](QNetworkReply *reply) {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (status == 412) {
                 // Changed (or made) elsewhere since it was last read: read
@@ -999,6 +1414,11 @@ void CalDavSync::sendChange(int index, int pass)
             if (status == 404) {
                 // Removed on the server meanwhile: kept here, and sent anew.
                 goneThere(id, next);
+                return;
+            }
+            if (refusedStatuses.contains(status)) {
+                if (refuse(change, reply))
+                    next();
                 return;
             }
             if (failed(reply, tr("sending a change"), { 200, 201, 204 }))
@@ -1065,6 +1485,11 @@ void CalDavSync::withTag(const ItemStore::SyncRecord &record, const std::functio
     // No tag to make the write conditional on: the copy is read first, and
     // written only when it is still the one last read.
     send("GET", record.href, {}, {}, [this, record, write, next](QNetworkReply *reply) {
+        if (reply->property(tooLargeProperty).toBool()) {
+            skipTooLarge(record.href);
+            next();
+            return;
+        }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 404) {
             // Removed on the server: a removal is done, a change is kept and sent anew.
@@ -1074,7 +1499,11 @@ void CalDavSync::withTag(const ItemStore::SyncRecord &record, const std::functio
         if (failed(reply, tr("receiving a change"), { 200 }))
             return;
         const QString tag = QString::fromUtf8(reply->rawHeader("ETag"));
-        const QString ics = QString::fromUtf8(reply->readAll());
+        const QString ics = wholeCopy(reply);
+        if (ics.isNull()) {
+            fail(entryUnreadable(record.href));
+            return;
+        }
         if (sameCopy(ics, record.ics)) {
             write(usableTag(tag) ? tag.toUtf8() : QByteArray());
             return;
@@ -1128,13 +1557,14 @@ void CalDavSync::readTag(const QString &id, const QString &href, const QString &
     // and copy are read back, so that the next write names the right one.
     send("GET", href, {}, {}, [this, id, href, sent, next](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200) {
-            // Read again before the next write instead.
+        const QString ics = status == 200 ? wholeCopy(reply) : QString();
+        if (ics.isNull()) {
+            // Read again before the next write instead: a copy that is not
+            // whole is never the one an edit is written into.
             next();
             return;
         }
         const QString tag = QString::fromUtf8(reply->rawHeader("ETag"));
-        const QString ics = QString::fromUtf8(reply->readAll());
         const bool ok = m_store->applyDecided([this, id, href, sent, tag, ics] {
             ItemStore::SyncRecord record = m_store->syncRecord(id);
             if (record.href != href || record.ics != sent)
@@ -1158,6 +1588,11 @@ void CalDavSync::readTag(const QString &id, const QString &href, const QString &
 void CalDavSync::fetchOne(const QString &href, const std::function<void()> &then)
 {
     send("GET", href, {}, {}, [this, href, then](QNetworkReply *reply) {
+        if (reply->property(tooLargeProperty).toBool()) {
+            skipTooLarge(href);
+            then();
+            return;
+        }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 404) {
             // Removed there since it was listed: what changed here is kept.
@@ -1170,7 +1605,12 @@ void CalDavSync::fetchOne(const QString &href, const std::function<void()> &then
         }
         if (failed(reply, tr("receiving a change"), { 200 }))
             return;
-        const Fetched copy { href, QString::fromUtf8(reply->rawHeader("ETag")), QString::fromUtf8(reply->readAll()) };
+        const QString ics = wholeCopy(reply);
+        if (ics.isNull()) {
+            fail(entryUnreadable(href));
+            return;
+        }
+        const Fetched copy { href, QString::fromUtf8(reply->rawHeader("ETag")), ics };
         if (!apply({ copy })) {
             fail(m_store->problem());
             return;
@@ -1189,4 +1629,69 @@ QString CalDavSync::hrefOf(const QString &id) const
 QString CalDavSync::titleOf(const QJsonObject &item) const
 {
     return item.value(QStringLiteral("title")).toString().left(60);
+}
+
+QString CalDavSync::entryUnreadable(const QString &href) const
+{
+    return tr("The server %1 sent an entry that cannot be read (%2). Nothing of it was used.")
+        .arg(m_account.url.host(), href.section(QLatin1Char('/'), -1));
+}
+
+QString CalDavSync::listingUnreadable() const
+{
+    return tr("The server %1 sent a list that cannot be read. Nothing was changed: the next sync asks again.")
+        .arg(m_account.url.host());
+}
+
+bool CalDavSync::sameOrigin(const QUrl &url) const
+{
+    return url.scheme().compare(m_account.url.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(m_account.url.host(), Qt::CaseInsensitive) == 0
+        && defaultPort(url) == defaultPort(m_account.url);
+}
+
+bool CalDavSync::stillRefused(const QString &id, const QString &content)
+{
+    const QJsonObject refusal = m_refused.value(id).toObject();
+    if (refusal.value(QStringLiteral("content")).toString() != contentHash(content))
+        return false;
+    if (!m_named.contains(id)) {
+        m_named.insert(id);
+        m_leftOut.append(tr("\"%1\" is not on the server %2, which refused it (%3); it is kept here and sent again "
+                            "once you change it.")
+                             .arg(refusal.value(QStringLiteral("title")).toString(), m_account.url.host(),
+                                 refusal.value(QStringLiteral("reason")).toString()));
+    }
+    return true;
+}
+
+bool CalDavSync::refuse(const ItemStore::PendingChange &change, QNetworkReply *reply)
+{
+    const bool removal = change.kind == ItemStore::PendingChange::Removed;
+    const QString id = removal ? change.record.id : change.item.value(QStringLiteral("id")).toString();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString reason = QStringLiteral("%1 %2").arg(status).arg(
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    qCWarning(VANTREL_DEMO_LOG) << "the server refused" << (removal ? "removing" : "storing") << id << reason;
+    m_named.insert(id);
+    if (removal) {
+        // Left as it is there, and asked again at the next sync.
+        const QString title = titleOf(QJsonDocument::fromJson(change.record.synced.toUtf8()).object());
+        m_leftOut.append(tr("The server %1 refused to remove \"%2\" (%3); the next sync asks again.")
+                             .arg(m_account.url.host(), title, reason));
+        return true;
+    }
+    const QString title = titleOf(change.item);
+    m_refused.insert(id,
+        QJsonObject { { QStringLiteral("content"), contentHash(ItemStore::contentOf(change.item)) },
+            { QStringLiteral("title"), title }, { QStringLiteral("reason"), reason } });
+    m_leftOut.append(tr("The server %1 refused \"%2\" (%3); it is kept here and sent again once you change it.")
+                         .arg(m_account.url.host(), title, reason));
+    if (!m_store->applySync({},
+            { { QStringLiteral("refused"),
+                QString::fromUtf8(QJsonDocument(m_refused).toJson(QJsonDocument::Compact)) } })) {
+        fail(m_store->problem());
+        return false;
+    }
+    return true;
 }

@@ -5,8 +5,10 @@
 #include "demostore.h"
 #include "icalendar.h"
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
@@ -42,10 +44,11 @@ struct Account
  * sides (or an item changed on one side was removed on the other) both
  * versions are kept, the one made here whole, and conflicts() tells which.
  * A change is written into the server's copy line by line (see
- * icsFromItem()); one that cannot be written without harm is not sent, and
- * notSent() says why. What to do with each item is decided inside the
- * store's change that writes it, so that a save in another program is never
- * undone. Every step is saved in the store as it
+ * icsFromItem()). An entry that cannot be synced (a change that cannot be
+ * written without harm, one the server refuses, a copy too large to read)
+ * is left out, named in leftOut(), and the rest synced. What to do with each
+ * item is decided inside the store's change that writes it, so that a save
+ * in another program is never undone. Every step is saved in the store as it
  * completes, so a sync that is cancelled or loses the server leaves nothing
  * half written, and the next one carries on from there.
  */
@@ -71,13 +74,32 @@ public:
     QString errorString() const;
     /*! Whether the last sync failed because the server refused the user name or password. */
     bool credentialsRefused() const;
+    /*!
+     * Whether the last sync stopped because the calendar it synced with is
+     * gone from the server while the user has other calendars there: the
+     * sync takes another one only with setMayReplaceGoneCalendar().
+     */
+    bool calendarGone() const;
     /*! The items that were changed on both sides (or removed on one and changed on the other), by title. */
     QStringList conflicts() const;
-    /*! Why changes made here were not sent (they stay to be sent), one sentence each. */
-    QStringList notSent() const;
+    /*!
+     * The entries the last sync left out, one sentence each: changes made
+     * here that cannot be written without harm or that the server refused,
+     * removals it refused, copies on the server it could not read. Each is
+     * kept and synced by a later sync; a sync that left any out ends as
+     * failed, and errorString() names them too.
+     */
+    QStringList leftOut() const;
     Statistics statistics() const;
     /*! One sentence on how the last sync went. */
     QString summary() const;
+
+    /*!
+     * Lets the next sync, when the calendar it synced with is gone from the
+     * server, go on with another calendar of the user's there (its entries
+     * are added here, and the ones here sent to it). Off unless the user said so.
+     */
+    void setMayReplaceGoneCalendar(bool may);
 
     /*! Starts a sync; does nothing while one runs. */
     void start();
@@ -95,7 +117,7 @@ private:
     using Handler = std::function<void(QNetworkReply *reply)>;
 
     void send(const QByteArray &verb, const QString &path, const QByteArray &body,
-        const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler);
+        const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler, int redirects = 0);
     bool failed(QNetworkReply *reply, const QString &what, QList<int> accepted = {});
     QString describe(QNetworkReply *reply, const QString &what) const;
     void fail(const QString &message);
@@ -105,15 +127,22 @@ private:
     void findHome(const QString &principal);
     void findCollection(const QString &home);
     void makeCollection(const QString &home);
-    void useCollection(const QString &path, bool hasSyncToken);
+    void useCollection(const QString &path, bool hasSyncToken, const QString &home);
 
     void pull();
     void listChanges(const QString &token);
     void listVersions();
     void collectionGone();
-    void fetch(const Listing &listing, int from);
+    void confirmGone();
+    void collectionStillThere();
+    void receive(Listing listing);
+    void fetch(const Listing &listing, int from, int batch);
+    void skip(const QString &href, const QString &message);
+    void skipTooLarge(const QString &href);
+    QString nameAt(const QString &href) const;
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
     ItemStore::SyncStep keptCopy(const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid);
+    QList<ItemStore::SyncStep> wholeCopies();
     void applyRemovals(const Listing &listing);
 
     void push(int pass);
@@ -126,6 +155,11 @@ private:
 
     QString hrefOf(const QString &id) const;
     QString titleOf(const QJsonObject &item) const;
+    QString entryUnreadable(const QString &href) const;
+    QString listingUnreadable() const;
+    bool sameOrigin(const QUrl &url) const;
+    bool stillRefused(const QString &id, const QString &content);
+    bool refuse(const ItemStore::PendingChange &change, QNetworkReply *reply);
 
     ItemStore *m_store;
     Kind m_kind;
@@ -136,10 +170,21 @@ private:
     bool m_running = false;
     bool m_cancelled = false;
     bool m_lookedAgain = false;
+    bool m_mayReplaceGoneCalendar = false;
+    bool m_replacedCalendar = false;
+    bool m_calendarGone = false;
+    int m_rounds = 0;
     QString m_error;
     bool m_credentialsRefused = false;
+    // Entries left out by this sync: the hrefs to read again next time, what
+    // the user is told about each entry, and the items already named.
+    QStringList m_retry;
+    QStringList m_leftOut;
+    QStringList m_notes;
+    QSet<QString> m_named;
+    // The changes the server refused: item id to the content refused.
+    QJsonObject m_refused;
     QStringList m_conflicts;
-    QStringList m_notSent;
     QStringList m_sslErrors;
     Statistics m_statistics;
     QList<ItemStore::PendingChange> m_pending;

@@ -255,11 +255,13 @@ void SyncRunner::setStore(ItemStore *store)
     m_store = store;
 }
 
-void SyncRunner::begin(const Account &account)
+void SyncRunner::begin(const Account &account, bool mayReplaceGoneCalendar)
 {
+    m_account = account;
     if (!m_store)
         m_store = new ItemStore(m_storeKind, ItemStore::Order::OldestFirst, {}, this);
     m_sync = new CalDavSync(m_store, m_kind, account, this);
+    m_sync->setMayReplaceGoneCalendar(mayReplaceGoneCalendar);
     if (m_statusBar) {
         m_cancel = new QPushButton(tr("Cancel Sync"));
         m_cancel->setObjectName(QStringLiteral("syncCancel"));
@@ -279,6 +281,8 @@ void SyncRunner::finish(bool)
     const QString summary = m_sync->summary();
     const QStringList conflicts = m_sync->conflicts();
     const bool refused = m_sync->credentialsRefused();
+    const bool calendarGone = m_sync->calendarGone();
+    const QString error = m_sync->errorString();
     m_sync->deleteLater();
     m_sync = nullptr;
     delete m_cancel.data();
@@ -292,4 +296,12 @@ void SyncRunner::finish(bool)
         AccountDialog dialog(m_window);
         dialog.exec();
     }
+    // Another calendar is taken for a gone one only when the user says so.
+    if (calendarGone
+        && QMessageBox::question(m_window, tr("Sync %1").arg(m_title),
+               error + QStringLiteral("\n\n")
+                   + tr("Sync with your other calendar now? Its entries are added here, and yours are sent there."),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes)
+        begin(m_account, true);
 }

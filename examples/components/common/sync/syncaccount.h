@@ -102,7 +102,7 @@ public:
     void run(QWidget *widget);
 
 private:
-    void begin(const Account &account);
+    void begin(const Account &account, bool mayReplaceGoneCalendar = false);
     void finish(bool ok);
     void show(const QString &message, int timeout = 0);
 
@@ -112,6 +112,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QStatusBar> m_statusBar;
     QPointer<QPushButton> m_cancel;
+    Account m_account;
     QPointer<ItemStore> m_store;
     CalDavSync *m_sync = nullptr;
     bool m_waitingForPassword = false;

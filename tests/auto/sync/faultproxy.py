@@ -1,0 +1,244 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: LGPL-2.1-or-later
+"""A misbehaving CalDAV server for the sync tests: an HTTP proxy on loopback
+in front of a real server, which spoils the replies it is told to.
+
+    faultproxy.py UPSTREAM_URL
+
+Listens on 127.0.0.1 and prints one line, "PROXY <port> OTHER <port>
+NEAR <port>": the proxy, and two servers that stand for other hosts
+(127.0.0.2, and 127.0.0.1 on another port) to redirect to; they note what
+they are sent and ask for a password. Then reads one request per line on
+stdin and answers each with one line:
+
+    {"add": FAULT}   spoils the next requests that FAULT matches
+    {"clear": true}  drops every fault
+    {"log": true}    {"other": [{"host", "method", "path", "authorization"}],
+                      "hits": [how many requests each fault spoiled]}
+
+A FAULT matches by regular expressions on "method" (whole), "path" and
+"body", and by a "header" the request has; it spoils "times" requests (-1:
+all) by its "action":
+
+    status      answers "status" with an empty body, sending nothing on
+    redirect    answers "status" with Location "location"
+    cut         sends the headers of the whole reply and half of its body
+    garble      sends the first half of the body as if it were whole
+    empty       answers 207 with an empty body
+    badutf8     puts bytes that are not UTF-8 into the first SUMMARY
+    drop        leaves the last response out of a multistatus
+    truncate    keeps the first "keep" responses of a sync-collection
+                report and adds 507 on the collection (RFC 6578), with
+                the sync token the request gave
+    pad         puts a line of "bytes" bytes into the entry with UID "uid"
+    noetag      leaves the ETag out of the reply
+    weaketag    makes the reply's ETag weak (W/"...")
+"""
+
+import http.client
+import json
+import re
+import socket
+import sys
+import threading
+import urllib.parse
+import xml.etree.ElementTree as ET
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+DAV = "{DAV:}"
+HOP_HEADERS = {"connection", "keep-alive", "transfer-encoding", "content-length", "content-encoding", "host",
+               "accept-encoding", "te", "upgrade", "proxy-connection"}
+
+lock = threading.Lock()
+faults = []
+other_log = []
+upstream = None
+
+
+def matching_fault(method, path, body, headers):
+    with lock:
+        for fault in faults:
+            if fault["times"] == 0:
+                continue
+            if fault.get("method") and not re.fullmatch(fault["method"], method):
+                continue
+            if fault.get("header") and fault["header"] not in headers:
+                continue
+            if fault.get("path") and not re.search(fault["path"], path):
+                continue
+            if fault.get("body") and not re.search(fault["body"], body.decode("utf-8", "replace")):
+                continue
+            if fault["times"] > 0:
+                fault["times"] -= 1
+            fault["hits"] += 1
+            return dict(fault)
+    return None
+
+
+def refund(spent):
+    with lock:
+        for fault in faults:
+            if fault["index"] == spent["index"]:
+                fault["hits"] -= 1
+                if fault["times"] >= 0:
+                    fault["times"] += 1
+
+
+def drop_last(body):
+    ET.register_namespace("D", "DAV:")
+    root = ET.fromstring(body)
+    responses = root.findall(DAV + "response")
+    if responses:
+        root.remove(responses[-1])
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def truncate(body, request_body, path, keep):
+    ET.register_namespace("D", "DAV:")
+    root = ET.fromstring(body)
+    for response in root.findall(DAV + "response")[keep:]:
+        root.remove(response)
+    cut = ET.SubElement(root, DAV + "response")
+    ET.SubElement(cut, DAV + "href").text = path
+    ET.SubElement(cut, DAV + "status").text = "HTTP/1.1 507 Insufficient Storage"
+    given = re.search(rb"<d:sync-token>([^<]*)</d:sync-token>", request_body)
+    token = root.find(DAV + "sync-token")
+    if token is not None:
+        token.text = given.group(1).decode() if given else ""
+        root.remove(token)
+        root.append(token)
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+class Proxy(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def __getattr__(self, name):
+        if name.startswith("do_"):
+            return self.relay
+        raise AttributeError(name)
+
+    def reply(self, status, headers, body, length=None):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body) if length is None else length))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def relay(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        fault = matching_fault(self.command, self.path, body, self.headers)
+        action = fault["action"] if fault else None
+        if action == "status":
+            self.reply(fault["status"], [], b"")
+            return
+        if action == "redirect":
+            self.reply(fault["status"], [("Location", fault["location"])], b"")
+            return
+        if action == "empty":
+            self.reply(207, [("Content-Type", "application/xml; charset=utf-8")], b"")
+            return
+
+        connection = http.client.HTTPConnection(upstream.hostname, upstream.port, timeout=60)
+        headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_HEADERS}
+        connection.request(self.command, self.path, body=body, headers=headers)
+        answer = connection.getresponse()
+        data = answer.read()
+        kept = [(k, v) for k, v in answer.getheaders() if k.lower() not in HOP_HEADERS]
+        connection.close()
+        if action and not 200 <= answer.status < 300:
+            # Not a reply to spoil (the server asks for the password first):
+            # passed on, and the fault waits for the next one.
+            refund(fault)
+            action = None
+
+        try:
+            if action == "cut":
+                self.reply(answer.status, kept, data[: len(data) // 2], length=len(data))
+                self.wfile.flush()
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+                return
+            if action == "garble":
+                data = data[: len(data) // 2]
+            elif action == "badutf8":
+                data = data.replace(b"SUMMARY:", b"SUMMARY:\xff\xfe", 1)
+            elif action == "drop":
+                data = drop_last(data)
+            elif action == "truncate":
+                data = truncate(data, body, self.path, fault.get("keep", 1))
+            elif action == "pad":
+                marker = ("UID:" + fault["uid"]).encode()
+                data = data.replace(marker, b"X-PAD:" + b"A" * fault["bytes"] + b"\r\n" + marker)
+            elif action == "noetag":
+                kept = [(k, v) for k, v in kept if k.lower() != "etag"]
+            elif action == "weaketag":
+                kept = [(k, v if k.lower() != "etag" or v.startswith("W/") else "W/" + v) for k, v in kept]
+            self.reply(answer.status, kept, data)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+
+
+class Other(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def __getattr__(self, name):
+        if name.startswith("do_"):
+            return self.note
+        raise AttributeError(name)
+
+    def note(self):
+        self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        with lock:
+            other_log.append({"host": self.server.server_address[0], "method": self.command, "path": self.path,
+                              "authorization": self.headers.get("Authorization")})
+        self.send_response(401)
+        self.send_header("WWW-Authenticate", 'Basic realm="elsewhere"')
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+
+def serve(server):
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+
+
+def main():
+    global upstream
+    upstream = urllib.parse.urlsplit(sys.argv[1])
+    proxy = ThreadingHTTPServer(("127.0.0.1", 0), Proxy)
+    other = ThreadingHTTPServer(("127.0.0.2", 0), Other)
+    near = ThreadingHTTPServer(("127.0.0.1", 0), Other)
+    for server in (proxy, other, near):
+        server.daemon_threads = True
+        serve(server)
+    print("PROXY %d OTHER %d NEAR %d" % (proxy.server_address[1], other.server_address[1], near.server_address[1]),
+          flush=True)
+    for line in sys.stdin:
+        request = json.loads(line)
+        with lock:
+            if "add" in request:
+                fault = dict(request["add"])
+                fault.setdefault("times", 1)
+                fault["hits"] = 0
+                fault["index"] = len(faults)
+                faults.append(fault)
+                answer = {"ok": True, "index": len(faults) - 1}
+            elif "clear" in request:
+                faults.clear()
+                answer = {"ok": True}
+            else:
+                answer = {"ok": True, "other": list(other_log), "hits": [fault["hits"] for fault in faults]}
+        sys.stdout.write(json.dumps(answer) + "\n")
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()

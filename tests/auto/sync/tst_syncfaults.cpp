@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The sync with a server that misbehaves (a fault-injecting proxy in front of
+// a real radicale): redirects to other hosts, a calendar missing, gone or made
+// anew, replies cut off or spoilt, listings in parts, entries too large, and
+// entries the server refuses.
+#include "faultproxy.h"
+#include "syncfixture.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+using namespace VantrelDemo;
+using namespace VantrelDemo::Sync;
+using namespace SyncTest;
+
+namespace
+{
+struct Outcome
+{
+    bool ok = false;
+    bool calendarGone = false;
+    QString error;
+    QString summary;
+    CalDavSync::Statistics statistics;
+};
+
+QJsonObject fault(const QString &action, const QString &method, const QString &body, int times = 1)
+{
+    return QJsonObject { { QStringLiteral("action"), action }, { QStringLiteral("method"), method },
+        { QStringLiteral("body"), body }, { QStringLiteral("times"), times } };
+}
+
+const QString multiget = QStringLiteral("calendar-multiget");
+const QString listing = QStringLiteral("sync-collection");
+}
+
+class tst_SyncFaults : public QObject, public SyncFixture
+{
+    Q_OBJECT
+
+private:
+    Outcome syncNow(ItemStore *store, bool mayReplaceGoneCalendar = false)
+    {
+        Outcome outcome;
+        CalDavSync sync(store, Kind::Events, account());
+        sync.setMayReplaceGoneCalendar(mayReplaceGoneCalendar);
+        QSignalSpy finished(&sync, &CalDavSync::finished);
+        sync.start();
+        if (finished.isEmpty() && !finished.wait(120000)) {
+            outcome.error = QStringLiteral("the sync did not finish");
+            return outcome;
+        }
+        outcome.ok = finished.at(0).at(0).toBool();
+        outcome.calendarGone = sync.calendarGone();
+        outcome.error = sync.errorString();
+        outcome.summary = sync.summary();
+        outcome.statistics = sync.statistics();
+        return outcome;
+    }
+
+    FaultProxy *m_proxy = nullptr;
+
+private Q_SLOTS:
+    void initTestCase() { startServer(); }
+    void init()
+    {
+        prepareUser();
+        m_proxy = new FaultProxy;
+        QString error;
+        QVERIFY2(m_proxy->start(m_server.url(), &error), qPrintable(error));
+        m_syncUrl = m_proxy->url();
+    }
+    void cleanup()
+    {
+        delete m_proxy;
+        m_proxy = nullptr;
+    }
+    void cleanupTestCase() { stopPeer(); }
+
+    // A redirect is followed within the account's server only: the password
+    // never reaches another host, and the user learns which one it was.
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("followed");
+
+        const QString discovery = QStringLiteral("current-user-principal");
+        const QString propfind = QStringLiteral("PROPFIND");
+        QTest::newRow("first request to another host")
+            << propfind << discovery << QStringLiteral("other host") << 1 << false;
+        QTest::newRow("first request to another port")
+            << propfind << discovery << QStringLiteral("other port") << 1 << false;
+        QTest::newRow("first request to https on the same host")
+            << propfind << discovery << QStringLiteral("https") << 1 << false;
+        QTest::newRow("entries fetched from another host")
+            << QStringLiteral("REPORT") << multiget << QStringLiteral("other host") << 1 << false;
+        QTest::newRow("within the same server") << propfind << discovery << QStringLiteral("same server") << 1 << true;
+        QTest::newRow("within the same server without end")
+            << propfind << discovery << QStringLiteral("same server") << -1 << false;
+    }
+
+    void redirects()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, body);
+        QFETCH(QString, target);
+        QFETCH(int, times);
+        QFETCH(bool, followed);
+
+        putOnServer(eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Beta")));
+        QUrl location = target == QLatin1String("other host") ? m_proxy->otherHost()
+            : target == QLatin1String("other port")           ? m_proxy->otherPort()
+                                                              : m_proxy->url();
+        if (target == QLatin1String("https"))
+            location.setScheme(QStringLiteral("https"));
+        // On the same server, from the root to the user's principal.
+        const bool sameServer = target == QLatin1String("same server");
+        location.setPath(sameServer ? QStringLiteral("/%1/").arg(m_user) : QStringLiteral("/elsewhere/"));
+        QJsonObject redirect = fault(QStringLiteral("redirect"), method, body, times);
+        redirect.insert(QStringLiteral("status"), 308);
+        redirect.insert(QStringLiteral("location"), location.toString());
+        m_proxy->add(redirect);
+
+        ItemStore store(QStringLiteral("agenda"));
+        const Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok == followed, qPrintable(outcome.summary));
+        const QJsonArray elsewhere = m_proxy->otherRequests();
+        for (const QJsonValue &request : elsewhere)
+            QVERIFY2(request.toObject().value(QStringLiteral("authorization")).isNull(),
+                QJsonDocument(request.toObject()).toJson().constData());
+        if (followed) {
+            QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Beta") });
+            return;
+        }
+        QCOMPARE(store.count(), 0);
+        QCOMPARE(elsewhere.size(), 0);
+        const QStringList words = sameServer ? QStringList { QStringLiteral("without end") }
+                                             : QStringList { location.host(), QStringLiteral("password") };
+        for (const QString &word : words)
+            QVERIFY2(outcome.error.contains(word), qPrintable(outcome.error));
+    }
+
+    // The calendar synced with is missing for a moment, gone, or made anew
+    // at its address, while the user has another calendar with entries of
+    // its own: nothing here or there is lost or moved without a word.
+    void calendarIdentity_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("mayReplace");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("here");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("other");
+
+        const QString alpha = QStringLiteral("Alpha"), beta = QStringLiteral("Beta"), mine = QStringLiteral("Private");
+        QTest::newRow("missing for one request")
+            << QStringLiteral("404 once") << false << true << QStringList { alpha, beta } << QStringList { alpha, beta }
+            << QStringList { mine };
+        QTest::newRow("gone, another calendar not taken")
+            << QStringLiteral("deleted") << false << false << QStringList { alpha, beta } << QStringList()
+            << QStringList { mine };
+        QTest::newRow("gone, another calendar taken at the user's word")
+            << QStringLiteral("deleted") << true << true << QStringList { alpha, beta, mine } << QStringList()
+            << QStringList { alpha, beta, mine };
+        QTest::newRow("made anew, empty, at the same address")
+            << QStringLiteral("made anew") << false << true << QStringList { alpha, beta }
+            << QStringList { alpha, beta } << QStringList { mine };
+        // As a server that fails on a sync token it does not know.
+        QTest::newRow("made anew, the old token answered with 500")
+            << QStringLiteral("made anew, 500") << false << true << QStringList { alpha, beta }
+            << QStringList { alpha, beta } << QStringList { mine };
+        // Another program put an entry back, under a name of its own: the
+        // same entry on both sides, not a conflict.
+        QTest::newRow("made anew, an entry put back by another program")
+            << QStringLiteral("made anew, put back") << false << true << QStringList { alpha, beta }
+            << QStringList { alpha, beta } << QStringList { mine };
+        // ... changed there: both kept, the one from here as it was.
+        const QString changed = QStringLiteral("Beta changed");
+        QTest::newRow("made anew, an entry put back changed by another program")
+            << QStringLiteral("made anew, put back changed") << false << true << QStringList { alpha, beta, changed }
+            << QStringList { alpha, beta, changed } << QStringList { mine };
+    }
+
+    void calendarIdentity()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, mayReplace);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, here);
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, other);
+
+        ItemStore store(QStringLiteral("agenda"));
+        QVERIFY(store.addItem(entry(QStringLiteral("Alpha"))));
+        // What the demo does not show goes with an entry sent to a calendar anew.
+        const QStringList unshown { QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=3"),
+            QStringLiteral("DESCRIPTION:Bring the slides") };
+        putOnServer(eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Beta"),
+            unshown.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        const QString collection = store.syncValue(QStringLiteral("collection"));
+        QCOMPARE(collection, QStringLiteral("/%1/events/").arg(m_user));
+
+        bool done = false;
+        peer({ QStringLiteral("make-calendar"), QStringLiteral("other"), QStringLiteral("VEVENT") }, {}, &done);
+        QVERIFY(done);
+        peer({ QStringLiteral("put"), QStringLiteral("other") },
+            eventIcs(QStringLiteral("private-uid"), QStringLiteral("Private")).toUtf8(), &done);
+        QVERIFY(done);
+        if (change == QLatin1String("404 once")) {
+            QJsonObject missing = fault(QStringLiteral("status"), QStringLiteral("REPORT"), listing);
+            missing.insert(QStringLiteral("status"), 404);
+            m_proxy->add(missing);
+        } else {
+            peer({ QStringLiteral("delete-calendar"), QStringLiteral("events") }, {}, &done);
+            QVERIFY(done);
+            if (change.startsWith(QLatin1String("made anew"))) {
+                peer(
+                    { QStringLiteral("make-calendar"), QStringLiteral("events"), QStringLiteral("VEVENT") }, {}, &done);
+                QVERIFY(done);
+            }
+            if (change.contains(QLatin1String("put back"))) {
+                peer({ QStringLiteral("put-at"), QStringLiteral("events"), QStringLiteral("put-back.ics") },
+                    eventIcs(QStringLiteral("beta-uid"),
+                        change.endsWith(QLatin1String("changed")) ? QStringLiteral("Beta changed")
+                                                                  : QStringLiteral("Beta"),
+                        unshown.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+                        .toUtf8(),
+                    &done);
+                QVERIFY(done);
+            }
+            if (change.endsWith(QLatin1String("500"))) {
+                QJsonObject unknownToken = fault(QStringLiteral("status"), QStringLiteral("REPORT"),
+                    QStringLiteral("<d:sync-token>[^<]+</d:sync-token>"));
+                unknownToken.insert(QStringLiteral("status"), 500);
+                m_proxy->add(unknownToken);
+            }
+        }
+
+        outcome = syncNow(&store, mayReplace);
+        QVERIFY2(outcome.ok == ok, qPrintable(outcome.summary));
+        QCOMPARE(outcome.statistics.removedHere, 0);
+        QCOMPARE(titles(store.items()), here);
+        QCOMPARE(serverTitles(QStringLiteral("other")), other);
+        if (!events.isEmpty())
+            QCOMPARE(serverTitles(QStringLiteral("events")), events);
+        for (const QString &calendar : { QStringLiteral("events"), QStringLiteral("other") }) {
+            const QJsonArray list = peerList(calendar);
+            for (const QJsonValue &object : list) {
+                const QString data = object.toObject().value(QStringLiteral("data")).toString();
+                if (object.toObject().value(QStringLiteral("summary")).toString().startsWith(QLatin1String("Beta"))) {
+                    for (const QString &line : unshown)
+                        QVERIFY2(data.contains(line), qPrintable(calendar + QStringLiteral(": ") + data));
+                }
+            }
+        }
+        if (!ok) {
+            // Told, and left as it was: the next sync asks again.
+            QVERIFY(outcome.calendarGone);
+            QVERIFY2(outcome.error.contains(QStringLiteral("/%1/other/").arg(m_user)), qPrintable(outcome.error));
+            QCOMPARE(store.syncValue(QStringLiteral("collection")), collection);
+            return;
+        }
+        QVERIFY(store.pendingChanges().isEmpty());
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(outcome.statistics.received + outcome.statistics.sent + outcome.statistics.removedHere
+                + outcome.statistics.removedThere,
+            0);
+    }
+
+    // A reply that is not whole is not used: the step fails before anything
+    // is kept (the sync token with it), and the next sync gets every entry.
+    void completeOrNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("ok");
+
+        QTest::newRow("listing cut off") << QStringLiteral("cut") << listing << false;
+        QTest::newRow("listing empty") << QStringLiteral("empty") << listing << false;
+        QTest::newRow("entries cut off") << QStringLiteral("cut") << multiget << false;
+        QTest::newRow("entries malformed") << QStringLiteral("garble") << multiget << false;
+        QTest::newRow("entries empty") << QStringLiteral("empty") << multiget << false;
+        QTest::newRow("entries not UTF-8") << QStringLiteral("badutf8") << multiget << false;
+        // Asked for again in parts, within the same sync.
+        QTest::newRow("one entry left out") << QStringLiteral("drop") << multiget << true;
+    }
+
+    void completeOrNothing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, body);
+        QFETCH(bool, ok);
+
+        const QStringList three { QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Two") };
+        for (const QString &title : three)
+            putOnServer(eventIcs(title.toLower(), title));
+        m_proxy->add(fault(action, QStringLiteral("REPORT"), body));
+
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok == ok, qPrintable(outcome.summary));
+        if (!ok) {
+            QCOMPARE(store.count(), 0);
+            QCOMPARE(store.syncValue(QStringLiteral("token")), QString());
+            QVERIFY2(outcome.error.contains(QStringLiteral("Nothing")), qPrintable(outcome.error));
+            outcome = syncNow(&store);
+            QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        }
+        QCOMPARE(titles(store.items()), three);
+    }
+
+    // A full listing the server gives in parts (507 on the collection)
+    // removes nothing here for being left out, and goes on to the rest.
+    void listingInParts()
+    {
+        const QStringList three { QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Two") };
+        for (const QString &title : three)
+            putOnServer(eventIcs(title.toLower(), title));
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(store.count(), 3);
+
+        // The token is refused, so everything is listed again: in parts.
+        QJsonObject refused = fault(
+            QStringLiteral("status"), QStringLiteral("REPORT"), QStringLiteral("<d:sync-token>[^<]+</d:sync-token>"));
+        refused.insert(QStringLiteral("status"), 403);
+        m_proxy->add(refused);
+        QJsonObject inParts = fault(QStringLiteral("truncate"), QStringLiteral("REPORT"), listing);
+        inParts.insert(QStringLiteral("keep"), 1);
+        const int truncated = m_proxy->add(inParts);
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(m_proxy->hits(truncated), 1);
+        QCOMPARE(outcome.statistics.removedHere, 0);
+        QCOMPARE(titles(store.items()), three);
+        QCOMPARE(serverTitles(QStringLiteral("events")), three);
+    }
+
+    // Entries too large to read together come in smaller parts; one too
+    // large on its own is named and skipped, and read once it can be.
+    void entryTooLarge()
+    {
+        for (const QString &title : { QStringLiteral("One"), QStringLiteral("Two") })
+            putOnServer(eventIcs(title.toLower(), title));
+        putOnServer(eventIcs(QStringLiteral("big-one"), QStringLiteral("Big one")));
+        // An attachment of 70 MB, in every reply that holds the entry.
+        QJsonObject pad = fault(QStringLiteral("pad"), QStringLiteral("REPORT"), multiget, -1);
+        pad.insert(QStringLiteral("uid"), QStringLiteral("big-one"));
+        pad.insert(QStringLiteral("bytes"), 70 * 1024 * 1024);
+        m_proxy->add(pad);
+
+        ItemStore store(QStringLiteral("agenda"));
+        for (int round = 0; round < 2; ++round) {
+            const Outcome outcome = syncNow(&store);
+            QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
+            QVERIFY2(outcome.error.contains(QStringLiteral("big-one")) && outcome.error.contains(QStringLiteral("MB")),
+                qPrintable(outcome.error));
+            QCOMPARE(titles(store.items()), (QStringList { QStringLiteral("One"), QStringLiteral("Two") }));
+        }
+        m_proxy->clear();
+        const Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(outcome.statistics.received, 1);
+        QCOMPARE(titles(store.items()),
+            (QStringList { QStringLiteral("Big one"), QStringLiteral("One"), QStringLiteral("Two") }));
+    }
+
+    // An entry known here grows too large there (an attachment) while it is
+    // edited here: it is named and waits, the other changes are sent, and it
+    // is merged once it can be read.
+    void entryTooLargeWhileEditedHere_data()
+    {
+        QTest::addColumn<QStringList>("padded"); // the requests whose replies carry the attachment
+        QTest::addColumn<bool>("refuseOnce"); // the first write of the entry answered with 412
+        QTest::addColumn<int>("failing"); // syncs until it can be sent
+
+        QTest::newRow("too large to receive")
+            << QStringList { QStringLiteral("REPORT"), QStringLiteral("GET") } << false << 2;
+        QTest::newRow("too large to read again after a 412") << QStringList { QStringLiteral("GET") } << true << 1;
+    }
+
+    void entryTooLargeWhileEditedHere()
+    {
+        QFETCH(QStringList, padded);
+        QFETCH(bool, refuseOnce);
+        QFETCH(int, failing);
+
+        putOnServer(eventIcs(QStringLiteral("big-one"), QStringLiteral("Big one")));
+        putOnServer(eventIcs(QStringLiteral("other"), QStringLiteral("Other")));
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+
+        putOnServer(eventIcs(QStringLiteral("big-one"), QStringLiteral("Big one"),
+            QStringLiteral("DESCRIPTION:With the slides attached\r\n")));
+        for (const QString &method : padded) {
+            QJsonObject pad = fault(QStringLiteral("pad"), method, QString(), -1);
+            pad.insert(QStringLiteral("uid"), QStringLiteral("big-one"));
+            pad.insert(QStringLiteral("bytes"), 70 * 1024 * 1024);
+            m_proxy->add(pad);
+        }
+        if (refuseOnce) {
+            QJsonObject refused = fault(QStringLiteral("status"), QStringLiteral("PUT"), QString());
+            refused.insert(QStringLiteral("path"), QStringLiteral("big-one"));
+            refused.insert(QStringLiteral("status"), 412);
+            m_proxy->add(refused);
+        }
+        QList<QJsonObject> items = store.items();
+        for (QJsonObject &item : items) {
+            item.insert(
+                QStringLiteral("title"), item.value(QStringLiteral("title")).toString() + QStringLiteral(" renamed"));
+            QVERIFY(store.putItem(item));
+        }
+
+        for (int round = 0; round < failing; ++round) {
+            outcome = syncNow(&store);
+            QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
+            QVERIFY2(outcome.error.count(QStringLiteral("Big one renamed")) == 1
+                    && outcome.error.contains(QStringLiteral("MB")),
+                qPrintable(outcome.error));
+            QCOMPARE(serverTitles(QStringLiteral("events")),
+                (QStringList { QStringLiteral("Big one"), QStringLiteral("Other renamed") }));
+            QCOMPARE(store.pendingChanges().size(), 1);
+        }
+        m_proxy->clear();
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        const QStringList renamed { QStringLiteral("Big one renamed"), QStringLiteral("Other renamed") };
+        QCOMPARE(titles(store.items()), renamed);
+        QCOMPARE(serverTitles(QStringLiteral("events")), renamed);
+        QVERIFY(serverData(QStringLiteral("Big one renamed")).contains(QStringLiteral("With the slides attached")));
+    }
+
+    // An entry the server refuses is named and skipped; the other changes go
+    // on, and it is sent again once it changed.
+    void refusedEntry()
+    {
+        ItemStore store(QStringLiteral("agenda"));
+        QJsonObject refused = entry(QStringLiteral("Refused"));
+        const QJsonObject kept = entry(QStringLiteral("Kept")), gone = entry(QStringLiteral("Gone"));
+        QVERIFY(store.addItems({ refused, kept, gone }));
+        const QString refusedId = refused.value(QStringLiteral("id")).toString();
+        QJsonObject forbid = fault(QStringLiteral("status"), QStringLiteral("PUT"), QString(), -1);
+        forbid.insert(QStringLiteral("path"), refusedId);
+        forbid.insert(QStringLiteral("status"), 403);
+        const int forbidden = m_proxy->add(forbid);
+
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
+        QVERIFY2(outcome.error.contains(QStringLiteral("\"Refused\"")), qPrintable(outcome.error));
+        QCOMPARE(outcome.statistics.sent, 2);
+        QCOMPARE(m_proxy->hits(forbidden), 1);
+
+        // Later changes are not held up, and a removal refused once is
+        // named; the refused entry is not sent again unchanged, and still named.
+        QJsonObject renamed = store.item(kept.value(QStringLiteral("id")).toString());
+        renamed.insert(QStringLiteral("title"), QStringLiteral("Kept, renamed"));
+        QVERIFY(store.putItem(renamed));
+        QVERIFY(store.removeItem(gone.value(QStringLiteral("id")).toString()));
+        QJsonObject keep = fault(QStringLiteral("status"), QStringLiteral("DELETE"), QString());
+        keep.insert(QStringLiteral("status"), 403);
+        m_proxy->add(keep);
+        outcome = syncNow(&store);
+        QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
+        QVERIFY2(outcome.error.contains(QStringLiteral("\"Refused\"")), qPrintable(outcome.error));
+        QVERIFY2(outcome.error.contains(QStringLiteral("\"Gone\"")), qPrintable(outcome.error));
+        QCOMPARE(outcome.statistics.sent, 1);
+        QCOMPARE(outcome.statistics.removedThere, 0);
+        QCOMPARE(m_proxy->hits(forbidden), 1);
+        QCOMPARE(serverTitles(QStringLiteral("events")),
+            (QStringList { QStringLiteral("Gone"), QStringLiteral("Kept, renamed") }));
+
+        // Changed, it is sent again; the removal is asked for again.
+        m_proxy->clear();
+        refused = store.item(refusedId);
+        refused.insert(QStringLiteral("title"), QStringLiteral("Refused, fixed"));
+        QVERIFY(store.putItem(refused));
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(outcome.statistics.removedThere, 1);
+        QCOMPARE(serverTitles(QStringLiteral("events")),
+            (QStringList { QStringLiteral("Kept, renamed"), QStringLiteral("Refused, fixed") }));
+        QVERIFY(store.pendingChanges().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SyncFaults)
+#include "tst_syncfaults.moc"

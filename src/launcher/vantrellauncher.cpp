@@ -52,6 +52,8 @@
 namespace
 {
 constexpr int busyNoticeDelay = 1000;
+// BusProtocol::outcomeWait: how long a start waits to hear how its request ended.
+constexpr int outcomeWait = 8000;
 
 using ProgramMain = int (*)(int, char **);
 
@@ -338,12 +340,11 @@ void tellUser(const std::string &text)
 }
 
 /*! "vantrel-notes (process 1234)", with the process id the bus daemon has for the owner of the service. */
-std::string describeOwner(DBusConnection *bus)
+std::string describeOwner(DBusConnection *bus, const char *service = VANTREL_LAUNCHER_SERVICE)
 {
     std::string name = VANTREL_LAUNCHER_APPLICATION;
     DBusMessage *call = dbus_message_new_method_call(
         DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
-    const char *service = VANTREL_LAUNCHER_SERVICE;
     if (!call || !dbus_message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
         if (call)
             dbus_message_unref(call);
@@ -408,6 +409,109 @@ void closeBus(DBusConnection *bus)
 {
     dbus_connection_close(bus);
     dbus_connection_unref(bus);
+}
+
+/*!
+ * Reads and writes \a bus until \a pending completes or \a timeout
+ * milliseconds have passed; calls \a notice once if it has not after
+ * busyNoticeDelay. Returns whether it completed (a lost connection
+ * completes it with an error).
+ */
+template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pending, int timeout, Notice notice)
+{
+    const long long begun = nowMs();
+    bool noticed = false;
+    while (!dbus_pending_call_get_completed(pending)) {
+        const long long waited = nowMs() - begun;
+        if (waited >= timeout)
+            return false;
+        if (!noticed && waited >= busyNoticeDelay) {
+            noticed = true;
+            notice();
+            continue;
+        }
+        const long long next = noticed || timeout < busyNoticeDelay ? timeout : busyNoticeDelay;
+        if (!dbus_connection_read_write(bus, static_cast<int>(next - waited)))
+            break; // disconnected: the pending call completes with an error
+        while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
+    }
+    return true;
+}
+
+bool isError(DBusMessage *reply, const char *const *names, size_t count)
+{
+    const char *error = reply ? dbus_message_get_error_name(reply) : nullptr;
+    for (size_t i = 0; error && i < count; ++i) {
+        if (std::strcmp(error, names[i]) == 0)
+            return true;
+    }
+    return false;
+}
+
+/*!
+ * Asks \a owner, the unique name that took the request, how it ended, as
+ * the program's start() does: returns the integer it answered, 0 when it
+ * does not tell outcomes or is still at work (the user hears so), and ends
+ * the launcher with status 1 when it left without saying.
+ */
+int learnOutcome(DBusConnection *bus, const std::string &owner, const std::string &path)
+{
+    DBusMessage *call = dbus_message_new_method_call(
+        owner.c_str(), (path + "/HandOver").c_str(), VANTREL_LAUNCHER_INTERFACE, "outcome");
+    DBusPendingCall *pending = nullptr;
+    const bool sent = call && dbus_connection_send_with_reply(bus, call, &pending, outcomeWait + 10000);
+    if (call)
+        dbus_message_unref(call);
+    if (!sent || !pending) {
+        tellUser(std::string(VANTREL_LAUNCHER_APPLICATION) + " could not tell how your request ended: out of memory");
+        std::exit(EXIT_FAILURE);
+    }
+    const std::string seconds = std::to_string((outcomeWait + 999) / 1000);
+    const bool answered = waitFor(bus, pending, outcomeWait, [&] {
+        tellUser(describeOwner(bus, owner.c_str()) + " has your request and is carrying it out; waiting up to "
+            + seconds + " seconds to hear how it ends.");
+    });
+    if (!answered) {
+        dbus_pending_call_cancel(pending);
+        dbus_pending_call_unref(pending);
+        tellUser(describeOwner(bus, owner.c_str())
+            + " is still carrying out your request (it may be asking you something in its window); its window "
+              "shows how it ends.");
+        return 0;
+    }
+    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
+    dbus_pending_call_unref(pending);
+    int result = 0;
+    static const char *const notTold[] = { "org.freedesktop.DBus.Error.UnknownObject",
+        "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownMethod" };
+    static const char *const ownerLeft[]
+        = { "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+              "org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Disconnected" };
+    if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+        DBusMessageIter values;
+        dbus_int32_t answer = 0;
+        if (dbus_message_iter_init(reply, &values) && dbus_message_iter_get_arg_type(&values) == DBUS_TYPE_INT32
+            && !dbus_message_iter_has_next(&values)) {
+            dbus_message_iter_get_basic(&values, &answer);
+            result = answer;
+        }
+    } else if (!isError(reply, notTold, sizeof notTold / sizeof *notTold)) {
+        if (!reply || isError(reply, ownerLeft, sizeof ownerLeft / sizeof *ownerLeft)) {
+            tellUser(std::string(VANTREL_LAUNCHER_APPLICATION)
+                + " ended before it finished your request; it may not have been carried out.");
+        } else {
+            const char *message = nullptr;
+            dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
+            tellUser(std::string(VANTREL_LAUNCHER_APPLICATION)
+                + " could not tell how your request ended: " + (message ? message : ""));
+        }
+        if (reply)
+            dbus_message_unref(reply);
+        std::exit(EXIT_FAILURE);
+    }
+    if (reply)
+        dbus_message_unref(reply);
+    return result;
 }
 }
 
@@ -491,28 +595,17 @@ int main(int argc, char **argv)
         runFullProgram(argc, argv);
     }
 
-    const long long begun = nowMs();
-    bool noticed = false;
-    while (!dbus_pending_call_get_completed(pending)) {
-        const long long waited = nowMs() - begun;
-        if (waited >= timeout) {
-            tellUser(describeOwner(bus) + " is running but did not answer within "
-                + std::to_string((timeout + 999) / 1000) + " seconds; giving up. The request is not carried out unless "
-                + VANTREL_LAUNCHER_APPLICATION + " had already begun on it; if " + VANTREL_LAUNCHER_APPLICATION
-                + " is stuck, close or end it and start it again.");
-            return EXIT_FAILURE;
-        }
-        if (!noticed && waited >= busyNoticeDelay) {
-            noticed = true;
-            tellUser(describeOwner(bus) + " is already running but busy: it has not answered yet. "
-                + "Your request will be delivered when it answers (waiting up to "
-                + std::to_string((timeout + 999) / 1000) + " seconds).");
-            continue;
-        }
-        const long long next = noticed || timeout < busyNoticeDelay ? timeout : busyNoticeDelay;
-        if (!dbus_connection_read_write(bus, static_cast<int>(next - waited)))
-            break; // disconnected: the pending call completes with an error
-        while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
+    const bool answered = waitFor(bus, pending, timeout, [&] {
+        tellUser(describeOwner(bus) + " is already running but busy: it has not answered yet. "
+            + "Your request will be delivered when it answers (waiting up to " + std::to_string((timeout + 999) / 1000)
+            + " seconds).");
+    });
+    if (!answered) {
+        tellUser(describeOwner(bus) + " is running but did not answer within " + std::to_string((timeout + 999) / 1000)
+            + " seconds; giving up. The request is not carried out unless " + VANTREL_LAUNCHER_APPLICATION
+            + " had already begun on it; if " + VANTREL_LAUNCHER_APPLICATION
+            + " is stuck, close or end it and start it again.");
+        return EXIT_FAILURE;
     }
 
     DBusMessage *reply = dbus_pending_call_steal_reply(pending);
@@ -524,12 +617,16 @@ int main(int argc, char **argv)
             && dbus_message_iter_get_arg_type(&values) == DBUS_TYPE_INT32 && !dbus_message_iter_has_next(&values);
         if (isInteger)
             dbus_message_iter_get_basic(&values, &answer);
+        const std::string owner = dbus_message_get_sender(reply) ? dbus_message_get_sender(reply) : "";
         dbus_message_unref(reply);
         if (!isInteger) {
             // An answer, but not this interface's: the program runs as the instance.
             closeBus(bus);
             runFullProgram(argc, argv);
         }
+        // 0: the owner has the request; it may tell how it ended.
+        if (answer == 0)
+            answer = learnOutcome(bus, owner, path);
         closeBus(bus);
         const char *failed = VANTREL_LAUNCHER_FAILED;
         if (answer != 0 && failed[0] != '\0') {

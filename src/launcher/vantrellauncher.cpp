@@ -54,6 +54,8 @@ namespace
 constexpr int busyNoticeDelay = 1000;
 // BusProtocol::outcomeWait: how long a start waits to hear how its request ended.
 constexpr int outcomeWait = 8000;
+// BusProtocol::busNoticeDelay: how long a start waits silently for the session bus.
+constexpr int busNoticeDelay = 1000;
 
 using ProgramMain = int (*)(int, char **);
 
@@ -438,6 +440,62 @@ template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pen
     return true;
 }
 
+/*!
+ * Connects to the session bus as the program's start() does, but with a
+ * deadline: libdbus greets the daemon without one, and a stopped daemon
+ * would keep the start waiting forever. Returns null when there is no bus to
+ * connect to (the program then runs and decides). A bus that does not
+ * answer within the hand-over timeout ends the launcher with the program's
+ * message and status 1; the user hears after busNoticeDelay why it waits.
+ */
+DBusConnection *connectSessionBus()
+{
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection *bus = dbus_connection_open_private(environment("DBUS_SESSION_BUS_ADDRESS").c_str(), &error);
+    dbus_error_free(&error);
+    if (!bus)
+        return nullptr;
+    dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    DBusMessage *hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+    DBusPendingCall *pending = nullptr;
+    const int timeout = VANTREL_LAUNCHER_TIMEOUT;
+    const bool sent = hello
+        && dbus_connection_send_with_reply(bus, hello, &pending, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
+    if (hello)
+        dbus_message_unref(hello);
+    if (!sent || !pending) {
+        closeBus(bus);
+        return nullptr;
+    }
+    const std::string seconds = std::to_string((timeout + 999) / 1000);
+    const bool answered = waitFor(bus, pending, timeout, [&] {
+        if (timeout > busNoticeDelay)
+            tellUser(std::string("The session bus (D-Bus) is not answering; ") + VANTREL_LAUNCHER_APPLICATION
+                + " waits up to " + seconds + " seconds for it.");
+    });
+    if (!answered) {
+        tellUser(std::string("The session bus (D-Bus) did not answer within ") + seconds + " seconds, so "
+            + VANTREL_LAUNCHER_APPLICATION + " cannot tell whether it already runs, and ends. Restart the session "
+            + "bus or log in again, then start " + VANTREL_LAUNCHER_APPLICATION + " again.");
+        std::fflush(stdout);
+        std::_Exit(EXIT_FAILURE);
+    }
+    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
+    dbus_pending_call_unref(pending);
+    const char *uniqueName = nullptr;
+    const bool greeted = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN
+        && dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &uniqueName, DBUS_TYPE_INVALID)
+        && dbus_bus_set_unique_name(bus, uniqueName);
+    if (reply)
+        dbus_message_unref(reply);
+    if (!greeted) {
+        closeBus(bus);
+        return nullptr;
+    }
+    return bus;
+}
+
 bool isError(DBusMessage *reply, const char *const *names, size_t count)
 {
     const char *error = reply ? dbus_message_get_error_name(reply) : nullptr;
@@ -542,14 +600,9 @@ int main(int argc, char **argv)
     if (!isValidUtf8(cwd.data()))
         runFullProgram(argc, argv);
 
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection *bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    if (!bus) {
-        dbus_error_free(&error);
+    DBusConnection *bus = connectSessionBus();
+    if (!bus)
         runFullProgram(argc, argv);
-    }
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
 
     bool known = false;
     if (!hasOwner(bus, &known) || !known) {

@@ -22,11 +22,14 @@
 #include <QtDBus/QDBusVirtualObject>
 #include <QtWidgets/QMainWindow>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <QtGui/QFont>
@@ -237,6 +240,59 @@ HandOver classify(const QDBusMessage &reply)
 }
 
 /*!
+ * Makes sure the session bus answers before this process relies on it. Qt
+ * connects on first use and waits for the bus daemon without a time limit
+ * (libdbus polls with no deadline while it greets the daemon), so a stopped
+ * or hung daemon would keep the program waiting forever without a word. The
+ * first use is made in a thread of its own here; the caller waits for it, and
+ * tells the user after BusProtocol::busNoticeDelay, up to handOverTimeout().
+ *
+ * A bus that does not answer by then ends the program with a message and
+ * exit status 1, rather than letting it run without the bus: it could not
+ * tell whether it already runs (two instances would edit the same data),
+ * and Qt's attempt cannot be called off, so the first later use of the bus
+ * would freeze the window for good. A bus that refuses the connection (no
+ * daemon at the address) is no wait: the program runs without it, as
+ * before. Checked once per process.
+ */
+void waitForSessionBus(const QString &name)
+{
+    static bool answered = false;
+    if (answered)
+        return;
+    auto connected = std::make_shared<std::promise<void>>();
+    std::future<void> done = connected->get_future();
+    // Detached: when the bus never answers the process ends with the thread stuck in libdbus.
+    std::thread([connected] {
+        QDBusConnection::sessionBus();
+        connected->set_value();
+    }).detach();
+    const int timeout = s_handOverTimeout;
+    const auto waitUpTo
+        = [&done](int msecs) { return done.wait_for(std::chrono::milliseconds(msecs)) == std::future_status::ready; };
+    if (!waitUpTo(qMin(BusProtocol::busNoticeDelay, timeout))) {
+        const int seconds = (timeout + 999) / 1000;
+        if (timeout > BusProtocol::busNoticeDelay) {
+            tellUser(QCoreApplication::translate(
+                "PimUniqueApplication", "The session bus (D-Bus) is not answering; %1 waits up to %2 seconds for it.")
+                         .arg(name)
+                         .arg(seconds));
+        }
+        if (!waitUpTo(timeout - BusProtocol::busNoticeDelay)) {
+            tellUser(QCoreApplication::translate("PimUniqueApplication",
+                "The session bus (D-Bus) did not answer within %2 seconds, so %1 cannot tell whether it already "
+                "runs, and ends. Restart the session bus or log in again, then start %1 again.")
+                         .arg(name)
+                         .arg(seconds));
+            std::fflush(stdout);
+            // Not exit(): its clean-up would wait for Qt's bus thread, which waits for the bus.
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
+    answered = true;
+}
+
+/*!
  * Runs the event loop until \a pending has its answer or \a timeout
  * milliseconds have passed; calls \a notice once if it has not after
  * busyNoticeDelay. Returns whether the answer came.
@@ -415,6 +471,7 @@ void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
 {
     ZoAboutData::setApplicationData(aboutData);
     aboutData.setupCommandLine(d->parser.get());
+    waitForSessionBus(QCoreApplication::applicationName());
     // Scriptable properties stay unexported: the ones this object inherits
     // (applicationName, styleSheet, quitOnLastWindowClosed, ...) would
     // otherwise be writable by any peer on the session bus.
@@ -436,6 +493,7 @@ bool PimUniqueApplication::start(const QStringList &arguments)
 
     const QString name = QCoreApplication::applicationName();
     const QString service = BusProtocol::serviceName(name);
+    waitForSessionBus(name);
     QDBusConnection bus = QDBusConnection::sessionBus();
 
     // Without a session bus there is no interface object and nobody to hand

@@ -19,6 +19,8 @@
 #include <QtDBus/QDBusVirtualObject>
 #include <QtTest/QTest>
 
+#include <csignal>
+
 namespace
 {
 const QString interfaceName = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "PIMUniqueApplication");
@@ -342,6 +344,11 @@ void tst_Launcher::sameAsFullProgram_data()
         false, 0, 1);
     row("messages in another language", { QStringLiteral("-f") }, Owner::Answers, 0,
         { QStringLiteral("LANG=de_DE.UTF-8") }, false, 0, 1);
+    // A session bus daemon of its own, stopped (SIGSTOP) by the test: the
+    // start says after a second that the bus does not answer, and ends at
+    // the hand-over timeout with status 1.
+    row("the session bus does not answer", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::None, 0,
+        { QStringLiteral("STOPPED_BUS") }, false, 1, 0);
 
 #ifdef NOTES_LAUNCHER
     const QString notes = QStringLiteral("vantrel_notes");
@@ -408,13 +415,32 @@ void tst_Launcher::sameAsFullProgram()
                     << QLatin1String("XDG_RUNTIME_DIR=") + runtime.path();
     }
 
+    QProcess daemon;
+    auto stopDaemon = qScopeGuard([&daemon] {
+        if (daemon.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(daemon.processId()), SIGCONT);
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    });
+    const bool stoppedBus = environment.removeAll(QStringLiteral("STOPPED_BUS"));
+    if (stoppedBus) {
+        daemon.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+        QVERIFY2(daemon.waitForReadyRead(10000), qPrintable(daemon.errorString()));
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        QVERIFY(!address.isEmpty());
+        QCOMPARE(::kill(pid_t(daemon.processId()), SIGSTOP), 0);
+        environment << QLatin1String("DBUS_SESSION_BUS_ADDRESS=") + address;
+    }
+
     const QString directory = unusualFolder ? m_dir.filePath(QStringLiteral("Ordner für Grüße")) : m_dir.path();
     const Outcome expected = run(direct, application, arguments, owner, answer, environment, directory);
     const Outcome actual = run(launcher, application, arguments, owner, answer, environment, directory);
 
     // The case is the one it claims to be. Qt takes its own options off the
     // command line before the program reads it.
-    QCOMPARE(expected.status, status);
+    QVERIFY2(expected.status == status, qPrintable(expected.err));
     QCOMPARE(expected.calls.size(), handOvers);
     QStringList sent = arguments;
     sent.removeAll(QStringLiteral("-reverse"));
@@ -424,6 +450,11 @@ void tst_Launcher::sameAsFullProgram()
         QCOMPARE(call.value(0).toByteArray(), startupId);
     }
 
+    if (stoppedBus) {
+        QVERIFY2(
+            expected.err.contains(QLatin1String("The session bus (D-Bus) is not answering")), qPrintable(expected.err));
+        QVERIFY2(expected.err.contains(QLatin1String("did not answer within 3 seconds")), qPrintable(expected.err));
+    }
     // A program that has the request is never called busy: it answered.
     if (owner != Owner::AnswersLate && owner != Owner::NeverAnswers)
         QVERIFY2(!expected.err.contains(QLatin1String("busy")), qPrintable(expected.err));

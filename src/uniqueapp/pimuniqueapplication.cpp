@@ -243,9 +243,10 @@ HandOver classify(const QDBusMessage &reply)
  * Makes sure the session bus answers before this process relies on it. Qt
  * connects on first use and waits for the bus daemon without a time limit
  * (libdbus polls with no deadline while it greets the daemon), so a stopped
- * or hung daemon would keep the program waiting forever without a word. The
- * first use is made in a thread of its own here; the caller waits for it, and
- * tells the user after BusProtocol::busNoticeDelay, up to handOverTimeout().
+ * or hung daemon would keep the program waiting forever without a word. A
+ * first connection is made in a thread of its own here; the caller waits for
+ * it, and tells the user after BusProtocol::busNoticeDelay, up to
+ * handOverTimeout().
  *
  * A bus that does not answer by then ends the program with a message and
  * exit status 1, rather than letting it run without the bus: it could not
@@ -262,9 +263,15 @@ void waitForSessionBus(const QString &name)
         return;
     auto connected = std::make_shared<std::promise<void>>();
     std::future<void> done = connected->get_future();
-    // Detached: when the bus never answers the process ends with the thread stuck in libdbus.
+    // A connection of its own, given up at once: the process's shared
+    // connection is made later by the GUI thread, so that Qt holds back
+    // calls that arrive before the event loop runs (it does so only for a
+    // connection made in that thread). Detached: when the bus never
+    // answers, the process ends with the thread stuck in libdbus.
     std::thread([connected] {
-        QDBusConnection::sessionBus();
+        const QString probe = QStringLiteral("vantrel-bus-check");
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, probe);
+        QDBusConnection::disconnectFromBus(probe);
         connected->set_value();
     }).detach();
     const int timeout = s_handOverTimeout;

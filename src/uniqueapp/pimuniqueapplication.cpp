@@ -269,9 +269,7 @@ void waitForSessionBus(const QString &name)
     // connection made in that thread). Detached: when the bus never
     // answers, the process ends with the thread stuck in libdbus.
     std::thread([connected] {
-        const QString probe = QStringLiteral("vantrel-bus-check");
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, probe);
-        QDBusConnection::disconnectFromBus(probe);
+        BusProtocol::checkSessionBus();
         connected->set_value();
     }).detach();
     const int timeout = s_handOverTimeout;

@@ -207,6 +207,20 @@ void tellUser(const QString &text)
     std::fflush(stderr);
 }
 
+/*!
+ * Ends a start that could not hand over, with \a status. Not exit(): its
+ * clean-up of static objects races with Qt's bus thread, which may still be
+ * reading (and once printed warnings about unknown types into the user's
+ * terminal), or wait for a bus that does not answer. A start that did not
+ * become the instance has nothing of its own to save.
+ */
+[[noreturn]] void endStart(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
 /*! "vantrel-notes (process 1234)", with the process id the bus daemon has for the owner of \a service. */
 QString describeOwner(const QDBusConnection &bus, const QString &name, const QString &service)
 {
@@ -289,9 +303,7 @@ void waitForSessionBus(const QString &name)
                 "runs, and ends. Restart the session bus or log in again, then start %1 again.")
                          .arg(name)
                          .arg(seconds));
-            std::fflush(stdout);
-            // Not exit(): its clean-up would wait for Qt's bus thread, which waits for the bus.
-            std::_Exit(EXIT_FAILURE);
+            endStart(EXIT_FAILURE);
         }
     }
     answered = true;
@@ -374,7 +386,7 @@ void learnOutcome(QDBusConnection &bus, const QString &owner, const QString &nam
         tellUser(QCoreApplication::translate("PimUniqueApplication", "%1 could not tell how your request ended: %2")
                      .arg(name, reply.errorMessage()));
     }
-    std::exit(EXIT_FAILURE);
+    endStart(EXIT_FAILURE);
 }
 
 /*!
@@ -420,7 +432,7 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
         // was: end as QCommandLineParser::process() does for a bad command
         // line, since the program's "return 0" after a false start() would
         // report this failure as success.
-        std::exit(EXIT_FAILURE);
+        endStart(EXIT_FAILURE);
     }
 
     const QDBusMessage reply = pending.reply();
@@ -433,7 +445,7 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
         tellUser(
             QCoreApplication::translate("PimUniqueApplication", "%1 is running but could not take your request: %2")
                 .arg(describeOwner(bus, name, service), reply.errorMessage()));
-        std::exit(EXIT_FAILURE);
+        endStart(EXIT_FAILURE);
     }
     return outcome;
 }

@@ -4,9 +4,10 @@
 // brings in Qt and before an application object sets up fonts and platform
 // plugins a hand-over never uses.
 //
-// It makes exactly the call PimUniqueApplication::start() makes, with the
+// It makes exactly the calls PimUniqueApplication::start() makes, with the
 // same bus name, object path, interface, arguments, working directory and
-// startup id, and tells the user the same. Whenever it cannot be sure of
+// startup id, asks how the request ended as start() does, and tells the
+// user the same. It connects to the bus with the same deadline. Whenever it cannot be sure of
 // doing the same as the full program (a command line it does not fully
 // understand, a platform whose rules it cannot read, no session bus, no
 // owner, an owner that does not serve the interface, a locale whose texts
@@ -27,8 +28,10 @@
 //   VANTREL_LAUNCHER_HANDED_OVER    printed on stdout after a hand-over
 //                                   (nothing when empty)
 //   VANTREL_LAUNCHER_FAILED         printed on stderr when the instance
-//                                   answers non-zero (then the exit status);
-//                                   empty: the answer is not looked at
+//                                   answers non-zero, or tells so as the
+//                                   outcome of the request (then the exit
+//                                   status); empty: the answer is not
+//                                   looked at
 //   VANTREL_LAUNCHER_TIMEOUT        the hand-over timeout in milliseconds
 //   VANTREL_LAUNCHER_DEFAULT_PLATFORM  Qt's default platform plugin name
 

@@ -99,19 +99,19 @@ public:
      * answered is kept for handOverReply().
      *
      * An owner that answers 0 has the request; start() then asks it how the
- * request ended (the running program answers once its activate() has
- * returned) and keeps that for handOverReply(), so that a request the
- * running program could not carry out is not reported as done. When no
- * answer comes within a few seconds (8; long enough for a store waiting out
- * another program's lock, short enough not to keep anyone waiting for a
- * question the running program is asking its user), start() writes on
- * standard error that the running instance is still carrying the request
- * out and returns false with handOverReply() 0. An owner that ends before
- * it tells ends the start with a message and exit status 1. An owner that
- * does not tell outcomes (the shell's handler, which answers with
- * activate()'s result in the first place) leaves its answer as it is.
- *
- * When no process owns the name, or its owner does not serve the
+     * request ended (the running program answers once its activate() has
+     * returned) and keeps that for handOverReply(), so that a request the
+     * running program could not carry out is not reported as done. When no
+     * answer comes within a few seconds (8; long enough for a store waiting out
+     * another program's lock, short enough not to keep anyone waiting for a
+     * question the running program is asking its user), start() writes on
+     * standard error that the running instance is still carrying the request
+     * out and returns false with handOverReply() 0. An owner that ends before
+     * it tells ends the start with a message and exit status 1. An owner that
+     * does not tell outcomes (the shell's handler, which answers with
+     * activate()'s result in the first place) leaves its answer as it is.
+     *
+     * When no process owns the name, or its owner does not serve the
      * interface at the program's path (no such object, interface or method,
      * or an answer that is not an integer), takes the bus name, adds
      * --disable-in-process-stack-traces to QTWEBENGINE_CHROMIUM_FLAGS, calls

@@ -53,26 +53,6 @@ bool callerGone(const QDBusMessage &call)
     return present.isValid() && !present.value();
 }
 
-void checkSessionBus()
-{
-#ifdef VANTRELINTERFACE_HAVE_LIBDBUS
-    // Straight through libdbus: nothing of Qt's is left to tear down, even
-    // when the process ends while this still waits.
-    DBusError error;
-    dbus_error_init(&error);
-    if (DBusConnection *connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error)) {
-        dbus_connection_set_exit_on_disconnect(connection, FALSE);
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-    }
-    dbus_error_free(&error);
-#else
-    const QString name = QStringLiteral("vantrel-bus-check");
-    QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    QDBusConnection::disconnectFromBus(name);
-#endif
-}
-
 void keepReading(const QDBusConnection &bus)
 {
 #ifdef VANTRELINTERFACE_HAVE_LIBDBUS

@@ -154,14 +154,6 @@ void refuseTooLarge(const QDBusMessage &call, const QString &receiver);
 bool callerGone(const QDBusMessage &call);
 
 /*!
- * Connects to the session bus with a connection of its own, greets the bus
- * daemon and disconnects; returns when that is done or failed. It waits for
- * the daemon as long as the daemon takes: call it in a thread that can be
- * left waiting.
- */
-void checkSessionBus();
-
-/*!
  * Keeps \a bus reading its socket whatever the size of the messages peers
  * send. See the definition for why this is needed.
  */

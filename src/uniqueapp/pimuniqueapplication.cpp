@@ -24,11 +24,12 @@
 
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #ifdef Q_OS_WIN
@@ -257,16 +258,17 @@ HandOver classify(const QDBusMessage &reply)
  * Makes sure the session bus answers before this process relies on it. Qt
  * connects on first use and waits for the bus daemon without a time limit
  * (libdbus polls with no deadline while it greets the daemon), so a stopped
- * or hung daemon would keep the program waiting forever without a word. A
- * first connection is made in a thread of its own here; the caller waits for
- * it, and tells the user after BusProtocol::busNoticeDelay, up to
- * handOverTimeout().
+ * or hung daemon would keep the program waiting forever without a word. The
+ * GUI thread makes the connection itself (Qt holds back calls that arrive
+ * before the event loop runs only for a connection made in that thread)
+ * while a watch thread tells the user after BusProtocol::busNoticeDelay and
+ * gives up at handOverTimeout().
  *
  * A bus that does not answer by then ends the program with a message and
  * exit status 1, rather than letting it run without the bus: it could not
  * tell whether it already runs (two instances would edit the same data),
- * and Qt's attempt cannot be called off, so the first later use of the bus
- * would freeze the window for good. A bus that refuses the connection (no
+ * and Qt's attempt cannot be called off, so the window would freeze for good
+ * the first time the bus is used. A bus that refuses the connection (no
  * daemon at the address) is no wait: the program runs without it, as
  * before. Checked once per process.
  */
@@ -275,37 +277,50 @@ void waitForSessionBus(const QString &name)
     static bool answered = false;
     if (answered)
         return;
-    auto connected = std::make_shared<std::promise<void>>();
-    std::future<void> done = connected->get_future();
-    // A connection of its own, given up at once: the process's shared
-    // connection is made later by the GUI thread, so that Qt holds back
-    // calls that arrive before the event loop runs (it does so only for a
-    // connection made in that thread). Detached: when the bus never
-    // answers, the process ends with the thread stuck in libdbus.
-    std::thread([connected] {
-        BusProtocol::checkSessionBus();
-        connected->set_value();
-    }).detach();
     const int timeout = s_handOverTimeout;
-    const auto waitUpTo
-        = [&done](int msecs) { return done.wait_for(std::chrono::milliseconds(msecs)) == std::future_status::ready; };
-    if (!waitUpTo(qMin(BusProtocol::busNoticeDelay, timeout))) {
-        const int seconds = (timeout + 999) / 1000;
+    const int seconds = (timeout + 999) / 1000;
+    // Made here: the watch thread only writes them.
+    const QByteArray notice = QCoreApplication::translate("PimUniqueApplication",
+                                  "The session bus (D-Bus) is not answering; %1 waits up to %2 seconds for it.")
+                                  .arg(name)
+                                  .arg(seconds)
+                                  .toLocal8Bit()
+        + '\n';
+    const QByteArray failure = QCoreApplication::translate("PimUniqueApplication",
+                                   "The session bus (D-Bus) did not answer within %2 seconds, so %1 cannot tell "
+                                   "whether it already runs, and "
+                                   "ends. Restart the session bus or log in again, then start %1 again.")
+                                   .arg(name)
+                                   .arg(seconds)
+                                   .toLocal8Bit()
+        + '\n';
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool connected = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        const auto wait = [&](int msecs) {
+            return changed.wait_for(lock, std::chrono::milliseconds(qMax(msecs, 0)), [&] { return connected; });
+        };
+        if (wait(qMin(BusProtocol::busNoticeDelay, timeout)))
+            return;
         if (timeout > BusProtocol::busNoticeDelay) {
-            tellUser(QCoreApplication::translate(
-                "PimUniqueApplication", "The session bus (D-Bus) is not answering; %1 waits up to %2 seconds for it.")
-                         .arg(name)
-                         .arg(seconds));
+            std::fputs(notice.constData(), stderr);
+            std::fflush(stderr);
         }
-        if (!waitUpTo(timeout - BusProtocol::busNoticeDelay)) {
-            tellUser(QCoreApplication::translate("PimUniqueApplication",
-                "The session bus (D-Bus) did not answer within %2 seconds, so %1 cannot tell whether it already "
-                "runs, and ends. Restart the session bus or log in again, then start %1 again.")
-                         .arg(name)
-                         .arg(seconds));
-            endStart(EXIT_FAILURE);
-        }
+        if (wait(timeout - BusProtocol::busNoticeDelay))
+            return;
+        std::fputs(failure.constData(), stderr);
+        endStart(EXIT_FAILURE);
+    });
+    QDBusConnection::sessionBus();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        connected = true;
     }
+    changed.notify_one();
+    watch.join();
     answered = true;
 }
 

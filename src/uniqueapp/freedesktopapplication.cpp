@@ -15,6 +15,7 @@
 #include <QtDBus/QDBusMessage>
 
 #include <memory>
+#include <utility>
 
 using namespace VantrelInterface;
 

@@ -85,7 +85,9 @@ public:
      * program set one, it makes the bus name the desktop file name
      * (QGuiApplication::setDesktopFileName()), by which docks pair windows
      * with launchers. Call it once, before start(); the bus name itself is
-     * taken by start().
+     * taken by start(). It is the first to use the bus, and waits for it as
+     * start() describes; call setHandOverTimeout() before it to bound that
+     * wait too.
      */
     void setAboutData(ZoAboutData &aboutData);
 
@@ -98,6 +100,19 @@ public:
      * newInstance(), returns false: the program should end at once. The
      * owner may be the running program or the shell's handler; what it
      * answered is kept for handOverReply().
+     *
+     * An owner that answers 0 has the request; start() then asks it how the
+     * request ended (the running program answers once its activate() has
+     * returned) and keeps that for handOverReply(), so that a request the
+     * running program could not carry out is not reported as done. When no
+     * answer comes within a few seconds (8; long enough for a store waiting out
+     * another program's lock, short enough not to keep anyone waiting for a
+     * question the running program is asking its user), start() writes on
+     * standard error that the running instance is still carrying the request
+     * out and returns false with handOverReply() 0. An owner that ends before
+     * it tells ends the start with a message and exit status 1. An owner that
+     * does not tell outcomes (the shell's handler, which answers with
+     * activate()'s result in the first place) leaves its answer as it is.
      *
      * When no process owns the name, or its owner does not serve the
      * interface at the program's path (no such object, interface or method,
@@ -122,6 +137,14 @@ public:
      * that had already begun on it (a shell whose handler is asking a
      * question in activate()) finishes it.
      *
+     * A session bus that does not answer at all (its daemon stopped or hung)
+     * is waited for in the same way: after about a second start() writes that
+     * the bus does not answer, and when handOverTimeout() runs out it ends
+     * the process with a message and exit status 1 instead of running
+     * without the bus, since it could not tell whether the program already
+     * runs. setAboutData() waits in the same way, as it is the first to use
+     * the bus.
+     *
      * While it waits it runs a local event loop; call it before the
      * program's own event loop runs, on a PimUniqueApplication.
      *
@@ -133,10 +156,12 @@ public:
 
     /*!
      * The integer the running instance answered to the hand-over that made
-     * the last start() return false; 0 before any hand-over. The program's
-     * own newInstance() always answers 0; the shell's handler answers with
-     * the result of its activate(), so a non-zero value tells that the shell
-     * could not carry out the request.
+     * the last start() return false; 0 before any hand-over. It is the
+     * result of the running instance's activate() for the request: the shell's
+     * handler answers with it, and a running program tells it once asked
+     * (see start()). A non-zero value tells that the request could not be
+     * carried out; 0 also stands for a program still carrying it out when
+     * start() stopped waiting, which start() has then said.
      */
     static int handOverReply();
 
@@ -162,11 +187,12 @@ public Q_SLOTS:
      *
      * Over the bus it answers at once and does the rest right after, from
      * the event loop, so that a dialog or long work in activate() never keeps
-     * the waiting start (and its user) waiting. A call carrying more than any
+     * the waiting start (and its user) waiting; what activate() returned is
+     * then told to that start when it asks (see start()). A call carrying more than any
      * command line can (several MiB) is answered with an error and a warning
      * instead, and one whose sender has left the bus (a start that gave up
      * waiting) is dropped with a warning. Called directly, it acts before it
-     * returns.
+     * returns. Either way it returns 0.
      */
     Q_SCRIPTABLE virtual int newInstance(
         const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory);

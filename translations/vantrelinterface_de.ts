@@ -53,6 +53,38 @@
         <source>%1 is running but could not take your request: %2</source>
         <translation>%1 läuft, konnte Ihre Anfrage aber nicht annehmen: %2</translation>
     </message>
+    <message>
+        <source>No request of yours is known here.</source>
+        <translation>Hier ist keine Anfrage von Ihnen bekannt.</translation>
+    </message>
+    <message>
+        <source>Too many questions about one request.</source>
+        <translation>Zu viele Nachfragen zu einer Anfrage.</translation>
+    </message>
+    <message>
+        <source>The session bus (D-Bus) is not answering; %1 waits up to %2 seconds for it.</source>
+        <translation>Der Sitzungsbus (D-Bus) antwortet nicht; %1 wartet bis zu %2 Sekunden auf ihn.</translation>
+    </message>
+    <message>
+        <source>The session bus (D-Bus) did not answer within %2 seconds, so %1 cannot tell whether it already runs, and ends. Restart the session bus or log in again, then start %1 again.</source>
+        <translation>Der Sitzungsbus (D-Bus) hat nicht innerhalb von %2 Sekunden geantwortet, daher kann %1 nicht feststellen, ob es bereits läuft, und beendet sich. Starten Sie den Sitzungsbus neu oder melden Sie sich erneut an, und starten Sie %1 dann noch einmal.</translation>
+    </message>
+    <message>
+        <source>%1 has your request and is carrying it out; waiting up to %2 seconds to hear how it ends.</source>
+        <translation>%1 hat Ihre Anfrage erhalten und führt sie aus; es wird bis zu %2 Sekunden auf das Ergebnis gewartet.</translation>
+    </message>
+    <message>
+        <source>%1 is still carrying out your request (it may be asking you something in its window); its window shows how it ends.</source>
+        <translation>%1 führt Ihre Anfrage noch aus (vielleicht stellt es Ihnen in seinem Fenster eine Frage); sein Fenster zeigt, wie sie ausgeht.</translation>
+    </message>
+    <message>
+        <source>%1 ended before it finished your request; it may not have been carried out.</source>
+        <translation>%1 wurde beendet, bevor es Ihre Anfrage abgeschlossen hat; sie wurde möglicherweise nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>%1 could not tell how your request ended: %2</source>
+        <translation>%1 konnte nicht mitteilen, wie Ihre Anfrage ausgegangen ist: %2</translation>
+    </message>
 </context>
 <context>
     <name>VantrelInterface::Summary</name>

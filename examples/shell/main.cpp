@@ -112,28 +112,19 @@ ShellWindow *openShell()
 int main(int argc, char *argv[])
 {
     const QString tour = tourDirectory(argc, argv);
-    if (!tour.isEmpty()) {
-        // Each tour starts from nothing: what an earlier tour left in the
-        // folder (its data, settings, pictures and report) goes first.
-        const QString base = QDir(tour).absolutePath();
-        QDir().mkpath(base);
-        for (const char *sub : { "data", "config", "cache" })
-            QDir(base + QLatin1Char('/') + QLatin1String(sub)).removeRecursively();
-        const QStringList old
-            = QDir(base).entryList({ QStringLiteral("[0-9][0-9]-*.png"), QStringLiteral("report.txt") }, QDir::Files);
-        for (const QString &file : old)
-            QFile::remove(base + QLatin1Char('/') + file);
+    const QString base = tour.isEmpty() ? QString() : QDir(tour).absolutePath();
+    // The folder is looked at before anything is written to it.
+    const QString unsuitableFolder = tour.isEmpty() ? QString() : Tour::unsuitableFolder(base);
+    if (!tour.isEmpty() && unsuitableFolder.isEmpty()) {
+        // Only the environment is set here; the folder is prepared once the
+        // session is known to suit the tour.
         qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
         // The tour drives the shell and the programs it starts over the bus.
         qputenv("VANTREL_DEMO_SCRIPTING", "1");
-        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            const QString runtime = base + QStringLiteral("/runtime");
-            QDir().mkpath(runtime);
-            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        }
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base + QStringLiteral("/runtime")));
     }
 
     ShellApplication app(argc, &argv);
@@ -154,9 +145,19 @@ int main(int argc, char *argv[])
     parser->process(app);
 
     if (!tour.isEmpty()) {
-        const QString why = Tour::unsuitableSession();
+        // Each tour starts from nothing, in a folder of its own: nothing is
+        // deleted in a folder the tour did not make, nor while a shell runs.
+        QString why = unsuitableFolder.isEmpty() ? Tour::unsuitableSession() : unsuitableFolder;
+        if (why.isEmpty() && Tour::prepareFolder(base, &why)) {
+            const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+            if (runtime == base + QStringLiteral("/runtime")) {
+                QDir().mkpath(runtime);
+                QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        }
         if (!why.isEmpty()) {
-            std::fprintf(stderr, "vantrel-shell: cannot run the tour: %s\n", qPrintable(why));
+            std::fprintf(stderr, "%s\n",
+                qPrintable(QCoreApplication::translate("main", "vantrel-shell: cannot run the tour: %1").arg(why)));
             return 2;
         }
     }

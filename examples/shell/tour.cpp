@@ -13,6 +13,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
@@ -207,6 +208,68 @@ QString Tour::unsuitableSession()
                 .arg(service);
     }
     return QString();
+}
+
+QString Tour::markerName()
+{
+    return QStringLiteral(".vantrel-tour");
+}
+
+QString Tour::unsuitableFolder(const QString &directory)
+{
+    const QFileInfo folder(directory);
+    if (!folder.exists() && !folder.isSymLink())
+        return QString();
+    if (!folder.isDir())
+        return QCoreApplication::translate("Tour", "%1 is not a folder.").arg(directory);
+    const QDir dir(directory);
+    if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return QString();
+    const QFileInfo marker(dir.filePath(markerName()));
+    if (marker.isFile() && !marker.isSymLink())
+        return QString();
+    return QCoreApplication::translate("Tour",
+        "%1 holds files that no earlier tour made, and the tour deletes what it finds in its folder. "
+        "Choose a new or empty folder.")
+        .arg(directory);
+}
+
+bool Tour::prepareFolder(const QString &directory, QString *error)
+{
+    QDir dir(directory);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        *error = QCoreApplication::translate("Tour", "The folder %1 cannot be made.").arg(directory);
+        return false;
+    }
+    QFile marker(dir.filePath(markerName()));
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || marker.write("This folder belongs to the tour of vantrel-shell, which empties it on each run.\n") < 0) {
+        *error = QCoreApplication::translate("Tour", "The folder %1 cannot be marked as the tour's: %2")
+                     .arg(directory, marker.errorString());
+        return false;
+    }
+    marker.close();
+
+    // What an earlier tour left: each tour starts from nothing.
+    bool removed = true;
+    for (const char *sub : { "data", "config", "cache" }) {
+        const QString path = dir.filePath(QLatin1String(sub));
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            removed = QFile::remove(path) && removed; // the link, not what it points to
+        else if (info.isDir())
+            removed = QDir(path).removeRecursively() && removed;
+    }
+    const QStringList old = dir.entryList(
+        { QStringLiteral("[0-9][0-9]-*.png"), QStringLiteral("report.txt") }, QDir::Files | QDir::System);
+    for (const QString &file : old)
+        removed = QFile::remove(dir.filePath(file)) && removed;
+    if (!removed) {
+        *error
+            = QCoreApplication::translate("Tour", "What an earlier tour left in %1 cannot be removed.").arg(directory);
+        return false;
+    }
+    return true;
 }
 
 QString Tour::nextShotName(const QString &what)

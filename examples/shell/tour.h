@@ -31,6 +31,28 @@ public:
     /*! Why the tour cannot run in this session, or empty. */
     static QString unsuitableSession();
 
+    /*!
+     * Why the tour cannot work in \a directory, or empty. It works only in a
+     * folder that does not exist yet, an empty one, or one an earlier tour
+     * made (it holds markerName()): it deletes what it finds there, and
+     * another folder may hold a person's files. Looks without changing
+     * anything.
+     */
+    static QString unsuitableFolder(const QString &directory);
+
+    /*!
+     * Makes \a directory the tour's: creates and marks it, and removes what
+     * an earlier tour left there (its data, settings and cache folders, its
+     * pictures and report). A link in place of one of those folders is
+     * removed, never followed. Call it only once unsuitableFolder() and
+     * unsuitableSession() found nothing. Returns false, with \a error set,
+     * when the folder cannot be made or emptied.
+     */
+    static bool prepareFolder(const QString &directory, QString *error);
+
+    /*! The file that marks a folder as the tour's. */
+    static QString markerName();
+
 private:
     struct Step
     {

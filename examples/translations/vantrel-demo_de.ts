@@ -635,6 +635,29 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     </message>
 </context>
 <context>
+    <name>Tour</name>
+    <message>
+        <source>%1 is not a folder.</source>
+        <translation>%1 ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>%1 holds files that no earlier tour made, and the tour deletes what it finds in its folder. Choose a new or empty folder.</source>
+        <translation>%1 enthält Dateien, die keine frühere Tour angelegt hat, und die Tour löscht, was sie in ihrem Ordner findet. Wählen Sie einen neuen oder leeren Ordner.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be marked as the tour&apos;s: %2</source>
+        <translation>Der Ordner %1 kann nicht als Ordner der Tour gekennzeichnet werden: %2</translation>
+    </message>
+    <message>
+        <source>What an earlier tour left in %1 cannot be removed.</source>
+        <translation>Was eine frühere Tour in %1 hinterlassen hat, kann nicht entfernt werden.</translation>
+    </message>
+</context>
+<context>
     <name>VantrelDemo::DemoPlugin</name>
     <message>
         <source>a component of the Vantrel demo, in a plugin file of its own</source>
@@ -1299,6 +1322,10 @@ Trotzdem schließen?</translation>
     <message>
         <source>Vantrel already runs; it was brought to the front.</source>
         <translation>Vantrel läuft bereits und wurde in den Vordergrund geholt.</translation>
+    </message>
+    <message>
+        <source>vantrel-shell: cannot run the tour: %1</source>
+        <translation>vantrel-shell: Die Tour kann nicht laufen: %1</translation>
     </message>
 </context>
 </TS>

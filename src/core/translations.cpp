@@ -12,13 +12,25 @@ namespace
 {
 void loadLibraryTranslations()
 {
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    // The catalogues are compiled into the library; English needs none.
-    if (translator->load(QLocale(), QStringLiteral("vantrelinterface"), QStringLiteral("_"),
-            QStringLiteral(":/vantrelinterface/i18n"))) {
-        QCoreApplication::installTranslator(translator);
-        qCDebug(VANTRELINTERFACE_LOG) << "Texts translated for" << QLocale().uiLanguages();
-    } else {
+    // The user's languages in order of preference. The texts are written in
+    // English, which has no catalogue: a list that names English before a
+    // language with a catalogue ("en_GB:de") asks for the texts as they are,
+    // so the search stops there instead of taking the first catalogue found.
+    const QStringList languages = QLocale().uiLanguages();
+    for (const QString &name : languages) {
+        const QLocale language(name);
+        if (language.language() == QLocale::English || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+            return;
+        if (language.language() == QLocale::C)
+            continue; // a language Qt does not know
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        // The catalogues are compiled into the library.
+        if (translator->load(language, QStringLiteral("vantrelinterface"), QStringLiteral("_"),
+                QStringLiteral(":/vantrelinterface/i18n"))) {
+            QCoreApplication::installTranslator(translator);
+            qCDebug(VANTRELINTERFACE_LOG) << "Texts translated for" << name;
+            return;
+        }
         delete translator;
     }
 }

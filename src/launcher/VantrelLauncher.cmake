@@ -18,8 +18,8 @@
 # separated by "|", and a trailing "=" when it takes a value ("a|add=",
 # "quiet"). HANDED_OVER_MESSAGE is what the program prints on standard output
 # after handing over (nothing without it), HAND_OVER_FAILED_MESSAGE what it prints on standard
-# error when the instance answers non-zero, which then is its exit status
-# (without it, the answer is not looked at). HAND_OVER_TIMEOUT is the
+# error when the instance answers non-zero or tells that the request failed,
+# which then is its exit status (without it, the answer is not looked at). HAND_OVER_TIMEOUT is the
 # program's setHandOverTimeout() (60000 by default). INSTALL installs the
 # launcher to the binary folder and the module to lib/vantrel-programs, with a
 # run path to the libraries of the prefix it is installed in, so that the

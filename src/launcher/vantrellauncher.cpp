@@ -4,9 +4,10 @@
 // brings in Qt and before an application object sets up fonts and platform
 // plugins a hand-over never uses.
 //
-// It makes exactly the call PimUniqueApplication::start() makes, with the
+// It makes exactly the calls PimUniqueApplication::start() makes, with the
 // same bus name, object path, interface, arguments, working directory and
-// startup id, and tells the user the same. Whenever it cannot be sure of
+// startup id, asks how the request ended as start() does, and tells the
+// user the same. It connects to the bus with the same deadline. Whenever it cannot be sure of
 // doing the same as the full program (a command line it does not fully
 // understand, a platform whose rules it cannot read, no session bus, no
 // owner, an owner that does not serve the interface, a locale whose texts
@@ -27,8 +28,10 @@
 //   VANTREL_LAUNCHER_HANDED_OVER    printed on stdout after a hand-over
 //                                   (nothing when empty)
 //   VANTREL_LAUNCHER_FAILED         printed on stderr when the instance
-//                                   answers non-zero (then the exit status);
-//                                   empty: the answer is not looked at
+//                                   answers non-zero, or tells so as the
+//                                   outcome of the request (then the exit
+//                                   status); empty: the answer is not
+//                                   looked at
 //   VANTREL_LAUNCHER_TIMEOUT        the hand-over timeout in milliseconds
 //   VANTREL_LAUNCHER_DEFAULT_PLATFORM  Qt's default platform plugin name
 
@@ -52,6 +55,10 @@
 namespace
 {
 constexpr int busyNoticeDelay = 1000;
+// BusProtocol::outcomeWait: how long a start waits to hear how its request ended.
+constexpr int outcomeWait = 8000;
+// BusProtocol::busNoticeDelay: how long a start waits silently for the session bus.
+constexpr int busNoticeDelay = 1000;
 
 using ProgramMain = int (*)(int, char **);
 
@@ -338,12 +345,11 @@ void tellUser(const std::string &text)
 }
 
 /*! "vantrel-notes (process 1234)", with the process id the bus daemon has for the owner of the service. */
-std::string describeOwner(DBusConnection *bus)
+std::string describeOwner(DBusConnection *bus, const char *service = VANTREL_LAUNCHER_SERVICE)
 {
     std::string name = VANTREL_LAUNCHER_APPLICATION;
     DBusMessage *call = dbus_message_new_method_call(
         DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
-    const char *service = VANTREL_LAUNCHER_SERVICE;
     if (!call || !dbus_message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
         if (call)
             dbus_message_unref(call);
@@ -409,6 +415,165 @@ void closeBus(DBusConnection *bus)
     dbus_connection_close(bus);
     dbus_connection_unref(bus);
 }
+
+/*!
+ * Reads and writes \a bus until \a pending completes or \a timeout
+ * milliseconds have passed; calls \a notice once if it has not after
+ * busyNoticeDelay. Returns whether it completed (a lost connection
+ * completes it with an error).
+ */
+template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pending, int timeout, Notice notice)
+{
+    const long long begun = nowMs();
+    bool noticed = false;
+    while (!dbus_pending_call_get_completed(pending)) {
+        const long long waited = nowMs() - begun;
+        if (waited >= timeout)
+            return false;
+        if (!noticed && waited >= busyNoticeDelay) {
+            noticed = true;
+            notice();
+            continue;
+        }
+        const long long next = noticed || timeout < busyNoticeDelay ? timeout : busyNoticeDelay;
+        if (!dbus_connection_read_write(bus, static_cast<int>(next - waited)))
+            break; // disconnected: the pending call completes with an error
+        while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
+    }
+    return true;
+}
+
+/*!
+ * Connects to the session bus as the program's start() does, but with a
+ * deadline: libdbus greets the daemon without one, and a stopped daemon
+ * would keep the start waiting forever. Returns null when there is no bus to
+ * connect to (the program then runs and decides). A bus that does not
+ * answer within the hand-over timeout ends the launcher with the program's
+ * message and status 1; the user hears after busNoticeDelay why it waits.
+ */
+DBusConnection *connectSessionBus()
+{
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection *bus = dbus_connection_open_private(environment("DBUS_SESSION_BUS_ADDRESS").c_str(), &error);
+    dbus_error_free(&error);
+    if (!bus)
+        return nullptr;
+    dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    DBusMessage *hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+    DBusPendingCall *pending = nullptr;
+    const int timeout = VANTREL_LAUNCHER_TIMEOUT;
+    const bool sent = hello
+        && dbus_connection_send_with_reply(bus, hello, &pending, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
+    if (hello)
+        dbus_message_unref(hello);
+    if (!sent || !pending) {
+        closeBus(bus);
+        return nullptr;
+    }
+    const std::string seconds = std::to_string((timeout + 999) / 1000);
+    const bool answered = waitFor(bus, pending, timeout, [&] {
+        if (timeout > busNoticeDelay)
+            tellUser(std::string("The session bus (D-Bus) is not answering; ") + VANTREL_LAUNCHER_APPLICATION
+                + " waits up to " + seconds + " seconds for it.");
+    });
+    if (!answered) {
+        tellUser(std::string("The session bus (D-Bus) did not answer within ") + seconds + " seconds, so "
+            + VANTREL_LAUNCHER_APPLICATION + " cannot tell whether it already runs, and ends. Restart the session "
+            + "bus or log in again, then start " + VANTREL_LAUNCHER_APPLICATION + " again.");
+        std::fflush(stdout);
+        std::_Exit(EXIT_FAILURE);
+    }
+    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
+    dbus_pending_call_unref(pending);
+    const char *uniqueName = nullptr;
+    const bool greeted = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN
+        && dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &uniqueName, DBUS_TYPE_INVALID)
+        && dbus_bus_set_unique_name(bus, uniqueName);
+    if (reply)
+        dbus_message_unref(reply);
+    if (!greeted) {
+        closeBus(bus);
+        return nullptr;
+    }
+    return bus;
+}
+
+bool isError(DBusMessage *reply, const char *const *names, size_t count)
+{
+    const char *error = reply ? dbus_message_get_error_name(reply) : nullptr;
+    for (size_t i = 0; error && i < count; ++i) {
+        if (std::strcmp(error, names[i]) == 0)
+            return true;
+    }
+    return false;
+}
+
+/*!
+ * Asks \a owner, the unique name that took the request, how it ended, as
+ * the program's start() does: returns the integer it answered, 0 when it
+ * does not tell outcomes or is still at work (the user hears so), and ends
+ * the launcher with status 1 when it left without saying.
+ */
+int learnOutcome(DBusConnection *bus, const std::string &owner, const std::string &path)
+{
+    DBusMessage *call = dbus_message_new_method_call(
+        owner.c_str(), (path + "/HandOver").c_str(), VANTREL_LAUNCHER_INTERFACE, "outcome");
+    DBusPendingCall *pending = nullptr;
+    const bool sent = call && dbus_connection_send_with_reply(bus, call, &pending, outcomeWait + 10000);
+    if (call)
+        dbus_message_unref(call);
+    if (!sent || !pending) {
+        tellUser(std::string(VANTREL_LAUNCHER_APPLICATION) + " could not tell how your request ended: out of memory");
+        std::exit(EXIT_FAILURE);
+    }
+    const std::string seconds = std::to_string((outcomeWait + 999) / 1000);
+    const bool answered = waitFor(bus, pending, outcomeWait, [&] {
+        tellUser(describeOwner(bus, owner.c_str()) + " has your request and is carrying it out; waiting up to "
+            + seconds + " seconds to hear how it ends.");
+    });
+    if (!answered) {
+        dbus_pending_call_cancel(pending);
+        dbus_pending_call_unref(pending);
+        tellUser(describeOwner(bus, owner.c_str())
+            + " is still carrying out your request (it may be asking you something in its window); its window "
+              "shows how it ends.");
+        return 0;
+    }
+    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
+    dbus_pending_call_unref(pending);
+    int result = 0;
+    static const char *const notTold[] = { "org.freedesktop.DBus.Error.UnknownObject",
+        "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownMethod" };
+    static const char *const ownerLeft[]
+        = { "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+              "org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Disconnected" };
+    if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+        DBusMessageIter values;
+        dbus_int32_t answer = 0;
+        if (dbus_message_iter_init(reply, &values) && dbus_message_iter_get_arg_type(&values) == DBUS_TYPE_INT32
+            && !dbus_message_iter_has_next(&values)) {
+            dbus_message_iter_get_basic(&values, &answer);
+            result = answer;
+        }
+    } else if (!isError(reply, notTold, sizeof notTold / sizeof *notTold)) {
+        if (!reply || isError(reply, ownerLeft, sizeof ownerLeft / sizeof *ownerLeft)) {
+            tellUser(std::string(VANTREL_LAUNCHER_APPLICATION)
+                + " ended before it finished your request; it may not have been carried out.");
+        } else {
+            const char *message = nullptr;
+            dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
+            tellUser(std::string(VANTREL_LAUNCHER_APPLICATION)
+                + " could not tell how your request ended: " + (message ? message : ""));
+        }
+        if (reply)
+            dbus_message_unref(reply);
+        std::exit(EXIT_FAILURE);
+    }
+    if (reply)
+        dbus_message_unref(reply);
+    return result;
+}
 }
 
 int main(int argc, char **argv)
@@ -438,14 +603,9 @@ int main(int argc, char **argv)
     if (!isValidUtf8(cwd.data()))
         runFullProgram(argc, argv);
 
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection *bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    if (!bus) {
-        dbus_error_free(&error);
+    DBusConnection *bus = connectSessionBus();
+    if (!bus)
         runFullProgram(argc, argv);
-    }
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
 
     bool known = false;
     if (!hasOwner(bus, &known) || !known) {
@@ -491,28 +651,17 @@ int main(int argc, char **argv)
         runFullProgram(argc, argv);
     }
 
-    const long long begun = nowMs();
-    bool noticed = false;
-    while (!dbus_pending_call_get_completed(pending)) {
-        const long long waited = nowMs() - begun;
-        if (waited >= timeout) {
-            tellUser(describeOwner(bus) + " is running but did not answer within "
-                + std::to_string((timeout + 999) / 1000) + " seconds; giving up. The request is not carried out unless "
-                + VANTREL_LAUNCHER_APPLICATION + " had already begun on it; if " + VANTREL_LAUNCHER_APPLICATION
-                + " is stuck, close or end it and start it again.");
-            return EXIT_FAILURE;
-        }
-        if (!noticed && waited >= busyNoticeDelay) {
-            noticed = true;
-            tellUser(describeOwner(bus) + " is already running but busy: it has not answered yet. "
-                + "Your request will be delivered when it answers (waiting up to "
-                + std::to_string((timeout + 999) / 1000) + " seconds).");
-            continue;
-        }
-        const long long next = noticed || timeout < busyNoticeDelay ? timeout : busyNoticeDelay;
-        if (!dbus_connection_read_write(bus, static_cast<int>(next - waited)))
-            break; // disconnected: the pending call completes with an error
-        while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
+    const bool answered = waitFor(bus, pending, timeout, [&] {
+        tellUser(describeOwner(bus) + " is already running but busy: it has not answered yet. "
+            + "Your request will be delivered when it answers (waiting up to " + std::to_string((timeout + 999) / 1000)
+            + " seconds).");
+    });
+    if (!answered) {
+        tellUser(describeOwner(bus) + " is running but did not answer within " + std::to_string((timeout + 999) / 1000)
+            + " seconds; giving up. The request is not carried out unless " + VANTREL_LAUNCHER_APPLICATION
+            + " had already begun on it; if " + VANTREL_LAUNCHER_APPLICATION
+            + " is stuck, close or end it and start it again.");
+        return EXIT_FAILURE;
     }
 
     DBusMessage *reply = dbus_pending_call_steal_reply(pending);
@@ -524,12 +673,16 @@ int main(int argc, char **argv)
             && dbus_message_iter_get_arg_type(&values) == DBUS_TYPE_INT32 && !dbus_message_iter_has_next(&values);
         if (isInteger)
             dbus_message_iter_get_basic(&values, &answer);
+        const std::string owner = dbus_message_get_sender(reply) ? dbus_message_get_sender(reply) : "";
         dbus_message_unref(reply);
         if (!isInteger) {
             // An answer, but not this interface's: the program runs as the instance.
             closeBus(bus);
             runFullProgram(argc, argv);
         }
+        // 0: the owner has the request; it may tell how it ended.
+        if (answer == 0)
+            answer = learnOutcome(bus, owner, path);
         closeBus(bus);
         const char *failed = VANTREL_LAUNCHER_FAILED;
         if (answer != 0 && failed[0] != '\0') {

@@ -81,6 +81,47 @@ inline QString interfaceName()
 }
 
 /*!
+ * Where a start learns how its request ended. A standalone program answers
+ * newInstance with 0 as soon as it has the request, and carries it out
+ * afterwards from its event loop, so that a question it asks or long work
+ * never holds the start. A start that got 0 then calls outcomeMethod() at
+ * outcomePath(), which answers with the integer activate() returned for the
+ * caller's latest request (0: carried out), as soon as that is known. A
+ * peer without that object (the shell's handler, which answers newInstance
+ * with activate()'s result, or a program built before) has nothing more to
+ * say: its 0 stands.
+ */
+inline QString outcomePath(const QString &applicationName)
+{
+    return objectPath(applicationName) + QLatin1String("/HandOver");
+}
+/*! The method at outcomePath(): no arguments, answers one int. */
+inline QString outcomeMethod()
+{
+    return QStringLiteral("outcome");
+}
+
+/*!
+ * How long a start waits for the outcome once the running instance has the
+ * request, in milliseconds. An addition normally takes a moment, but the
+ * demo's store waits up to 3 s for another program's write lock on each
+ * write, and an addition may take two (text still unsaved, then the new
+ * entry): 8 s covers both on a loaded machine. Past that the instance is
+ * most likely asking its user something, and the start tells its own user
+ * so rather than keep them waiting for an answer given elsewhere. A desktop
+ * launcher's Activate, Open or ActivateAction call is answered within the
+ * same time.
+ */
+constexpr int outcomeWait = 8000;
+
+/*!
+ * How long a program waits silently for the session bus before it tells the
+ * user that the bus does not answer: about the time a person starts to
+ * wonder.
+ */
+constexpr int busNoticeDelay = 1000;
+
+/*!
  * Whether a hand-over carries the window-activation token: only on Wayland
  * (a session that also offers X11 activates through X11 instead).
  */

@@ -8,9 +8,14 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusError>
+#include <QtDBus/QDBusMessage>
+
+#include <memory>
+#include <utility>
 
 using namespace VantrelInterface;
 
@@ -58,7 +63,11 @@ void FreedesktopApplication::serve(PimUniqueApplication *application)
     auto *object = new FreedesktopApplication(
         name,
         [application](const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory) {
-            return application->newInstance(startupId, arguments, workingDirectory);
+            // Called directly, newInstance() answers 0 and keeps activate()'s result.
+            takeDirectActivateResult();
+            const int answer = application->newInstance(startupId, arguments, workingDirectory);
+            const int result = takeDirectActivateResult();
+            return answer != 0 ? answer : result;
         },
         [application](const QStringList &arguments) {
             // The program's own parser is the one that knows its options. It
@@ -226,10 +235,51 @@ void FreedesktopApplication::hand(const QVariantMap &platformData, const QString
         reject(error);
         return;
     }
-    const int result = m_newInstance(id, QStringList(m_applicationName) + arguments, QDir::currentPath());
-    if (result != 0)
-        reject(QStringLiteral("%1 did not accept the request (it answered %2).").arg(m_applicationName).arg(result),
-            QDBusError::Failed);
+    const QStringList all = QStringList(m_applicationName) + arguments;
+    if (!calledFromDBus()) {
+        const int result = m_newInstance(id, all, QDir::currentPath());
+        if (result != 0)
+            reject(failure(result), QDBusError::Failed);
+        return;
+    }
+
+    // Answered once: when the request is done, or as accepted when it is
+    // still running after the bound, whichever comes first.
+    setDelayedReply(true);
+    struct Pending
+    {
+        QDBusMessage call;
+        bool answered = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->call = message();
+    QTimer::singleShot(BusProtocol::outcomeWait, this, [this, pending] {
+        if (std::exchange(pending->answered, true))
+            return;
+        qCDebug(VANTRELINTERFACE_LOG) << "A desktop activation of" << m_applicationName
+                                      << "is still being carried out; answered as accepted";
+        QDBusConnection::sessionBus().send(pending->call.createReply());
+    });
+    QMetaObject::invokeMethod(
+        this,
+        [this, pending, id, all] {
+            const int result = m_newInstance(id, all, QDir::currentPath());
+            if (std::exchange(pending->answered, true))
+                return;
+            if (result == 0) {
+                QDBusConnection::sessionBus().send(pending->call.createReply());
+                return;
+            }
+            const QString error = failure(result);
+            qCWarning(VANTRELINTERFACE_LOG) << "A desktop activation of" << m_applicationName << "failed:" << error;
+            QDBusConnection::sessionBus().send(pending->call.createErrorReply(QDBusError::Failed, error));
+        },
+        Qt::QueuedConnection);
+}
+
+QString FreedesktopApplication::failure(int result) const
+{
+    return QStringLiteral("%1 could not carry out the request (it answered %2).").arg(m_applicationName).arg(result);
 }
 
 void FreedesktopApplication::reject(const QString &error, QDBusError::ErrorType type)

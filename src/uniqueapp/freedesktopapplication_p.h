@@ -21,6 +21,13 @@ class PimUniqueApplication;
 class UniqueAppHandler;
 
 /*!
+ * What activate() returned for the latest request that
+ * PimUniqueApplication::newInstance() carried out when called directly
+ * (newInstance() itself answers 0); 0 again once taken.
+ */
+int takeDirectActivateResult();
+
+/*!
  * Serves org.freedesktop.Application for a standalone program or for the
  * shell's handler of a component, so that a desktop launcher (a .desktop
  * file with DBusActivatable=true, a dock, a file manager's "open with")
@@ -40,6 +47,14 @@ class UniqueAppHandler;
  * The "activation-token" (or else "desktop-startup-id") platform data entry
  * is the startup id. The working directory is the receiving process's, as
  * for the argument-less newInstance().
+ *
+ * A call over the bus is carried out from the event loop right after it
+ * arrives and answered when the request is done: with an error when the
+ * program or the shell could not carry it out (activate() returned
+ * non-zero), so that the launcher does not report a failure as success.
+ * A request still running after BusProtocol::outcomeWait (a question asked
+ * in activate()) is answered as accepted then, so that no caller is held
+ * by a person's answer.
  */
 class FreedesktopApplication : public QObject, protected QDBusContext
 {
@@ -92,6 +107,8 @@ public Q_SLOTS:
 private:
     /*! Passes arguments after the application name to newInstance(); replies with an error when that fails. */
     void hand(const QVariantMap &platformData, const QStringList &arguments);
+    /*! The error text of a request that activate() answered with \a result. */
+    QString failure(int result) const;
     /*! Warns and, for a call over the bus, sends \a error back as an error reply of \a type. */
     void reject(const QString &error, QDBusError::ErrorType type = QDBusError::InvalidArgs);
 

@@ -19,12 +19,19 @@
 #include <QtDBus/QDBusPendingCall>
 #include <QtDBus/QDBusPendingCallWatcher>
 #include <QtDBus/QDBusReply>
+#include <QtDBus/QDBusVirtualObject>
 #include <QtWidgets/QMainWindow>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <QtGui/QFont>
@@ -37,18 +44,112 @@
 
 using namespace VantrelInterface;
 
+namespace
+{
+// What activate() returned for the latest request newInstance() carried out directly.
+int s_directResult = 0;
+
+/*!
+ * Tells the starts that handed a request over how it ended; see
+ * BusProtocol::outcomePath(). Requests are known by the caller's unique bus
+ * name: each start is a process of its own and hands over once.
+ */
+class HandOverOutcomes : public QDBusVirtualObject
+{
+public:
+    using QDBusVirtualObject::QDBusVirtualObject;
+
+    /*! The request of \a caller is being carried out. */
+    void begin(const QString &caller)
+    {
+        // Entries nobody asked for (a start that gave up, or one built
+        // before the outcome was asked for) go after a while.
+        for (auto it = m_requests.begin(); it != m_requests.end();) {
+            if (it->age.hasExpired(forgetAfter))
+                it = m_requests.erase(it);
+            else
+                ++it;
+        }
+        Request &request = m_requests[caller];
+        request = Request();
+        request.age.start();
+    }
+
+    /*! The request of \a caller ended with \a result: answers whoever asked. */
+    void finish(const QString &caller, int result)
+    {
+        const auto it = m_requests.find(caller);
+        if (it == m_requests.end())
+            return;
+        it->finished = true;
+        it->result = result;
+        if (it->waiting.isEmpty())
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        for (const QDBusMessage &call : std::as_const(it->waiting))
+            bus.send(call.createReply(result));
+        m_requests.erase(it);
+    }
+
+    QString introspect(const QString &) const override { return QString(); }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() != BusProtocol::outcomeMethod() || !message.arguments().isEmpty()
+            || (!message.interface().isEmpty() && message.interface() != BusProtocol::interfaceName()))
+            return false;
+        QDBusConnection bus = connection;
+        const auto it = m_requests.find(message.service());
+        if (it == m_requests.end()) {
+            bus.send(message.createErrorReply(QDBusError::Failed,
+                QCoreApplication::translate("PimUniqueApplication", "No request of yours is known here.")));
+        } else if (it->finished) {
+            bus.send(message.createReply(it->result));
+            m_requests.erase(it);
+        } else if (it->waiting.size() < maxWaiting) {
+            it->waiting.append(message);
+        } else {
+            bus.send(message.createErrorReply(QDBusError::LimitsExceeded,
+                QCoreApplication::translate("PimUniqueApplication", "Too many questions about one request.")));
+        }
+        return true;
+    }
+
+private:
+    struct Request
+    {
+        bool finished = false;
+        int result = 0;
+        QList<QDBusMessage> waiting;
+        QElapsedTimer age;
+    };
+
+    // Long past the time any start waits for an outcome.
+    static constexpr qint64 forgetAfter = 10 * BusProtocol::outcomeWait;
+    // A start asks once; a peer asking more gets an error.
+    static constexpr qsizetype maxWaiting = 4;
+    QHash<QString, Request> m_requests;
+};
+}
+
 class Q_DECL_HIDDEN PimUniqueApplication::PimUniqueApplicationPrivate
 {
 public:
     /*! Keeps a web engine in the program from installing its own crash handler. */
     static void disableChromiumCrashHandler();
 
-    /*! Sets the token, raises the first main window and calls activate(). */
-    static void carryOut(PimUniqueApplication *app, const QByteArray &startupId, const QStringList &arguments,
+    /*! Sets the token, raises the first main window and calls activate(); returns its result. */
+    static int carryOut(PimUniqueApplication *app, const QByteArray &startupId, const QStringList &arguments,
         const QString &workingDirectory);
 
     const std::unique_ptr<QCommandLineParser> parser = std::make_unique<QCommandLineParser>();
+    HandOverOutcomes outcomes;
 };
+
+int VantrelInterface::takeDirectActivateResult()
+{
+    return std::exchange(s_directResult, 0);
+}
 
 void PimUniqueApplication::PimUniqueApplicationPrivate::disableChromiumCrashHandler()
 {
@@ -60,7 +161,7 @@ void PimUniqueApplication::PimUniqueApplicationPrivate::disableChromiumCrashHand
     qputenv(flagsVariable, flags + ' ' + flag);
 }
 
-void PimUniqueApplication::PimUniqueApplicationPrivate::carryOut(PimUniqueApplication *app, const QByteArray &startupId,
+int PimUniqueApplication::PimUniqueApplicationPrivate::carryOut(PimUniqueApplication *app, const QByteArray &startupId,
     const QStringList &arguments, const QString &workingDirectory)
 {
     if (BusProtocol::usesActivationToken())
@@ -76,7 +177,7 @@ void PimUniqueApplication::PimUniqueApplicationPrivate::carryOut(PimUniqueApplic
         }
     }
 
-    app->activate(arguments, workingDirectory);
+    return app->activate(arguments, workingDirectory);
 }
 
 namespace
@@ -106,6 +207,20 @@ void tellUser(const QString &text)
 {
     std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
     std::fflush(stderr);
+}
+
+/*!
+ * Ends a start that could not hand over, with \a status. Not exit(): its
+ * clean-up of static objects races with Qt's bus thread, which may still be
+ * reading (and once printed warnings about unknown types into the user's
+ * terminal), or wait for a bus that does not answer. A start that did not
+ * become the instance has nothing of its own to save.
+ */
+[[noreturn]] void endStart(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 /*! "vantrel-notes (process 1234)", with the process id the bus daemon has for the owner of \a service. */
@@ -141,13 +256,164 @@ HandOver classify(const QDBusMessage &reply)
 }
 
 /*!
+ * Makes sure the session bus answers before this process relies on it. Qt
+ * connects on first use and waits for the bus daemon without a time limit
+ * (libdbus polls with no deadline while it greets the daemon), so a stopped
+ * or hung daemon would keep the program waiting forever without a word. The
+ * GUI thread makes the connection itself (Qt holds back calls that arrive
+ * before the event loop runs only for a connection made in that thread)
+ * while a watch thread tells the user after BusProtocol::busNoticeDelay and
+ * gives up at handOverTimeout().
+ *
+ * A bus that does not answer by then ends the program with a message and
+ * exit status 1, rather than letting it run without the bus: it could not
+ * tell whether it already runs (two instances would edit the same data),
+ * and Qt's attempt cannot be called off, so the window would freeze for good
+ * the first time the bus is used. A bus that refuses the connection (no
+ * daemon at the address) is no wait: the program runs without it, as
+ * before. Checked once per process.
+ */
+void waitForSessionBus(const QString &name)
+{
+    static bool answered = false;
+    if (answered)
+        return;
+    const int timeout = s_handOverTimeout;
+    const int seconds = (timeout + 999) / 1000;
+    // Made here: the watch thread only writes them.
+    const QByteArray notice = QCoreApplication::translate("PimUniqueApplication",
+                                  "The session bus (D-Bus) is not answering; %1 waits up to %2 seconds for it.")
+                                  .arg(name)
+                                  .arg(seconds)
+                                  .toLocal8Bit()
+        + '\n';
+    const QByteArray failure = QCoreApplication::translate("PimUniqueApplication",
+                                   "The session bus (D-Bus) did not answer within %2 seconds, so %1 cannot tell "
+                                   "whether it already runs, and "
+                                   "ends. Restart the session bus or log in again, then start %1 again.")
+                                   .arg(name)
+                                   .arg(seconds)
+                                   .toLocal8Bit()
+        + '\n';
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool connected = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        const auto wait = [&](int msecs) {
+            return changed.wait_for(lock, std::chrono::milliseconds(qMax(msecs, 0)), [&] { return connected; });
+        };
+        if (wait(qMin(BusProtocol::busNoticeDelay, timeout)))
+            return;
+        if (timeout > BusProtocol::busNoticeDelay) {
+            std::fputs(notice.constData(), stderr);
+            std::fflush(stderr);
+        }
+        if (wait(timeout - BusProtocol::busNoticeDelay))
+            return;
+        std::fputs(failure.constData(), stderr);
+        endStart(EXIT_FAILURE);
+    });
+    QDBusConnection::sessionBus();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        connected = true;
+    }
+    changed.notify_one();
+    watch.join();
+    answered = true;
+}
+
+/*!
+ * Runs the event loop until \a pending has its answer or \a timeout
+ * milliseconds have passed; calls \a notice once if it has not after
+ * busyNoticeDelay. Returns whether the answer came.
+ */
+bool waitFor(QDBusPendingCall &pending, int timeout, const std::function<void()> &notice)
+{
+    if (pending.isFinished())
+        return true;
+    bool timedOut = false;
+    QEventLoop loop;
+    QDBusPendingCallWatcher watcher(pending);
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    QTimer noticeTimer;
+    noticeTimer.setSingleShot(true);
+    QObject::connect(&noticeTimer, &QTimer::timeout, &loop, notice);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    noticeTimer.start(busyNoticeDelay);
+    deadline.start(timeout);
+    loop.exec();
+    return pending.isFinished() || !timedOut;
+}
+
+/*!
+ * Asks \a owner, the unique bus name that took the request, how it ended,
+ * and keeps the answer for handOverReply(); see BusProtocol::outcomePath().
+ * An owner that does not answer within BusProtocol::outcomeWait is still at
+ * work: the user hears so, and the 0 it answered stands. An owner that left
+ * without saying ends this process with a message and exit status 1.
+ */
+void learnOutcome(QDBusConnection &bus, const QString &owner, const QString &name)
+{
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        owner, BusProtocol::outcomePath(name), BusProtocol::interfaceName(), BusProtocol::outcomeMethod());
+    QDBusPendingCall pending = bus.asyncCall(call, BusProtocol::outcomeWait + 10000);
+    const int seconds = (BusProtocol::outcomeWait + 999) / 1000;
+    const bool answered = waitFor(pending, BusProtocol::outcomeWait, [&] {
+        tellUser(QCoreApplication::translate("PimUniqueApplication",
+            "%1 has your request and is carrying it out; waiting up to %2 seconds to hear how it ends.")
+                     .arg(describeOwner(bus, name, owner))
+                     .arg(seconds));
+    });
+    if (!answered) {
+        tellUser(QCoreApplication::translate("PimUniqueApplication",
+            "%1 is still carrying out your request (it may be asking you something in its window); its window "
+            "shows how it ends.")
+                     .arg(describeOwner(bus, name, owner)));
+        return;
+    }
+
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        const QVariantList values = reply.arguments();
+        if (values.size() == 1 && values.first().metaType() == QMetaType::fromType<int>())
+            s_handOverReply = values.first().toInt();
+        return;
+    }
+    const QString error = reply.errorName();
+    const auto is = [&error](const char *name) { return error == QLatin1String(name); };
+    // An owner that does not tell outcomes: its answer to newInstance stands.
+    if (is("org.freedesktop.DBus.Error.UnknownObject") || is("org.freedesktop.DBus.Error.UnknownInterface")
+        || is("org.freedesktop.DBus.Error.UnknownMethod"))
+        return;
+    if (is("org.freedesktop.DBus.Error.ServiceUnknown") || is("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || is("org.freedesktop.DBus.Error.NoReply") || is("org.freedesktop.DBus.Error.Disconnected")) {
+        tellUser(QCoreApplication::translate(
+            "PimUniqueApplication", "%1 ended before it finished your request; it may not have been carried out.")
+                     .arg(name));
+    } else {
+        tellUser(QCoreApplication::translate("PimUniqueApplication", "%1 could not tell how your request ended: %2")
+                     .arg(name, reply.errorMessage()));
+    }
+    endStart(EXIT_FAILURE);
+}
+
+/*!
  * Calls newInstance on the owner of \a service and waits for the answer,
  * keeping the integer it answered for handOverReply(). The call is made
  * directly, without introspecting the object first: a missing object,
  * interface or method comes back as an error reply. The call is
  * asynchronous, so that the user hears why the start waits while it still
  * does. When a live owner does not answer in time or refuses the request,
- * this ends the process with a message and exit status 1.
+ * this ends the process with a message and exit status 1. An owner that
+ * answers 0 has the request; learnOutcome() then asks it how it ended.
  */
 HandOver handOver(QDBusConnection &bus, const QString &service, const QString &name, const QStringList &arguments)
 {
@@ -163,32 +429,15 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
     // error before the deadline can only mean that the owner went away.
     const int timeout = s_handOverTimeout;
     QDBusPendingCall pending = bus.asyncCall(call, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
-    bool timedOut = false;
-    if (!pending.isFinished()) {
-        QEventLoop loop;
-        QDBusPendingCallWatcher watcher(pending);
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        QTimer notice;
-        notice.setSingleShot(true);
-        QObject::connect(&notice, &QTimer::timeout, &loop, [&] {
-            tellUser(QCoreApplication::translate("PimUniqueApplication",
-                "%1 is already running but busy: it has not answered yet. "
-                "Your request will be delivered when it answers (waiting up to %2 seconds).")
-                         .arg(describeOwner(bus, name, service))
-                         .arg((timeout + 999) / 1000));
-        });
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            loop.quit();
-        });
-        notice.start(busyNoticeDelay);
-        deadline.start(timeout);
-        loop.exec();
-    }
+    const bool answered = waitFor(pending, timeout, [&] {
+        tellUser(QCoreApplication::translate("PimUniqueApplication",
+            "%1 is already running but busy: it has not answered yet. "
+            "Your request will be delivered when it answers (waiting up to %2 seconds).")
+                     .arg(describeOwner(bus, name, service))
+                     .arg((timeout + 999) / 1000));
+    });
 
-    if (!pending.isFinished() && timedOut) {
+    if (!answered) {
         tellUser(QCoreApplication::translate("PimUniqueApplication",
             "%1 is running but did not answer within %2 seconds; giving up. The request is not carried out "
             "unless %3 had already begun on it; if %3 is stuck, close or end it and start it again.")
@@ -199,18 +448,20 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
         // was: end as QCommandLineParser::process() does for a bad command
         // line, since the program's "return 0" after a false start() would
         // report this failure as success.
-        std::exit(EXIT_FAILURE);
+        endStart(EXIT_FAILURE);
     }
 
     const QDBusMessage reply = pending.reply();
     const HandOver outcome = classify(reply);
     if (outcome == HandOver::Delivered) {
         s_handOverReply = reply.arguments().first().toInt();
+        if (s_handOverReply == 0)
+            learnOutcome(bus, reply.service(), name);
     } else if (outcome == HandOver::Failed) {
         tellUser(
             QCoreApplication::translate("PimUniqueApplication", "%1 is running but could not take your request: %2")
                 .arg(describeOwner(bus, name, service), reply.errorMessage()));
-        std::exit(EXIT_FAILURE);
+        endStart(EXIT_FAILURE);
     }
     return outcome;
 }
@@ -257,6 +508,7 @@ void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
     // pair the program's windows with its launcher entry by this id.
     if (QGuiApplication::desktopFileName().isEmpty())
         QGuiApplication::setDesktopFileName(BusProtocol::serviceName(QCoreApplication::applicationName()));
+    waitForSessionBus(QCoreApplication::applicationName());
     // Scriptable properties stay unexported: the ones this object inherits
     // (applicationName, styleSheet, quitOnLastWindowClosed, ...) would
     // otherwise be writable by any peer on the session bus.
@@ -264,6 +516,7 @@ void PimUniqueApplication::setAboutData(ZoAboutData &aboutData)
     BusProtocol::keepReading(bus);
     bus.registerObject(BusProtocol::objectPath(QCoreApplication::applicationName()), this,
         QDBusConnection::ExportAdaptors | QDBusConnection::ExportScriptableSlots);
+    bus.registerVirtualObject(BusProtocol::outcomePath(QCoreApplication::applicationName()), &d->outcomes);
     // Desktop launchers activate the program through their own interface.
     FreedesktopApplication::serve(this);
 }
@@ -277,6 +530,7 @@ bool PimUniqueApplication::start(const QStringList &arguments)
 
     const QString name = QCoreApplication::applicationName();
     const QString service = BusProtocol::serviceName(name);
+    waitForSessionBus(name);
     QDBusConnection bus = QDBusConnection::sessionBus();
 
     // Without a session bus there is no interface object and nobody to hand
@@ -332,7 +586,7 @@ int PimUniqueApplication::newInstance(
     const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory)
 {
     if (!calledFromDBus()) {
-        PimUniqueApplicationPrivate::carryOut(this, startupId, arguments, workingDirectory);
+        s_directResult = PimUniqueApplicationPrivate::carryOut(this, startupId, arguments, workingDirectory);
         return 0;
     }
 
@@ -349,11 +603,15 @@ int PimUniqueApplication::newInstance(
     }
 
     // Answer now, act right after: the start that called is waiting, and
-    // activate() may ask the user something or work for a while.
+    // activate() may ask the user something or work for a while. The start
+    // then asks how it ended (BusProtocol::outcomePath()).
+    const QString caller = message().service();
+    d->outcomes.begin(caller);
     QMetaObject::invokeMethod(
         this,
-        [this, startupId, arguments, workingDirectory] {
-            PimUniqueApplicationPrivate::carryOut(this, startupId, arguments, workingDirectory);
+        [this, caller, startupId, arguments, workingDirectory] {
+            const int result = PimUniqueApplicationPrivate::carryOut(this, startupId, arguments, workingDirectory);
+            d->outcomes.finish(caller, result);
         },
         Qt::QueuedConnection);
     return 0;

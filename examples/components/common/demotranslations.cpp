@@ -16,25 +16,49 @@ QStringList VantrelDemo::translationDirectories()
         QStringLiteral(VANTREL_DEMO_TRANSLATIONS_DIR) };
 }
 
-QString VantrelDemo::loadTranslations()
+namespace
 {
-    const QLocale locale;
-    // Qt's own texts (the standard buttons of dialogs), where installed.
-    auto *qt = new QTranslator(QCoreApplication::instance());
-    if (qt->load(
-            locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
-    else
-        delete qt;
+/*!
+ * The user's languages in order of preference, up to the first that is
+ * English: the texts are written in English, which has no catalogue, so a
+ * list naming English before a language with one ("en_GB:de") asks for the
+ * texts as they are and must not get the later language's catalogue.
+ */
+QList<QLocale> wantedLanguages()
+{
+    QList<QLocale> wanted;
+    const QStringList languages = QLocale().uiLanguages();
+    for (const QString &name : languages) {
+        const QLocale language(name);
+        if (language.language() == QLocale::English || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+            break;
+        if (language.language() != QLocale::C) // C: a language Qt does not know
+            wanted.append(language);
+    }
+    return wanted;
+}
 
-    const QStringList directories = translationDirectories();
-    for (const QString &directory : directories) {
-        auto *translator = new QTranslator(QCoreApplication::instance());
-        if (translator->load(locale, QStringLiteral("vantrel-demo"), QStringLiteral("_"), directory)) {
-            QCoreApplication::installTranslator(translator);
-            return QDir::cleanPath(translator->filePath());
+/*! Installs the first catalogue \a name of \a wanted found in \a directories; returns its file. */
+QString install(const QList<QLocale> &wanted, const QString &name, const QStringList &directories)
+{
+    for (const QLocale &language : wanted) {
+        for (const QString &directory : directories) {
+            auto *translator = new QTranslator(QCoreApplication::instance());
+            if (translator->load(language, name, QStringLiteral("_"), directory)) {
+                QCoreApplication::installTranslator(translator);
+                return QDir::cleanPath(translator->filePath());
+            }
+            delete translator;
         }
-        delete translator;
     }
     return QString();
+}
+}
+
+QString VantrelDemo::loadTranslations()
+{
+    const QList<QLocale> wanted = wantedLanguages();
+    // Qt's own texts (the standard buttons of dialogs), where installed.
+    install(wanted, QStringLiteral("qtbase"), { QLibraryInfo::path(QLibraryInfo::TranslationsPath) });
+    return install(wanted, QStringLiteral("vantrel-demo"), translationDirectories());
 }

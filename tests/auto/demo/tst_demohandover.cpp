@@ -7,6 +7,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
 
@@ -40,6 +41,33 @@ qint64 bytesAvailable(const QString &path)
                                                                     : -1;
 }
 
+// What the running notes program faces when a request reaches it.
+enum class Receiver {
+    StoreLocked, // another program holds the database's write lock
+    StoreFull, // its files cannot grow: the entry is refused
+    QuestionOpen, // it asks the user something (could not save on closing), the lock gone meanwhile
+};
+
+// How the request reaches it.
+enum class Via {
+    CommandLine, // vantrel-notes --new <text>
+    DesktopAction, // org.freedesktop.Application.ActivateAction("new", [<text>])
+};
+
+// Holds the write lock of the SQLite database \a path until the process ends.
+bool lockDatabase(QProcess *locker, const QString &path)
+{
+    locker->start(QStringLiteral("python3"),
+        { QStringLiteral("-c"),
+            QStringLiteral("import sqlite3, sys\n"
+                           "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                           "db.execute('BEGIN IMMEDIATE')\n"
+                           "print('locked', flush=True)\n"
+                           "sys.stdin.read()\n"),
+            path });
+    return locker->waitForStarted() && locker->waitForReadyRead(10000) && locker->readAll().startsWith("locked");
+}
+
 // Runs a program that must hand its arguments over and end at once.
 QString handOver(Programs &programs, const QString &program, const QStringList &arguments, bool *ended)
 {
@@ -49,6 +77,9 @@ QString handOver(Programs &programs, const QString &program, const QStringList &
     return QString::fromLocal8Bit(process->readAllStandardOutput());
 }
 }
+
+Q_DECLARE_METATYPE(Receiver)
+Q_DECLARE_METATYPE(Via)
 
 class tst_DemoHandOver : public QObject
 {
@@ -239,6 +270,114 @@ private Q_SLOTS:
             shell.kill();
             shell.waitForFinished(5000);
         }
+    }
+
+    void standaloneReceiverTellsTheOutcome_data()
+    {
+        QTest::addColumn<Receiver>("receiver");
+        QTest::addColumn<Via>("via");
+        QTest::addColumn<bool>("carriedOut");
+        QTest::newRow("store locked, command line") << Receiver::StoreLocked << Via::CommandLine << false;
+        QTest::newRow("store locked, desktop action") << Receiver::StoreLocked << Via::DesktopAction << false;
+        QTest::newRow("entry refused, command line") << Receiver::StoreFull << Via::CommandLine << false;
+        QTest::newRow("entry refused, desktop action") << Receiver::StoreFull << Via::DesktopAction << false;
+        QTest::newRow("question open, command line") << Receiver::QuestionOpen << Via::CommandLine << true;
+        QTest::newRow("question open, desktop action") << Receiver::QuestionOpen << Via::DesktopAction << true;
+    }
+
+    // The notes program running on its own tells a later start, or a desktop
+    // launcher, whether it could carry out the request, as the shell does: a
+    // note it could not store is never reported as done. A question open in
+    // it does not hold the caller, nor is the caller told it is busy.
+    void standaloneReceiverTellsTheOutcome()
+    {
+        QFETCH(Receiver, receiver);
+        QFETCH(Via, via);
+        QFETCH(bool, carriedOut);
+        const QString database = ItemStore::dataDirectory() + QStringLiteral("/notes.sqlite");
+        const QString notesPath = QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-notes");
+        QProcess notes;
+        notes.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        auto stopNotes = qScopeGuard([&notes] {
+            notes.kill();
+            notes.waitForFinished(5000);
+        });
+        if (receiver == Receiver::StoreFull) {
+            // Room for the database, not for the entry; a write past it fails.
+            notes.start(QStringLiteral("sh"),
+                { QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 72 && exec \"$0\""), notesPath });
+        } else {
+            notes.start(notesPath);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), notes.processId(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(database), 10000);
+
+        QProcess locker;
+        auto unlock = qScopeGuard([&locker] {
+            locker.kill();
+            locker.waitForFinished(5000);
+        });
+        if (receiver != Receiver::StoreFull)
+            QVERIFY2(lockDatabase(&locker, database), locker.readAllStandardError().constData());
+        if (receiver == Receiver::QuestionOpen) {
+            // A note that cannot be saved yet, then the window closed as a
+            // user would: it asks whether to close anyway, and waits.
+            QProcess first;
+            first.start(notesPath, { QStringLiteral("--new"), QStringLiteral("first") });
+            QVERIFY(first.waitForFinished(30000));
+            QCOMPARE(first.exitCode(), 1);
+            ask<QString>(notesService, QStringLiteral("close"));
+            // The window tries to save before it asks; once that failed it
+            // asks, and answers calls only from within the question.
+            QByteArray told;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (told += notes.readAllStandardError()).contains("Your change could not be saved"), 20000);
+            QVERIFY(!ask<QString>(notesService, QStringLiteral("windowTitle")).isEmpty());
+            unlock.dismiss();
+            locker.kill();
+            QVERIFY(locker.waitForFinished(5000));
+        }
+
+        const QString text
+            = receiver == Receiver::StoreFull ? QString(30000, QLatin1Char('w')) : QStringLiteral("milk");
+        if (via == Via::CommandLine) {
+            QProcess request;
+            request.start(notesPath, { QStringLiteral("--new"), text });
+            QVERIFY(request.waitForFinished(30000));
+            const QString said
+                = QString::fromLocal8Bit(request.readAllStandardOutput() + request.readAllStandardError());
+            QCOMPARE(request.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(!said.contains(QStringLiteral("busy")), qPrintable(said));
+            if (carriedOut) {
+                QVERIFY2(request.exitCode() == 0, qPrintable(said));
+                QVERIFY2(said.contains(QStringLiteral("handed over")), qPrintable(said));
+            } else {
+                QVERIFY2(request.exitCode() != 0, qPrintable(said));
+                QVERIFY2(said.contains(QStringLiteral("The note could not be saved by the running Notes")),
+                    qPrintable(said));
+                QVERIFY2(!said.contains(QStringLiteral("handed over")), qPrintable(said));
+            }
+        } else {
+            QDBusMessage call
+                = QDBusMessage::createMethodCall(notesService, QStringLiteral("/org/vantrel/vantrel_notes"),
+                    QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+            call << QStringLiteral("new") << QVariantList { text } << QVariantMap();
+            const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+            if (carriedOut) {
+                QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+            } else {
+                QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+                QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.Failed"));
+            }
+        }
+
+        // Stored exactly when the caller was told so.
+        if (receiver != Receiver::StoreFull) {
+            locker.kill();
+            locker.waitForFinished(5000);
+        }
+        QCOMPARE(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(text), carriedOut);
+        QCOMPARE(notes.state(), QProcess::Running);
     }
 
     // A notes store of a hundred thousand notes: the program is up and

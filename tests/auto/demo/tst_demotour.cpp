@@ -5,13 +5,19 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
+
+#include <csignal>
+
+#include <unistd.h>
 
 using namespace DemoTest;
 
@@ -30,7 +36,49 @@ int colourCount(const QImage &image)
     }
     return int(colours.size());
 }
+
+// What the folder given to --tour holds before the tour starts.
+enum class Folder {
+    New, // does not exist
+    Empty, // exists, empty
+    EarlierTour, // what an earlier tour left, with its marker
+    EarlierTourLinkedData, // the same, with its data folder a link to a person's folder
+    UsersFolder, // a person's files, some named as the tour names its own
+    File, // a file, not a folder
+};
+
+void write(const QString &path, const QByteArray &content = "keep")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
 }
+
+// Every file below \a dir, relative to it, links as links.
+QStringList filesBelow(const QString &dir)
+{
+    QStringList files;
+    const QFileInfo info(dir);
+    if (info.isFile())
+        return { QStringLiteral(".") };
+    const QDir root(dir);
+    const QFileInfoList entries
+        = root.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            const QStringList inner = filesBelow(entry.filePath());
+            for (const QString &file : inner)
+                files.append(entry.fileName() + QLatin1Char('/') + file);
+        } else {
+            files.append(entry.fileName());
+        }
+    }
+    return files;
+}
+}
+
+Q_DECLARE_METATYPE(Folder)
 
 class tst_DemoTour : public QObject
 {
@@ -94,6 +142,100 @@ private Q_SLOTS:
         }
         QCOMPARE(count, 9);
         QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*.png") }).size(), count);
+    }
+
+    void tourFolder_data()
+    {
+        QTest::addColumn<Folder>("folder");
+        QTest::addColumn<bool>("shellRuns");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("a new folder") << Folder::New << false << true;
+        QTest::newRow("an empty folder") << Folder::Empty << false << true;
+        QTest::newRow("an earlier tour's folder") << Folder::EarlierTour << false << true;
+        QTest::newRow("an earlier tour's folder, its data a link") << Folder::EarlierTourLinkedData << false << true;
+        QTest::newRow("a person's folder") << Folder::UsersFolder << false << false;
+        QTest::newRow("a file") << Folder::File << false << false;
+        QTest::newRow("an earlier tour's folder while a shell runs") << Folder::EarlierTour << true << false;
+    }
+
+    // --tour DIR deletes what it finds in DIR: it works only in a folder of
+    // its own and says why it refuses any other, before it deletes anything.
+    void tourFolder()
+    {
+        QFETCH(Folder, folder);
+        QFETCH(bool, shellRuns);
+        QFETCH(bool, accepted);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString dir = scratch.filePath(QStringLiteral("tour"));
+        const QString elsewhere = scratch.filePath(QStringLiteral("mine"));
+        write(elsewhere + QStringLiteral("/vantrel-demo/notes.sqlite"));
+        switch (folder) {
+        case Folder::New:
+            break;
+        case Folder::Empty:
+            QVERIFY(QDir().mkpath(dir));
+            break;
+        case Folder::EarlierTour:
+        case Folder::EarlierTourLinkedData:
+            write(dir + QStringLiteral("/.vantrel-tour"));
+            write(dir + QStringLiteral("/99-old.png"));
+            write(dir + QStringLiteral("/report.txt"));
+            write(dir + QStringLiteral("/config/old.conf"));
+            if (folder == Folder::EarlierTourLinkedData)
+                QVERIFY(QFile::link(elsewhere, dir + QStringLiteral("/data")));
+            else
+                write(dir + QStringLiteral("/data/vantrel-demo/old.sqlite"));
+            break;
+        case Folder::UsersFolder:
+            write(dir + QStringLiteral("/01-holiday.png"));
+            write(dir + QStringLiteral("/report.txt"));
+            write(dir + QStringLiteral("/data/thesis.odt"));
+            write(dir + QStringLiteral("/cache/x"));
+            break;
+        case Folder::File:
+            write(dir);
+            break;
+        }
+        const QStringList before = filesBelow(dir);
+
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (shellRuns)
+            QVERIFY(bus.registerService(shellService));
+        auto release = qScopeGuard([&] { bus.unregisterService(shellService); });
+
+        QProcess tour;
+        // In a process group of its own, so that the programs it starts go with it.
+        tour.setChildProcessModifier([] { ::setpgid(0, 0); });
+        auto stop = qScopeGuard([&tour] {
+            if (tour.state() != QProcess::NotRunning) {
+                ::kill(-pid_t(tour.processId()), SIGKILL);
+                tour.waitForFinished(5000);
+            }
+        });
+        tour.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell"), { QStringLiteral("--tour"), dir });
+        QVERIFY(tour.waitForStarted());
+
+        if (!accepted) {
+            QVERIFY(tour.waitForFinished(30000));
+            const QString said = QString::fromLocal8Bit(tour.readAllStandardError());
+            QCOMPARE(tour.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(tour.exitCode() != 0, qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("cannot run the tour")), qPrintable(said));
+            QCOMPARE(filesBelow(dir), before);
+            QVERIFY(QFile::exists(elsewhere + QStringLiteral("/vantrel-demo/notes.sqlite")));
+            return;
+        }
+
+        // The folder becomes the tour's, and what an earlier tour left goes;
+        // a linked folder goes as a link, what it points to stays.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dir + QStringLiteral("/.vantrel-tour")).isFile(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(dir + QStringLiteral("/99-old.png"))
+                && !QFile::exists(dir + QStringLiteral("/config/old.conf"))
+                && !QFile::exists(dir + QStringLiteral("/data/vantrel-demo/old.sqlite"))
+                && !QFileInfo(dir + QStringLiteral("/data")).isSymLink(),
+            20000);
+        QCOMPARE(filesBelow(elsewhere), QStringList { QStringLiteral("vantrel-demo/notes.sqlite") });
     }
 
     // The notes part's "Keep Window Above" is on the program's tool bar and

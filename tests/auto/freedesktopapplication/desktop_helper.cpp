@@ -9,6 +9,9 @@
 // directory and the startup id or the window system's activation token. On stdout the program writes one line:
 // "ready <pid>" once it serves calls, or "handed-over <pid>" when another instance already runs. It ends by itself
 // after a minute, so that one started by a bus daemon never outlives its test.
+//
+// Both activate()s answer --new=fail with 1 (the request could not be carried out) and --new=ask by opening a modal
+// dialog nobody answers, after writing their log line.
 #include "shellfixture.h"
 
 #include <VantrelInterface/pimuniqueapplication.h>
@@ -22,6 +25,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 
 #include <cstdio>
 
@@ -44,6 +48,19 @@ void write(
         return;
     }
     log.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+}
+
+/*! What activate() answers to \a arguments: see the top of the file. */
+int outcomeOf(const QStringList &arguments)
+{
+    if (arguments.contains(QLatin1String("--new=fail")))
+        return 1;
+    if (arguments.contains(QLatin1String("--new=ask"))) {
+        QDialog question;
+        question.setModal(true);
+        question.exec();
+    }
+    return 0;
 }
 
 void addOptions(QCommandLineParser *parser)
@@ -69,7 +86,7 @@ public:
     {
         write(QStringLiteral("activate"), arguments, workingDirectory,
             { { QStringLiteral("mode"), QStringLiteral("app") } });
-        return 0;
+        return outcomeOf(arguments);
     }
 };
 
@@ -90,7 +107,8 @@ public:
     {
         write(QStringLiteral("activate"), arguments, workingDirectory,
             { { QStringLiteral("mode"), QStringLiteral("handler") } });
-        return UniqueAppHandler::activate(arguments, workingDirectory);
+        const int shown = UniqueAppHandler::activate(arguments, workingDirectory);
+        return shown != 0 ? shown : outcomeOf(arguments);
     }
 };
 

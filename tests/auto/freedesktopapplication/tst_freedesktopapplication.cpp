@@ -45,6 +45,8 @@ private Q_SLOTS:
     void requestReachesNewInstance();
     void refusedRequest_data();
     void refusedRequest();
+    void outcomeReachesCaller_data();
+    void outcomeReachesCaller();
     void waylandTokenReachesWindowSystem_data();
     void waylandTokenReachesWindowSystem();
     void activationStartsProgram();
@@ -271,6 +273,43 @@ void tst_FreedesktopApplication::refusedRequest()
     const QList<QJsonObject> log = entriesFrom(logPath(), before);
     for (const QJsonObject &entry : log)
         QCOMPARE(args(entry), QStringList({ name, QStringLiteral("/marker") }));
+}
+
+void tst_FreedesktopApplication::outcomeReachesCaller_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    for (const QString &mode : { QStringLiteral("app"), QStringLiteral("handler") }) {
+        const QByteArray on = mode.toLatin1() + ": ";
+        QTest::newRow(on + "carried out") << mode << QStringLiteral("milk") << true;
+        QTest::newRow(on + "could not be carried out") << mode << QStringLiteral("fail") << false;
+        QTest::newRow(on + "a question nobody answers") << mode << QStringLiteral("ask") << true;
+    }
+}
+
+// The launcher hears whether the program or the shell carried the request
+// out: an error when activate() could not, so that a failure is never
+// reported as success; and a question asked in activate() does not hold it
+// (gdbus would give up after 25 s), it is answered as accepted.
+void tst_FreedesktopApplication::outcomeReachesCaller()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+
+    const QString name = uniqueAppName("outcome");
+    QString error;
+    QVERIFY2(startHelper(mode, name, QProcessEnvironment::systemEnvironment(), &error), qPrintable(error));
+    const qsizetype before = readLog(logPath()).size();
+    const Reply reply = gdbusCall(sessionBus, serviceName(name), QStringLiteral("ActivateAction"),
+        { QStringLiteral("new"), QStringLiteral("[<'%1'>]").arg(text), QStringLiteral("@a{sv} {}") });
+    QCOMPARE(reply.ok, accepted);
+    if (!accepted)
+        QVERIFY2(reply.text.contains(QLatin1String("org.freedesktop.DBus.Error.Failed")), qPrintable(reply.text));
+    const QList<QJsonObject> activations = events(entriesFrom(logPath(), before), QStringLiteral("activate"));
+    QCOMPARE(activations.size(), 1);
+    QCOMPARE(args(activations.first()), QStringList({ name, QStringLiteral("--new=") + text }));
 }
 
 void tst_FreedesktopApplication::waylandTokenReachesWindowSystem_data()

@@ -27,6 +27,8 @@ public:
 int main(int argc, char *argv[])
 {
     ProbeApplication app(argc, &argv);
+    // Before setAboutData(): the wait for the session bus is bounded by it too.
+    VantrelInterface::PimUniqueApplication::setHandOverTimeout(PROBE_TIMEOUT);
     ZoAboutData about(QStringLiteral("vantrel_launcher_probe"), QStringLiteral("Probe"), QStringLiteral("2.5"));
     about.setShortDescription(QStringLiteral("Answers the launcher test."));
     app.setAboutData(about);
@@ -35,7 +37,6 @@ int main(int argc, char *argv[])
     app.cmdArgs()->addOption(
         QCommandLineOption(QStringLiteral("add"), QStringLiteral("Adds <text>."), QStringLiteral("text")));
     app.cmdArgs()->process(app);
-    VantrelInterface::PimUniqueApplication::setHandOverTimeout(PROBE_TIMEOUT);
 
     if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
         const int reply = VantrelInterface::PimUniqueApplication::handOverReply();

@@ -19,6 +19,8 @@
 #include <QtDBus/QDBusVirtualObject>
 #include <QtTest/QTest>
 
+#include <csignal>
+
 namespace
 {
 const QString interfaceName = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "PIMUniqueApplication");
@@ -30,6 +32,13 @@ enum class Owner {
     AnswersLate, // answers after a second and a half: the start says it waits
     NeverAnswers, // keeps the call unanswered: the start gives up
     Refuses, // answers with an error the program cannot handle itself
+    // Answer newInstance with 0 at once, as a program that has the request,
+    // and then, asked how it ended:
+    Tells, // answers with the case's integer at once
+    TellsLate, // answers after a second and a half: the start says it is carried out
+    NeverTells, // never answers: the start stops waiting and says it is still at work
+    LeavesUntold, // as when it ended meanwhile
+    CannotTell, // answers with another error
 };
 
 /*! The running instance as the test plays it. */
@@ -42,10 +51,20 @@ public:
     // Whether the process that called had Qt loaded, call by call.
     QList<bool> callerHadQt;
 
+    int asked = 0;
+
     QString introspect(const QString &) const override { return QString(); }
+
+    bool tellsOutcome() const
+    {
+        return owner == Owner::Tells || owner == Owner::TellsLate || owner == Owner::NeverTells
+            || owner == Owner::LeavesUntold || owner == Owner::CannotTell;
+    }
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
+        if (message.interface() == interfaceName && message.member() == QLatin1String("outcome"))
+            return tell(message, connection);
         if (message.interface() != interfaceName || message.member() != QLatin1String("newInstance"))
             return false;
         calls.append(message.arguments());
@@ -65,6 +84,38 @@ public:
             bus.send(message.createErrorReply(
                 QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Not from you.")));
             break;
+        case Owner::Tells:
+        case Owner::TellsLate:
+        case Owner::NeverTells:
+        case Owner::LeavesUntold:
+        case Owner::CannotTell:
+            bus.send(message.createReply(0));
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+private:
+    bool tell(const QDBusMessage &message, const QDBusConnection &connection)
+    {
+        ++asked;
+        QDBusConnection bus = connection;
+        switch (owner) {
+        case Owner::Tells:
+            bus.send(message.createReply(answer));
+            break;
+        case Owner::TellsLate:
+            QTimer::singleShot(1500, [bus, reply = message.createReply(answer)]() mutable { bus.send(reply); });
+            break;
+        case Owner::LeavesUntold:
+            bus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NoReply"), QString()));
+            break;
+        case Owner::CannotTell:
+            bus.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("No request of yours.")));
+            break;
         default:
             break;
         }
@@ -79,6 +130,8 @@ struct Outcome
     int status = -1;
     QList<QVariantList> calls;
     QList<bool> callerHadQt;
+    // How often the start asked how its request ended.
+    int asked = 0;
 };
 
 /*! The object path the program serves: its application name with '-' written as '_'. */
@@ -154,6 +207,9 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
     if (owner != Owner::None && owner != Owner::NotServing
         && !bus.registerVirtualObject(objectPath(application), &instance))
         qFatal("cannot serve the program's object");
+    if (instance.tellsOutcome()
+        && !bus.registerVirtualObject(objectPath(application) + QLatin1String("/HandOver"), &instance))
+        qFatal("cannot serve the outcome object");
 
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -178,6 +234,7 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
         process.kill();
     process.waitForFinished(5000);
 
+    bus.unregisterObject(objectPath(application) + QLatin1String("/HandOver"));
     bus.unregisterObject(objectPath(application));
     if (owner != Owner::None)
         bus.unregisterService(service);
@@ -198,6 +255,7 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
         outcome.calls.append(call);
     }
     outcome.callerHadQt = instance.callerHadQt;
+    outcome.asked = instance.asked;
     return outcome;
 }
 
@@ -258,6 +316,19 @@ void tst_Launcher::sameAsFullProgram_data()
     row("owner never answers", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::NeverAnswers, 0, none, false, 1,
         1, true);
     row("owner refuses", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Refuses, 0, none, false, 1, 1, true);
+    // A program takes the request at once and tells afterwards how it ended.
+    row("the instance tells the request failed", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Tells, 3,
+        none, false, 3, 1, true);
+    row("the instance tells it was carried out", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Tells, 0,
+        none, false, 0, 1, true);
+    row("the instance tells late", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::TellsLate, 2, none, false,
+        2, 1, true);
+    row("the instance never tells", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::NeverTells, 0, none, false,
+        0, 1, true);
+    row("the instance leaves without telling", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::LeavesUntold, 0,
+        none, false, 1, 1, true);
+    row("the instance cannot tell", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::CannotTell, 0, none, false,
+        1, 1, true);
     row("non-ASCII arguments and folder",
         { QStringLiteral("--add"), QStringLiteral("Grüße 🎉"), QStringLiteral("ünïcode"), QStringLiteral("日本") },
         Owner::Answers, 0, none, true, 0, 1, true);
@@ -276,6 +347,11 @@ void tst_Launcher::sameAsFullProgram_data()
         false, 0, 1);
     row("messages in another language", { QStringLiteral("-f") }, Owner::Answers, 0,
         { QStringLiteral("LANG=de_DE.UTF-8") }, false, 0, 1);
+    // A session bus daemon of its own, stopped (SIGSTOP) by the test: the
+    // start says after a second that the bus does not answer, and ends at
+    // the hand-over timeout with status 1.
+    row("the session bus does not answer", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::None, 0,
+        { QStringLiteral("STOPPED_BUS") }, false, 1, 0);
 
 #ifdef NOTES_LAUNCHER
     const QString notes = QStringLiteral("vantrel_notes");
@@ -342,13 +418,32 @@ void tst_Launcher::sameAsFullProgram()
                     << QLatin1String("XDG_RUNTIME_DIR=") + runtime.path();
     }
 
+    QProcess daemon;
+    auto stopDaemon = qScopeGuard([&daemon] {
+        if (daemon.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(daemon.processId()), SIGCONT);
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    });
+    const bool stoppedBus = environment.removeAll(QStringLiteral("STOPPED_BUS"));
+    if (stoppedBus) {
+        daemon.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+        QVERIFY2(daemon.waitForReadyRead(10000), qPrintable(daemon.errorString()));
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        QVERIFY(!address.isEmpty());
+        QCOMPARE(::kill(pid_t(daemon.processId()), SIGSTOP), 0);
+        environment << QLatin1String("DBUS_SESSION_BUS_ADDRESS=") + address;
+    }
+
     const QString directory = unusualFolder ? m_dir.filePath(QStringLiteral("Ordner für Grüße")) : m_dir.path();
     const Outcome expected = run(direct, application, arguments, owner, answer, environment, directory);
     const Outcome actual = run(launcher, application, arguments, owner, answer, environment, directory);
 
     // The case is the one it claims to be. Qt takes its own options off the
     // command line before the program reads it.
-    QCOMPARE(expected.status, status);
+    QVERIFY2(expected.status == status, qPrintable(expected.err));
     QCOMPARE(expected.calls.size(), handOvers);
     QStringList sent = arguments;
     sent.removeAll(QStringLiteral("-reverse"));
@@ -358,10 +453,23 @@ void tst_Launcher::sameAsFullProgram()
         QCOMPARE(call.value(0).toByteArray(), startupId);
     }
 
+    if (stoppedBus) {
+        QVERIFY2(
+            expected.err.contains(QLatin1String("The session bus (D-Bus) is not answering")), qPrintable(expected.err));
+        QVERIFY2(expected.err.contains(QLatin1String("did not answer within 3 seconds")), qPrintable(expected.err));
+    }
+    // A program that has the request is never called busy: it answered.
+    if (owner != Owner::AnswersLate && owner != Owner::NeverAnswers)
+        QVERIFY2(!expected.err.contains(QLatin1String("busy")), qPrintable(expected.err));
+    // Only an answer of 0 leads to the question how the request ended.
+    if (owner >= Owner::Tells)
+        QCOMPARE(expected.asked, 1);
+
     QCOMPARE(actual.out, expected.out);
     QCOMPARE(actual.err, expected.err);
     QCOMPARE(actual.status, expected.status);
     QCOMPARE(actual.calls, expected.calls);
+    QCOMPARE(actual.asked, expected.asked);
     QCOMPARE(expected.callerHadQt, QList<bool>(handOvers, true));
     QCOMPARE(actual.callerHadQt, QList<bool>(handOvers, !byLauncher));
 }

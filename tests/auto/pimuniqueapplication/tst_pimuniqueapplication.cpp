@@ -648,6 +648,9 @@ void tst_PimUniqueApplication::modalDialogInActivate()
         QCOMPARE(start->exitCode(), 0);
         const QByteArray told = start->readAllStandardError();
         QVERIFY2(!told.contains("busy"), told.constData());
+        // The question keeps the outcome open: the start says so and ends.
+        if (marker == QLatin1String("second"))
+            QVERIFY2(told.contains("is still carrying out your request"), told.constData());
     }
     const QList<QJsonObject> activations = waitForActivations(logPath(), 3);
     QCOMPARE(activations.size(), 3);

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void aboutTellsVersionsAndLicence();
     void germanMenus();
     void germanProgram();
+    void languageList_data();
+    void languageList();
 
 private:
     std::unique_ptr<ShellWindow> m_window;
@@ -415,6 +417,44 @@ void tst_ShellWindow::germanProgram()
     const QString out = QString::fromUtf8(shell.readAllStandardOutput());
     QVERIFY2(out.contains(QStringLiteral("Notizen, Termine und Aufgaben in einem Fenster.")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("Zeigt Versionsinformationen an.")), qPrintable(out));
+}
+
+// The user's list of languages is read in order, and the search stops at the
+// first language that is English, the texts' own: a later language with a
+// catalogue does not win over it, an earlier one without a catalogue does
+// not stop it. Both catalogues, the demo's and the library's, follow it.
+void tst_ShellWindow::languageList_data()
+{
+    QTest::addColumn<QString>("languages");
+    QTest::addColumn<bool>("german");
+    QTest::newRow("English, then German") << QStringLiteral("en_GB:de") << false;
+    QTest::newRow("plain English, then German") << QStringLiteral("en:de_DE") << false;
+    QTest::newRow("German, then English") << QStringLiteral("de:en") << true;
+    QTest::newRow("a language without texts, then German") << QStringLiteral("fr_FR:de") << true;
+    QTest::newRow("Austrian German, then English") << QStringLiteral("de_AT:en_GB") << true;
+}
+
+void tst_ShellWindow::languageList()
+{
+    QFETCH(QString, languages);
+    QFETCH(bool, german);
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), languages);
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell"), { QStringLiteral("--help") });
+    QVERIFY2(shell.waitForFinished(30000), qPrintable(shell.errorString()));
+    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+    // The demo's catalogue, then the library's.
+    const QString demoText = german ? QStringLiteral("Notizen, Termine und Aufgaben in einem Fenster.")
+                                    : QStringLiteral("Notes, agenda and tasks in one window.");
+    const QString libraryText
+        = german ? QStringLiteral("Zeigt Versionsinformationen an.") : QStringLiteral("Displays version information.");
+    QVERIFY2(out.contains(demoText), qPrintable(out));
+    QVERIFY2(out.contains(libraryText), qPrintable(out));
 }
 
 QTEST_MAIN(tst_ShellWindow)

@@ -3,6 +3,8 @@
 #include "componentplugins_p.h"
 #include "vantrelinterface_log.h"
 
+#include <Zo/zopluginfactory.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -84,7 +86,8 @@ namespace
             QCoreApplication::addLibraryPath(*it);
     }
 
-    // Why the library file \a path has no metadata of a component or a part.
+    // Why the library file \a path is neither a component nor a part, or
+    // nothing when it is one that carries no metadata of its own.
     QString damage(const QString &path)
     {
         const QString name = QDir::toNativeSeparators(path);
@@ -99,13 +102,16 @@ namespace
         file.close();
         // Qt reads a plug-in's metadata without loading it; a file without
         // any is no plug-in at all, or one damaged where its metadata is.
-        if (QPluginLoader(path).metaData().isEmpty())
+        const QJsonObject metaData = QPluginLoader(path).metaData();
+        if (metaData.isEmpty())
             return QCoreApplication::translate("VantrelInterface::ComponentPlugins",
                 "%1 is not a plug-in: it may be damaged, or cut short by a failed copy.")
                 .arg(name);
-        return QCoreApplication::translate(
-            "VantrelInterface::ComponentPlugins", "%1 is a plug-in of another kind, neither a component nor a part.")
-            .arg(name);
+        if (metaData.value(QLatin1String("IID")).toString() != QLatin1String(ZoPluginFactory_iid))
+            return QCoreApplication::translate("VantrelInterface::ComponentPlugins",
+                "%1 is a plug-in of another kind, neither a component nor a part.")
+                .arg(name);
+        return QString();
     }
 }
 
@@ -143,9 +149,11 @@ QList<ZoPluginMetaData> findComponentPlugins(const QStringList &shellFolders, QM
             const ZoPluginMetaData metaData(path);
             if (!metaData.isValid()) {
                 const QString message = damage(path);
-                qCDebug(VANTRELINTERFACE_LOG) << message;
-                if (damagedFiles)
-                    damagedFiles->insert(path, message);
+                if (!message.isEmpty()) {
+                    qCDebug(VANTRELINTERFACE_LOG) << message;
+                    if (damagedFiles)
+                        damagedFiles->insert(path, message);
+                }
                 continue;
             }
             if (!metaData.rawData().value(QLatin1String(componentKey)).toBool())

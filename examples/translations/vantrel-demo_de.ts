@@ -544,10 +544,6 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Guten Abend</translation>
     </message>
     <message>
-        <source>%1: the file is damaged or is not a plug-in of this program</source>
-        <translation>%1: Die Datei ist beschädigt oder kein Plug-in dieses Programms</translation>
-    </message>
-    <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>

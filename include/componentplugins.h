@@ -47,6 +47,9 @@ VANTRELINTERFACE_EXPORT QStringList componentPluginFolders();
  * Also makes each folder known to QCoreApplication::addLibraryPath() (the
  * first folder first), so that a component's part is found by its name when
  * the component creates it.
+ *
+ * The same as findComponentPlugins() without folders of the shell's own; a
+ * shell that shows the user which plug-in files are damaged calls that.
  */
 VANTRELINTERFACE_EXPORT QList<ZoPluginMetaData> installedComponentPlugins();
 
@@ -60,11 +63,12 @@ VANTRELINTERFACE_EXPORT QList<ZoPluginMetaData> installedComponentPlugins();
  * QCoreApplication::addLibraryPath(), the first folder first.
  *
  * When \a damagedFiles is given, it receives each file of these folders
- * that is named as a library (QLibrary::isLibrary()) but whose metadata
- * cannot be read: an empty file, a file cut short by a failed copy, a
- * library that is no plug-in, a plug-in of another framework. The key is the
+ * that is named as a library (QLibrary::isLibrary()) but is neither a
+ * component nor a part: an empty file, a file cut short by a failed copy, a
+ * library that is no plug-in, a Qt plug-in of another kind. The key is the
  * file's absolute path, the value a sentence naming the file and saying what
- * is wrong with it, in the user's language, for a shell to show as it is.
+ * is wrong with it, translated by the library's catalogue, for a shell to
+ * show as it is.
  * Files that are not named as libraries (notes, metadata files) are not
  * looked at. No plug-in is loaded.
  */

@@ -5,7 +5,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtTest/QTest>
 
 using VantrelInterface::findComponentPlugins;
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void damagedFilesAreNamed();
     void shellFoldersComeFirst_data();
     void shellFoldersComeFirst();
+    void damageIsToldInGerman();
 
 private:
     std::unique_ptr<QTemporaryDir> m_shell;
@@ -172,6 +176,25 @@ void tst_ComponentPlugins::shellFoldersComeFirst()
     QVERIFY2(damagedFiles.isEmpty(), qPrintable(QStringList(damagedFiles.values()).join(QLatin1Char('\n'))));
     QCOMPARE(found.size(), 1);
     QCOMPARE(QDir::cleanPath(found.first().fileName()), QDir::cleanPath(inShellFolder ? shellCopy : installedCopy));
+}
+
+// The sentence is for people: a German user reads it in German, from the
+// catalogue compiled into the library.
+void tst_ComponentPlugins::damageIsToldInGerman()
+{
+    QTranslator german;
+    QVERIFY(german.load(QLocale(QLocale::German), QStringLiteral("vantrelinterface"), QStringLiteral("_"),
+        QStringLiteral(":/vantrelinterface/i18n")));
+    QCoreApplication::installTranslator(&german);
+    const auto remove = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+
+    const QString damaged = QDir(m_shell->path()).filePath(libraryName(QStringLiteral("damaged")));
+    QVERIFY(writeFile(damaged, QByteArray()));
+    QMap<QString, QString> damagedFiles;
+    findComponentPlugins({ m_shell->path() }, &damagedFiles);
+    const QString message = damagedFiles.value(damaged);
+    QVERIFY2(message.contains(QDir::toNativeSeparators(damaged)) && message.contains(QStringLiteral("ist leer")),
+        qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(tst_ComponentPlugins)

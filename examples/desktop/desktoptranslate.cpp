@@ -39,6 +39,18 @@ void fail(const QString &message)
     std::exit(1);
 }
 
+// A translation written into the file by hand would stand beside the
+// catalogue's, and the two would go their own ways: the catalogue is the one
+// place for it.
+void refuseHandCopy(const QString &language, const std::vector<Catalogue> &catalogues, const QString &line)
+{
+    for (const Catalogue &catalogue : catalogues) {
+        if (!language.isEmpty() && catalogue.language == language)
+            fail(
+                QStringLiteral("\"%1\" is written by hand; translate it in the catalogue instead").arg(line.trimmed()));
+    }
+}
+
 QString xmlUnescaped(QString text)
 {
     text.replace(QLatin1String("&lt;"), QLatin1String("<"));
@@ -64,8 +76,10 @@ QStringList translateDesktop(
     const QStringList &lines, const QByteArray &context, const std::vector<Catalogue> &catalogues)
 {
     static const QRegularExpression entry(QStringLiteral("^(Name|GenericName|Comment|Keywords)=(.*)$"));
+    static const QRegularExpression localized(QStringLiteral("^(Name|GenericName|Comment|Keywords)\\[([^]]+)\\]="));
     QStringList out;
     for (const QString &line : lines) {
+        refuseHandCopy(localized.match(line).captured(2), catalogues, line);
         out.append(line);
         const QRegularExpressionMatch match = entry.match(line);
         if (!match.hasMatch())
@@ -86,8 +100,10 @@ QStringList translateMetaInfo(
     const QStringList &lines, const QByteArray &context, const std::vector<Catalogue> &catalogues)
 {
     static const QRegularExpression element(QStringLiteral("^(\\s*)<(name|summary|p|li|caption)>([^<]*)</\\2>\\s*$"));
+    static const QRegularExpression localized(QStringLiteral("xml:lang=\"([^\"]+)\""));
     QStringList out;
     for (const QString &line : lines) {
+        refuseHandCopy(localized.match(line).captured(1), catalogues, line);
         out.append(line);
         const QRegularExpressionMatch match = element.match(line);
         if (!match.hasMatch())

@@ -28,6 +28,38 @@ QString xmlUnescaped(QString text)
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return text;
 }
+
+// Runs the build's tool with the German catalogue over \a content, written
+// to a file named \a fileName; gives its exit code and what it wrote.
+struct ToolRun
+{
+    int exitCode = -1;
+    QString errors;
+    QString written;
+};
+
+ToolRun translate(const QString &fileName, const QByteArray &content)
+{
+    ToolRun run;
+    QTemporaryDir dir;
+    const QString input = dir.filePath(fileName);
+    const QString output = dir.filePath(QStringLiteral("out-") + fileName);
+    QFile file(input);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return run;
+    file.close();
+    QProcess tool;
+    tool.start(QStringLiteral(VANTREL_TEST_DESKTOP_TRANSLATE),
+        { QStringLiteral("--context"), QLatin1String(context), QStringLiteral("--catalogue"),
+            QStringLiteral("de=" VANTREL_TEST_DEMO_CATALOGUE), input, output });
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = tool.exitCode();
+    run.errors = QString::fromLocal8Bit(tool.readAllStandardError());
+    if (QFile::exists(output))
+        run.written = readLines(output).join(QLatin1Char('\n'));
+    return run;
+}
 }
 
 class tst_DesktopTranslations : public QObject
@@ -40,6 +72,8 @@ private Q_SLOTS:
     void germanLinesFollowTheCatalogue();
     void untranslatedTextGetsNoLine_data();
     void untranslatedTextGetsNoLine();
+    void handCopyIsRefused_data();
+    void handCopyIsRefused();
 
 private:
     QTranslator m_german;
@@ -115,27 +149,38 @@ void tst_DesktopTranslations::untranslatedTextGetsNoLine()
     QFETCH(QString, translated);
     QFETCH(QString, untranslated);
 
-    QTemporaryDir dir;
-    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    const QString input = dir.filePath(fileName);
-    const QString output = dir.filePath(QStringLiteral("out-") + fileName);
-    QFile file(input);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
-    file.close();
-
-    QProcess tool;
-    tool.start(QStringLiteral(VANTREL_TEST_DESKTOP_TRANSLATE),
-        { QStringLiteral("--context"), QLatin1String(context), QStringLiteral("--catalogue"),
-            QStringLiteral("de=" VANTREL_TEST_DEMO_CATALOGUE), input, output });
-    QVERIFY(tool.waitForFinished(30000));
-    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, tool.readAllStandardError());
-
-    const QString written = readLines(output).join(QLatin1Char('\n'));
-    QVERIFY2(written.contains(translated), qPrintable(written));
-    QVERIFY2(!written.contains(untranslated), qPrintable(written));
+    const ToolRun run = translate(fileName, content);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY2(run.written.contains(translated), qPrintable(run.written));
+    QVERIFY2(!run.written.contains(untranslated), qPrintable(run.written));
     // The English texts are all kept.
     for (const QString &line : QString::fromUtf8(content).split(QLatin1Char('\n')))
-        QVERIFY2(written.contains(line), qPrintable(line));
+        QVERIFY2(run.written.contains(line), qPrintable(line));
+}
+
+void tst_DesktopTranslations::handCopyIsRefused_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("desktop file") << QStringLiteral("entry.desktop")
+                                  << QByteArray("[Desktop Entry]\nName=New Note\nName[de]=Neue Notiz\n");
+    QTest::newRow("metainfo") << QStringLiteral("entry.metainfo.xml")
+                              << QByteArray("<component>\n  <name>New Note</name>\n"
+                                            "  <name xml:lang=\"de\">Neue Notiz</name>\n</component>\n");
+}
+
+// German written into a file by hand is refused, rather than kept beside the
+// catalogue's: the build fails and names the line.
+void tst_DesktopTranslations::handCopyIsRefused()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+
+    const ToolRun run = translate(fileName, content);
+    QVERIFY2(run.exitCode > 0, qPrintable(run.written));
+    QVERIFY2(run.errors.contains(QStringLiteral("Neue Notiz")), qPrintable(run.errors));
+    QVERIFY2(run.written.isEmpty(), qPrintable(run.written));
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopTranslations)

@@ -10,7 +10,8 @@
 // Comment and Keywords line of any group; an AppStream file an element with
 // xml:lang="<lang>" after each <name>, <summary>, <p>, <li> and <caption>
 // that stands on a line of its own. A text the catalogue does not translate
-// gets no line: an empty translation would hide the English one.
+// gets no line: an empty translation would hide the English one. A line in
+// one of the catalogues' languages already in the input is refused.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QList>

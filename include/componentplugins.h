@@ -68,7 +68,7 @@ VANTRELINTERFACE_EXPORT QList<ZoPluginMetaData> installedComponentPlugins();
  * library that is no plug-in, a Qt plug-in of another kind. The key is the
  * file's absolute path, the value a sentence naming the file and saying what
  * is wrong with it, translated by the library's catalogue, for a shell to
- * show as it is.
+ * show as it is. Without \a damagedFiles they are logged as warnings.
  * Files that are not named as libraries (notes, metadata files) are not
  * looked at. No plug-in is loaded.
  */

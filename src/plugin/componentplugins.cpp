@@ -149,11 +149,11 @@ QList<ZoPluginMetaData> findComponentPlugins(const QStringList &shellFolders, QM
             const ZoPluginMetaData metaData(path);
             if (!metaData.isValid()) {
                 const QString message = damage(path);
-                if (!message.isEmpty()) {
-                    qCDebug(VANTRELINTERFACE_LOG) << message;
-                    if (damagedFiles)
-                        damagedFiles->insert(path, message);
-                }
+                // Told once: to the caller who asked, else in the log.
+                if (!message.isEmpty() && damagedFiles)
+                    damagedFiles->insert(path, message);
+                else if (!message.isEmpty())
+                    qCWarning(VANTRELINTERFACE_LOG).noquote() << message;
                 continue;
             }
             if (!metaData.rawData().value(QLatin1String(componentKey)).toBool())

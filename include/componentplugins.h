@@ -7,6 +7,7 @@
 #include <Zo/zopluginmetadata.h>
 
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QStringList>
 
 /*!
@@ -46,8 +47,33 @@ VANTRELINTERFACE_EXPORT QStringList componentPluginFolders();
  * Also makes each folder known to QCoreApplication::addLibraryPath() (the
  * first folder first), so that a component's part is found by its name when
  * the component creates it.
+ *
+ * The same as findComponentPlugins() without folders of the shell's own; a
+ * shell that shows the user which plug-in files are damaged calls that.
  */
 VANTRELINTERFACE_EXPORT QList<ZoPluginMetaData> installedComponentPlugins();
+
+/*!
+ * The component plug-ins of a shell: those in \a shellFolders, the shell's
+ * own plug-in folders, then those of componentPluginFolders(), chosen as
+ * installedComponentPlugins() chooses them. When several files have the same
+ * plug-in id, the one from the first folder wins, so that a shell's own
+ * component is not replaced by an installed plug-in of the same id. Folders
+ * that do not exist are skipped; every folder is made known to
+ * QCoreApplication::addLibraryPath(), the first folder first.
+ *
+ * When \a damagedFiles is given, it receives each file of these folders
+ * that is named as a library (QLibrary::isLibrary()) but is neither a
+ * component nor a part: an empty file, a file cut short by a failed copy, a
+ * library that is no plug-in, a Qt plug-in of another kind. The key is the
+ * file's absolute path, the value a sentence naming the file and saying what
+ * is wrong with it, translated by the library's catalogue, for a shell to
+ * show as it is. Without \a damagedFiles they are logged as warnings.
+ * Files that are not named as libraries (notes, metadata files) are not
+ * looked at. No plug-in is loaded.
+ */
+VANTRELINTERFACE_EXPORT QList<ZoPluginMetaData> findComponentPlugins(
+    const QStringList &shellFolders = QStringList(), QMap<QString, QString> *damagedFiles = nullptr);
 }
 
 #endif

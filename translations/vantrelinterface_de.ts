@@ -87,6 +87,25 @@
     </message>
 </context>
 <context>
+    <name>VantrelInterface::ComponentPlugins</name>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is empty: it may have been cut short by a failed copy.</source>
+        <translation>%1 ist leer: Die Datei wurde vielleicht von einem fehlgeschlagenen Kopiervorgang abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>%1 is not a plug-in: it may be damaged, or cut short by a failed copy.</source>
+        <translation>%1 ist kein Plug-in: Die Datei ist vielleicht beschädigt oder von einem fehlgeschlagenen Kopiervorgang abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>%1 is a plug-in of another kind, neither a component nor a part.</source>
+        <translation>%1 ist ein Plug-in anderer Art, weder eine Komponente noch ein Teil.</translation>
+    </message>
+</context>
+<context>
     <name>VantrelInterface::Summary</name>
     <message>
         <source>Move Up</source>

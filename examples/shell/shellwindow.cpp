@@ -4,6 +4,7 @@
 
 #include "demolook.h"
 
+#include <VantrelInterface/componentplugins.h>
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/summary.h>
 
@@ -14,7 +15,6 @@
 #include <Zo/zoxmlguifactory.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QLibrary>
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -348,41 +348,23 @@ void ShellWindow::updateClock(const QDateTime &now)
 
 QStringList ShellWindow::loadPlugins(const QStringList &directories)
 {
-    QStringList errors;
-    QStringList seen;
-    for (const QString &directory : directories) {
-        const QDir dir(directory);
-        const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-        for (const QString &file : files) {
-            const QString path = dir.absoluteFilePath(file);
-            if (!QLibrary::isLibrary(path))
-                continue;
-            const ZoPluginMetaData metaData(path);
-            // Every library in the demo's plug-in folders is one of its
-            // plugin files: one without readable metadata is damaged (cut
-            // short by a failed copy, for instance), and the user is told.
-            if (!metaData.isValid()) {
-                errors.append(tr("%1: the file is damaged or is not a plug-in of this program")
-                                  .arg(QDir::toNativeSeparators(path)));
-                continue;
-            }
-            if (metaData.rawData().value(QStringLiteral("X-Vantrel-Demo")).toString() != QLatin1String("shell-plugin"))
-                continue;
-            if (seen.contains(metaData.pluginId()))
-                continue;
-            seen.append(metaData.pluginId());
-            const ZoPluginFactory::Result<Plugin> result
-                = ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, { metaData.fileName() });
-            if (!result.plugin) {
-                errors.append(tr("%1: %2").arg(QDir::toNativeSeparators(path), result.errorString));
-                continue;
-            }
-            if (result.plugin->disabled()) {
-                delete result.plugin;
-                continue;
-            }
-            m_plugins.append(result.plugin);
+    // The library lists the components of the demo's folders and the
+    // installed ones, and names the damaged plugin files it met there.
+    QMap<QString, QString> damaged;
+    const QList<ZoPluginMetaData> found = VantrelInterface::findComponentPlugins(directories, &damaged);
+    QStringList errors = damaged.values();
+    for (const ZoPluginMetaData &metaData : found) {
+        const ZoPluginFactory::Result<Plugin> result
+            = ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, { metaData.fileName() });
+        if (!result.plugin) {
+            errors.append(tr("%1: %2").arg(QDir::toNativeSeparators(metaData.fileName()), result.errorString));
+            continue;
         }
+        if (result.plugin->disabled()) {
+            delete result.plugin;
+            continue;
+        }
+        m_plugins.append(result.plugin);
     }
     std::stable_sort(
         m_plugins.begin(), m_plugins.end(), [](const Plugin *a, const Plugin *b) { return a->weight() < b->weight(); });

@@ -37,10 +37,11 @@ public:
     ~ShellWindow() override;
 
     /*!
-     * Loads the shell plug-ins found in the plugin files of \a directories
-     * (files whose metadata says "X-Vantrel-Demo": "shell-plugin"; the first
-     * file of an id wins). Returns one line per file that failed: a plugin
-     * file without readable metadata, or one whose plug-in cannot be made.
+     * Loads the component plug-ins of \a directories, the demo's own
+     * folders, and the installed ones (VantrelInterface::findComponentPlugins();
+     * the first file of an id wins). Returns one line per file that failed:
+     * a plugin file without readable metadata, as the library words it, or
+     * one whose plug-in cannot be made.
      * The lines are shown in a banner above the window's pages (object
      * name "pluginProblems") and in the status bar.
      */

@@ -168,6 +168,92 @@
     </message>
 </context>
 <context>
+    <name>DesktopEntry</name>
+    <message>
+        <source>Vantrel</source>
+        <translation>Vantrel</translation>
+    </message>
+    <message>
+        <source>Personal Information Manager</source>
+        <translation>Persönliche Informationsverwaltung</translation>
+    </message>
+    <message>
+        <source>Notes, agenda and tasks in one window</source>
+        <translation>Notizen, Termine und Aufgaben in einem Fenster</translation>
+    </message>
+    <message>
+        <source>notes;agenda;tasks;calendar;</source>
+        <extracomment>Search words of a launcher entry, each followed by a semicolon</extracomment>
+        <translation>Notizen;Termine;Aufgaben;Kalender;</translation>
+    </message>
+    <message>
+        <source>Vantrel Notes</source>
+        <translation>Vantrel Notizen</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>Quick notes, saved as you type</source>
+        <translation>Schnelle Notizen, beim Tippen gespeichert</translation>
+    </message>
+    <message>
+        <source>note;memo;</source>
+        <extracomment>Search words of a launcher entry, each followed by a semicolon</extracomment>
+        <translation>Notiz;Memo;</translation>
+    </message>
+    <message>
+        <source>New Note</source>
+        <translation>Neue Notiz</translation>
+    </message>
+    <message>
+        <source>Vantrel Agenda</source>
+        <translation>Vantrel Termine</translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <translation>Termine</translation>
+    </message>
+    <message>
+        <source>Your day at a glance</source>
+        <translation>Ihr Tag auf einen Blick</translation>
+    </message>
+    <message>
+        <source>appointment;meeting;calendar;</source>
+        <extracomment>Search words of a launcher entry, each followed by a semicolon</extracomment>
+        <translation>Termin;Besprechung;Kalender;</translation>
+    </message>
+    <message>
+        <source>Vantrel gathers your notes, your agenda and your tasks in one window. An overview page shows what matters today from each of them, and every one opens with a click or a key.</source>
+        <translation>Vantrel vereint Ihre Notizen, Termine und Aufgaben in einem Fenster. Eine Übersichtsseite zeigt, was heute bei jedem davon wichtig ist, und jedes öffnet sich mit einem Klick oder einer Taste.</translation>
+    </message>
+    <message>
+        <source>Features:</source>
+        <translation>Funktionen:</translation>
+    </message>
+    <message>
+        <source>Notes saved as you type, and an agenda and a task list beside them</source>
+        <translation>Notizen, die beim Tippen gespeichert werden, daneben Termine und eine Aufgabenliste</translation>
+    </message>
+    <message>
+        <source>Summaries you can rearrange with the mouse or the keyboard</source>
+        <translation>Übersichten, die sich mit Maus oder Tastatur anordnen lassen</translation>
+    </message>
+    <message>
+        <source>Notes and Agenda also run as programs of their own, handing over to the shell when it is open</source>
+        <translation>Notizen und Termine laufen auch als eigene Programme und übergeben an die Shell, wenn sie offen ist</translation>
+    </message>
+    <message>
+        <source>The overview page with the summaries of notes, agenda and tasks</source>
+        <translation>Die Übersichtsseite mit den Übersichten von Notizen, Terminen und Aufgaben</translation>
+    </message>
+    <message>
+        <source>Installable components, translations, and everything reachable by keyboard.</source>
+        <translation>Installierbare Komponenten, Übersetzungen und alles mit der Tastatur erreichbar.</translation>
+    </message>
+</context>
+<context>
     <name>Notes</name>
     <message>
         <source>Adds a note with &lt;text&gt;.</source>
@@ -456,10 +542,6 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>Good evening</source>
         <translation>Guten Abend</translation>
-    </message>
-    <message>
-        <source>%1: the file is damaged or is not a plug-in of this program</source>
-        <translation>%1: Die Datei ist beschädigt oder kein Plug-in dieses Programms</translation>
     </message>
     <message>
         <source>%1: %2</source>

@@ -3,11 +3,14 @@
 #include "componentplugins_p.h"
 #include "vantrelinterface_log.h"
 
+#include <Zo/zopluginfactory.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLibrary>
+#include <QtCore/QPluginLoader>
 
 #ifdef Q_OS_WIN
 #include <QtCore/qt_windows.h>
@@ -60,36 +63,79 @@ namespace
         return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath() + QStringLiteral("/vantrelinterface");
 #endif
     }
+
+    // Existing folders of \a candidates as absolute clean paths, each once.
+    QStringList existingFolders(const QStringList &candidates)
+    {
+        QStringList folders;
+        for (const QString &candidate : candidates) {
+            if (candidate.isEmpty())
+                continue;
+            const QFileInfo info(candidate);
+            const QString clean = QDir::cleanPath(info.absoluteFilePath());
+            if (info.isDir() && !folders.contains(clean))
+                folders.append(clean);
+        }
+        return folders;
+    }
+
+    void addLibraryPaths(const QStringList &folders)
+    {
+        // Prepended last folder first, so that the first folder is searched first.
+        for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+            QCoreApplication::addLibraryPath(*it);
+    }
+
+    // Why the library file \a path is neither a component nor a part, or
+    // nothing when it is one that carries no metadata of its own.
+    QString damage(const QString &path)
+    {
+        const QString name = QDir::toNativeSeparators(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QCoreApplication::translate("VantrelInterface::ComponentPlugins", "%1 cannot be read: %2")
+                .arg(name, file.errorString());
+        if (file.size() == 0)
+            return QCoreApplication::translate(
+                "VantrelInterface::ComponentPlugins", "%1 is empty: it may have been cut short by a failed copy.")
+                .arg(name);
+        file.close();
+        // Qt reads a plug-in's metadata without loading it; a file without
+        // any is no plug-in at all, or one damaged where its metadata is.
+        const QJsonObject metaData = QPluginLoader(path).metaData();
+        if (metaData.isEmpty())
+            return QCoreApplication::translate("VantrelInterface::ComponentPlugins",
+                "%1 is not a plug-in: it may be damaged, or cut short by a failed copy.")
+                .arg(name);
+        if (metaData.value(QLatin1String("IID")).toString() != QLatin1String(ZoPluginFactory_iid))
+            return QCoreApplication::translate("VantrelInterface::ComponentPlugins",
+                "%1 is a plug-in of another kind, neither a component nor a part.")
+                .arg(name);
+        return QString();
+    }
 }
 
 QStringList componentPluginFolders()
 {
     QStringList candidates = qEnvironmentVariable(pluginPathVariable).split(QDir::listSeparator(), Qt::SkipEmptyParts);
     candidates.append(installedFolder());
-    QStringList folders;
-    for (const QString &candidate : std::as_const(candidates)) {
-        if (candidate.isEmpty())
-            continue;
-        const QFileInfo info(candidate);
-        const QString clean = QDir::cleanPath(info.absoluteFilePath());
-        if (info.isDir() && !folders.contains(clean))
-            folders.append(clean);
-    }
-    return folders;
+    return existingFolders(candidates);
 }
 
 void addComponentPluginFoldersToLibraryPaths()
 {
-    const QStringList folders = componentPluginFolders();
-    // Prepended last folder first, so that the first folder is searched first.
-    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
-        QCoreApplication::addLibraryPath(*it);
+    addLibraryPaths(componentPluginFolders());
 }
 
 QList<ZoPluginMetaData> installedComponentPlugins()
 {
-    addComponentPluginFoldersToLibraryPaths();
-    const QStringList folders = componentPluginFolders();
+    return findComponentPlugins();
+}
+
+QList<ZoPluginMetaData> findComponentPlugins(const QStringList &shellFolders, QMap<QString, QString> *damagedFiles)
+{
+    const QStringList folders = existingFolders(shellFolders + componentPluginFolders());
+    addLibraryPaths(folders);
 
     QList<ZoPluginMetaData> found;
     QStringList ids;
@@ -101,7 +147,16 @@ QList<ZoPluginMetaData> installedComponentPlugins()
             if (!QLibrary::isLibrary(path))
                 continue;
             const ZoPluginMetaData metaData(path);
-            if (!metaData.isValid() || !metaData.rawData().value(QLatin1String(componentKey)).toBool())
+            if (!metaData.isValid()) {
+                const QString message = damage(path);
+                // Told once: to the caller who asked, else in the log.
+                if (!message.isEmpty() && damagedFiles)
+                    damagedFiles->insert(path, message);
+                else if (!message.isEmpty())
+                    qCWarning(VANTRELINTERFACE_LOG).noquote() << message;
+                continue;
+            }
+            if (!metaData.rawData().value(QLatin1String(componentKey)).toBool())
                 continue;
             if (ids.contains(metaData.pluginId())) {
                 qCDebug(VANTRELINTERFACE_LOG)

@@ -56,8 +56,14 @@ int main(int argc, char *argv[])
     if (argc > 1) {
         const QString expected = QString::fromLocal8Bit(argv[1]);
         QStringList ids;
-        for (const ZoPluginMetaData &metaData : VantrelInterface::installedComponentPlugins())
+        QMap<QString, QString> damaged;
+        for (const ZoPluginMetaData &metaData : VantrelInterface::findComponentPlugins({}, &damaged))
             ids.append(metaData.pluginId());
+        if (!damaged.isEmpty()) {
+            std::fprintf(stderr, "damaged files in the plug-in folder: %s\n",
+                qPrintable(QStringList(damaged.values()).join(QLatin1Char('\n'))));
+            return 1;
+        }
         if (ids != QStringList { expected }) {
             std::fprintf(stderr, "installed components: \"%s\", expected only \"%s\" (folders: %s)\n",
                 qPrintable(ids.join(QLatin1Char(','))), qPrintable(expected),

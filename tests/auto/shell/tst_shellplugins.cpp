@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The demo shell's plug-in folder: damaged plugin files are named to the user, the good ones still load.
+// The demo shell's plug-ins: damaged plugin files are named to the user, the good ones still load, installed ones join.
 #include "shellwindow.h"
+
+#include <VantrelInterface/plugin.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QStatusBar>
 
 namespace
@@ -30,6 +34,7 @@ class tst_ShellPlugins : public QObject
 
 private Q_SLOTS:
     void damagedFilesAreNamed();
+    void installedComponentIsShown();
 };
 
 void tst_ShellPlugins::damagedFilesAreNamed()
@@ -71,6 +76,41 @@ void tst_ShellPlugins::damagedFilesAreNamed()
         QVERIFY2(status.contains(shown), qPrintable(status));
     }
     QVERIFY2(!banner->text().contains(QDir::toNativeSeparators(good)), qPrintable(banner->text()));
+}
+
+// A component another project installed for every shell (here the guide's,
+// copied into a folder of VANTRELINTERFACE_PLUGIN_PATH) appears beside the
+// demo's own, and its part is made from that folder; an id is listed once.
+void tst_ShellPlugins::installedComponentIsShown()
+{
+    QTemporaryDir installed;
+    QVERIFY2(installed.isValid(), qPrintable(installed.errorString()));
+    // The guide's component, and a copy of one of the demo's own, which the
+    // demo's folder wins.
+    for (const QString &file : { QStringLiteral(VANTREL_TEST_GUIDE_PLUGIN), QStringLiteral(VANTREL_TEST_GUIDE_PART),
+             QStringLiteral(VANTREL_DEMO_PLUGIN_DIR "/vantrel_notes_plugin.so") })
+        QVERIFY(QFile::copy(file, installed.filePath(file.section(QLatin1Char('/'), -1))));
+    qputenv("VANTRELINTERFACE_PLUGIN_PATH", QFile::encodeName(installed.path()));
+    const auto unset = qScopeGuard([] { qunsetenv("VANTRELINTERFACE_PLUGIN_PATH"); });
+
+    ShellWindow window;
+    const QStringList errors = window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+
+    QStringList identifiers;
+    for (const VantrelInterface::Plugin *plugin : window.plugins())
+        identifiers.append(plugin->identifier());
+    identifiers.sort();
+    QCOMPARE(identifiers,
+        QStringList(
+            { QStringLiteral("agenda"), QStringLiteral("jotter"), QStringLiteral("notes"), QStringLiteral("tasks") }));
+    QCOMPARE(window.sideBar()->findItems(QStringLiteral("Jotter"), Qt::MatchExactly).size(), 1);
+
+    VantrelInterface::Plugin *jotter = window.plugin(QStringLiteral("jotter"));
+    QVERIFY(jotter);
+    window.selectPlugin(QStringLiteral("jotter"));
+    QCOMPARE(window.currentComponent(), QStringLiteral("jotter"));
+    QVERIFY2(jotter->part(), qPrintable(window.lastErrorMessage()));
 }
 
 QTEST_MAIN(tst_ShellPlugins)

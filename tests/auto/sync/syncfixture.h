@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// What the sync tests share: a real CalDAV server (radicale), a fresh user
+// What the sync tests share: a real CalDAV server (radicale or xandikos, see
+// caldavserver.h), a fresh user
 // with an events and a to-do calendar for each test, the other device
 // (python3-caldav, one process for the whole test), and a sync run to its end.
 #ifndef VANTRELTEST_SYNCFIXTURE_H
@@ -7,7 +8,7 @@
 
 #include "caldavsync.h"
 #include "demostore.h"
-#include "radicale.h"
+#include "caldavserver.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -70,8 +71,10 @@ protected:
         bool ok = false;
         peer({ QStringLiteral("make-calendar"), QStringLiteral("events"), QStringLiteral("VEVENT") }, {}, &ok);
         QVERIFY(ok);
-        peer({ QStringLiteral("make-calendar"), QStringLiteral("todos"), QStringLiteral("VTODO") }, {}, &ok);
-        QVERIFY(ok);
+        if (todosCalendar() != QLatin1String("events")) {
+            peer({ QStringLiteral("make-calendar"), todosCalendar(), QStringLiteral("VTODO") }, {}, &ok);
+            QVERIFY(ok);
+        }
     }
 
     void stopPeer()
@@ -159,8 +162,8 @@ protected:
     // Switches to a user whose "events" calendar holds \a count entries,
     // "seed-0" to "seed-<count - 1>", made for the first test that asks and
     // shared by the later ones (which may change an entry, never the number).
-    // The copies are written into the server's storage folder, as its own
-    // files: through the server one at a time they would take minutes.
+    // The copies are written into the server's storage, as its own files:
+    // through the server one at a time they would take minutes.
     void useSeededCalendar(int count)
     {
         QDir(ItemStore::dataDirectory()).removeRecursively();
@@ -174,18 +177,17 @@ protected:
         bool ok = false;
         peer({ QStringLiteral("make-calendar"), calendar, QStringLiteral("VEVENT") }, {}, &ok);
         QVERIFY(ok);
-        const QString folder = m_server.calendarFolder(m_user, calendar);
-        QVERIFY(QFileInfo(folder).isDir());
-        for (int i = 0; i < count; ++i) {
-            QFile file(folder + QStringLiteral("/seed-%1.ics").arg(i));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(eventIcs(QStringLiteral("seed-%1").arg(i), QStringLiteral("Seeded %1").arg(i)).toUtf8());
-        }
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < count; ++i)
+            files.insert(QStringLiteral("seed-%1.ics").arg(i),
+                eventIcs(QStringLiteral("seed-%1").arg(i), QStringLiteral("Seeded %1").arg(i)).toUtf8());
+        QString error;
+        QVERIFY2(m_server.storeFiles(m_user, calendar, files, &error), qPrintable(error));
         // The server reads new files once, slowly, on the first request
         // that lists them: done here, so that the syncs under test meet
         // the server at its usual speed.
         QNetworkAccessManager network;
-        QNetworkRequest request(m_server.url().resolved(QUrl(m_user + QLatin1Char('/') + calendar + QLatin1Char('/'))));
+        QNetworkRequest request(m_server.url().resolved(QUrl(calendarPath(calendar))));
         request.setTransferTimeout(0);
         request.setRawHeader("Depth", "1");
         request.setRawHeader("Authorization", "Basic " + (m_user + QLatin1Char(':') + password).toUtf8().toBase64());
@@ -197,7 +199,20 @@ protected:
         m_seeded.append(seeded);
     }
 
-    Radicale m_server;
+    // The calendar the tasks are synced with. Every calendar of xandikos
+    // takes every component (its MKCALENDAR keeps no
+    // supported-calendar-component-set): there the tasks share the agenda's
+    // calendar, as on a server with a single calendar, and no second one is
+    // made, which either sync could take.
+    QString todosCalendar() const
+    {
+        return m_server.kind() == CalDavServer::Xandikos ? QStringLiteral("events") : QStringLiteral("todos");
+    }
+
+    /*! Where the user's calendar \a name is on the server. */
+    QString calendarPath(const QString &name) const { return m_server.calendarPath(m_user, name); }
+
+    CalDavServer m_server;
     QUrl m_syncUrl;
     QProcess m_peer;
     QString m_user;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Two-way sync of the agenda and tasks stores with a real CalDAV server
-// (Debian's radicale), checked and changed "from another device" through
-// python3-caldav: the changes on each side, what the demo does not show, and
-// the failures told to the user.
+// (Debian's radicale or xandikos), checked and changed "from another device"
+// through python3-caldav: the changes on each side, what the demo does not
+// show, and the failures told to the user.
 #include "syncfixture.h"
 
 #include <QtTest/QSignalSpy>
@@ -197,7 +197,7 @@ private Q_SLOTS:
                    QStringLiteral("DTSTART;TZID=Europe/Berlin:20261221T100000"), QStringLiteral("BEGIN:VTIMEZONE") }
             << QStringLiteral("SUMMARY:Renamed here");
         QTest::newRow("to-do with priority and due date")
-            << int(Kind::Todos) << QStringLiteral("todos")
+            << int(Kind::Todos) << todosCalendar()
             << QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\nBEGIN:VTODO\r\n"
                               "UID:rich-todo\r\nDTSTAMP:20261201T090000Z\r\nSUMMARY:File the report\r\nPRIORITY:1\r\n"
                               "DUE;VALUE=DATE:20261224\r\nSTATUS:NEEDS-ACTION\r\nX-OTHER-DEVICE-LIST:Work\r\n"
@@ -261,7 +261,7 @@ private Q_SLOTS:
 
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.sent, 1);
-        QCOMPARE(store.syncValue(QStringLiteral("collection")), QStringLiteral("/%1/vantrel-agenda/").arg(m_user));
+        QCOMPARE(store.syncValue(QStringLiteral("collection")), calendarPath(QStringLiteral("vantrel-agenda")));
         QCOMPARE(
             serverTitles(QStringLiteral("vantrel-agenda")), QStringList { QStringLiteral("Outlives its calendar") });
         QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Outlives its calendar") });
@@ -312,7 +312,7 @@ private Q_SLOTS:
     // A server whose certificate nothing vouches for is never talked to.
     void untrustedCertificate()
     {
-        Radicale tls;
+        CalDavServer tls;
         QString error;
         QVERIFY2(tls.useSelfSignedCertificate(&error), qPrintable(error));
         QVERIFY2(tls.start(&error), qPrintable(error));

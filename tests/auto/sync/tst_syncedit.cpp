@@ -593,7 +593,7 @@ private Q_SLOTS:
             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\nBEGIN:VTODO\r\nUID:chore\r\n"
             "DTSTAMP:20261201T090000Z\r\nSUMMARY:%1\r\nSTATUS:%2\r\nPRIORITY:1\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
         bool ok = false;
-        peer({ QStringLiteral("put"), QStringLiteral("todos") },
+        peer({ QStringLiteral("put"), todosCalendar() },
             todo.arg(QStringLiteral("Chore"), QStringLiteral("NEEDS-ACTION")).toUtf8(), &ok);
         QVERIFY(ok);
         ItemStore store(QStringLiteral("tasks"));
@@ -603,7 +603,7 @@ private Q_SLOTS:
         QJsonObject item = store.item(QStringLiteral("chore"));
         item.insert(QStringLiteral("title"), QStringLiteral("Chore renamed"));
         QVERIFY(store.putItem(item));
-        peer({ QStringLiteral("put"), QStringLiteral("todos") },
+        peer({ QStringLiteral("put"), todosCalendar() },
             todo.arg(QStringLiteral("Chore"), QStringLiteral("COMPLETED")).toUtf8(), &ok);
         QVERIFY(ok);
 
@@ -611,7 +611,7 @@ private Q_SLOTS:
         QVERIFY2(m_engineConflicts.isEmpty(), qPrintable(summary));
         QCOMPARE(store.count(), 1);
         QCOMPARE(store.item(QStringLiteral("chore")).value(QStringLiteral("done")).toBool(), true);
-        const QJsonArray list = peerList(QStringLiteral("todos"));
+        const QJsonArray list = peerList(todosCalendar());
         QCOMPARE(list.size(), 1);
         const QString data = unfolded(list.at(0).toObject().value(QStringLiteral("data")).toString());
         for (const QString &line : { QStringLiteral("SUMMARY:Chore renamed"), QStringLiteral("STATUS:COMPLETED"),

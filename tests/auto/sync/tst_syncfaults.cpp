@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The sync with a server that misbehaves (a fault-injecting proxy in front of
-// a real radicale): redirects to other hosts, a calendar missing, gone or made
-// anew, replies cut off or spoilt, listings in parts, entries too large, and
-// entries the server refuses.
+// a real one, radicale or xandikos): redirects to other hosts, a calendar
+// missing, gone or made anew, replies cut off or spoilt, listings in parts,
+// entries too large, and entries the server refuses.
 #include "faultproxy.h"
 #include "syncfixture.h"
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         Outcome outcome = syncNow(&store);
         QVERIFY2(outcome.ok, qPrintable(outcome.summary));
         const QString collection = store.syncValue(QStringLiteral("collection"));
-        QCOMPARE(collection, QStringLiteral("/%1/events/").arg(m_user));
+        QCOMPARE(collection, calendarPath(QStringLiteral("events")));
 
         bool done = false;
         peer({ QStringLiteral("make-calendar"), QStringLiteral("other"), QStringLiteral("VEVENT") }, {}, &done);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         if (!ok) {
             // Told, and left as it was: the next sync asks again.
             QVERIFY(outcome.calendarGone);
-            QVERIFY2(outcome.error.contains(QStringLiteral("/%1/other/").arg(m_user)), qPrintable(outcome.error));
+            QVERIFY2(outcome.error.contains(calendarPath(QStringLiteral("other"))), qPrintable(outcome.error));
             QCOMPARE(store.syncValue(QStringLiteral("collection")), collection);
             return;
         }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Sync of a thousand agenda entries with a real CalDAV server (Debian's
-// radicale): incremental syncs move only what changed, and a server that goes
-// away mid-sync leaves nothing half done.
+// radicale or xandikos): incremental syncs move only what changed, and a
+// server that goes away mid-sync leaves nothing half done.
 #include "syncfixture.h"
 
 #include <QtTest/QSignalSpy>

@@ -13,6 +13,8 @@
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QSslError>
 
+#include <algorithm>
+
 using namespace VantrelDemo;
 using namespace VantrelDemo::Sync;
 
@@ -424,6 +426,8 @@ void CalDavSync::start()
     m_running = true;
     m_cancelled = false;
     m_lookedAgain = false;
+    m_wroteThere = false;
+    m_listedAgain = false;
     m_replacedCalendar = false;
     m_calendarGone = false;
     m_rounds = 0;
@@ -865,11 +869,21 @@ void CalDavSync::collectionGone()
             }
             if (failed(reply, tr("looking for your calendar")))
                 return;
-            if (!readMultistatus(reply->readAll()).valid) {
+            const Multistatus ms = readMultistatus(reply->readAll());
+            if (!ms.valid) {
                 fail(listingUnreadable());
                 return;
             }
-            collectionStillThere();
+            // A server may answer for a resource it does not have with a
+            // multistatus that says 404 inside: the calendar is there only
+            // when its resource type came back.
+            const bool there = std::any_of(ms.responses.cbegin(), ms.responses.cend(), [](const Response &response) {
+                return response.properties.contains(dav + QStringLiteral("resourcetype"));
+            });
+            if (there)
+                collectionStillThere();
+            else
+                confirmGone();
         });
 }
 
@@ -953,7 +967,7 @@ void CalDavSync::receive(Listing listing)
             wanted.append(entry);
     }
     // Entries skipped last time are asked for again, once per sync.
-    if (m_rounds == 0) {
+    if (m_rounds == 0 && !m_listedAgain) {
         QSet<QString> asked;
         for (const auto &entry : std::as_const(wanted))
             asked.insert(entry.first);
@@ -1319,6 +1333,20 @@ void CalDavSync::push(int pass)
                 return;
             }
         }
+        if (m_wroteThere && !m_listedAgain && !m_store->syncValue(QStringLiteral("incremental")).isEmpty()) {
+            // The token kept names the calendar as it was before the writes
+            // of this sync. A server whose tokens name the calendar's content
+            // (xandikos: the hash of its tree) gives the same token again
+            // when another client undoes a write made here, and then lists
+            // nothing since it: the write would count as there for good. Listed
+            // once more from that token, the writes come back with the tags
+            // kept for them (nothing is fetched), under a token that covers them.
+            m_listedAgain = true;
+            m_wroteThere = false;
+            qCDebug(VANTREL_DEMO_LOG) << "listing the changes again for a token that covers this sync's writes";
+            listChanges(m_store->syncValue(QStringLiteral("token")));
+            return;
+        }
         finish();
         return;
     }
@@ -1363,7 +1391,8 @@ void CalDavSync::sendChange(int index, int pass)
                             next();
                         return;
                     }
-                    if (failed(reply, tr("removing an item"), { 200, 204, 404 }))
+                    // 404: removed there already, as it is here.
+                    if (status != 404 && failed(reply, tr("removing an item"), { 200, 204 }))
                         return;
                     ItemStore::SyncStep step;
                     step.id = change.record.id;
@@ -1372,7 +1401,10 @@ void CalDavSync::sendChange(int index, int pass)
                         fail(m_store->problem());
                         return;
                     }
-                    ++m_statistics.removedThere;
+                    if (status != 404) {
+                        ++m_statistics.removedThere;
+                        m_wroteThere = true;
+                    }
                     next();
                 });
             },
@@ -1454,6 +1486,7 @@ void CalDavSync::sendChange(int index, int pass)
                 return;
             }
             ++m_statistics.sent;
+            m_wroteThere = true;
             if (usableTag(tag))
                 next();
             else

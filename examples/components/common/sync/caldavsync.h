@@ -170,6 +170,9 @@ private:
     bool m_running = false;
     bool m_cancelled = false;
     bool m_lookedAgain = false;
+    // Whether this sync changed the calendar, and listed its changes again since.
+    bool m_wroteThere = false;
+    bool m_listedAgain = false;
     bool m_mayReplaceGoneCalendar = false;
     bool m_replacedCalendar = false;
     bool m_calendarGone = false;

@@ -33,6 +33,8 @@ all) by its "action":
     pad         puts a line of "bytes" bytes into the entry with UID "uid"
     noetag      leaves the ETag out of the reply
     weaketag    makes the reply's ETag weak (W/"...")
+    notoken     leaves every sync-token property out of a multistatus, as a
+                server without sync tokens (RFC 6578) answers
 """
 
 import http.client
@@ -90,6 +92,16 @@ def drop_last(body):
     responses = root.findall(DAV + "response")
     if responses:
         root.remove(responses[-1])
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def without_tokens(body):
+    ET.register_namespace("D", "DAV:")
+    ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
+    root = ET.fromstring(body)
+    for prop in root.iter(DAV + "prop"):
+        for token in prop.findall(DAV + "sync-token"):
+            prop.remove(token)
     return ET.tostring(root, encoding="utf-8", xml_declaration=True)
 
 
@@ -176,6 +188,8 @@ class Proxy(BaseHTTPRequestHandler):
                 data = data.replace(marker, b"X-PAD:" + b"A" * fault["bytes"] + b"\r\n" + marker)
             elif action == "noetag":
                 kept = [(k, v) for k, v in kept if k.lower() != "etag"]
+            elif action == "notoken":
+                data = without_tokens(data)
             elif action == "weaketag":
                 kept = [(k, v if k.lower() != "etag" or v.startswith("W/") else "W/" + v) for k, v in kept]
             self.reply(answer.status, kept, data)

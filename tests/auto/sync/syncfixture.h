@@ -191,6 +191,7 @@ protected:
         request.setTransferTimeout(0);
         request.setRawHeader("Depth", "1");
         request.setRawHeader("Authorization", "Basic " + (m_user + QLatin1Char(':') + password).toUtf8().toBase64());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
         QNetworkReply *reply = network.sendCustomRequest(request, "PROPFIND",
             QByteArrayLiteral("<propfind xmlns=\"DAV:\"><prop><sync-token/><getetag/></prop></propfind>"));
         QVERIFY(QTest::qWaitFor([reply] { return reply->isFinished(); }, 180000));

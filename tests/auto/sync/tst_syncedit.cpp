@@ -639,9 +639,14 @@ private Q_SLOTS:
             << QJsonArray { fault(QStringLiteral("PUT"), QStringLiteral("weaketag"), -1) } << true;
         QTest::newRow("412 on an unchanged copy") << QJsonArray { refused } << true;
         // The copy read back for its tag is not whole: it is not kept as the
-        // one the next edit is written into.
-        QTest::newRow("no tag, and the copy read back cut off")
-            << QJsonArray { noTag, fault(QStringLiteral("GET"), QStringLiteral("cut"), 1) } << false;
+        // one the next edit is written into. The sync's second listing, for
+        // a token that covers its writes, reads the copy and its tag; a server
+        // without sync tokens is listed once, and the copy read again before
+        // the next write.
+        const QJsonObject cut = fault(QStringLiteral("GET"), QStringLiteral("cut"), 1);
+        QTest::newRow("no tag, and the copy read back cut off") << QJsonArray { noTag, cut } << true;
+        QTest::newRow("no tag, and the copy read back cut off, without sync tokens")
+            << QJsonArray { noTag, cut, fault(QStringLiteral("PROPFIND"), QStringLiteral("notoken"), -1) } << false;
     }
 
     void carelessTags()
@@ -665,8 +670,10 @@ private Q_SLOTS:
         QCOMPARE(statistics.sent, 1);
         // The tag a later write names is one read from the server, and strong;
         // without one, the copy is read again before the next write.
-        const QString tag = store.syncRecord(made.value(QStringLiteral("id")).toString()).etag;
-        QVERIFY2(tag.isEmpty() != tagKnown && !tag.startsWith(QLatin1String("W/")), qPrintable(tag));
+        const ItemStore::SyncRecord record = store.syncRecord(made.value(QStringLiteral("id")).toString());
+        QVERIFY2(record.etag.isEmpty() != tagKnown && !record.etag.startsWith(QLatin1String("W/")),
+            qPrintable(record.etag));
+        QVERIFY2(record.ics.trimmed().endsWith(QLatin1String("END:VCALENDAR")), qPrintable(record.ics));
 
         QJsonObject renamed = store.item(made.value(QStringLiteral("id")).toString());
         renamed.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));

@@ -43,8 +43,9 @@ private Q_SLOTS:
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.received, 1);
         QCOMPARE(statistics.sent, 1);
-        // The list of changes, the one copy fetched, the one copy sent.
-        QCOMPARE(statistics.requests, 3);
+        // The list of changes, the one copy fetched, the one copy sent, and
+        // the list again, for a token that covers the copy sent.
+        QCOMPARE(statistics.requests, 4);
         QCOMPARE(store.item(QStringLiteral("seed-500")).value(QStringLiteral("title")).toString(),
             QStringLiteral("Changed there"));
         QVERIFY(serverTitles(QStringLiteral("events")).contains(QStringLiteral("Changed here")));

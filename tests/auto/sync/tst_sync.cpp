@@ -110,21 +110,29 @@ private Q_SLOTS:
     void changedThereWhileSending_data()
     {
         QTest::addColumn<QString>("here");
+        QTest::addColumn<QString>("there");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("conflicts");
 
+        const QString rename = QStringLiteral("rename"), remove = QStringLiteral("remove");
         QTest::newRow("changed here: both versions kept")
-            << QStringLiteral("rename") << QStringList { QStringLiteral("Alpha here"), QStringLiteral("Alpha there") };
+            << rename << rename << QStringList { QStringLiteral("Alpha here"), QStringLiteral("Alpha there") } << 1;
         QTest::newRow("removed here: the change there kept")
-            << QStringLiteral("remove") << QStringList { QStringLiteral("Alpha there") };
+            << remove << rename << QStringList { QStringLiteral("Alpha there") } << 1;
+        // Gone when the sync asks to remove it (404, or 412 for the tag named).
+        QTest::newRow("removed on both sides") << remove << remove << QStringList {} << 0;
     }
 
-    // The other device changes the entry after the sync has read the
-    // server's changes and before it sends its own: the conditional request
-    // is refused, and what was made there is neither overwritten nor removed.
+    // The other device changes or removes the entry after the sync has read
+    // the server's changes and before it sends its own: the conditional
+    // request is refused, and what was made there is neither overwritten nor
+    // removed.
     void changedThereWhileSending()
     {
         QFETCH(QString, here);
+        QFETCH(QString, there);
         QFETCH(QStringList, expected);
+        QFETCH(int, conflicts);
 
         ItemStore store(QStringLiteral("agenda"));
         const QJsonObject alpha = entry(QStringLiteral("Alpha"));
@@ -149,8 +157,11 @@ private Q_SLOTS:
             if (!firstStep.isEmpty() || total == 0)
                 return;
             firstStep = message;
-            peer({ QStringLiteral("set-summary"), QStringLiteral("events"), id, QStringLiteral("Alpha there") }, {},
-                &changedThere);
+            if (there == QLatin1String("rename"))
+                peer({ QStringLiteral("set-summary"), QStringLiteral("events"), id, QStringLiteral("Alpha there") },
+                    {}, &changedThere);
+            else
+                peer({ QStringLiteral("delete"), QStringLiteral("events"), id }, {}, &changedThere);
         });
         QSignalSpy finished(&sync, &CalDavSync::finished);
         sync.start();
@@ -161,8 +172,10 @@ private Q_SLOTS:
 
         QCOMPARE(titles(store.items()), expected);
         QCOMPARE(serverTitles(QStringLiteral("events")), expected);
-        QCOMPARE(sync.conflicts().size(), 1);
-        QVERIFY2(sync.summary().contains(QStringLiteral("both versions kept")), qPrintable(sync.summary()));
+        QCOMPARE(sync.conflicts().size(), conflicts);
+        if (conflicts > 0)
+            QVERIFY2(sync.summary().contains(QStringLiteral("both versions kept")), qPrintable(sync.summary()));
+        QVERIFY(store.pendingChanges().isEmpty());
     }
 
     // Whatever the demo does not show comes back from a round trip unchanged.

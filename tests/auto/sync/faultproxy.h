@@ -23,12 +23,18 @@ public:
         m_process.waitForFinished(5000);
     }
 
-    /*! Starts the proxy in front of \a upstream; false with \a error set when it does not say where it listens. */
-    bool start(const QUrl &upstream, QString *error)
+    /*!
+     * Starts the proxy in front of \a upstream, asking itself for \a login
+     * ("user:password") when given; false with \a error set when it does
+     * not say where it listens.
+     */
+    bool start(const QUrl &upstream, QString *error, const QString &login = QString())
     {
+        QStringList arguments { QStringLiteral(VANTREL_FAULT_PROXY), upstream.toString() };
+        if (!login.isEmpty())
+            arguments << QStringLiteral("--login") << login;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            QStringLiteral("/usr/bin/python3"), { QStringLiteral(VANTREL_FAULT_PROXY), upstream.toString() });
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
         if (!QTest::qWaitFor(
                 [this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 20000)
             || !m_process.canReadLine()) {

@@ -3,12 +3,14 @@
 """A misbehaving CalDAV server for the sync tests: an HTTP proxy on loopback
 in front of a real server, which spoils the replies it is told to.
 
-    faultproxy.py UPSTREAM_URL
+    faultproxy.py UPSTREAM_URL [--login USER:PASSWORD]
 
 Listens on 127.0.0.1 and prints one line, "PROXY <port> OTHER <port>
 NEAR <port>": the proxy, and two servers that stand for other hosts
 (127.0.0.2, and 127.0.0.1 on another port) to redirect to; they note what
-they are sent and ask for a password. Then reads one request per line on
+they are sent and ask for a password. With --login, the proxy asks for that
+user name and password itself (401, Basic) before it passes a request on, as
+the web server in front of a server without logins of its own does. Then reads one request per line on
 stdin and answers each with one line:
 
     {"add": FAULT}   spoils the next requests that FAULT matches
@@ -37,6 +39,7 @@ all) by its "action":
                 server without sync tokens (RFC 6578) answers
 """
 
+import base64
 import http.client
 import json
 import re
@@ -55,6 +58,7 @@ lock = threading.Lock()
 faults = []
 other_log = []
 upstream = None
+login = None
 
 
 def matching_fault(method, path, body, headers):
@@ -143,6 +147,9 @@ class Proxy(BaseHTTPRequestHandler):
 
     def relay(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        if login and self.headers.get("Authorization") != login:
+            self.reply(401, [("WWW-Authenticate", 'Basic realm="proxy"')], b"")
+            return
         fault = matching_fault(self.command, self.path, body, self.headers)
         action = fault["action"] if fault else None
         if action == "status":
@@ -225,8 +232,10 @@ def serve(server):
 
 
 def main():
-    global upstream
+    global upstream, login
     upstream = urllib.parse.urlsplit(sys.argv[1])
+    if len(sys.argv) == 4 and sys.argv[2] == "--login":
+        login = "Basic " + base64.b64encode(sys.argv[3].encode("utf-8")).decode("ascii")
     proxy = ThreadingHTTPServer(("127.0.0.1", 0), Proxy)
     other = ThreadingHTTPServer(("127.0.0.2", 0), Other)
     near = ThreadingHTTPServer(("127.0.0.1", 0), Other)

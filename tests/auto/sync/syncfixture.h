@@ -103,22 +103,29 @@ protected:
 
     QJsonValue peer(const QStringList &arguments, const QByteArray &input, bool *ok)
     {
+        return peerAt(&m_peer, m_server.url(), m_user, arguments, input, ok);
+    }
+
+    // The other device as \a user of the server at \a url, started in \a process for the first request.
+    static QJsonValue peerAt(QProcess *process, const QUrl &url, const QString &user, const QStringList &arguments,
+        const QByteArray &input, bool *ok)
+    {
         *ok = false;
-        if (m_peer.state() == QProcess::NotRunning) {
-            m_peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            m_peer.start(QStringLiteral("/usr/bin/python3"),
-                { QStringLiteral(VANTREL_SYNC_PEER), m_server.url().toString(), password });
-            if (!m_peer.waitForStarted(10000))
+        if (process->state() == QProcess::NotRunning) {
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(VANTREL_SYNC_PEER), url.toString(), password });
+            if (!process->waitForStarted(10000))
                 return {};
         }
-        const QJsonObject request { { QStringLiteral("user"), m_user },
+        const QJsonObject request { { QStringLiteral("user"), user },
             { QStringLiteral("args"), QJsonArray::fromStringList(arguments) },
             { QStringLiteral("input"), QString::fromUtf8(input) } };
-        m_peer.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        if (!QTest::qWaitFor([this] { return m_peer.canReadLine() || m_peer.state() == QProcess::NotRunning; }, 60000)
-            || !m_peer.canReadLine())
+        process->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        if (!QTest::qWaitFor(
+                [process] { return process->canReadLine() || process->state() == QProcess::NotRunning; }, 60000)
+            || !process->canReadLine())
             return {};
-        const QJsonObject answer = QJsonDocument::fromJson(m_peer.readLine()).object();
+        const QJsonObject answer = QJsonDocument::fromJson(process->readLine()).object();
         *ok = answer.value(QStringLiteral("ok")).toBool();
         if (!*ok)
             qWarning().noquote() << answer.value(QStringLiteral("error")).toString();

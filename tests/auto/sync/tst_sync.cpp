@@ -3,6 +3,7 @@
 // (Debian's radicale or xandikos), checked and changed "from another device"
 // through python3-caldav: the changes on each side, what the demo does not
 // show, and the failures told to the user.
+#include "faultproxy.h"
 #include "syncfixture.h"
 
 #include <QtTest/QSignalSpy>
@@ -278,6 +279,91 @@ private Q_SLOTS:
         QCOMPARE(
             serverTitles(QStringLiteral("vantrel-agenda")), QStringList { QStringLiteral("Outlives its calendar") });
         QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Outlives its calendar") });
+    }
+
+    // Xandikos as its own program starts with --defaults: one principal,
+    // /user/, whose calendar home holds a calendar of every component beside
+    // an address book and an inbox; in front of it, asking for the password,
+    // the web server it leaves logins to. The agenda and the tasks find that
+    // calendar and share it, each with its own entries.
+    void xandikosAsItStarts()
+    {
+        if (m_server.kind() != CalDavServer::Xandikos)
+            QSKIP("xandikos's own program is tried in the xandikos run (tst_sync_xandikos)");
+        QTemporaryDir folder;
+        QTcpServer probe;
+        QVERIFY(folder.isValid() && probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QProcess xandikos;
+        // It tells every request it answers.
+        xandikos.setStandardOutputFile(QProcess::nullDevice());
+        xandikos.setStandardErrorFile(QProcess::nullDevice());
+        xandikos.start(QStringLiteral("/usr/bin/xandikos"),
+            { QStringLiteral("--defaults"), QStringLiteral("-d"), folder.filePath(QStringLiteral("data")),
+                QStringLiteral("-l"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port) });
+        const auto stopped = qScopeGuard([&xandikos] {
+            xandikos.kill();
+            xandikos.waitForFinished(10000);
+        });
+        QVERIFY(xandikos.waitForStarted(10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, port);
+                return xandikos.state() != QProcess::Running || socket.waitForConnected(200);
+            },
+            20000));
+        QCOMPARE(xandikos.state(), QProcess::Running);
+        const QString user = QStringLiteral("user");
+        FaultProxy login;
+        QString error;
+        QVERIFY2(login.start(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), &error, user + QLatin1Char(':') + password),
+            qPrintable(error));
+
+        ItemStore agenda(QStringLiteral("agenda")), tasks(QStringLiteral("tasks"));
+        QVERIFY(agenda.addItem(entry(QStringLiteral("Event here"))));
+        QVERIFY(tasks.addItem(QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
+            { QStringLiteral("title"), QStringLiteral("Task here") }, { QStringLiteral("done"), false } }));
+        const auto syncBoth = [&](int *received) {
+            *received = 0;
+            for (ItemStore *store : { &agenda, &tasks }) {
+                CalDavSync sync(store, store == &agenda ? Kind::Events : Kind::Todos, Account { login.url(), user, password });
+                QSignalSpy finished(&sync, &CalDavSync::finished);
+                sync.start();
+                if ((finished.isEmpty() && !finished.wait(60000)) || !finished.at(0).at(0).toBool()) {
+                    qWarning().noquote() << sync.summary();
+                    return false;
+                }
+                *received += sync.statistics().received;
+            }
+            return true;
+        };
+        int received = 0;
+        QVERIFY(syncBoth(&received));
+        for (ItemStore *store : { &agenda, &tasks })
+            QCOMPARE(store->syncValue(QStringLiteral("collection")), QStringLiteral("/user/calendars/calendar/"));
+
+        QProcess other;
+        const auto otherDone = qScopeGuard([&other] {
+            other.closeWriteChannel();
+            other.waitForFinished(10000);
+        });
+        bool ok = false;
+        const QJsonArray list = peerAt(&other, login.url(), user, { QStringLiteral("list"), QStringLiteral("calendar") }, {}, &ok).toArray();
+        QVERIFY(ok);
+        QStringList there;
+        for (const QJsonValue &object : list)
+            there.append(object.toObject().value(QStringLiteral("summary")).toString());
+        QCOMPARE(there, (QStringList { QStringLiteral("Event here"), QStringLiteral("Task here") }));
+
+        peerAt(&other, login.url(), user, { QStringLiteral("put"), QStringLiteral("calendar") },
+            eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Event there")).toUtf8(), &ok);
+        QVERIFY(ok);
+        QVERIFY(syncBoth(&received));
+        QCOMPARE(received, 1);
+        QCOMPARE(titles(agenda.items()), (QStringList { QStringLiteral("Event here"), QStringLiteral("Event there") }));
+        QCOMPARE(titles(tasks.items()), QStringList { QStringLiteral("Task here") });
     }
 
     // Failures come back in words a user understands, and change nothing.

@@ -81,8 +81,8 @@ public:
         const QString certificate = m_dir.filePath(QStringLiteral("cert.pem"));
         const QString key = m_dir.filePath(QStringLiteral("key.pem"));
         if (m_kind == Xandikos) {
-            m_process.setArguments({ QStringLiteral(VANTREL_XANDIKOS_SERVER), storage(), QString::number(m_port),
-                usersFile() });
+            m_process.setArguments(
+                { QStringLiteral(VANTREL_XANDIKOS_SERVER), storage(), QString::number(m_port), usersFile() });
             if (m_tls)
                 m_process.setArguments(m_process.arguments() + QStringList { certificate, key });
         } else {
@@ -156,8 +156,8 @@ public:
      * server's own files, without a request each: radicale reads the files
      * of its folder, xandikos a commit of the calendar's git repository.
      */
-    bool storeFiles(const QString &user, const QString &calendar, const QMap<QString, QByteArray> &files,
-        QString *error)
+    bool storeFiles(
+        const QString &user, const QString &calendar, const QMap<QString, QByteArray> &files, QString *error)
     {
         const QString folder = storage() + (m_kind == Xandikos ? QString() : QStringLiteral("/collection-root"))
             + calendarPath(user, calendar);
@@ -174,11 +174,10 @@ public:
         }
         if (m_kind == Radicale)
             return true;
-        for (const QStringList &arguments :
-            { QStringList { QStringLiteral("add"), QStringLiteral("--all") },
-                QStringList { QStringLiteral("-c"), QStringLiteral("user.name=Sync test"), QStringLiteral("-c"),
-                    QStringLiteral("user.email=sync@test.invalid"), QStringLiteral("commit"), QStringLiteral("-q"),
-                    QStringLiteral("-m"), QStringLiteral("Entries of the test") } }) {
+        for (const QStringList &arguments : { QStringList { QStringLiteral("add"), QStringLiteral("--all") },
+                 QStringList { QStringLiteral("-c"), QStringLiteral("user.name=Sync test"), QStringLiteral("-c"),
+                     QStringLiteral("user.email=sync@test.invalid"), QStringLiteral("commit"), QStringLiteral("-q"),
+                     QStringLiteral("-m"), QStringLiteral("Entries of the test") } }) {
             QProcess git;
             git.setWorkingDirectory(folder);
             git.setProcessChannelMode(QProcess::MergedChannels);

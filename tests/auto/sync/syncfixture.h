@@ -6,9 +6,9 @@
 #ifndef VANTRELTEST_SYNCFIXTURE_H
 #define VANTRELTEST_SYNCFIXTURE_H
 
+#include "caldavserver.h"
 #include "caldavsync.h"
 #include "demostore.h"
-#include "caldavserver.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -113,7 +113,8 @@ protected:
         *ok = false;
         if (process->state() == QProcess::NotRunning) {
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(VANTREL_SYNC_PEER), url.toString(), password });
+            process->start(
+                QStringLiteral("/usr/bin/python3"), { QStringLiteral(VANTREL_SYNC_PEER), url.toString(), password });
             if (!process->waitForStarted(10000))
                 return {};
         }

@@ -159,8 +159,8 @@ private Q_SLOTS:
                 return;
             firstStep = message;
             if (there == QLatin1String("rename"))
-                peer({ QStringLiteral("set-summary"), QStringLiteral("events"), id, QStringLiteral("Alpha there") },
-                    {}, &changedThere);
+                peer({ QStringLiteral("set-summary"), QStringLiteral("events"), id, QStringLiteral("Alpha there") }, {},
+                    &changedThere);
             else
                 peer({ QStringLiteral("delete"), QStringLiteral("events"), id }, {}, &changedThere);
         });
@@ -318,7 +318,8 @@ private Q_SLOTS:
         const QString user = QStringLiteral("user");
         FaultProxy login;
         QString error;
-        QVERIFY2(login.start(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), &error, user + QLatin1Char(':') + password),
+        QVERIFY2(login.start(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), &error,
+                     user + QLatin1Char(':') + password),
             qPrintable(error));
 
         ItemStore agenda(QStringLiteral("agenda")), tasks(QStringLiteral("tasks"));
@@ -328,7 +329,8 @@ private Q_SLOTS:
         const auto syncBoth = [&](int *received) {
             *received = 0;
             for (ItemStore *store : { &agenda, &tasks }) {
-                CalDavSync sync(store, store == &agenda ? Kind::Events : Kind::Todos, Account { login.url(), user, password });
+                CalDavSync sync(
+                    store, store == &agenda ? Kind::Events : Kind::Todos, Account { login.url(), user, password });
                 QSignalSpy finished(&sync, &CalDavSync::finished);
                 sync.start();
                 if ((finished.isEmpty() && !finished.wait(60000)) || !finished.at(0).at(0).toBool()) {
@@ -350,7 +352,9 @@ private Q_SLOTS:
             other.waitForFinished(10000);
         });
         bool ok = false;
-        const QJsonArray list = peerAt(&other, login.url(), user, { QStringLiteral("list"), QStringLiteral("calendar") }, {}, &ok).toArray();
+        const QJsonArray list
+            = peerAt(&other, login.url(), user, { QStringLiteral("list"), QStringLiteral("calendar") }, {}, &ok)
+                  .toArray();
         QVERIFY(ok);
         QStringList there;
         for (const QJsonValue &object : list)

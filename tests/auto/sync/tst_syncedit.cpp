@@ -671,8 +671,8 @@ private Q_SLOTS:
         // The tag a later write names is one read from the server, and strong;
         // without one, the copy is read again before the next write.
         const ItemStore::SyncRecord record = store.syncRecord(made.value(QStringLiteral("id")).toString());
-        QVERIFY2(record.etag.isEmpty() != tagKnown && !record.etag.startsWith(QLatin1String("W/")),
-            qPrintable(record.etag));
+        QVERIFY2(
+            record.etag.isEmpty() != tagKnown && !record.etag.startsWith(QLatin1String("W/")), qPrintable(record.etag));
         QVERIFY2(record.ics.trimmed().endsWith(QLatin1String("END:VCALENDAR")), qPrintable(record.ics));
 
         QJsonObject renamed = store.item(made.value(QStringLiteral("id")).toString());

@@ -1335,12 +1335,13 @@ void CalDavSync::push(int pass)
         }
         if (m_wroteThere && !m_listedAgain && !m_store->syncValue(QStringLiteral("incremental")).isEmpty()) {
             // The token kept names the calendar as it was before the writes
-            // of this sync. A server whose tokens name the calendar's content
-            // (xandikos: the hash of its tree) gives the same token again
-            // when another client undoes a write made here, and then lists
-            // nothing since it: the write would count as there for good. Listed
-            // once more from that token, the writes come back with the tags
-            // kept for them (nothing is fetched), under a token that covers them.
+            // of this sync. A server whose tokens name the calendar's
+            // content (xandikos: the hash of its tree) gives that token
+            // again when another client undoes a write made here, and then
+            // lists nothing since it: the write would count as there for
+            // good. Listed once more from that token, the writes come back
+            // with the tags kept for them (nothing is fetched), under a token
+            // that covers them.
             m_listedAgain = true;
             m_wroteThere = false;
             qCDebug(VANTREL_DEMO_LOG) << "listing the changes again for a token that covers this sync's writes";

@@ -39,7 +39,8 @@ struct Account
  * first, with the collection's sync token when it has one and by comparing
  * version tags otherwise; then the changes made here are written with
  * conditional requests, so that a copy changed elsewhere is never written
- * over. Changes on both sides to different things (fields the demo shows,
+ * over, and the changes listed once more for a sync token that covers those
+ * writes. Changes on both sides to different things (fields the demo shows,
  * or anything it does not) are merged; when the same field changed on both
  * sides (or an item changed on one side was removed on the other) both
  * versions are kept, the one made here whole, and conflicts() tells which.

@@ -18,8 +18,9 @@ names they use.
 Sections: process (hand-over, delivery, first start), registry, shell
 (start-up with 1, 10 and 100 components), idle, rewrite, store (the demo's
 components' database: open a 100 000-note store, add one note), sync (the
-agenda with a local radicale CalDAV server: a first sync of 1 000 entries and
-an incremental sync of one change, beside curl making the same requests).
+agenda with local CalDAV servers, radicale and xandikos: a first sync of
+1 000 entries and an incremental sync of one change, beside curl making the
+same requests).
 """
 
 import argparse
@@ -681,25 +682,42 @@ def event_ics(uid, summary):
             "SUMMARY:%s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n" % (uid, summary))
 
 
-class Radicale:
-    """Debian's radicale on a free port of 127.0.0.1, its storage in the work folder."""
+# Xandikos leaves logging in to a web server in front of it: the tests' one
+# serves xandikos's own application behind a password, a principal per user.
+XANDIKOS_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "auto", "sync",
+                               "xandikos_server.py")
 
-    def __init__(self, workdir):
-        self.folder = os.path.join(workdir, "radicale")
+
+class CalDavServer:
+    """Debian's radicale or xandikos on a free port of 127.0.0.1, its storage in the work folder."""
+
+    def __init__(self, kind, workdir):
+        self.kind = kind
+        self.folder = os.path.join(workdir, kind)
         os.makedirs(self.folder)
-        with open(os.path.join(self.folder, "users"), "w") as f:
+        users = os.path.join(self.folder, "users")
+        with open(users, "w") as f:
             f.write("%s:%s\n" % (SYNC_USER, SYNC_USER))
         probe = socket.socket()
         probe.bind(("127.0.0.1", 0))
         self.port = probe.getsockname()[1]
         probe.close()
         self.url = "http://127.0.0.1:%d/" % self.port
-        self.process = subprocess.Popen(
-            ["/usr/bin/python3", "-m", "radicale", "--config", "", "--server-hosts", "127.0.0.1:%d" % self.port,
-             "--storage-filesystem-folder", os.path.join(self.folder, "collections"),
-             "--auth-type", "htpasswd", "--auth-htpasswd-filename", os.path.join(self.folder, "users"),
-             "--auth-htpasswd-encryption", "plain", "--rights-type", "owner_only", "--logging-level", "warning"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        storage = os.path.join(self.folder, "collections")
+        if kind == "radicale":
+            argv = ["/usr/bin/python3", "-m", "radicale", "--config", "", "--server-hosts", "127.0.0.1:%d" % self.port,
+                    "--storage-filesystem-folder", storage, "--auth-type", "htpasswd", "--auth-htpasswd-filename",
+                    users, "--auth-htpasswd-encryption", "plain", "--rights-type", "owner_only", "--logging-level",
+                    "warning"]
+            # The principal is the calendar home.
+            self.principal = self.home = "/%s/" % SYNC_USER
+            self.files = os.path.join(storage, "collection-root")
+        else:
+            argv = ["/usr/bin/python3", XANDIKOS_SERVER, storage, str(self.port), users]
+            self.principal = "/%s/" % SYNC_USER
+            self.home = "/%s/calendars/" % SYNC_USER
+            self.files = storage
+        self.process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
         while True:
             try:
@@ -708,20 +726,36 @@ class Radicale:
             except OSError:
                 if time.monotonic() > deadline or self.process.poll() is not None:
                     self.stop()
-                    raise BenchError("radicale did not start")
+                    raise BenchError("%s did not start" % kind)
                 time.sleep(0.1)
 
     def request(self, method, path, body=b"", headers=None):
         req = urllib.request.Request(self.url.rstrip("/") + path, data=body or None, method=method)
         req.add_header("Authorization", "Basic " + base64.b64encode(
             ("%s:%s" % (SYNC_USER, SYNC_USER)).encode()).decode())
+        if body and not (headers and "Content-Type" in headers):
+            req.add_header("Content-Type", "application/xml; charset=utf-8")
         for name, value in (headers or {}).items():
             req.add_header(name, value)
         try:
             with urllib.request.urlopen(req, timeout=600) as reply:
                 return reply.status, reply.read()
         except urllib.error.HTTPError as e:
-            raise BenchError("radicale answered %d to %s %s" % (e.code, method, path))
+            raise BenchError("%s answered %d to %s %s" % (self.kind, e.code, method, path))
+
+    def store_files(self, collection, files):
+        """Puts files (name: text) into a collection as the server's own, without a request each:
+        radicale reads its folder, xandikos a commit of the collection's git repository."""
+        folder = os.path.join(self.files, collection.strip("/"))
+        for name, text in files.items():
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        if self.kind == "xandikos":
+            for argv in (["git", "add", "--all"],
+                         ["git", "-c", "user.name=Bench", "-c", "user.email=bench@bench.invalid", "commit", "-q",
+                          "-m", "Entries of the benchmark"]):
+                if subprocess.run(argv, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+                    raise BenchError("%s failed in %s" % (" ".join(argv[:2]), folder))
 
     def stop(self):
         self.process.kill()
@@ -753,32 +787,36 @@ def sync_token(server, collection):
 def sync_section(runner, args, workdir):
     if not shutil.which("curl"):
         raise BenchError("curl is missing: scripts/install-deps curl")
-    server = Radicale(workdir)
-    try:
-        return sync_rounds(runner, args, workdir, server)
-    finally:
-        server.stop()
+    rows = []
+    for kind in ("radicale", "xandikos"):
+        progress("bench: sync with %s ..." % kind)
+        server = CalDavServer(kind, workdir)
+        try:
+            rows += sync_rounds(runner, args, workdir, server)
+        finally:
+            server.stop()
+    return rows
 
 
 def sync_rounds(runner, args, workdir, server):
     program = runner.program("bench_sync")
-    home = "/%s/" % SYNC_USER
-    collection = home + "agenda/"
+    collection = server.home + "agenda/"
+    # The first request makes xandikos's principal with its calendar home.
+    server.request("PROPFIND", "/", (PROPFIND % "<d:current-user-principal/>").encode(), {"Depth": "0"})
     server.request("MKCALENDAR", collection, (
         '<?xml version="1.0" encoding="utf-8"?><c:mkcalendar xmlns:d="DAV:" '
         'xmlns:c="urn:ietf:params:xml:ns:caldav"><d:set><d:prop><c:supported-calendar-component-set>'
         '<c:comp name="VEVENT"/></c:supported-calendar-component-set></d:prop></d:set></c:mkcalendar>').encode())
     # The entries are written as the server's own files (through the server
     # one at a time they would take minutes), then read once by the server.
-    folder = os.path.join(server.folder, "collections", "collection-root", SYNC_USER, "agenda")
-    for n in range(SYNC_ITEMS):
-        with open(os.path.join(folder, "entry-%d.ics" % n), "w") as f:
-            f.write(event_ics("entry-%d" % n, "Entry %d" % n))
-    server.request("PROPFIND", home, (PROPFIND % "<d:sync-token/><d:getetag/>").encode(), {"Depth": "1"})
+    server.store_files(collection, {"entry-%d.ics" % n: event_ics("entry-%d" % n, "Entry %d" % n)
+                                    for n in range(SYNC_ITEMS)})
+    server.request("PROPFIND", server.home, (PROPFIND % "<d:sync-token/><d:getetag/>").encode(), {"Depth": "1"})
 
-    first_env = {"XDG_DATA_HOME": os.path.join(workdir, "sync-first")}
+    first_env = {"XDG_DATA_HOME": os.path.join(workdir, "sync-first-" + server.kind)}
+    incremental_env = {"XDG_DATA_HOME": os.path.join(workdir, "sync-incremental-" + server.kind)}
 
-    def our_sync(mode, extra_env=None):
+    def our_sync(mode, extra_env):
         r = runner.run([program, mode, server.url, SYNC_USER, SYNC_USER], extra_env, capture=True, timeout=600)
         if r.status != 0:
             raise BenchError("bench_sync %s failed: %s" % (mode, r.out[-300:]))
@@ -789,15 +827,15 @@ def sync_rounds(runner, args, workdir, server):
         return (int(parts[2]) - int(parts[1])) / 1e6, int(parts[3]), int(parts[4])
 
     # The store that the incremental runs carry on from.
-    _, received, _ = our_sync("incremental")
+    _, received, _ = our_sync("incremental", incremental_env)
     if received != SYNC_ITEMS:
         raise BenchError("the first sync received %d entries, not %d" % (received, SYNC_ITEMS))
 
     hrefs = ["%sentry-%d.ics" % (collection, n) for n in range(SYNC_ITEMS)]
     first_requests = [
         ("PROPFIND", "/", 0, PROPFIND % "<d:current-user-principal/>"),
-        ("PROPFIND", home, 0, PROPFIND % "<c:calendar-home-set/>"),
-        ("PROPFIND", home, 1,
+        ("PROPFIND", server.principal, 0, PROPFIND % "<c:calendar-home-set/>"),
+        ("PROPFIND", server.home, 1,
          PROPFIND % "<d:resourcetype/><d:displayname/><d:sync-token/><c:supported-calendar-component-set/>"),
         ("REPORT", collection, 0, SYNC_REPORT % ""),
     ]
@@ -825,7 +863,7 @@ def sync_rounds(runner, args, workdir, server):
                     raise BenchError("a first sync received %d entries" % received)
                 requests["first"] = count
             elif figure == "incremental":
-                ms, received, count = our_sync("incremental")
+                ms, received, count = our_sync("incremental", incremental_env)
                 if received != 1:
                     raise BenchError("an incremental sync received %d entries, not 1" % received)
                 requests["incremental"] = count
@@ -840,11 +878,11 @@ def sync_rounds(runner, args, workdir, server):
     first_ratio = median(values["first"]) / median(values["first-floor"])
     incremental_ratio = median(values["incremental"]) / median(values["incremental-floor"])
     return [
-        Row("sync: first sync, %d entries received (%d requests)" % (SYNC_ITEMS, requests["first"]), "ms",
-            values["first"], "curl, the same requests", values["first-floor"], "ratio <= 2",
+        Row("sync, %s: first sync, %d entries received (%d requests)" % (server.kind, SYNC_ITEMS, requests["first"]),
+            "ms", values["first"], "curl, the same requests", values["first-floor"], "ratio <= 2",
             first_ratio <= 2),
-        Row("sync: incremental sync, one entry changed (%d requests)" % requests["incremental"], "ms",
-            values["incremental"], "curl, the same requests", values["incremental-floor"], "ratio <= 2",
+        Row("sync, %s: incremental sync, one entry changed (%d requests)" % (server.kind, requests["incremental"]),
+            "ms", values["incremental"], "curl, the same requests", values["incremental-floor"], "ratio <= 2",
             incremental_ratio <= 2),
     ]
 

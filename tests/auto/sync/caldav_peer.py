@@ -9,11 +9,12 @@ Reads one request per line, {"user": ..., "args": [COMMAND, ...], "input":
 text}, and answers each with one line, {"ok": true, "result": ...} or {"ok":
 false, "error": text}. Commands:
 
-    make-calendar NAME COMPONENT   a calendar for VEVENT or VTODO at /USER/NAME/
+    make-calendar NAME COMPONENT   a calendar NAME for VEVENT or VTODO in the user's
+                                   calendar home (a server may take it for both)
     delete-calendar NAME           removes a calendar with everything in it
     list NAME                      [{"uid", "summary", "data"}] of every object
     put NAME                       stores the iCalendar text given as input
-    put-at NAME FILE               stores it at /USER/NAME/FILE, whatever its UID
+    put-at NAME FILE               stores it as FILE in the calendar, whatever its UID
     set-summary NAME UID TEXT      changes an object's SUMMARY
     delete NAME UID                removes an object
 """

@@ -638,6 +638,10 @@ private Q_SLOTS:
         QTest::newRow("a weak tag after a write")
             << QJsonArray { fault(QStringLiteral("PUT"), QStringLiteral("weaketag"), -1) } << true;
         QTest::newRow("412 on an unchanged copy") << QJsonArray { refused } << true;
+        // Nor on a copy read back: the tag is known only from the listing,
+        // and an entry removed here is not brought back for its lack.
+        QTest::newRow("no tag after a write nor on reading")
+            << QJsonArray { noTag, fault(QStringLiteral("GET"), QStringLiteral("noetag"), -1) } << false;
         // The copy read back for its tag is not whole: it is not kept as the
         // one the next edit is written into. The sync's second listing, for
         // a token that covers its writes, reads the copy and its tag; a server
@@ -698,17 +702,26 @@ private Q_SLOTS:
     // with the server's change of it: neither change is lost.
     void saveWhileTheSyncDecides_data()
     {
-        QTest::addColumn<bool>("removedThere");
+        QTest::addColumn<QString>("there"); // what the other device did: "rename", "remove", or nothing
+        QTest::addColumn<QString>("during"); // the step of the sync in which the other program saves
         QTest::addColumn<QStringList>("titles"); // on both sides afterwards
 
+        const QString deciding = QStringLiteral("Looking for changes");
+        const QString renamed = QStringLiteral("Renamed in the other program");
         QTest::newRow("renamed there: both kept")
-            << false << QStringList { QStringLiteral("Renamed in the other program"), QStringLiteral("Renamed there") };
-        QTest::newRow("removed there: kept") << true << QStringList { QStringLiteral("Renamed in the other program") };
+            << QStringLiteral("rename") << deciding << QStringList { renamed, QStringLiteral("Renamed there") };
+        QTest::newRow("removed there: kept") << QStringLiteral("remove") << deciding << QStringList { renamed };
+        // Moved here, and saved in the other program while the move is on
+        // its way: what the sync notes as sent is decided on the item as it
+        // is then, and the other program's save is sent next.
+        QTest::newRow("moved here, saved while it is sent")
+            << QString() << QStringLiteral("Sending changes") << QStringList { renamed };
     }
 
     void saveWhileTheSyncDecides()
     {
-        QFETCH(bool, removedThere);
+        QFETCH(QString, there);
+        QFETCH(QString, during);
         QFETCH(QStringList, titles);
 
         putOnServer(eventIcs(QStringLiteral("raced"), QStringLiteral("Original")));
@@ -716,14 +729,20 @@ private Q_SLOTS:
         CalDavSync::Statistics statistics;
         QString summary;
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
-        bool ok = false;
-        if (removedThere)
+        bool ok = true;
+        if (there == QLatin1String("remove"))
             peer({ QStringLiteral("delete"), QStringLiteral("events"), QStringLiteral("raced") }, {}, &ok);
-        else
+        else if (there == QLatin1String("rename"))
             peer({ QStringLiteral("set-summary"), QStringLiteral("events"), QStringLiteral("raced"),
                      QStringLiteral("Renamed there") },
                 {}, &ok);
         QVERIFY(ok);
+        const QString moved = QStringLiteral("2026-12-22");
+        if (there.isEmpty()) {
+            QJsonObject item = store.item(QStringLiteral("raced"));
+            item.insert(QStringLiteral("date"), moved);
+            QVERIFY(store.putItem(item));
+        }
 
         QJsonObject mine = store.item(QStringLiteral("raced"));
         mine.insert(QStringLiteral("title"), QStringLiteral("Renamed in the other program"));
@@ -737,10 +756,10 @@ private Q_SLOTS:
         CalDavSync sync(&store, Kind::Events, account());
         QSignalSpy finished(&sync, &CalDavSync::finished);
         // The other program takes the lock once the sync asks the server for
-        // its changes; the sync's next step is to write what it decided.
-        connect(&sync, &CalDavSync::progress, this, [&other](const QString &message) {
-            if (message.startsWith(QStringLiteral("Looking for changes")) && !other.isRunning()
-                && !other.isFinished()) {
+        // its changes (or sends the one here); the sync's next step is to
+        // write what it decided (or what it sent).
+        connect(&sync, &CalDavSync::progress, this, [&other, during](const QString &message) {
+            if (message.startsWith(during) && !other.isRunning() && !other.isFinished()) {
                 other.start();
                 other.locked.acquire();
             }
@@ -754,6 +773,11 @@ private Q_SLOTS:
 
         QCOMPARE(SyncTest::titles(store.items()), titles);
         QCOMPARE(serverTitles(QStringLiteral("events")), titles);
+        if (there.isEmpty()) {
+            QCOMPARE(store.item(QStringLiteral("raced")).value(QStringLiteral("date")).toString(), moved);
+            QVERIFY(storedCopies(store).join(QString()).contains(QStringLiteral("DTSTART;VALUE=DATE:20261222")));
+            QVERIFY(store.pendingChanges().isEmpty());
+        }
     }
 };
 

@@ -344,32 +344,95 @@ private Q_SLOTS:
     }
 
     // Entries too large to read together come in smaller parts; one too
-    // large on its own is named and skipped, and read once it can be.
+    // large on its own is named and skipped, and read once it can be. The
+    // server's own replies come compressed: one that shrank a lot is read
+    // whole up to the same bound, and is too large past it.
+    void entryTooLarge_data()
+    {
+        QTest::addColumn<bool>("fromServer"); // in the server's own copy, else added by the proxy to its replies
+        QTest::addColumn<int>("megabytes"); // an attachment of blank
+        QTest::addColumn<bool>("tooLarge");
+
+        QTest::newRow("70 MB") << false << 70 << true;
+        QTest::newRow("20 MB, compressed") << true << 20 << false;
+        QTest::newRow("70 MB, compressed") << true << 70 << true;
+    }
+
     void entryTooLarge()
     {
-        for (const QString &title : { QStringLiteral("One"), QStringLiteral("Two") })
+        QFETCH(bool, fromServer);
+        QFETCH(int, megabytes);
+        QFETCH(bool, tooLarge);
+
+        const QStringList others { QStringLiteral("One"), QStringLiteral("Two") };
+        for (const QString &title : others)
             putOnServer(eventIcs(title.toLower(), title));
-        putOnServer(eventIcs(QStringLiteral("big-one"), QStringLiteral("Big one")));
-        // An attachment of 70 MB, in every reply that holds the entry.
-        QJsonObject pad = fault(QStringLiteral("pad"), QStringLiteral("REPORT"), multiget, -1);
-        pad.insert(QStringLiteral("uid"), QStringLiteral("big-one"));
-        pad.insert(QStringLiteral("bytes"), 70 * 1024 * 1024);
-        m_proxy->add(pad);
+        const QString big = fromServer ? QStringLiteral("Blank one") : QStringLiteral("Big one");
+        QStringList all = others;
+        all.append(big);
+        all.sort();
+        const QString bigFile = m_server.calendarFolder(m_user, QStringLiteral("events")) + QStringLiteral("/big.ics");
+        if (fromServer) {
+            // Written into the server's storage as its own file, folded as
+            // the server would keep it; read once by the server before the
+            // syncs, which takes it longer than they wait for a reply.
+            m_syncUrl = QUrl();
+            QByteArray attachment = "ATTACH;ENCODING=BASE64;VALUE=BINARY:";
+            attachment += QByteArray(megabytes * 1024 * 1024, 'A');
+            QByteArray folded;
+            folded.reserve(attachment.size() + attachment.size() / 24);
+            for (qsizetype at = 0; at < attachment.size(); at += 74)
+                folded += (at ? " " : "") + attachment.mid(at, 74) + "\r\n";
+            QFile file(bigFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(
+                eventIcs(QStringLiteral("blank"), QStringLiteral("Blank one"), QString::fromLatin1(folded)).toUtf8());
+            file.close();
+            QNetworkAccessManager network;
+            QNetworkRequest request(m_server.url().resolved(QUrl(QStringLiteral("/%1/events/").arg(m_user))));
+            request.setTransferTimeout(0);
+            request.setRawHeader("Depth", "1");
+            request.setRawHeader(
+                "Authorization", "Basic " + (m_user + QLatin1Char(':') + password).toUtf8().toBase64());
+            QScopedPointer<QNetworkReply> reply(network.sendCustomRequest(
+                request, "PROPFIND", QByteArrayLiteral("<propfind xmlns=\"DAV:\"><prop><getetag/></prop></propfind>")));
+            QVERIFY(QTest::qWaitFor([&reply] { return reply->isFinished(); }, 180000));
+            QCOMPARE(reply->error(), QNetworkReply::NoError);
+        } else {
+            putOnServer(eventIcs(QStringLiteral("big-one"), big));
+            QJsonObject pad = fault(QStringLiteral("pad"), QStringLiteral("REPORT"), multiget, -1);
+            pad.insert(QStringLiteral("uid"), QStringLiteral("big-one"));
+            pad.insert(QStringLiteral("bytes"), megabytes * 1024 * 1024);
+            m_proxy->add(pad);
+        }
 
         ItemStore store(QStringLiteral("agenda"));
+        if (!tooLarge) {
+            const Outcome outcome = syncNow(&store);
+            QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+            QCOMPARE(titles(store.items()), all);
+            QVERIFY(store.syncRecord(QStringLiteral("blank")).ics.size() > megabytes * 1024 * 1024);
+            return;
+        }
         for (int round = 0; round < 2; ++round) {
             const Outcome outcome = syncNow(&store);
             QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
-            QVERIFY2(outcome.error.contains(QStringLiteral("big-one")) && outcome.error.contains(QStringLiteral("MB")),
+            QVERIFY2(outcome.error.contains(fromServer ? QStringLiteral("big.ics") : QStringLiteral("big-one"))
+                    && outcome.error.contains(QStringLiteral("MB")),
                 qPrintable(outcome.error));
-            QCOMPARE(titles(store.items()), (QStringList { QStringLiteral("One"), QStringLiteral("Two") }));
+            QCOMPARE(titles(store.items()), others);
         }
-        m_proxy->clear();
+        if (fromServer) {
+            QFile file(bigFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(eventIcs(QStringLiteral("blank"), big).toUtf8());
+        } else {
+            m_proxy->clear();
+        }
         const Outcome outcome = syncNow(&store);
         QVERIFY2(outcome.ok, qPrintable(outcome.summary));
         QCOMPARE(outcome.statistics.received, 1);
-        QCOMPARE(titles(store.items()),
-            (QStringList { QStringLiteral("Big one"), QStringLiteral("One"), QStringLiteral("Two") }));
+        QCOMPARE(titles(store.items()), all);
     }
 
     // An entry known here grows too large there (an attachment) while it is

@@ -491,6 +491,11 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
     url.setPath(path);
     QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeout);
+    // A compressed reply is unpacked whatever it shrank from, up to the same
+    // bound as any other: Qt's own check, from 10 MB on, refuses one that
+    // shrank a lot (an attachment of plain text or blank pixels) as if it
+    // were an attack, and the entry in it could never be read.
+    request.setDecompressedSafetyCheckThreshold(maxReplySize);
     request.setRawHeader("User-Agent", "Vantrel demo");
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -525,6 +530,11 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
             fail(tr("The sync was cancelled. What was synced so far is kept."));
             return;
         }
+        // Past the bound, Qt stops unpacking a reply that shrank a lot: it
+        // is too large, as one that did not shrink is stopped above.
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (reply->error() == QNetworkReply::UnknownContentError && !encoding.isEmpty() && encoding != "identity")
+            reply->setProperty(tooLargeProperty, true);
         // A redirect is followed, with the same request, only within the
         // account's own server: the user said where the calendars are, and
         // the password is for that server only. Sent on to another host,

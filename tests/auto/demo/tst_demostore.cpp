@@ -603,8 +603,10 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT((told += second.readAllStandardError()).contains("taking the write lock to create"),
             told.constData(), 20000);
         QVERIFY(sql.exec(QStringLiteral("COMMIT")));
-        QVERIFY(second.waitForFinished(20000));
-        QVERIFY2(second.exitCode() == 0, second.readAllStandardOutput().constData());
+        // Already ended when it did not wait for the lock.
+        QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(20000));
+        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+            (second.readAllStandardOutput() + told).constData());
         QVERIFY(sql.exec(QStringLiteral("DETACH DATABASE made")));
 
         ItemStore store(QStringLiteral("tasks"));

@@ -380,10 +380,10 @@ void tst_ZoXmlGuiWindow::changeNotSavedOnAFullDisk_data()
 // it was. A file that cannot grow stands for the full disk.
 void tst_ZoXmlGuiWindow::changeNotSavedOnAFullDisk()
 {
-    QFETCH(QString, dialogName);
 #ifndef Q_OS_UNIX
     QSKIP("A file that cannot grow stands for the full disk on Unix only");
 #else
+    QFETCH(QString, dialogName);
     const QString localFile
         = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/local-testwindow.rc");
     {
@@ -654,7 +654,9 @@ void tst_ZoXmlGuiWindow::formerProgramFileReadOnce()
         out.write(local(file == former ? "Ctrl+P" : "Ctrl+U"));
     }
 
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_UNIX
+    Q_UNUSED(full)
+#else
     if (full) {
         // Read from the program's file, which stays the one read until it is carried over.
         QTest::ignoreMessage(QtWarningMsg,

@@ -173,9 +173,10 @@ public:
      * invisibleToolbarActions() (menus keep them), its document is written to
      * the default GUI definition file and the part is switched to the default
      * and local files; then the shell is told with Core::pluginPartCreated().
-     * When the default file cannot be written, a warning says so and the
-     * part keeps its own document, less the hidden actions, without being
-     * switched to the files. From then on the plug-in owns the part and
+     * When the default file cannot be written whole (a full disk, a FIFO or
+     * a folder in its place, which is left as it is), a warning says so and
+     * the part keeps its own document, less the hidden actions, without
+     * being switched to the files. From then on the plug-in owns the part and
      * deletes it when the plug-in is destroyed.
      *
      * Returns null when buildPart() returns null (the next call tries again),

@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtDBus/QDBusConnection>
@@ -60,20 +61,32 @@ void Plugin::PluginPrivate::removeInvisibleToolbarActions(Plugin *plugin)
         }
     }
 
+    // The client keeps the list, so that a local file naming a hidden action
+    // cannot bring it back when the two files are merged, nor a default file
+    // left from an earlier start when this one cannot be written.
+    part->setHiddenToolBarActions(hiddenList);
+
+    // Written whole or not at all: a file cut short by a full disk would be
+    // read back as a GUI without menus or tool bars. A FIFO or a folder in
+    // its place is left alone; opening a FIFO to write to it would wait for
+    // a reader forever. Without the file the client keeps the document as
+    // changed above.
     const QString fileName = guiFile("default", pluginName);
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(VANTRELINTERFACE_LOG) << "error writing to" << fileName;
+    const QFileInfo existing(fileName);
+    const QByteArray bytes = doc.toString(1).toUtf8();
+    QSaveFile file(fileName);
+    QString why;
+    if ((existing.exists() || existing.isSymLink()) && !existing.isFile())
+        why = QStringLiteral("not a regular file");
+    // Flushed first: commit() does not see a write that fails as it closes.
+    else if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+        why = file.errorString();
+    if (!why.isEmpty()) {
+        qCWarning(VANTRELINTERFACE_LOG).noquote() << QStringLiteral("error writing to \"%1\": %2").arg(fileName, why);
         return;
     }
-    file.write(doc.toString(1).toUtf8());
-    file.flush();
-    // The client keeps the list, so that a local file naming a hidden action
-    // cannot bring it back when the two files are merged.
-    part->setHiddenToolBarActions(hiddenList);
     setXmlFiles();
-    file.close();
 }
 
 void Plugin::PluginPrivate::setXmlFiles()

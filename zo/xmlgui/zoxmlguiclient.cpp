@@ -412,7 +412,7 @@ void ZoXMLGUIClientPrivate::adoptFormerFile(const QByteArray &data, const QStrin
 {
     QDir().mkpath(QFileInfo(shared).absolutePath());
     QSaveFile out(shared);
-    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit()) {
+    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.flush() && out.commit()) {
         qCDebug(ZOXMLGUI_LOG).noquote() << QStringLiteral("Carried %1 over to %2").arg(former, shared);
         return;
     }
@@ -438,11 +438,12 @@ bool ZoXMLGUIClientPrivate::saveLocalFile()
     root.setAttribute(QStringLiteral("version"), versionOf(defaultDocument));
 
     QDir().mkpath(QFileInfo(file).absolutePath());
+    // Flushed before the commit, which does not see a write that fails as
+    // the file closes (a full disk) and would put an empty file in the place
+    // of the user's earlier changes.
+    const QByteArray bytes = localDocument.toString(1).toUtf8();
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot save the GUI changes to %1: %2").arg(file, out.errorString()));
-    out.write(localDocument.toString(1).toUtf8());
-    if (!out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit())
         return fail(QStringLiteral("Cannot save the GUI changes to %1: %2").arg(file, out.errorString()));
     error.clear();
     return true;

@@ -1295,15 +1295,17 @@ bool ItemStore::keepForRecovery(const QString &name, const QList<Unsaved> &entri
     root.insert(QStringLiteral("format"), QLatin1String(recoveryFormat));
     root.insert(QStringLiteral("kind"), m_kind);
     root.insert(QStringLiteral("entries"), array);
-    // Written whole or not at all; the same entries again are not written
-    // again (a save that keeps failing asks for this every few seconds).
+    // Written whole or not at all, flushed before the commit, which does not
+    // see a write that fails as the file closes; the same entries again are
+    // not written again (a save that keeps failing asks for this every few
+    // seconds).
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
     if (m_recoveryWritten.value(name) == bytes)
         return true;
     m_recoveryWritten.remove(name);
     QSaveFile file(path);
-    if (!QDir().mkpath(recoveryDirectory()) || !file.open(QIODevice::WriteOnly) || file.write(bytes) < 0
-        || !file.commit()) {
+    if (!QDir().mkpath(recoveryDirectory()) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !file.flush() || !file.commit()) {
         // Said once for the same entries, however often it is tried again.
         if (m_recoveryFailed.value(name) != bytes)
             qCWarning(VANTREL_DEMO_LOG) << "could not keep unsaved" << m_kind << "in" << path << file.errorString();

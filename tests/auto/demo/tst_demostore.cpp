@@ -27,6 +27,7 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -603,8 +604,10 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT((told += second.readAllStandardError()).contains("taking the write lock to create"),
             told.constData(), 20000);
         QVERIFY(sql.exec(QStringLiteral("COMMIT")));
-        QVERIFY(second.waitForFinished(20000));
-        QVERIFY2(second.exitCode() == 0, second.readAllStandardOutput().constData());
+        // Already ended when it did not wait for the lock.
+        QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(20000));
+        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0,
+            (second.readAllStandardOutput() + told).constData());
         QVERIFY(sql.exec(QStringLiteral("DETACH DATABASE made")));
 
         ItemStore store(QStringLiteral("tasks"));
@@ -809,6 +812,40 @@ private Q_SLOTS:
             QVERIFY2(notice.contains(QStringLiteral("were saved now")), qPrintable(notice));
         }
         QTRY_COMPARE_WITH_TIMEOUT(noteTexts(), QStringList({ QStringLiteral("already there"), typed }), 15000);
+    }
+
+    // The disk is full when more unsaved entries are to be kept: the store
+    // says it could not keep them, and the file with the earlier ones stays
+    // as it was for the next start. A file that cannot grow stands for the
+    // full disk.
+    void recoveryFileKeptOnAFullDisk()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("A file that cannot grow stands for the full disk on Unix only");
+#else
+        ItemStore store(QStringLiteral("notes"));
+        const QString name = QStringLiteral("%1-1").arg(QCoreApplication::applicationPid());
+        const ItemStore::Unsaved first { note(QStringLiteral("kept first")), {}, 0 };
+        QVERIFY(store.keepForRecovery(name, { first }));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^could not keep unsaved \"notes\"")));
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t was = limit.rlim_cur;
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool kept = store.keepForRecovery(name, { first, { note(QStringLiteral("typed then")), {}, 0 } });
+        limit.rlim_cur = was;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY2(!kept, "told as kept, though nothing could be written");
+
+        QStringList recovered;
+        for (const ItemStore::Unsaved &entry : ItemStore(QStringLiteral("notes")).takeRecovered())
+            recovered.append(entry.item.value(QStringLiteral("text")).toString());
+        QCOMPARE(recovered, QStringList { QStringLiteral("kept first") });
+#endif
     }
 
     // Every store of one database in a process but the first opens it at

@@ -138,11 +138,12 @@ void tst_FreedesktopApplication::requestReachesNewInstance_data()
             << mode << QStringLiteral("Activate") << QStringList { none } << QStringList() << QString();
         QTest::newRow(on + "Open local files")
             << mode << QStringLiteral("Open")
-            << QStringList { stringList(
-                                 { QStringLiteral("file:///tmp/a%20b.txt"), QStringLiteral("file:///home/u/n%C3%B8tes"),
-                                     QStringLiteral("file://localhost/srv/x") }),
+            << QStringList { stringList({ QStringLiteral("file:///tmp/a%20b.txt"),
+                                 QStringLiteral("file:///home/u/n%C3%B8tes"), QStringLiteral("file://localhost/srv/x"),
+                                 QStringLiteral("file:///tmp/%23a%3Fb") }),
                    QStringLiteral("{'activation-token': <'open-tok'>}") }
-            << QStringList { QStringLiteral("/tmp/a b.txt"), QStringLiteral("/home/u/nøtes"), QStringLiteral("/srv/x") }
+            << QStringList { QStringLiteral("/tmp/a b.txt"), QStringLiteral("/home/u/nøtes"), QStringLiteral("/srv/x"),
+                   QStringLiteral("/tmp/#a?b") }
             << QStringLiteral("open-tok");
         QTest::newRow(on + "Open nothing")
             << mode << QStringLiteral("Open") << QStringList { QStringLiteral("@as []"), none } << QStringList()

@@ -356,17 +356,22 @@ private Q_SLOTS:
     }
 
     // The same plug-in in two folders of VANTRELINTERFACE_PLUGIN_PATH (a copy
-    // being tried before the built one): listed once, from the first folder.
+    // being tried before the built one): listed once, from the first folder,
+    // and the part it loads by name is the one beside it.
     void samePluginInTwoFoldersListedOnce()
     {
         QTemporaryDir first, second;
         QVERIFY(first.isValid() && second.isValid());
         const QDir built(QStringLiteral(GUIDE_COMPONENT_DIR));
         const QStringList plugins = built.entryList({ QStringLiteral("*guide_jotter_plugin*") }, QDir::Files);
+        const QStringList parts = built.entryList({ QStringLiteral("*guide_jotter_part*") }, QDir::Files);
         QCOMPARE(plugins.size(), 1);
+        QCOMPARE(parts.size(), 1);
         const QString file = plugins.constFirst();
-        for (const QTemporaryDir *dir : { &first, &second })
+        for (const QTemporaryDir *dir : { &first, &second }) {
             QVERIFY(QFile::copy(built.filePath(file), dir->filePath(file)));
+            QVERIFY(QFile::copy(built.filePath(parts.constFirst()), dir->filePath(parts.constFirst())));
+        }
         const QByteArray path = qgetenv("VANTRELINTERFACE_PLUGIN_PATH");
         const auto restore = qScopeGuard([&path] { qputenv("VANTRELINTERFACE_PLUGIN_PATH", path); });
         qputenv("VANTRELINTERFACE_PLUGIN_PATH",
@@ -379,6 +384,8 @@ private Q_SLOTS:
                 found.append(metaData.fileName());
         }
         QCOMPARE(found, QStringList { QDir::cleanPath(first.filePath(file)) });
+        QCOMPARE(QDir::cleanPath(ZoPluginMetaData(QStringLiteral("guide_jotter_part")).fileName()),
+            QDir::cleanPath(first.filePath(parts.constFirst())));
     }
 };
 

@@ -362,6 +362,8 @@ void tst_Launcher::sameAsFullProgram_data()
     };
     notesRow("notes: second start", { QStringLiteral("--new"), QStringLiteral("Buy milk") }, 0, 0, 1);
     notesRow("notes: the instance could not save", { QStringLiteral("--new-note") }, 1, 1, 1);
+    // The shell's handler answers -1 for a request it cannot take.
+    notesRow("notes: the instance answers -1", { QStringLiteral("--new-note") }, -1, 255, 1);
     notesRow("notes: --help", { QStringLiteral("--help") }, 0, 0, 0);
     notesRow("notes: --version", { QStringLiteral("--version") }, 0, 0, 0);
     notesRow("notes: unknown option", { QStringLiteral("--nope") }, 0, 1, 0);
@@ -443,7 +445,8 @@ void tst_Launcher::sameAsFullProgram()
 
     // The case is the one it claims to be. Qt takes its own options off the
     // command line before the program reads it.
-    QVERIFY2(expected.status == status, qPrintable(expected.err));
+    QVERIFY2(expected.status == status,
+        qPrintable(QStringLiteral("status %1, output: %2%3").arg(expected.status).arg(expected.out, expected.err)));
     QCOMPARE(expected.calls.size(), handOvers);
     QStringList sent = arguments;
     sent.removeAll(QStringLiteral("-reverse"));

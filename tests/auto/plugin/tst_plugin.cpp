@@ -19,6 +19,13 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
 using VantrelInterface::Plugin;
 
 namespace
@@ -113,7 +120,8 @@ private Q_SLOTS:
     void noGuiFilesWithoutPluginName();
     void aboutToSelect_data();
     void aboutToSelect();
-    void unwritableDataDirectory();
+    void defaultFileNotWritten_data();
+    void defaultFileNotWritten();
     void localFileIsTheComponents_data();
     void localFileIsTheComponents();
 
@@ -598,38 +606,98 @@ void tst_Plugin::aboutToSelect()
     QVERIFY(part->domDocument() == after);
 }
 
-void tst_Plugin::unwritableDataDirectory()
+void tst_Plugin::defaultFileNotWritten_data()
 {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("reason"); // in the warning, when it is the library's own
+
+    QTest::newRow("the data folder is a file") << QStringLiteral("blocked") << QString();
+    QTest::newRow("a folder in its place") << QStringLiteral("folder") << QString();
+#ifdef Q_OS_UNIX
+    QTest::newRow("a FIFO in its place") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+    // A file that cannot grow stands for the full disk.
+    QTest::newRow("the disk is full") << QStringLiteral("full") << QString();
+#endif
+}
+
+// The default file cannot be written: the part keeps its menus and tool bars
+// without the hidden actions, a FIFO keeps nobody waiting, and nothing half
+// written is left to be read back as a GUI without menus.
+void tst_Plugin::defaultFileNotWritten()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QString, reason);
+
+    const QString file = defaultFile(QStringLiteral("abc"));
+    const QString folder = QFileInfo(file).absolutePath();
     // A regular file where the directory should be: neither the directory nor
     // the file in it can be made, whatever the user's rights.
-    const QString blocker = m_dataPath + QLatin1String("/vantrel");
-    QVERIFY(writeFile(blocker, "not a directory"));
-    const QString file = defaultFile(QStringLiteral("abc"));
-    const QByteArray warning = QByteArray("error writing to \"") + QFile::encodeName(file) + '"';
+    if (trouble == QLatin1String("blocked"))
+        QVERIFY(writeFile(folder, "not a directory"));
+    else
+        QVERIFY(QDir().mkpath(trouble == QLatin1String("folder") ? file : folder));
+#ifdef Q_OS_UNIX
+    if (trouble == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+    const QRegularExpression warning(QLatin1Char('^')
+        + QRegularExpression::escape(QLatin1String("error writing to \"") + file + QLatin1String("\": ") + reason));
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^error writing to")));
 
     TestPlugin plugin(m_core.get(), "abc");
     plugin.builder = loadFixture;
     plugin.hidden = QStringList { QStringLiteral("fixture_print") };
-    QTest::ignoreMessage(QtWarningMsg, warning.constData());
-    QPointer<ZoParts::Part> part = plugin.part();
+    const auto build = [&] {
+#ifdef Q_OS_UNIX
+        if (trouble == QLatin1String("full")) {
+            // Writes past the limit fail instead of ending the process.
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t was = limit.rlim_cur;
+            limit.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ZoParts::Part *part = plugin.part();
+            limit.rlim_cur = was;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, previous);
+            return part;
+        }
+#endif
+        return plugin.part();
+    };
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QPointer<ZoParts::Part> part = build();
     QVERIFY2(part, qPrintable(m_core->lastErrorMessage()));
     QCOMPARE(m_core->createdParts(), QList<ZoParts::Part *> { part.data() });
     // The removals stay in the part's document, but the client is not switched.
-    QCOMPARE(toolBarActions(part->domDocument()),
-        (QStringList { QStringLiteral("fixture_new"), QStringLiteral("fixture_find") }));
+    const QStringList shown { QStringLiteral("fixture_new"), QStringLiteral("fixture_find") };
+    QCOMPARE(toolBarActions(part->domDocument()), shown);
     QVERIFY(part->xmlFile().isEmpty());
 
+    // What stands in the file's place is refused as a GUI definition, not read as an empty one.
+    if (trouble == QLatin1String("folder") || trouble == QLatin1String("fifo"))
+        QTest::ignoreMessage(
+            QtWarningMsg, qPrintable(QStringLiteral("Cannot read GUI definition %1: not a regular file").arg(file)));
     plugin.aboutToSelect();
     QCOMPARE(plugin.xmlFileAtSelect, file);
     QCOMPARE(plugin.localXmlFileAtSelect, localFile(QStringLiteral("fixture")));
+    QCOMPARE(toolBarActions(part->domDocument()), shown);
 
     // One warning for each creation of the part.
     delete part.data();
-    QTest::ignoreMessage(QtWarningMsg, warning.constData());
-    QVERIFY(plugin.part());
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QVERIFY(build());
     QCOMPARE(m_core->created.size(), 2);
-    QCOMPARE(readFile(blocker), QByteArray("not a directory"));
+    if (trouble == QLatin1String("blocked")) {
+        QCOMPARE(readFile(folder), QByteArray("not a directory"));
+    } else {
+        const QFileInfo left(file);
+        QCOMPARE(left.exists(), trouble != QLatin1String("full"));
+        QCOMPARE(left.isDir(), trouble == QLatin1String("folder"));
+        QVERIFY(!left.isFile());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    }
 }
 
 void tst_Plugin::localFileIsTheComponents_data()

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
@@ -27,6 +28,14 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+
+#include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -142,6 +151,24 @@ QByteArray readAll(const QString &file)
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+#ifdef Q_OS_UNIX
+// Runs \a work while no file can grow, as on a full disk: writes fail
+// instead of ending the process.
+void whileFilesCannotGrow(const std::function<void()> &work)
+{
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t was = limit.rlim_cur;
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    work();
+    limit.rlim_cur = was;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+}
+#endif
 }
 
 class tst_ZoXmlGuiWindow : public QObject
@@ -154,6 +181,8 @@ private Q_SLOTS:
     void standardActionsInSettingsMenu();
     void toolBarsDialog();
     void shortcutsDialog();
+    void changeNotSavedOnAFullDisk_data();
+    void changeNotSavedOnAFullDisk();
     void shortcutRecording_data();
     void shortcutRecording();
     void dialogMnemonics_data();
@@ -336,6 +365,69 @@ void tst_ZoXmlGuiWindow::shortcutsDialog()
     QVERIFY(window.action(QStringLiteral("b"))->shortcut().isEmpty());
     QVERIFY(window.action(QStringLiteral("c"))->shortcut().isEmpty());
     QVERIFY(!readAll(localFile).contains("ActionProperties"));
+}
+
+void tst_ZoXmlGuiWindow::changeNotSavedOnAFullDisk_data()
+{
+    QTest::addColumn<QString>("dialogName");
+
+    QTest::newRow("shortcuts") << QStringLiteral("ZoShortcutsDialog");
+    QTest::newRow("tool bars") << QStringLiteral("ZoToolBarsDialog");
+}
+
+// The disk is full as the user saves a change: the dialog says it could not
+// be saved and stays open, and the file with the earlier changes is kept as
+// it was. A file that cannot grow stands for the full disk.
+void tst_ZoXmlGuiWindow::changeNotSavedOnAFullDisk()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("A file that cannot grow stands for the full disk on Unix only");
+#else
+    QFETCH(QString, dialogName);
+    const QString localFile
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/local-testwindow.rc");
+    {
+        Window window;
+        QDialog *dialog = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
+        QVERIFY(dialog);
+        child<QTreeWidget>(dialog, "shortcutList")
+            ->setCurrentItem(rowOf(child<QTreeWidget>(dialog, "shortcutList"), QStringLiteral("b")));
+        QVERIFY(record(child<QKeySequenceEdit>(dialog, "shortcutEdit"), QKeySequence(QStringLiteral("Ctrl+B"))));
+        child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+    }
+    const QByteArray before = readAll(localFile);
+    QVERIFY(before.contains("Ctrl+B"));
+
+    Window window;
+    const bool shortcuts = dialogName == QLatin1String("ZoShortcutsDialog");
+    QDialog *dialog = openDialog(
+        &window, shortcuts ? "options_configure_keybinding" : "options_configure_toolbars", qPrintable(dialogName));
+    QVERIFY(dialog);
+    if (shortcuts) {
+        auto *list = child<QTreeWidget>(dialog, "shortcutList");
+        list->setCurrentItem(rowOf(list, QStringLiteral("c")));
+        QVERIFY(record(child<QKeySequenceEdit>(dialog, "shortcutEdit"), QKeySequence(QStringLiteral("Ctrl+Y"))));
+    } else {
+        auto *current = child<QListWidget>(dialog, "currentList");
+        selectName(current, QStringLiteral("a"));
+        QTest::mouseClick(child<QPushButton>(dialog, "removeButton"), Qt::LeftButton);
+        QCOMPARE(listNames(current), QStringList { QStringLiteral("b") });
+    }
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QLatin1Char('^')
+            + QRegularExpression::escape(QStringLiteral("Cannot save the GUI changes to %1: ").arg(localFile))));
+    whileFilesCannotGrow(
+        [dialog] { child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click(); });
+    QVERIFY2(dialog->isVisible(), "the dialog closed as if the change had been saved");
+    const QString told = child<QLabel>(dialog, shortcuts ? "conflictLabel" : "errorLabel")->text();
+    QVERIFY2(told.contains(QLatin1String("could not be saved")), qPrintable(told));
+    QCOMPARE(readAll(localFile), before);
+    // The change works for now.
+    if (shortcuts)
+        QCOMPARE(window.action(QStringLiteral("c"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    else
+        QCOMPARE(texts(window.toolBar(QStringLiteral("mainToolBar"))), QStringList { QStringLiteral("b") });
+#endif
 }
 
 void tst_ZoXmlGuiWindow::shortcutRecording_data()
@@ -527,9 +619,13 @@ void tst_ZoXmlGuiWindow::formerProgramFileReadOnce_data()
 {
     QTest::addColumn<bool>("shared"); // the component's user file exists already
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("full"); // the disk is full at the first read
 
-    QTest::newRow("no user file yet: the program's is carried over") << false << "Ctrl+P";
-    QTest::newRow("the user file wins") << true << "Ctrl+U";
+    QTest::newRow("no user file yet: the program's is carried over") << false << "Ctrl+P" << false;
+    QTest::newRow("the user file wins") << true << "Ctrl+U" << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("the disk is full: carried over at the next read") << false << "Ctrl+P" << true;
+#endif
 }
 
 // Earlier versions kept the part's changes in the program's data folder: they
@@ -538,6 +634,7 @@ void tst_ZoXmlGuiWindow::formerProgramFileReadOnce()
 {
     QFETCH(bool, shared);
     QFETCH(QString, expected);
+    QFETCH(bool, full);
     const auto restoreName
         = qScopeGuard([name = QCoreApplication::applicationName()] { QCoreApplication::setApplicationName(name); });
     QCoreApplication::setApplicationName(QStringLiteral("notes-program"));
@@ -557,6 +654,21 @@ void tst_ZoXmlGuiWindow::formerProgramFileReadOnce()
         out.write(local(file == former ? "Ctrl+P" : "Ctrl+U"));
     }
 
+#ifndef Q_OS_UNIX
+    Q_UNUSED(full)
+#else
+    if (full) {
+        // Read from the program's file, which stays the one read until it is carried over.
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QLatin1Char('^')
+                + QRegularExpression::escape(QStringLiteral("Cannot carry %1 over to %2: ").arg(former, userFile))));
+        whileFilesCannotGrow([&] {
+            QCOMPARE(
+                componentIn(Host::Program, QString())->action(QStringLiteral("x"))->shortcut(), QKeySequence(expected));
+        });
+        QVERIFY2(!QFileInfo::exists(userFile), readAll(userFile).prepend("a user file was made of: ").constData());
+    }
+#endif
     const std::unique_ptr<TestPart> part = componentIn(Host::Program, QString());
     QCOMPARE(part->action(QStringLiteral("x"))->shortcut(), QKeySequence(expected));
     QCOMPARE(readAll(former), local("Ctrl+P"));

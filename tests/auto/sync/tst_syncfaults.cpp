@@ -371,7 +371,6 @@ private Q_SLOTS:
         QStringList all = others;
         all.append(big);
         all.sort();
-        const QString bigFile = m_server.calendarFolder(m_user, QStringLiteral("events")) + QStringLiteral("/big.ics");
         if (fromServer) {
             // Written into the server's storage as its own file, folded as
             // the server would keep it; read once by the server before the
@@ -383,15 +382,18 @@ private Q_SLOTS:
             folded.reserve(attachment.size() + attachment.size() / 24);
             for (qsizetype at = 0; at < attachment.size(); at += 74)
                 folded += (at ? " " : "") + attachment.mid(at, 74) + "\r\n";
-            QFile file(bigFile);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(
-                eventIcs(QStringLiteral("blank"), QStringLiteral("Blank one"), QString::fromLatin1(folded)).toUtf8());
-            file.close();
+            QString error;
+            QVERIFY2(m_server.storeFiles(m_user, QStringLiteral("events"),
+                         { { QStringLiteral("big.ics"),
+                             eventIcs(QStringLiteral("blank"), QStringLiteral("Blank one"), QString::fromLatin1(folded))
+                                 .toUtf8() } },
+                         &error),
+                qPrintable(error));
             QNetworkAccessManager network;
-            QNetworkRequest request(m_server.url().resolved(QUrl(QStringLiteral("/%1/events/").arg(m_user))));
+            QNetworkRequest request(m_server.url().resolved(QUrl(calendarPath(QStringLiteral("events")))));
             request.setTransferTimeout(0);
             request.setRawHeader("Depth", "1");
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
             request.setRawHeader(
                 "Authorization", "Basic " + (m_user + QLatin1Char(':') + password).toUtf8().toBase64());
             QScopedPointer<QNetworkReply> reply(network.sendCustomRequest(
@@ -423,9 +425,10 @@ private Q_SLOTS:
             QCOMPARE(titles(store.items()), others);
         }
         if (fromServer) {
-            QFile file(bigFile);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(eventIcs(QStringLiteral("blank"), big).toUtf8());
+            QString error;
+            QVERIFY2(m_server.storeFiles(m_user, QStringLiteral("events"),
+                         { { QStringLiteral("big.ics"), eventIcs(QStringLiteral("blank"), big).toUtf8() } }, &error),
+                qPrintable(error));
         } else {
             m_proxy->clear();
         }

@@ -638,10 +638,11 @@ private Q_SLOTS:
         QTest::newRow("a weak tag after a write")
             << QJsonArray { fault(QStringLiteral("PUT"), QStringLiteral("weaketag"), -1) } << true;
         QTest::newRow("412 on an unchanged copy") << QJsonArray { refused } << true;
-        // Nor on a copy read back: the tag is known only from the listing,
-        // and an entry removed here is not brought back for its lack.
+        // Nor on a copy read back: the tag is known only from the listing
+        // that follows the writes, and an entry removed here is not brought
+        // back for its lack.
         QTest::newRow("no tag after a write nor on reading")
-            << QJsonArray { noTag, fault(QStringLiteral("GET"), QStringLiteral("noetag"), -1) } << false;
+            << QJsonArray { noTag, fault(QStringLiteral("GET"), QStringLiteral("noetag"), -1) } << true;
         // The copy read back for its tag is not whole: it is not kept as the
         // one the next edit is written into. The sync's second listing, for
         // a token that covers its writes, reads the copy and its tag; a server

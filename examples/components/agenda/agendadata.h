@@ -114,12 +114,18 @@ inline QCommandLineOption dateOption()
         QStringLiteral("date"));
 }
 
-/*! Adds the agenda program's options; the shell's hand-over parses with the same set. */
+/*!
+ * Adds the agenda program's options, and the calendar files it opens; the
+ * shell's hand-over parses with the same set.
+ */
 inline void addOptions(QCommandLineParser *parser)
 {
     parser->addOption(addOption());
     parser->addOption(atOption());
     parser->addOption(dateOption());
+    parser->addPositionalArgument(QStringLiteral("files"),
+        QCoreApplication::translate("Agenda", "Calendar files (.ics) whose events are added."),
+        QStringLiteral("[files...]"));
 }
 
 /*! The entry lines ("yyyy-MM-dd [HH:mm] title") that parsed options ask to add. */

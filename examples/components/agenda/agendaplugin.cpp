@@ -87,8 +87,8 @@ public:
         account->setProperty("syncSetup", true);
         connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(core()); });
         insertSyncAction(account);
-        // Later starts of vantrel-agenda add their entries here.
-        watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry");
+        // Later starts of vantrel-agenda add their entries, and the events of the calendar files they open, here.
+        watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry", "openFiles");
         // The part follows the date: at midnight it moves on to the new today.
         connect(core(), &VantrelInterface::Core::dayChanged, this, [this](const QDate &day) {
             if (m_part)

@@ -61,7 +61,10 @@ QString install(const QList<QLocale> &wanted, const QString &name, const QString
 /*! Whether Qt's own texts are translated already (the library loads them with its own). */
 bool qtTextsTranslated()
 {
-    return QCoreApplication::translate("QPlatformTheme", "Cancel") != QLatin1String("Cancel");
+    // A text of Qt's catalogue, not of ours: named so that it is not gathered into ours.
+    static const char context[] = "QPlatformTheme";
+    static const char cancel[] = "Cancel";
+    return QCoreApplication::translate(context, cancel) != QLatin1String(cancel);
 }
 }
 

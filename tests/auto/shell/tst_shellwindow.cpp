@@ -25,10 +25,12 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -393,6 +395,9 @@ void tst_ShellWindow::germanMenus()
              QStringLiteral("&Einstellungen"), QStringLiteral("&Hilfe") })
         QVERIFY2(titles.contains(title), qPrintable(titles.join(QLatin1Char(' '))));
     QCOMPARE(window.sideBar()->item(0)->text(), QStringLiteral("Übersicht"));
+    // Qt's own texts come in the same language.
+    const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     // The library carries its own German catalogue, which it loads at
     // start-up in a German session (see germanProgram()).
     QTranslator library;

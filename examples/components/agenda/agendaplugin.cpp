@@ -3,6 +3,7 @@
 // the shell's day signal, a summary of the next entries, and the hand-over
 // from the vantrel-agenda program.
 #include "agendadata.h"
+#include "demolocale.h"
 #include "demolook.h"
 #include "demoplugin.h"
 #include "demostore.h"
@@ -14,7 +15,6 @@
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
-#include <QtCore/QLocale>
 #include <QtGui/QAction>
 
 using namespace VantrelDemo;
@@ -27,7 +27,7 @@ QString dayName(QDate day, QDate today)
         return QCoreApplication::translate("Agenda", "Today");
     if (day == today.addDays(1))
         return QCoreApplication::translate("Agenda", "Tomorrow");
-    return QLocale().toString(day, QStringLiteral("ddd d MMM"));
+    return shortDay(day);
 }
 
 class AgendaSummary : public DemoSummary

@@ -1122,7 +1122,7 @@ Trotzdem schließen?</translation>
     </message>
     <message>
         <source>Kept in your desktop&apos;s password store</source>
-        <translation>Wird im Passwortspeicher Ihrer Arbeitsumgebung aufbewahrt</translation>
+        <translation>Wird im Passwortspeicher aufbewahrt</translation>
     </message>
     <message>
         <source>Your agenda and tasks can be kept in step with a calendar server (CalDAV) on all your devices.</source>

@@ -27,6 +27,8 @@ SettingsDialog::SettingsDialog(const QList<Component> &components, QWidget *pare
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("settingsPages"));
     tabs->setAccessibleName(tr("Settings pages"));
+    // Every page's tab stays in sight: the dialog is at least as wide as its tabs.
+    tabs->setUsesScrollButtons(false);
     layout->addWidget(tabs);
 
     for (const Component &component : components) {

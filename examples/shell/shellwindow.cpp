@@ -2,6 +2,7 @@
 #include "shellwindow.h"
 #include "aboutdialog.h"
 
+#include "demolocale.h"
 #include "demolook.h"
 
 #include <VantrelInterface/componentplugins.h>
@@ -343,7 +344,7 @@ void ShellWindow::updateGreeting()
 
 void ShellWindow::updateClock(const QDateTime &now)
 {
-    m_clock->setText(QLocale().toString(now, QStringLiteral("ddd d MMM  HH:mm")));
+    m_clock->setText(VantrelDemo::shortDay(now.date()) + QStringLiteral("  ") + VantrelDemo::clockTime(now.time()));
 }
 
 QStringList ShellWindow::loadPlugins(const QStringList &directories)

@@ -46,6 +46,10 @@
         <source>Tomorrow</source>
         <translation>Morgen</translation>
     </message>
+    <message>
+        <source>Calendar files (.ics) whose events are added.</source>
+        <translation>Kalenderdateien (.ics), deren Termine hinzugefügt werden.</translation>
+    </message>
 </context>
 <context>
     <name>AgendaPart</name>
@@ -241,16 +245,37 @@
         <translation>Übersichten, die sich mit Maus oder Tastatur anordnen lassen</translation>
     </message>
     <message>
-        <source>Notes and Agenda also run as programs of their own, handing over to the shell when it is open</source>
-        <translation>Notizen und Termine laufen auch als eigene Programme und übergeben an die Shell, wenn sie offen ist</translation>
-    </message>
-    <message>
         <source>The overview page with the summaries of notes, agenda and tasks</source>
         <translation>Die Übersichtsseite mit den Übersichten von Notizen, Terminen und Aufgaben</translation>
     </message>
     <message>
         <source>Installable components, translations, and everything reachable by keyboard.</source>
         <translation>Installierbare Komponenten, Übersetzungen und alles mit der Tastatur erreichbar.</translation>
+    </message>
+    <message>
+        <source>Vantrel Tasks</source>
+        <translation>Vantrel Aufgaben</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <source>What needs doing, ticked off when done</source>
+        <translation>Was zu tun ist, abgehakt, wenn es erledigt ist</translation>
+    </message>
+    <message>
+        <source>to-do;task;checklist;</source>
+        <extracomment>Search words of a launcher entry, each followed by a semicolon</extracomment>
+        <translation>Aufgabe;To-do;Checkliste;</translation>
+    </message>
+    <message>
+        <source>Notes, Agenda and Tasks also run as programs of their own, handing over to the shell when it is open</source>
+        <translation>Notizen, Termine und Aufgaben laufen auch als eigene Programme und übergeben an die Shell, wenn sie offen ist</translation>
+    </message>
+    <message>
+        <source>Agenda and Tasks open calendar files, and Notes opens text files</source>
+        <translation>Termine und Aufgaben öffnen Kalenderdateien, Notizen öffnet Textdateien</translation>
     </message>
 </context>
 <context>
@@ -262,6 +287,10 @@
     <message>
         <source>Adds an empty note.</source>
         <translation>Fügt eine leere Notiz hinzu.</translation>
+    </message>
+    <message>
+        <source>Text files, each added as a note.</source>
+        <translation>Textdateien, jede als Notiz hinzugefügt.</translation>
     </message>
 </context>
 <context>
@@ -329,6 +358,22 @@
     <message>
         <source>Note text</source>
         <translation>Text der Notiz</translation>
+    </message>
+    <message>
+        <source>“%1” was not opened: %2.</source>
+        <translation>„%1“ wurde nicht geöffnet: %2.</translation>
+    </message>
+    <message>
+        <source>“%1” is a note already.</source>
+        <translation>„%1“ ist bereits eine Notiz.</translation>
+    </message>
+    <message>
+        <source>“%1” is open as a note that cannot be saved yet: %2</source>
+        <translation>„%1“ ist als Notiz geöffnet, die noch nicht gespeichert werden kann: %2</translation>
+    </message>
+    <message>
+        <source>“%1” added as a note.</source>
+        <translation>„%1“ als Notiz hinzugefügt.</translation>
     </message>
 </context>
 <context>
@@ -621,6 +666,17 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>The password store failed: %1</source>
         <translation>Der Passwortspeicher hat einen Fehler gemeldet: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Tasks</name>
+    <message>
+        <source>Adds an open task called &lt;title&gt;.</source>
+        <translation>Fügt eine offene Aufgabe namens &lt;title&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Calendar files (.ics) whose to-dos are added.</source>
+        <translation>Kalenderdateien (.ics), deren Aufgaben hinzugefügt werden.</translation>
     </message>
 </context>
 <context>
@@ -966,6 +1022,53 @@ Trotzdem schließen?</translation>
     </message>
 </context>
 <context>
+    <name>VantrelDemo::OpenedFile</name>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>das ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a pipe, not a file</source>
+        <translation>das ist eine Pipe, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a file</source>
+        <translation>das ist ein Socket, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file</source>
+        <translation>das ist ein Gerät, keine Datei</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>die Datei kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>it is larger than %1</source>
+        <translation>die Datei ist größer als %1</translation>
+    </message>
+    <message>
+        <source>there is no such file</source>
+        <translation>diese Datei gibt es nicht</translation>
+    </message>
+    <message>
+        <source>it is not text in UTF-8</source>
+        <translation>die Datei ist kein Text in UTF-8</translation>
+    </message>
+    <message>
+        <source>it is not a text file</source>
+        <translation>die Datei ist keine Textdatei</translation>
+    </message>
+</context>
+<context>
     <name>VantrelDemo::StandaloneWindow</name>
     <message>
         <source>&amp;Quit</source>
@@ -1019,7 +1122,7 @@ Trotzdem schließen?</translation>
     </message>
     <message>
         <source>Kept in your desktop&apos;s password store</source>
-        <translation>Wird im Passwortspeicher Ihrer Arbeitsumgebung aufbewahrt</translation>
+        <translation>Wird im Passwortspeicher aufbewahrt</translation>
     </message>
     <message>
         <source>Your agenda and tasks can be kept in step with a calendar server (CalDAV) on all your devices.</source>
@@ -1305,6 +1408,110 @@ Trotzdem schließen?</translation>
     </message>
 </context>
 <context>
+    <name>VantrelDemo::Sync::CalendarImport</name>
+    <message>
+        <source>“%1” was not opened: %2.</source>
+        <translation>„%1“ wurde nicht geöffnet: %2.</translation>
+    </message>
+    <message>
+        <source>it is not a calendar file</source>
+        <translation>die Datei ist keine Kalenderdatei</translation>
+    </message>
+    <message>
+        <source>it holds no events</source>
+        <translation>die Datei enthält keine Termine</translation>
+    </message>
+    <message>
+        <source>it holds no to-dos</source>
+        <translation>die Datei enthält keine Aufgaben</translation>
+    </message>
+    <message>
+        <source>it holds no events, only a to-do, which Tasks opens</source>
+        <translation>die Datei enthält keine Termine, nur eine Aufgabe, die das Programm Aufgaben öffnet</translation>
+    </message>
+    <message>
+        <source>it holds no events, only %1 to-dos, which Tasks opens</source>
+        <translation>die Datei enthält keine Termine, nur %1 Aufgaben, die das Programm Aufgaben öffnet</translation>
+    </message>
+    <message>
+        <source>it holds no to-dos, only an event, which Agenda opens</source>
+        <translation>die Datei enthält keine Aufgaben, nur einen Termin, den das Programm Termine öffnet</translation>
+    </message>
+    <message>
+        <source>it holds no to-dos, only %1 events, which Agenda opens</source>
+        <translation>die Datei enthält keine Aufgaben, nur %1 Termine, die das Programm Termine öffnet</translation>
+    </message>
+    <message>
+        <source>“%1” was not imported: %2</source>
+        <translation>„%1“ wurde nicht übernommen: %2</translation>
+    </message>
+    <message>
+        <source>1 event added</source>
+        <translation>1 Termin hinzugefügt</translation>
+    </message>
+    <message>
+        <source>%1 events added</source>
+        <translation>%1 Termine hinzugefügt</translation>
+    </message>
+    <message>
+        <source>1 to-do added</source>
+        <translation>1 Aufgabe hinzugefügt</translation>
+    </message>
+    <message>
+        <source>%1 to-dos added</source>
+        <translation>%1 Aufgaben hinzugefügt</translation>
+    </message>
+    <message>
+        <source>%1 already in Agenda</source>
+        <translation>%1 schon in Termine</translation>
+    </message>
+    <message>
+        <source>%1 already in Tasks</source>
+        <translation>%1 schon in Aufgaben</translation>
+    </message>
+    <message>
+        <source>1 event that cannot be read left out</source>
+        <translation>1 unlesbarer Termin ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 events that cannot be read left out</source>
+        <translation>%1 unlesbare Termine ausgelassen</translation>
+    </message>
+    <message>
+        <source>1 to-do that cannot be read left out</source>
+        <translation>1 unlesbare Aufgabe ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 to-dos that cannot be read left out</source>
+        <translation>%1 unlesbare Aufgaben ausgelassen</translation>
+    </message>
+    <message>
+        <source>1 to-do left for Tasks</source>
+        <translation>1 Aufgabe bleibt für das Programm Aufgaben</translation>
+    </message>
+    <message>
+        <source>%1 to-dos left for Tasks</source>
+        <translation>%1 Aufgaben bleiben für das Programm Aufgaben</translation>
+    </message>
+    <message>
+        <source>1 event left for Agenda</source>
+        <translation>1 Termin bleibt für das Programm Termine</translation>
+    </message>
+    <message>
+        <source>%1 events left for Agenda</source>
+        <translation>%1 Termine bleiben für das Programm Termine</translation>
+    </message>
+    <message>
+        <source>“%1”: %2.</source>
+        <extracomment>Between the parts of what opening a calendar file did: &quot;2 events added, 1 to-do left for Tasks&quot;</extracomment>
+        <translation>„%1“: %2.</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
     <name>VantrelDemo::Sync::SyncRunner</name>
     <message>
         <source>%1: reading the password...</source>
@@ -1362,10 +1569,6 @@ Trotzdem schließen?</translation>
         <translation>Termine ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
-        <source>The entry could not be saved by the running Agenda: see its window.</source>
-        <translation>Der laufende Termine-Kalender konnte den Termin nicht speichern: siehe sein Fenster.</translation>
-    </message>
-    <message>
         <source>Notes</source>
         <translation>Notizen</translation>
     </message>
@@ -1376,10 +1579,6 @@ Trotzdem schließen?</translation>
     <message>
         <source>Notes is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
         <translation>Notizen ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
-    </message>
-    <message>
-        <source>The note could not be saved by the running Notes: see its window.</source>
-        <translation>Das laufende Notizen-Programm konnte die Notiz nicht speichern: siehe sein Fenster.</translation>
     </message>
     <message>
         <source>Shows the component &lt;id&gt; (notes, agenda, tasks, overview).</source>
@@ -1408,6 +1607,30 @@ Trotzdem schließen?</translation>
     <message>
         <source>vantrel-shell: cannot run the tour: %1</source>
         <translation>vantrel-shell: Die Tour kann nicht laufen: %1</translation>
+    </message>
+    <message>
+        <source>The running Agenda could not do all that was asked: its window says why.</source>
+        <translation>Das laufende Programm Termine konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund.</translation>
+    </message>
+    <message>
+        <source>The running Notes could not do all that was asked: its window says why.</source>
+        <translation>Das laufende Programm Notizen konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund.</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <source>What needs doing, ticked off when done.</source>
+        <translation>Was zu tun ist, abgehakt, wenn es erledigt ist.</translation>
+    </message>
+    <message>
+        <source>Tasks is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
+        <translation>Aufgaben ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
+    </message>
+    <message>
+        <source>The running Tasks could not do all that was asked: its window says why.</source>
+        <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund.</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,8 @@
 #ifndef VANTRELDEMO_AGENDADATA_H
 #define VANTRELDEMO_AGENDADATA_H
 
+#include "demolocale.h"
+
 #include <QtCore/QCommandLineOption>
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
@@ -17,7 +19,8 @@
 
 namespace VantrelDemo::Agenda
 {
-// An entry is {"id", "date": "yyyy-MM-dd", "time": "HH:mm" or "" for all day, "title"}.
+// An entry is {"id", "date": "yyyy-MM-dd", "time": "HH:mm" or "" for all day, "title"}: machine
+// formats, read back; what people read is written in their locale.
 inline QDate date(const QJsonObject &entry)
 {
     return QDate::fromString(entry.value(QStringLiteral("date")).toString(), Qt::ISODate);
@@ -28,12 +31,12 @@ inline QTime time(const QJsonObject &entry)
     return QTime::fromString(entry.value(QStringLiteral("time")).toString(), QStringLiteral("HH:mm"));
 }
 
-/*! "15:00 Team meeting", or the title alone for an all-day entry. */
+/*! "15:00 Team meeting" (the time as the user's locale writes it), or the title alone for an all-day entry. */
 inline QString line(const QJsonObject &entry)
 {
     const QString title = entry.value(QStringLiteral("title")).toString();
     const QTime at = time(entry);
-    return at.isValid() ? at.toString(QStringLiteral("HH:mm")) + QLatin1Char(' ') + title : title;
+    return at.isValid() ? clockTime(at) + QLatin1Char(' ') + title : title;
 }
 
 /*! The entries of \a day, all-day entries first, then by time. */
@@ -114,12 +117,18 @@ inline QCommandLineOption dateOption()
         QStringLiteral("date"));
 }
 
-/*! Adds the agenda program's options; the shell's hand-over parses with the same set. */
+/*!
+ * Adds the agenda program's options, and the calendar files it opens; the
+ * shell's hand-over parses with the same set.
+ */
 inline void addOptions(QCommandLineParser *parser)
 {
     parser->addOption(addOption());
     parser->addOption(atOption());
     parser->addOption(dateOption());
+    parser->addPositionalArgument(QStringLiteral("files"),
+        QCoreApplication::translate("Agenda", "Calendar files (.ics) whose events are added."),
+        QStringLiteral("[files...]"));
 }
 
 /*! The entry lines ("yyyy-MM-dd [HH:mm] title") that parsed options ask to add. */

@@ -2,6 +2,7 @@
 // The agenda part: one day's entries, today by default, with a line to add
 // "14:30 Call Sam" style entries.
 #include "agendadata.h"
+#include "calendarimport.h"
 #include "demolook.h"
 #include "demopart.h"
 #include "demostore.h"
@@ -172,6 +173,29 @@ public:
             }
         }
         return id;
+    }
+
+    /*!
+     * Adds the events of the calendar files \a paths, says in the notice
+     * what was added and what was refused, and shows the day of the first
+     * event added. False when a file was refused or not all of it added.
+     */
+    Q_INVOKABLE bool openFiles(const QStringList &paths)
+    {
+        bool ok = true;
+        QStringList messages;
+        QJsonObject first;
+        for (const QString &path : paths) {
+            const Sync::Imported imported = Sync::importCalendarFile(m_store, Sync::Kind::Events, path);
+            ok = ok && imported.ok;
+            messages.append(imported.message);
+            if (first.isEmpty())
+                first = imported.first;
+        }
+        showNotice(m_notice, messages.join(QLatin1Char('\n')));
+        if (!first.isEmpty())
+            showDate(Agenda::date(first));
+        return ok;
     }
 
     /*! The lines of the shown day, as listed. */

@@ -3,6 +3,7 @@
 // the shell's day signal, a summary of the next entries, and the hand-over
 // from the vantrel-agenda program.
 #include "agendadata.h"
+#include "demolocale.h"
 #include "demolook.h"
 #include "demoplugin.h"
 #include "demostore.h"
@@ -14,7 +15,6 @@
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
-#include <QtCore/QLocale>
 #include <QtGui/QAction>
 
 using namespace VantrelDemo;
@@ -27,7 +27,7 @@ QString dayName(QDate day, QDate today)
         return QCoreApplication::translate("Agenda", "Today");
     if (day == today.addDays(1))
         return QCoreApplication::translate("Agenda", "Tomorrow");
-    return QLocale().toString(day, QStringLiteral("ddd d MMM"));
+    return shortDay(day);
 }
 
 class AgendaSummary : public DemoSummary
@@ -87,8 +87,8 @@ public:
         account->setProperty("syncSetup", true);
         connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(core()); });
         insertSyncAction(account);
-        // Later starts of vantrel-agenda add their entries here.
-        watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry");
+        // Later starts of vantrel-agenda add their entries, and the events of the calendar files they open, here.
+        watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry", "openFiles");
         // The part follows the date: at midnight it moves on to the new today.
         connect(core(), &VantrelInterface::Core::dayChanged, this, [this](const QDate &day) {
             if (m_part)

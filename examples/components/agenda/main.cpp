@@ -21,13 +21,14 @@ int main(int argc, char *argv[])
     program.shortDescription = QCoreApplication::translate("main", "Your day at a glance.");
     program.handedOverMessage = QCoreApplication::translate(
         "main", "Agenda is already open, on its own or in the Vantrel shell: the request was handed over to it.");
-    program.handOverFailedMessage
-        = QCoreApplication::translate("main", "The entry could not be saved by the running Agenda: see its window.");
+    program.handOverFailedMessage = QCoreApplication::translate(
+        "main", "The running Agenda could not do all that was asked: its window says why.");
     program.partLibrary = QStringLiteral("vantrel_agenda_part");
     program.iconName = QStringLiteral("x-office-calendar");
     program.addOptions = &Agenda::addOptions;
     program.requests = &Agenda::requestedEntries;
     program.addMethod = "addEntry";
+    program.openMethod = "openFiles";
 
     // Without the shell's clock the program watches the date itself.
     QTimer dayTimer;

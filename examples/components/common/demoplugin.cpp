@@ -2,6 +2,7 @@
 #include "demoplugin.h"
 #include "demolook.h"
 #include "demostore.h"
+#include "openedfile.h"
 
 #include <VantrelInterface/core.h>
 #include <VantrelInterface/uniqueapphandler.h>
@@ -38,11 +39,13 @@ public:
     using AddOptions = std::function<void(QCommandLineParser *)>;
     using Requests = std::function<QStringList(const QCommandLineParser &)>;
 
-    StandaloneHandler(VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, QByteArray addMethod)
+    StandaloneHandler(VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, QByteArray addMethod,
+        QByteArray openMethod)
         : UniqueAppHandler(plugin)
         , m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
         , m_addMethod(std::move(addMethod))
+        , m_openMethod(std::move(openMethod))
     { }
 
     void addCommandLineOptions(QCommandLineParser *parser) override { m_addOptions(parser); }
@@ -59,6 +62,8 @@ public:
             parser = &own;
         }
         const QStringList texts = m_requests(*parser);
+        const QStringList files
+            = m_openMethod.isEmpty() ? QStringList() : filePaths(parser->positionalArguments(), workingDirectory);
         // Raises the shell and shows the component, once for the whole request.
         const int result = UniqueAppHandler::activate(arguments, workingDirectory);
         ZoParts::Part *part = plugin()->part();
@@ -71,6 +76,14 @@ public:
                 || id.isEmpty())
                 ++failed;
         }
+        if (!files.isEmpty()) {
+            bool opened = false;
+            if (!part
+                || !QMetaObject::invokeMethod(part, m_openMethod.constData(), Qt::DirectConnection,
+                    Q_RETURN_ARG(bool, opened), Q_ARG(QStringList, files))
+                || !opened)
+                ++failed;
+        }
         return failed > 0 ? DemoPlugin::addFailed : result;
     }
 
@@ -78,27 +91,30 @@ private:
     AddOptions m_addOptions;
     Requests m_requests;
     QByteArray m_addMethod;
+    QByteArray m_openMethod;
 };
 
 class StandaloneHandlerFactory : public VantrelInterface::UniqueAppHandlerFactoryBase
 {
 public:
-    StandaloneHandlerFactory(
-        StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests, QByteArray addMethod)
+    StandaloneHandlerFactory(StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests,
+        QByteArray addMethod, QByteArray openMethod)
         : m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
         , m_addMethod(std::move(addMethod))
+        , m_openMethod(std::move(openMethod))
     { }
 
     VantrelInterface::UniqueAppHandler *makeHandler(VantrelInterface::Plugin *plugin) override
     {
-        return new StandaloneHandler(plugin, m_addOptions, m_requests, m_addMethod);
+        return new StandaloneHandler(plugin, m_addOptions, m_requests, m_addMethod, m_openMethod);
     }
 
 private:
     StandaloneHandler::AddOptions m_addOptions;
     StandaloneHandler::Requests m_requests;
     QByteArray m_addMethod;
+    QByteArray m_openMethod;
 };
 }
 
@@ -184,8 +200,9 @@ bool DemoPlugin::isRunningStandalone() const
 }
 
 void DemoPlugin::watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
-    const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod)
+    const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod,
+    const char *openMethod)
 {
     m_watcher = new VantrelInterface::UniqueAppWatcher(
-        new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod)), this);
+        new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod), QByteArray(openMethod)), this);
 }

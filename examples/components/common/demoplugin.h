@@ -77,10 +77,14 @@ protected:
      * the program does not run, and turns the program's later starts into
      * the shell showing the component and calling the part's slot
      * \a addMethod with each text \a requests finds on their command line,
-     * which is parsed with the options \a addOptions adds.
+     * which is parsed with the options \a addOptions adds. With
+     * \a openMethod, the files the command line names (or a desktop's Open)
+     * are handed to that slot of the part, as absolute paths in a
+     * QStringList; it returns false when one could not be opened.
      */
     void watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
-        const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod);
+        const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod,
+        const char *openMethod = nullptr);
 
 private:
     QPointer<ZoParts::Part> m_part;

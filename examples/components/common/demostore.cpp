@@ -1100,6 +1100,19 @@ bool ItemStore::addItem(const QJsonObject &item)
     return addItems({ item });
 }
 
+bool ItemStore::addDecided(const std::function<QList<QJsonObject>()> &decide)
+{
+    return change(tr("The new entries"), [&] {
+        const QList<QJsonObject> items = decide();
+        const bool reverse = m_order == Order::NewestFirst;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!insert(items.at(reverse ? items.size() - 1 - i : i)))
+                return false;
+        }
+        return true;
+    });
+}
+
 bool ItemStore::write(const QJsonObject &item)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));

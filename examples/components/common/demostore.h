@@ -199,6 +199,14 @@ public:
     /*! Adds \a items (each with an "id") in the given list order, as one change. */
     bool addItems(const QList<QJsonObject> &items);
     bool addItem(const QJsonObject &item);
+    /*!
+     * Adds the items \a decide gives, in the given list order, as one
+     * change. \a decide runs inside the change, after the write lock is
+     * taken, so that what it reads (which items are there) is what the
+     * additions are decided on: an item another program added meanwhile is
+     * seen, not added twice.
+     */
+    bool addDecided(const std::function<QList<QJsonObject>()> &decide);
     /*! Replaces the item with the id of \a item, or adds it when there is none, whatever it holds now. */
     bool putItem(const QJsonObject &item);
     /*!

@@ -38,14 +38,18 @@ QList<QLocale> wantedLanguages()
     return wanted;
 }
 
-/*! Installs the first catalogue \a name of \a wanted found in \a directories; returns its file. */
-QString install(const QList<QLocale> &wanted, const QString &name, const QStringList &directories)
+/*!
+ * Installs the first catalogue \a name of \a wanted found in \a directories;
+ * returns its file, and its language in \a found.
+ */
+QString install(const QList<QLocale> &wanted, const QString &name, const QStringList &directories, QLocale *found)
 {
     for (const QLocale &language : wanted) {
         for (const QString &directory : directories) {
             auto *translator = new QTranslator(QCoreApplication::instance());
             if (translator->load(language, name, QStringLiteral("_"), directory)) {
                 QCoreApplication::installTranslator(translator);
+                *found = language;
                 return QDir::cleanPath(translator->filePath());
             }
             delete translator;
@@ -53,12 +57,31 @@ QString install(const QList<QLocale> &wanted, const QString &name, const QString
     }
     return QString();
 }
+
+/*! Whether Qt's own texts are translated already (the library loads them with its own). */
+bool qtTextsTranslated()
+{
+    // A text of Qt's catalogue, not of ours: named so that it is not gathered into ours.
+    static const char context[] = "QPlatformTheme";
+    static const char cancel[] = "Cancel";
+    return QCoreApplication::translate(context, cancel) != QLatin1String(cancel);
+}
 }
 
 QString VantrelDemo::loadTranslations()
 {
     const QList<QLocale> wanted = wantedLanguages();
-    // Qt's own texts (the standard buttons of dialogs), where installed.
-    install(wanted, QStringLiteral("qtbase"), { QLibraryInfo::path(QLibraryInfo::TranslationsPath) });
-    return install(wanted, QStringLiteral("vantrel-demo"), translationDirectories());
+    QLocale language;
+    const QString loaded = install(wanted, QStringLiteral("vantrel-demo"), translationDirectories(), &language);
+    // Qt's own texts (the standard buttons of dialogs, the names of keys), in
+    // the language of the demo's, where Qt has them; with no catalogue of the
+    // demo's, in the first language Qt has. Once: the library's start-up
+    // loads them too.
+    if (!qtTextsTranslated()) {
+        const QStringList qtDirectory { QLibraryInfo::path(QLibraryInfo::TranslationsPath) };
+        QLocale qtLanguage;
+        install(loaded.isEmpty() ? wanted : QList<QLocale> { language }, QStringLiteral("qtbase"), qtDirectory,
+            &qtLanguage);
+    }
+    return loaded;
 }

@@ -2,6 +2,7 @@
 #include "standaloneapplication.h"
 #include "demolook.h"
 #include "demotranslations.h"
+#include "openedfile.h"
 #include "standalonewindow.h"
 
 #include <Zo/zoaboutdata.h>
@@ -57,7 +58,7 @@ int StandaloneApplication::run(
     return exec();
 }
 
-int StandaloneApplication::activate(const QStringList &arguments, const QString &)
+int StandaloneApplication::activate(const QStringList &arguments, const QString &workingDirectory)
 {
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -65,6 +66,8 @@ int StandaloneApplication::activate(const QStringList &arguments, const QString 
     m_program.addOptions(&parser);
     parser.parse(arguments);
     m_pending += m_program.requests(parser);
+    if (m_program.openMethod)
+        m_pendingFiles += filePaths(parser.positionalArguments(), workingDirectory);
     return addPending() ? 0 : 1;
 }
 
@@ -82,5 +85,12 @@ bool StandaloneApplication::addPending()
         added = added && !id.isEmpty();
     }
     m_pending.clear();
+    if (!m_pendingFiles.isEmpty()) {
+        bool opened = false;
+        QMetaObject::invokeMethod(part, m_program.openMethod, Qt::DirectConnection, Q_RETURN_ARG(bool, opened),
+            Q_ARG(QStringList, m_pendingFiles));
+        added = added && opened;
+        m_pendingFiles.clear();
+    }
     return added;
 }

@@ -39,13 +39,20 @@ struct StandaloneProgram
     std::function<QStringList(const QCommandLineParser &parser)> requests;
     /*! The part's invokable method adding one text, taking and returning a QString. */
     const char *addMethod = nullptr;
+    /*!
+     * The part's invokable method opening the files named on the command
+     * line, taking their absolute paths (a QStringList) and returning false
+     * when one could not be opened; null for a program that opens none.
+     */
+    const char *openMethod = nullptr;
 };
 
 /*!
  * The single-instance application of a component's standalone program. The
  * texts asked for on the command line, by this process or by later starts
- * handed over to it, are added to the window's part through its add method;
- * those that arrive before the part exists wait for it.
+ * handed over to it, are added to the window's part through its add method,
+ * and the files it names (or a desktop's Open) are opened through its open
+ * method; those that arrive before the part exists wait for it.
  */
 class StandaloneApplication : public VantrelInterface::PimUniqueApplication
 {
@@ -70,6 +77,7 @@ private:
     StandaloneProgram m_program;
     QPointer<StandaloneWindow> m_window;
     QStringList m_pending;
+    QStringList m_pendingFiles;
 };
 }
 

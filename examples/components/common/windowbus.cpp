@@ -4,6 +4,7 @@
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 #include <QtGui/QAction>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
@@ -77,6 +78,19 @@ QStringList WindowBus::menuTitles() const
             titles.append(menu->text());
     }
     return titles;
+}
+
+QString WindowBus::notice() const
+{
+    if (!m_window)
+        return QString();
+    // The parts' notice banners (demopart.h); those of parts not shown are hidden with them.
+    const QList<QLabel *> banners = m_window->findChildren<QLabel *>(QStringLiteral("noticeBanner"));
+    for (const QLabel *banner : banners) {
+        if (banner->isVisibleTo(m_window))
+            return banner->text();
+    }
+    return QString();
 }
 
 void WindowBus::close()

@@ -58,6 +58,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE QString windowTitle() const;
     /*! The titles of the menus on the window's menu bar, in order, as shown (with their '&'). */
     Q_SCRIPTABLE QStringList menuTitles() const;
+    /*! The text of the notice the window shows about the user's entries (of the component shown), or empty. */
+    Q_SCRIPTABLE QString notice() const;
     /*! Closes the window as the user would (asking the components first). */
     Q_SCRIPTABLE void close();
 

@@ -31,6 +31,9 @@ inline QString title(const QJsonObject &note)
     return QString();
 }
 
+/*! The largest text file opened as a note, in bytes: a note is read and edited whole. */
+constexpr qint64 maxTextFileSize = qint64(1024) * 1024;
+
 inline QCommandLineOption newOption()
 {
     return QCommandLineOption(QStringLiteral("new"), QCoreApplication::translate("Notes", "Adds a note with <text>."),
@@ -43,11 +46,13 @@ inline QCommandLineOption newNoteOption()
     return QCommandLineOption(QStringLiteral("new-note"), QCoreApplication::translate("Notes", "Adds an empty note."));
 }
 
-/*! Adds the notes program's options; the shell's hand-over parses with the same set. */
+/*! Adds the notes program's options, and the text files it opens; the shell's hand-over parses with the same set. */
 inline void addOptions(QCommandLineParser *parser)
 {
     parser->addOption(newOption());
     parser->addOption(newNoteOption());
+    parser->addPositionalArgument(QStringLiteral("files"),
+        QCoreApplication::translate("Notes", "Text files, each added as a note."), QStringLiteral("[files...]"));
 }
 
 /*! The texts of the notes a parsed command line asks for, in order: those of --new, then an empty one for --new-note.

@@ -6,6 +6,7 @@
 #include "demostore.h"
 #include "itemmodel.h"
 #include "notesdata.h"
+#include "openedfile.h"
 #include "termination.h"
 
 #include <Zo/zoparts_part.h>
@@ -176,6 +177,35 @@ public:
         return note.value(QStringLiteral("id")).toString();
     }
 
+    /*!
+     * Adds the text of each file of \a paths as a note, and says in the
+     * notice what was added and what was refused. A file whose text a note
+     * holds already is not added again. False when a file was refused or its
+     * note could not be saved (it is then kept as addNote() keeps it).
+     */
+    Q_INVOKABLE bool openFiles(const QStringList &paths)
+    {
+        bool ok = true;
+        QStringList messages;
+        for (const QString &path : paths) {
+            const OpenedFile file = readOpenedFile(path, Notes::maxTextFileSize);
+            if (!file.refusal.isEmpty()) {
+                messages.append(tr("\u201c%1\u201d was not opened: %2.").arg(file.name, file.refusal));
+                ok = false;
+            } else if (holdsText(file.text)) {
+                messages.append(tr("\u201c%1\u201d is a note already.").arg(file.name));
+            } else if (addNote(file.text).isEmpty()) {
+                messages.append(tr("\u201c%1\u201d is open as a note that cannot be saved yet: %2")
+                                    .arg(file.name, m_store->problem().trimmed()));
+                ok = false;
+            } else {
+                messages.append(tr("\u201c%1\u201d added as a note.").arg(file.name));
+            }
+        }
+        showNotice(m_notice, messages.join(QLatin1Char('\n')));
+        return ok;
+    }
+
     /*! The titles of the first notes (at most a thousand), in list order. */
     Q_INVOKABLE QStringList noteTitles() const
     {
@@ -262,6 +292,21 @@ private:
     }
 
     bool containsNote(const QString &id) const { return indexOfUnsaved(id) >= 0; }
+
+    // Whether a note, stored or waiting to be, holds exactly \a text.
+    bool holdsText(const QString &text) const
+    {
+        for (const ItemStore::Unsaved &note : m_unsaved) {
+            if (note.item.value(QStringLiteral("text")).toString() == text)
+                return true;
+        }
+        const QList<QJsonObject> notes = m_store->items();
+        for (const QJsonObject &note : notes) {
+            if (note.value(QStringLiteral("text")).toString() == text)
+                return true;
+        }
+        return false;
+    }
 
     // A note that was not saved yet keeps the version its editing started from.
     void keepUnsaved(const ItemStore::Unsaved &note)

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// What the tasks part and the shell's tasks plug-in share: the layout of a
-// task in the data file.
+// What the tasks part, the shell's tasks plug-in and the tasks program share:
+// the layout of a task in the data file and the tasks program's options.
 #ifndef VANTRELDEMO_TASKSDATA_H
 #define VANTRELDEMO_TASKSDATA_H
 
+#include <QtCore/QCommandLineOption>
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonObject>
 
 namespace VantrelDemo::Tasks
@@ -17,6 +20,30 @@ inline QString title(const QJsonObject &task)
 inline bool isDone(const QJsonObject &task)
 {
     return task.value(QStringLiteral("done")).toBool();
+}
+
+inline QCommandLineOption addOption()
+{
+    return QCommandLineOption(QStringLiteral("add"),
+        QCoreApplication::translate("Tasks", "Adds an open task called <title>."), QStringLiteral("title"));
+}
+
+/*!
+ * Adds the tasks program's options, and the calendar files it opens; the
+ * shell's hand-over parses with the same set.
+ */
+inline void addOptions(QCommandLineParser *parser)
+{
+    parser->addOption(addOption());
+    parser->addPositionalArgument(QStringLiteral("files"),
+        QCoreApplication::translate("Tasks", "Calendar files (.ics) whose to-dos are added."),
+        QStringLiteral("[files...]"));
+}
+
+/*! The titles of the tasks a parsed command line asks to add. */
+inline QStringList requestedTasks(const QCommandLineParser &parser)
+{
+    return parser.values(addOption());
 }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The tasks part: a to-do list with check boxes and a line to add tasks.
+#include "calendarimport.h"
 #include "demolook.h"
 #include "demopart.h"
 #include "demostore.h"
@@ -152,6 +153,24 @@ public:
         if (title == m_unsaved)
             m_unsaved.clear();
         return id;
+    }
+
+    /*!
+     * Adds the to-dos of the calendar files \a paths and says in the notice
+     * what was added and what was refused. False when a file was refused or
+     * not all of it added.
+     */
+    Q_INVOKABLE bool openFiles(const QStringList &paths)
+    {
+        bool ok = true;
+        QStringList messages;
+        for (const QString &path : paths) {
+            const Sync::Imported imported = Sync::importCalendarFile(m_store, Sync::Kind::Todos, path);
+            ok = ok && imported.ok;
+            messages.append(imported.message);
+        }
+        showNotice(m_notice, messages.join(QLatin1Char('\n')));
+        return ok;
     }
 
     /*! The titles of the tasks, in list order. */

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// The shell's tasks plug-in: the tasks part in the shell and a summary of the
-// open tasks. Tasks has no program of its own.
+// The shell's tasks plug-in: the tasks part in the shell, a summary of the
+// open tasks, and the hand-over from the vantrel-tasks program.
 #include "demolook.h"
 #include "demoplugin.h"
 #include "demostore.h"
@@ -57,6 +57,7 @@ public:
         setIdentifier(QStringLiteral("tasks"));
         setTitle(tr("Tasks"));
         setIcon(QStringLiteral("task-due"));
+        setExecutableName(QStringLiteral("vantrel-tasks"));
         setPartLibraryName("vantrel_tasks_part");
         addNewAction(VantrelDemo::icon(QStringLiteral("task-due")), tr("New &Task"), "newTask");
         addBackUpAction(tr("Back Up &Tasks"), QStringLiteral("tasks"));
@@ -67,6 +68,8 @@ public:
         sync->setObjectName(QStringLiteral("tasks_sync"));
         connect(sync, &QAction::triggered, this, [this, runner] { runner->run(core()); });
         insertSyncAction(sync);
+        // Later starts of vantrel-tasks add their tasks, and the to-dos of the calendar files they open, here.
+        watchStandalone(&Tasks::addOptions, &Tasks::requestedTasks, "addTask", "openFiles");
     }
 
     int weight() const override { return 30; }

@@ -49,11 +49,13 @@ public:
         }
     }
 
-    QProcess *start(const QString &program, const QStringList &arguments = {})
+    /*! Starts \a program of the build with \a arguments, in \a workingDirectory when one is given. */
+    QProcess *start(const QString &program, const QStringList &arguments = {}, const QString &workingDirectory = {})
     {
         m_processes.push_back(std::make_unique<QProcess>());
         QProcess *process = m_processes.back().get();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setWorkingDirectory(workingDirectory);
         process->start(QStringLiteral(VANTREL_TEST_BIN_DIR "/") + program, arguments);
         return process;
     }

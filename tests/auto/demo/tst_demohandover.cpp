@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers the hand-over between the demo shell and the components' own programs, with real processes on a private
-// bus: program first then shell, shell first then program, a program quitting while the shell runs; and the shell
-// coming back on the component it showed when it was closed, and a second shell handing over to the first.
+// bus: program first then shell, shell first then program, a program quitting while the shell runs; files opened
+// by command line and by the desktop's Open, in the program and through the shell; and the shell coming back on the
+// component it showed when it was closed, and a second shell handing over to the first.
 #include "demoprocesses.h"
 #include "demostore.h"
 
@@ -9,8 +10,11 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtTest/QTest>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 using namespace DemoTest;
@@ -21,6 +25,7 @@ namespace
 const QString shellService = service(QStringLiteral("vantrel_shell"));
 const QString notesService = service(QStringLiteral("vantrel_notes"));
 const QString agendaService = service(QStringLiteral("vantrel_agenda"));
+const QString tasksService = service(QStringLiteral("vantrel_tasks"));
 
 // The values of \a field of the items in the data file of \a kind.
 QStringList stored(const QString &kind, const QString &field)
@@ -50,8 +55,26 @@ enum class Receiver {
 
 // How the request reaches it.
 enum class Via {
-    CommandLine, // vantrel-notes --new <text>
+    CommandLine, // vantrel-notes --new <text>, vantrel-agenda <file>
     DesktopAction, // org.freedesktop.Application.ActivateAction("new", [<text>])
+    DesktopOpen, // org.freedesktop.Application.Open([<file's address>])
+};
+
+// Who receives a file to open.
+enum class Opener {
+    FirstStart, // nothing runs: the program starts with the file on its command line
+    Program, // the program runs on its own
+    Shell, // the shell runs and answers for the program
+};
+
+// A file that is not opened, and why.
+enum class BadFile {
+    Folder, // a folder named like a calendar file
+    Pipe, // a named pipe with no writer: reading it would wait for ever
+    TooLarge, // a calendar file past the size bound
+    NotCalendar, // a letter saved as .ics
+    NotText, // an image saved as .txt
+    TooLargeForANote, // a text file past a note's size bound
 };
 
 // Holds the write lock of the SQLite database \a path until the process ends.
@@ -68,6 +91,51 @@ bool lockDatabase(QProcess *locker, const QString &path)
     return locker->waitForStarted() && locker->waitForReadyRead(10000) && locker->readAll().startsWith("locked");
 }
 
+// Starts the one who is to receive a file for the component of \a program (bus name \a name): the
+// program, the shell, or nobody yet. False when it did not come up.
+bool startReceiver(Programs &programs, Opener opener, const QString &program, const QString &name)
+{
+    if (opener == Opener::FirstStart)
+        return true;
+    QProcess *process = programs.start(opener == Opener::Shell ? QStringLiteral("vantrel-shell") : program);
+    return QTest::qWaitFor(
+        [&] {
+            return owner(service(name)) == process->processId()
+                && !ask<QString>(service(name), QStringLiteral("windowTitle")).isEmpty();
+        },
+        20000);
+}
+
+// What opening a file told the one who asked.
+struct Told
+{
+    bool ok = false;
+    QString said;
+};
+
+// Opens \a file of \a directory with \a program (bus name \a name) as a user would: on its command line by its
+// name, started in that folder, or through the desktop's Open with its address. A first start stays running.
+Told openFile(Programs &programs, Opener opener, Via via, const QString &program, const QString &name,
+    const QString &directory, const QString &file)
+{
+    if (via == Via::CommandLine && opener == Opener::FirstStart)
+        return { programs.start(program, { file }, directory)->waitForStarted(), QString() };
+    if (via == Via::CommandLine) {
+        QProcess process;
+        process.setWorkingDirectory(directory);
+        process.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/") + program, { file });
+        const bool ended = process.waitForFinished(30000);
+        const QString said = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+        return { ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, said };
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(service(name),
+        QLatin1Char('/') + service(name).replace(QLatin1Char('.'), QLatin1Char('/')),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+    call << QStringList { QUrl::fromLocalFile(directory + QLatin1Char('/') + file).toString() } << QVariantMap();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+    return { reply.type() == QDBusMessage::ReplyMessage, reply.errorName() + QLatin1Char(' ') + reply.errorMessage() };
+}
+
 // Runs a program that must hand its arguments over and end at once.
 QString handOver(Programs &programs, const QString &program, const QStringList &arguments, bool *ended)
 {
@@ -80,6 +148,8 @@ QString handOver(Programs &programs, const QString &program, const QStringList &
 
 Q_DECLARE_METATYPE(Receiver)
 Q_DECLARE_METATYPE(Via)
+Q_DECLARE_METATYPE(Opener)
+Q_DECLARE_METATYPE(BadFile)
 
 class tst_DemoHandOver : public QObject
 {
@@ -94,8 +164,9 @@ private Q_SLOTS:
     void init()
     {
         // Programs of the previous test are gone, and so are their names.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            owner(shellService) == 0 && owner(notesService) == 0 && owner(agendaService) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(owner(shellService) == 0 && owner(notesService) == 0 && owner(agendaService) == 0
+                && owner(tasksService) == 0,
+            10000);
         QDir(ItemStore::dataDirectory()).removeRecursively();
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vantrel-demo"))
             .removeRecursively();
@@ -184,6 +255,227 @@ private Q_SLOTS:
         QCOMPARE(owner(service(QStringLiteral("vantrel_") + component)), shell->processId());
     }
 
+    void openCalendarFile_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Opener>("opener");
+        QTest::addColumn<Via>("via");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("again");
+        const QStringList events { QStringLiteral("dentist-2@example.org"), QStringLiteral("standup-1@example.org") };
+        // What the copy of the stand-up keeps for a later sync: its own lines that the agenda does not show, the
+        // alarm, the moved occurrence and the zone it names; not the calendar's METHOD nor a zone it does not use.
+        const QStringList eventKept { QStringLiteral("X-OTHER-PROGRAM-COLOUR:teal\r\n"),
+            QStringLiteral("DESCRIPTION:Every Monday\\, in the small room\r\n"), QStringLiteral("TRIGGER:-PT10M\r\n"),
+            QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20260112T093000\r\n"),
+            QStringLiteral("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"), QStringLiteral("X-WR-CALNAME:Work\r\n") };
+        const QString eventsAdded = QStringLiteral("\u201cwork.ics\u201d: 2 events added, 1 to-do left for Tasks.");
+        const QString eventsAgain
+            = QStringLiteral("\u201cwork.ics\u201d: 2 already in Agenda, 1 to-do left for Tasks.");
+        const QString agenda = QStringLiteral("vantrel-agenda");
+        const QString agendaName = QStringLiteral("vantrel_agenda");
+        QTest::newRow("agenda, first start") << agenda << agendaName << QStringLiteral("agenda") << Opener::FirstStart
+                                             << Via::CommandLine << events << eventKept << eventsAdded << eventsAgain;
+        QTest::newRow("agenda program, command line")
+            << agenda << agendaName << QStringLiteral("agenda") << Opener::Program << Via::CommandLine << events
+            << eventKept << eventsAdded << eventsAgain;
+        QTest::newRow("agenda program, Open") << agenda << agendaName << QStringLiteral("agenda") << Opener::Program
+                                              << Via::DesktopOpen << events << eventKept << eventsAdded << eventsAgain;
+        QTest::newRow("agenda in the shell, command line")
+            << agenda << agendaName << QStringLiteral("agenda") << Opener::Shell << Via::CommandLine << events
+            << eventKept << eventsAdded << eventsAgain;
+        QTest::newRow("agenda in the shell, Open")
+            << agenda << agendaName << QStringLiteral("agenda") << Opener::Shell << Via::DesktopOpen << events
+            << eventKept << eventsAdded << eventsAgain;
+
+        const QStringList todos { QStringLiteral("todo-3@example.org") };
+        const QStringList todoKept { QStringLiteral("X-OTHER-PROGRAM-LIST:Office\r\n") };
+        const QString todosAdded = QStringLiteral("\u201cwork.ics\u201d: 1 to-do added, 2 events left for Agenda.");
+        const QString todosAgain
+            = QStringLiteral("\u201cwork.ics\u201d: 1 already in Tasks, 2 events left for Agenda.");
+        const QString tasks = QStringLiteral("vantrel-tasks");
+        const QString tasksName = QStringLiteral("vantrel_tasks");
+        QTest::newRow("tasks, first start") << tasks << tasksName << QStringLiteral("tasks") << Opener::FirstStart
+                                            << Via::CommandLine << todos << todoKept << todosAdded << todosAgain;
+        QTest::newRow("tasks program, Open") << tasks << tasksName << QStringLiteral("tasks") << Opener::Program
+                                             << Via::DesktopOpen << todos << todoKept << todosAdded << todosAgain;
+        QTest::newRow("tasks in the shell, command line")
+            << tasks << tasksName << QStringLiteral("tasks") << Opener::Shell << Via::CommandLine << todos << todoKept
+            << todosAdded << todosAgain;
+    }
+
+    // A calendar file opened in the agenda or tasks program, or through the
+    // shell answering for it, adds its events (to-dos), each keeping its
+    // whole calendar object for a later sync; the user is told what was
+    // added. Opened again, it adds nothing, and the user is told so.
+    void openCalendarFile()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(Opener, opener);
+        QFETCH(Via, via);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, added);
+        QFETCH(QString, again);
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(
+            QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics"), folder.filePath(QStringLiteral("work.ics"))));
+        Programs programs;
+        QVERIFY(startReceiver(programs, opener, program, name));
+
+        Told told = openFile(programs, opener, via, program, name, folder.path(), QStringLiteral("work.ics"));
+        QVERIFY2(told.ok, qPrintable(told.said));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), added, 20000);
+        QStringList storedIds = stored(kind, QStringLiteral("id"));
+        storedIds.sort();
+        QCOMPARE(storedIds, ids);
+        const QString copy = ItemStore(kind)
+                                 .item(ids.last())
+                                 .value(QStringLiteral("copyOf"))
+                                 .toObject()
+                                 .value(QStringLiteral("ics"))
+                                 .toString();
+        for (const QString &line : std::as_const(kept))
+            QVERIFY2(copy.contains(line), qPrintable(line + QStringLiteral(" is not kept in:\n") + copy));
+        QVERIFY2(!copy.contains(QStringLiteral("METHOD:")), qPrintable(copy));
+        QVERIFY2(!copy.contains(QStringLiteral("America/New_York")), qPrintable(copy));
+        QCOMPARE(copy.count(QStringLiteral("BEGIN:VCALENDAR")), 1);
+
+        told = openFile(programs, Opener::Program, via, program, name, folder.path(), QStringLiteral("work.ics"));
+        QVERIFY2(told.ok, qPrintable(told.said));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), again, 10000);
+        QCOMPARE(ItemStore(kind).count(), ids.size());
+    }
+
+    void openTextFileAsNote_data()
+    {
+        QTest::addColumn<Opener>("opener");
+        QTest::addColumn<Via>("via");
+        QTest::newRow("first start") << Opener::FirstStart << Via::CommandLine;
+        QTest::newRow("notes program, Open") << Opener::Program << Via::DesktopOpen;
+        QTest::newRow("notes in the shell, command line") << Opener::Shell << Via::CommandLine;
+    }
+
+    // A text file opened in the notes program, or through the shell, becomes
+    // a note holding its text; opened again, it adds nothing.
+    void openTextFileAsNote()
+    {
+        QFETCH(Opener, opener);
+        QFETCH(Via, via);
+        QTemporaryDir folder;
+        const QString text = QStringLiteral("Shopping\nmilk, bread\n\u00e4pfel\n");
+        QFile file(folder.filePath(QStringLiteral("shopping.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0);
+        file.close();
+        const QString program = QStringLiteral("vantrel-notes");
+        const QString name = QStringLiteral("vantrel_notes");
+        Programs programs;
+        QVERIFY(startReceiver(programs, opener, program, name));
+
+        Told told = openFile(programs, opener, via, program, name, folder.path(), QStringLiteral("shopping.txt"));
+        QVERIFY2(told.ok, qPrintable(told.said));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(notesService, QStringLiteral("notice")),
+            QStringLiteral("\u201cshopping.txt\u201d added as a note."), 20000);
+        QCOMPARE(stored(QStringLiteral("notes"), QStringLiteral("text")), QStringList { text });
+
+        told = openFile(programs, Opener::Program, via, program, name, folder.path(), QStringLiteral("shopping.txt"));
+        QVERIFY2(told.ok, qPrintable(told.said));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(notesService, QStringLiteral("notice")),
+            QStringLiteral("\u201cshopping.txt\u201d is a note already."), 10000);
+        QCOMPARE(stored(QStringLiteral("notes"), QStringLiteral("text")), QStringList { text });
+    }
+
+    void refusedFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<Opener>("opener");
+        QTest::addColumn<Via>("via");
+        QTest::addColumn<BadFile>("bad");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a folder, agenda program, command line")
+            << QStringLiteral("agenda") << Opener::Program << Via::CommandLine << BadFile::Folder
+            << QStringLiteral("\u201choliday.ics\u201d was not opened: it is a folder, not a file.");
+        QTest::newRow("a pipe, agenda in the shell, Open")
+            << QStringLiteral("agenda") << Opener::Shell << Via::DesktopOpen << BadFile::Pipe
+            << QStringLiteral("\u201cfeed.ics\u201d was not opened: it is a pipe, not a file.");
+        QTest::newRow("too large, tasks program, Open")
+            << QStringLiteral("tasks") << Opener::Program << Via::DesktopOpen << BadFile::TooLarge
+            << QStringLiteral("\u201chuge.ics\u201d was not opened: it is larger than 10 MB.");
+        QTest::newRow("not a calendar, tasks in the shell, command line")
+            << QStringLiteral("tasks") << Opener::Shell << Via::CommandLine << BadFile::NotCalendar
+            << QStringLiteral("\u201cletter.ics\u201d was not opened: it is not a calendar file.");
+        QTest::newRow("not text, notes program, command line")
+            << QStringLiteral("notes") << Opener::Program << Via::CommandLine << BadFile::NotText
+            << QStringLiteral("\u201cimage.txt\u201d was not opened: it is not text in UTF-8.");
+        QTest::newRow("too large for a note, notes in the shell, Open")
+            << QStringLiteral("notes") << Opener::Shell << Via::DesktopOpen << BadFile::TooLargeForANote
+            << QStringLiteral("\u201clog.txt\u201d was not opened: it is larger than 1 MB.");
+    }
+
+    // A file that is no calendar (text) file, or too large, is not opened:
+    // the window names it and says why, the one who asked is told it
+    // failed, nothing is added, and the program goes on.
+    void refusedFileIsNamed()
+    {
+        QFETCH(QString, component);
+        QFETCH(Opener, opener);
+        QFETCH(Via, via);
+        QFETCH(BadFile, bad);
+        QFETCH(QString, told);
+        QTemporaryDir folder;
+        const auto write = [&folder](const QString &name, const QByteArray &content, qint64 size) {
+            QFile file(folder.filePath(name));
+            const bool ok = file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
+                && (size < 0 || file.resize(size));
+            return ok ? name : QString();
+        };
+        QString file;
+        switch (bad) {
+        case BadFile::Folder:
+            file = QDir(folder.path()).mkdir(QStringLiteral("holiday.ics")) ? QStringLiteral("holiday.ics") : QString();
+            break;
+        case BadFile::Pipe:
+            file = ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("feed.ics"))).constData(), 0600) == 0
+                ? QStringLiteral("feed.ics")
+                : QString();
+            break;
+        case BadFile::TooLarge:
+            file = write(QStringLiteral("huge.ics"), "BEGIN:VCALENDAR\r\n", qint64(11) * 1024 * 1024);
+            break;
+        case BadFile::NotCalendar:
+            file = write(QStringLiteral("letter.ics"), "Dear Sam,\nsee you on Monday.\n", -1);
+            break;
+        case BadFile::NotText:
+            file = write(QStringLiteral("image.txt"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), -1);
+            break;
+        case BadFile::TooLargeForANote:
+            file = write(QStringLiteral("log.txt"), QByteArray(2 * 1024 * 1024, 'a'), -1);
+            break;
+        }
+        QVERIFY(!file.isEmpty());
+        const QString executable = QStringLiteral("vantrel-") + component;
+        const QString name = QStringLiteral("vantrel_") + component;
+        Programs programs;
+        QVERIFY(startReceiver(programs, opener, executable, name));
+        const qint64 receiver = owner(service(name));
+
+        const Told answer = openFile(programs, opener, via, executable, name, folder.path(), file);
+        QVERIFY2(!answer.ok, qPrintable(answer.said));
+        QVERIFY2(!answer.said.contains(QStringLiteral("handed over")), qPrintable(answer.said));
+        QVERIFY2(answer.said.contains(via == Via::CommandLine ? QStringLiteral("could not do all that was asked")
+                                                              : QStringLiteral("org.freedesktop.DBus.Error.Failed")),
+            qPrintable(answer.said));
+        QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), told, 10000);
+        QCOMPARE(ItemStore(component).count(), 0);
+        QCOMPARE(owner(service(name)), receiver);
+    }
+
     void programAloneTakesItsSecondStart()
     {
         Programs programs;
@@ -207,9 +499,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         const QString longText(30000, QLatin1Char('w'));
         QTest::newRow("notes") << QStringLiteral("vantrel-notes") << QStringList { QStringLiteral("--new"), longText }
-                               << QStringLiteral("The note could not be saved by the running Notes");
+                               << QStringLiteral("The running Notes could not do all that was asked");
         QTest::newRow("agenda") << QStringLiteral("vantrel-agenda") << QStringList { QStringLiteral("--add"), longText }
-                                << QStringLiteral("The entry could not be saved by the running Agenda");
+                                << QStringLiteral("The running Agenda could not do all that was asked");
     }
 
     // The shell's data folder is a small file system of its own that fills
@@ -353,7 +645,7 @@ private Q_SLOTS:
                 QVERIFY2(said.contains(QStringLiteral("handed over")), qPrintable(said));
             } else {
                 QVERIFY2(request.exitCode() != 0, qPrintable(said));
-                QVERIFY2(said.contains(QStringLiteral("The note could not be saved by the running Notes")),
+                QVERIFY2(said.contains(QStringLiteral("The running Notes could not do all that was asked")),
                     qPrintable(said));
                 QVERIFY2(!said.contains(QStringLiteral("handed over")), qPrintable(said));
             }

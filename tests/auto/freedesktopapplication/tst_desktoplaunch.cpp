@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers launching the demo as a desktop does: a bus daemon with the build tree's service files starts the program
-// a launcher asks for, and the running shell answers for its components instead; the component guide's call works.
+// a launcher (or a file manager's "Open with") asks for, and the running shell answers for its components instead;
+// the component guide's call works.
 #include "demostore.h"
 #include "desktoptestsupport.h"
 
@@ -9,6 +10,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusInterface>
@@ -30,13 +32,19 @@ QString program(const char *name)
     return QStringLiteral(VANTREL_TEST_BIN_DIR "/") + QLatin1String(name);
 }
 
-QStringList notes()
+// The values of \a field of the items of \a kind.
+QStringList stored(const QString &kind, const QString &field)
 {
     QStringList texts;
-    const QList<QJsonObject> items = ItemStore(QStringLiteral("notes")).items();
+    const QList<QJsonObject> items = ItemStore(kind).items();
     for (const QJsonObject &item : items)
-        texts.append(item.value(QLatin1String("text")).toString());
+        texts.append(item.value(field).toString());
     return texts;
+}
+
+QStringList notes()
+{
+    return stored(QStringLiteral("notes"), QStringLiteral("text"));
 }
 }
 
@@ -96,17 +104,24 @@ void tst_DesktopLaunch::launchStartsProgram_data()
     QTest::addColumn<QStringList>("callArguments");
     QTest::addColumn<QString>("expectedProgram");
     QTest::addColumn<QStringList>("expectedNotes");
+    QTest::addColumn<QStringList>("expectedTasks");
 
     const QString none = QStringLiteral("@a{sv} {}");
     QTest::newRow("the shell") << service("vantrel_shell") << QStringLiteral("Activate") << QStringList { none }
-                               << program("vantrel-shell") << QStringList();
+                               << program("vantrel-shell") << QStringList() << QStringList();
     QTest::newRow("agenda") << service("vantrel_agenda") << QStringLiteral("Activate")
                             << QStringList { QStringLiteral("{'activation-token': <'dock'>}") }
-                            << program("vantrel-agenda") << QStringList();
+                            << program("vantrel-agenda") << QStringList() << QStringList();
     QTest::newRow("notes' New Note action")
         << service("vantrel_notes") << QStringLiteral("ActivateAction")
         << QStringList { QStringLiteral("'new-note'"), QStringLiteral("@av []"), none } << program("vantrel-notes")
-        << QStringList { QString() };
+        << QStringList { QString() } << QStringList();
+    // A file manager's "Open with" while nothing runs.
+    const QString file = QUrl::fromLocalFile(QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics")).toString();
+    QTest::newRow("tasks' Open of a calendar file")
+        << service("vantrel_tasks") << QStringLiteral("Open")
+        << QStringList { QStringLiteral("['%1']").arg(file), none } << program("vantrel-tasks") << QStringList()
+        << QStringList { QStringLiteral("Send the report") };
 }
 
 void tst_DesktopLaunch::launchStartsProgram()
@@ -116,6 +131,7 @@ void tst_DesktopLaunch::launchStartsProgram()
     QFETCH(QStringList, callArguments);
     QFETCH(QString, expectedProgram);
     QFETCH(QStringList, expectedNotes);
+    QFETCH(QStringList, expectedTasks);
 
     QCOMPARE(owner(name), 0);
     const Reply reply = gdbusCall({ QStringLiteral("--address"), m_address }, name, method, callArguments);
@@ -127,6 +143,7 @@ void tst_DesktopLaunch::launchStartsProgram()
     QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath(),
         QFileInfo(expectedProgram).canonicalFilePath());
     QTRY_COMPARE_WITH_TIMEOUT(notes(), expectedNotes, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("tasks"), QStringLiteral("title")), expectedTasks, 10000);
 }
 
 void tst_DesktopLaunch::runningShellAnswers()

@@ -25,11 +25,17 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -97,6 +103,7 @@ private Q_SLOTS:
     void shortcutEditorNamesComponents();
     void settingsReachTheComponents();
     void settingsSetUpSyncAccount();
+    void settingsFitInGerman();
     void userToolBarLookStays();
     void aboutTellsVersionsAndLicence();
     void germanMenus();
@@ -393,12 +400,63 @@ void tst_ShellWindow::germanMenus()
              QStringLiteral("&Einstellungen"), QStringLiteral("&Hilfe") })
         QVERIFY2(titles.contains(title), qPrintable(titles.join(QLatin1Char(' '))));
     QCOMPARE(window.sideBar()->item(0)->text(), QStringLiteral("Übersicht"));
+    // Qt's own texts come in the same language.
+    const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     // The library carries its own German catalogue, which it loads at
     // start-up in a German session (see germanProgram()).
     QTranslator library;
     QVERIFY(library.load(
         QLocale(), QStringLiteral("vantrelinterface"), QStringLiteral("_"), QStringLiteral(":/vantrelinterface/i18n")));
     QCOMPARE(library.translate("VantrelInterface::Summary", "Move Up"), QStringLiteral("Nach oben verschieben"));
+}
+
+// At its smallest, in German, the settings dialog shows every tab and every
+// field's placeholder whole.
+void tst_ShellWindow::settingsFitInGerman()
+{
+    m_window.reset();
+    QTranslator german;
+    bool loaded = false;
+    for (const QString &directory : VantrelDemo::translationDirectories())
+        loaded = loaded
+            || german.load(QLocale(QLocale::German), QStringLiteral("vantrel-demo"), QStringLiteral("_"), directory);
+    QVERIFY(loaded);
+    QCoreApplication::installTranslator(&german);
+    const auto restore = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+    ShellWindow window;
+    window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    QList<SettingsDialog::Component> components;
+    for (Plugin *plugin : window.plugins())
+        components.append({ plugin, window.summary(plugin->identifier()) });
+    SettingsDialog dialog(components, &window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.resize(dialog.minimumSize());
+    QTRY_COMPARE(dialog.size(), dialog.minimumSize());
+
+    auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("settingsPages"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Abgleichkonto"));
+    // All tabs at once, not one after the other scrolled into sight.
+    for (int i = 0; i < tabs->count(); ++i)
+        QVERIFY2(tabs->tabBar()->rect().contains(tabs->tabBar()->tabRect(i)), qPrintable(tabs->tabText(i)));
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        const QList<QLineEdit *> fields = tabs->currentWidget()->findChildren<QLineEdit *>();
+        for (const QLineEdit *field : fields) {
+            if (field->placeholderText().isEmpty())
+                continue;
+            QStyleOptionFrame option;
+            option.initFrom(field);
+            option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+            // The line edit keeps two pixels free on either side of its text.
+            const int room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - 4;
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->placeholderText()) <= room,
+                qPrintable(field->placeholderText()));
+        }
+    }
 }
 
 // A German session as a user starts one: the program picks the language up

@@ -2,7 +2,9 @@
 // Two-way sync of the agenda and tasks stores with a real CalDAV server
 // (Debian's radicale or xandikos), checked and changed "from another device"
 // through python3-caldav: the changes on each side, what the demo does not
-// show, and the failures told to the user.
+// show (also of an entry from a calendar file), and the failures told to the
+// user.
+#include "calendarimport.h"
 #include "faultproxy.h"
 #include "syncfixture.h"
 
@@ -257,6 +259,63 @@ private Q_SLOTS:
         QVERIFY2(data.contains(written), qPrintable(data));
         for (const QString &line : kept)
             QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+    }
+
+    // A calendar file opened in the agenda (tasks) goes to the server as the
+    // file has it, with what was changed here since it was opened: nothing
+    // the demo does not show is lost on the way.
+    void importedEntryIsSentWhole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("calendar");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("an event, its moved occurrence and its zone")
+            << int(Kind::Events) << QStringLiteral("events") << QStringLiteral("standup-1@example.org")
+            << QStringList { QStringLiteral("X-OTHER-PROGRAM-COLOUR:teal"), QStringLiteral("TRIGGER:-PT10M"),
+                   QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=MO"),
+                   QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20260112T093000"),
+                   QStringLiteral("SUMMARY:Stand-up (later)"),
+                   QStringLiteral("DESCRIPTION:Every Monday\\, in the small room"),
+                   QStringLiteral("DTSTART;TZID=Europe/Berlin:20260105T093000"), QStringLiteral("TZID:Europe/Berlin") };
+        QTest::newRow("a to-do") << int(Kind::Todos) << QStringLiteral("todos") << QStringLiteral("todo-3@example.org")
+                                 << QStringList { QStringLiteral("X-OTHER-PROGRAM-LIST:Office"),
+                                        QStringLiteral("STATUS:NEEDS-ACTION") };
+    }
+
+    void importedEntryIsSentWhole()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, calendar);
+        QFETCH(QString, uid);
+        QFETCH(QStringList, kept);
+        ItemStore store(kind == int(Kind::Events) ? QStringLiteral("agenda") : QStringLiteral("tasks"));
+        const Imported imported
+            = importCalendarFile(&store, Kind(kind), QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics"));
+        QVERIFY2(imported.ok, qPrintable(imported.message));
+        // Renamed here before its first sync: the change goes into the file's copy.
+        QJsonObject item = store.item(uid);
+        QVERIFY(!item.isEmpty());
+        item.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));
+        QVERIFY(store.putItem(item));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind(kind), &statistics, &summary), qPrintable(summary));
+
+        QString data;
+        const QJsonArray objects = peerList(calendar);
+        for (const QJsonValue &object : objects) {
+            if (object.toObject().value(QStringLiteral("uid")).toString() == uid)
+                data = object.toObject().value(QStringLiteral("data")).toString();
+        }
+        QVERIFY2(data.contains(QStringLiteral("SUMMARY:Renamed here")), qPrintable(data));
+        for (const QString &line : kept)
+            QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+        QVERIFY2(!data.contains(QStringLiteral("METHOD:")), qPrintable(data));
+        // Sent once, and nothing left waiting to be sent again.
+        QVERIFY2(runSync(&store, Kind(kind), &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 0);
+        QVERIFY(!store.item(uid).contains(QStringLiteral("copyOf")));
     }
 
     // A thousand entries: the first sync takes them all, later ones only what changed.

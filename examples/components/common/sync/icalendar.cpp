@@ -2,15 +2,19 @@
 #include "icalendar.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTime>
 
 #include <libical/ical.h>
 
 #include <memory>
+#include <utility>
 
 using namespace VantrelDemo;
 
@@ -236,6 +240,7 @@ public:
     }
 
     const QList<Block> &blocks() const { return m_blocks; }
+    int lineCount() const { return int(m_lines.size()); }
 
     // The component's own lines called \a name.
     QList<int> find(int block, const QString &name) const
@@ -799,4 +804,118 @@ QString Sync::withUid(const QString &ics, const QString &uid)
             raw.put(b, QStringLiteral("UID"), QString(), escaped(uid));
     }
     return raw.text();
+}
+
+namespace
+{
+QString withLineEnd(const QString &raw)
+{
+    return raw.endsWith(QLatin1Char('\n')) ? raw : raw + QLatin1String("\r\n");
+}
+}
+
+Sync::CalendarFile Sync::splitCalendarFile(Kind kind, const QString &text)
+{
+    CalendarFile file;
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'), start);
+    const QString first = text.mid(start, firstEnd < 0 ? -1 : firstEnd - start).trimmed();
+    if (first.compare(QLatin1String("BEGIN:VCALENDAR"), Qt::CaseInsensitive) != 0)
+        return file;
+    file.isCalendar = true;
+    const RawCalendar raw(text);
+    const QString wanted = componentName(kind);
+    const QString other = componentName(kind == Kind::Events ? Kind::Todos : Kind::Events);
+
+    // The calendar's own properties, each once. METHOD says what a message
+    // asks of its receiver (publish, request, cancel): a stored calendar
+    // object does not carry it.
+    QString header;
+    bool hasVersion = false;
+    bool hasProductId = false;
+    int depth = 0;
+    for (int i = 0; i < raw.lineCount(); ++i) {
+        const Line &line = raw.line(i);
+        if (line.name == QLatin1String("BEGIN")) {
+            ++depth;
+            continue;
+        }
+        if (line.name == QLatin1String("END")) {
+            --depth;
+            continue;
+        }
+        if (depth != 1 || line.name == QLatin1String("METHOD"))
+            continue;
+        if (line.name == QLatin1String("VERSION") && std::exchange(hasVersion, true))
+            continue;
+        if (line.name == QLatin1String("PRODID") && std::exchange(hasProductId, true))
+            continue;
+        const QString kept = withLineEnd(line.raw);
+        if (!header.contains(kept))
+            header += kept;
+    }
+
+    const auto blockText = [&raw](const Block &block) {
+        QString result;
+        for (int i = block.begin; i <= block.end; ++i)
+            result += withLineEnd(raw.line(i).raw);
+        return result;
+    };
+    // The time zones by TZID, the components by UID in the order they come;
+    // a component without a UID stands alone.
+    QHash<QString, QString> zones;
+    QStringList uids;
+    QHash<QString, QList<int>> components;
+    QSet<QString> otherUids;
+    for (int b = 0; b < raw.blocks().size(); ++b) {
+        const Block &block = raw.blocks().at(b);
+        if (block.end < 0)
+            continue;
+        const QList<int> ids
+            = raw.find(b, block.kind == QLatin1String("VTIMEZONE") ? QStringLiteral("TZID") : QStringLiteral("UID"));
+        const QString id = ids.isEmpty() ? QString() : raw.line(ids.first()).value.trimmed();
+        const QString key = id.isEmpty() ? QStringLiteral("\n%1").arg(b) : id;
+        if (block.kind == QLatin1String("VTIMEZONE")) {
+            if (!id.isEmpty() && !zones.contains(id))
+                zones.insert(id, blockText(block));
+        } else if (block.kind == wanted) {
+            if (!components.contains(key))
+                uids.append(key);
+            components[key].append(b);
+        } else if (block.kind == other) {
+            otherUids.insert(key);
+        }
+    }
+    file.others = int(otherUids.size());
+
+    for (const QString &key : std::as_const(uids)) {
+        QStringList named;
+        QString body;
+        for (const int b : components.value(key)) {
+            const Block &block = raw.blocks().at(b);
+            for (int i = block.begin; i <= block.end; ++i) {
+                const QString zone = parameter(raw.line(i).params, QStringLiteral("TZID"));
+                if (!zone.isEmpty() && !named.contains(zone))
+                    named.append(zone);
+            }
+            body += blockText(block);
+        }
+        QString object = QStringLiteral("BEGIN:VCALENDAR\r\n");
+        if (!hasVersion)
+            object += QStringLiteral("VERSION:2.0\r\n");
+        if (!hasProductId)
+            object += QStringLiteral("PRODID:-//Vantrel//Demo//EN\r\n");
+        object += header;
+        for (const QString &zone : std::as_const(named))
+            object += zones.value(zone);
+        object += body + QStringLiteral("END:VCALENDAR\r\n");
+        if (key.startsWith(QLatin1Char('\n'))) {
+            const QByteArray hash = QCryptographicHash::hash(body.toUtf8(), QCryptographicHash::Sha1).toHex();
+            object = withUid(object, QStringLiteral("vantrel-import-") + QString::fromLatin1(hash));
+        }
+        file.objects.append(object);
+    }
+    return file;
 }

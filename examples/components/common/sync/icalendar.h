@@ -4,6 +4,7 @@
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace VantrelDemo::Sync
 {
@@ -51,6 +52,26 @@ Edit icsFromItem(Kind kind, const QJsonObject &item, const QString &previous, co
 
 /*! \a ics with every component's UID set to \a uid: a copy that can stand beside the original. */
 QString withUid(const QString &ics, const QString &uid);
+
+/*! What a calendar file (text/calendar) holds, split into the calendar objects a component keeps. */
+struct CalendarFile
+{
+    /*! Whether the text is an iCalendar file: its first line is BEGIN:VCALENDAR. */
+    bool isCalendar = false;
+    /*!
+     * One calendar object per UID of the kind asked for: the component and
+     * its changed occurrences, the time zones they name and the calendar's
+     * own properties (but METHOD, which a stored object does not carry),
+     * every line as the file has it. A component without a UID gets one made
+     * from its text, so that opening the file again finds it the same.
+     */
+    QStringList objects;
+    /*! How many entries (UIDs) of the other kind the file holds: to-dos beside events, or events beside to-dos. */
+    int others = 0;
+};
+
+/*! Splits the text of a calendar file into the events (or to-dos) it holds. */
+CalendarFile splitCalendarFile(Kind kind, const QString &text);
 }
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
@@ -107,6 +108,16 @@ AccountWidget::AccountWidget(QWidget *parent)
     m_password->setPlaceholderText(tr("Kept in your desktop's password store"));
     m_message->setWordWrap(true);
     m_message->hide();
+    // A field is at least as wide as its placeholder, in every language: a
+    // hint cut off tells nothing.
+    for (QLineEdit *field : { m_url, m_password }) {
+        // The width the field wants is that of 17 'x' with its frame and
+        // margins; the same frame and margins around the placeholder, and
+        // room for two more.
+        const QFontMetrics metrics(field->font());
+        const int frame = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+        field->setMinimumWidth(frame + metrics.horizontalAdvance(field->placeholderText() + QStringLiteral("xx")));
+    }
 
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(

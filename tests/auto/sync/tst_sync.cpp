@@ -278,7 +278,7 @@ private Q_SLOTS:
                    QStringLiteral("SUMMARY:Stand-up (later)"),
                    QStringLiteral("DESCRIPTION:Every Monday\\, in the small room"),
                    QStringLiteral("DTSTART;TZID=Europe/Berlin:20260105T093000"), QStringLiteral("TZID:Europe/Berlin") };
-        QTest::newRow("a to-do") << int(Kind::Todos) << QStringLiteral("todos") << QStringLiteral("todo-3@example.org")
+        QTest::newRow("a to-do") << int(Kind::Todos) << todosCalendar() << QStringLiteral("todo-3@example.org")
                                  << QStringList { QStringLiteral("X-OTHER-PROGRAM-LIST:Office"),
                                         QStringLiteral("STATUS:NEEDS-ACTION") };
     }

@@ -902,8 +902,6 @@ void ItemStore::probe()
 
 void ItemStore::checkForChanges()
 {
-    if (m_changeFailed)
-        probe();
     watch();
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen())
@@ -912,6 +910,12 @@ void ItemStore::checkForChanges()
     if (version == m_dataVersion)
         return;
     m_dataVersion = version;
+    // Another program committed a change, so its write lock is gone: a
+    // change that failed is tried again now rather than at the next retry.
+    // Only then: a failed write of this store touches the log file too, and
+    // trying again on that trace would try again at once, without end.
+    if (m_changeFailed)
+        probe();
     Q_EMIT itemsChanged();
 }
 

@@ -56,9 +56,10 @@ namespace VantrelDemo
  * database and process, on a thread of its own for a large file, while the
  * store shows the items read-only. problem() says what happened in words for
  * the user. A change that cannot be saved returns false and sets problem() to
- * what failed and why; the store then looks every few seconds whether it can
- * write again (another program's lock leaves no trace in the files) and emits
- * writableAgain() when it can.
+ * what failed and why; the store then looks every retryInterval whether it
+ * can write again (another program's lock leaves no trace in the files), and
+ * at once when another program committed a change, and emits writableAgain()
+ * when it can. Its own failed write is no reason to look again sooner.
  *
  * On its first start the store imports the items of the component's former
  * JSON file "<kind>.json", in the same transaction that creates the

@@ -2,8 +2,9 @@
 // Covers the demo components' databases with real files and real processes: two writers adding at once, a writer
 // killed in the middle of a burst of saves, bad database files kept aside (never one another program has open), a
 // database of a newer format and one of the first, the import of the JSON files the former demo wrote, saves that
-// fail on a full or a read-only file system, one note edited in two programs, notes saved on their own once the
-// store is free again or the program is asked to end, and the quick check run once per database and process.
+// fail on a full or a read-only file system and are tried again at a calm pace, one note edited in two programs,
+// notes saved on their own once the store is free again or the program is asked to end, and the quick check run
+// once per database and process.
 #include "demostore.h"
 
 #include <QtCore/QCryptographicHash>
@@ -689,6 +690,16 @@ private Q_SLOTS:
         // What was saved before is still there to be read, even when the
         // folder is read-only.
         QVERIFY2(output.contains(QStringLiteral("stored: 1\n")), qPrintable(output.right(300)));
+        if (full) {
+            // Tried again on its own, at the store's pace and not on the
+            // trace its own failed write leaves; each failure said once.
+            static const QRegularExpression retries(QStringLiteral("tries: (\\d+), said again: (\\d+)\n"));
+            const QRegularExpressionMatch match = retries.match(output);
+            QVERIFY2(match.hasMatch(), qPrintable(output.right(300)));
+            const int tries = match.captured(1).toInt();
+            QVERIFY2(tries >= 1 && tries <= 2, qPrintable(match.captured(0)));
+            QVERIFY2(match.captured(2).toInt() == 0, qPrintable(match.captured(0)));
+        }
         // Once there is room again, what was kept is saved.
         if (full && canMount())
             QVERIFY2(output.contains(QStringLiteral("saved later: yes, stored: 2\n")), qPrintable(output.right(300)));

@@ -1362,8 +1362,8 @@ Trotzdem schließen?</translation>
         <translation>Termine ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
-        <source>The entry could not be saved by the running Agenda: see its window.</source>
-        <translation>Der laufende Termine-Kalender konnte den Termin nicht speichern: siehe sein Fenster.</translation>
+        <source>The running Agenda has not saved the entry yet: it keeps it, and saves it on its own once it can. Its window says what is in the way.</source>
+        <translation>Der laufende Termine-Kalender hat den Termin noch nicht gespeichert: Er behält ihn und speichert ihn von selbst, sobald er kann. Sein Fenster sagt, was im Weg ist.</translation>
     </message>
     <message>
         <source>Notes</source>
@@ -1378,8 +1378,8 @@ Trotzdem schließen?</translation>
         <translation>Notizen ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
-        <source>The note could not be saved by the running Notes: see its window.</source>
-        <translation>Das laufende Notizen-Programm konnte die Notiz nicht speichern: siehe sein Fenster.</translation>
+        <source>The running Notes has not saved the note yet: it keeps it, and saves it on its own once it can. Its window says what is in the way.</source>
+        <translation>Das laufende Notizen-Programm hat die Notiz noch nicht gespeichert: Es behält sie und speichert sie von selbst, sobald es kann. Sein Fenster sagt, was im Weg ist.</translation>
     </message>
     <message>
         <source>Shows the component &lt;id&gt; (notes, agenda, tasks, overview).</source>

@@ -21,8 +21,9 @@ int main(int argc, char *argv[])
     program.shortDescription = QCoreApplication::translate("main", "Your day at a glance.");
     program.handedOverMessage = QCoreApplication::translate(
         "main", "Agenda is already open, on its own or in the Vantrel shell: the request was handed over to it.");
-    program.handOverFailedMessage
-        = QCoreApplication::translate("main", "The entry could not be saved by the running Agenda: see its window.");
+    program.handOverFailedMessage = QCoreApplication::translate("main",
+        "The running Agenda has not saved the entry yet: it keeps it, and saves it on its own once it can. Its "
+        "window says what is in the way.");
     program.partLibrary = QStringLiteral("vantrel_agenda_part");
     program.iconName = QStringLiteral("x-office-calendar");
     program.addOptions = &Agenda::addOptions;

@@ -16,8 +16,9 @@ int main(int argc, char *argv[])
     program.shortDescription = QCoreApplication::translate("main", "Quick notes, saved as you type.");
     program.handedOverMessage = QCoreApplication::translate(
         "main", "Notes is already open, on its own or in the Vantrel shell: the request was handed over to it.");
-    program.handOverFailedMessage
-        = QCoreApplication::translate("main", "The note could not be saved by the running Notes: see its window.");
+    program.handOverFailedMessage = QCoreApplication::translate("main",
+        "The running Notes has not saved the note yet: it keeps it, and saves it on its own once it can. Its "
+        "window says what is in the way.");
     program.partLibrary = QStringLiteral("vantrel_notes_part");
     program.iconName = QStringLiteral("accessories-text-editor");
     program.addOptions = &Notes::addOptions;

@@ -207,9 +207,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         const QString longText(30000, QLatin1Char('w'));
         QTest::newRow("notes") << QStringLiteral("vantrel-notes") << QStringList { QStringLiteral("--new"), longText }
-                               << QStringLiteral("The note could not be saved by the running Notes");
+                               << QStringLiteral("The running Notes has not saved the note yet");
         QTest::newRow("agenda") << QStringLiteral("vantrel-agenda") << QStringList { QStringLiteral("--add"), longText }
-                                << QStringLiteral("The entry could not be saved by the running Agenda");
+                                << QStringLiteral("The running Agenda has not saved the entry yet");
     }
 
     // The shell's data folder is a small file system of its own that fills
@@ -353,8 +353,8 @@ private Q_SLOTS:
                 QVERIFY2(said.contains(QStringLiteral("handed over")), qPrintable(said));
             } else {
                 QVERIFY2(request.exitCode() != 0, qPrintable(said));
-                QVERIFY2(said.contains(QStringLiteral("The note could not be saved by the running Notes")),
-                    qPrintable(said));
+                QVERIFY2(
+                    said.contains(QStringLiteral("The running Notes has not saved the note yet")), qPrintable(said));
                 QVERIFY2(!said.contains(QStringLiteral("handed over")), qPrintable(said));
             }
         } else {
@@ -371,12 +371,15 @@ private Q_SLOTS:
             }
         }
 
-        // Stored exactly when the caller was told so.
-        if (receiver != Receiver::StoreFull) {
-            locker.kill();
-            locker.waitForFinished(5000);
-        }
+        // Stored when the caller was told so. Told it failed, the note is
+        // not stored at that moment (the store can be read under the lock);
+        // it is kept, and saved on its own once the lock ends.
         QCOMPARE(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(text), carriedOut);
+        if (receiver == Receiver::StoreLocked) {
+            locker.kill();
+            QVERIFY(locker.waitForFinished(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(text), 10000);
+        }
         QCOMPARE(notes.state(), QProcess::Running);
     }
 

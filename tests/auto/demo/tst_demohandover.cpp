@@ -383,6 +383,44 @@ private Q_SLOTS:
         QCOMPARE(notes.state(), QProcess::Running);
     }
 
+    // Two entries handed over to the running agenda while another program
+    // holds the store's write lock: neither gives way to the other, and both
+    // are stored on their own once the lock ends.
+    void waitingEntriesAreAllKept()
+    {
+        const QString database = ItemStore::dataDirectory() + QStringLiteral("/agenda.sqlite");
+        Programs programs;
+        QProcess *agenda = programs.start(QStringLiteral("vantrel-agenda"));
+        QTRY_COMPARE_WITH_TIMEOUT(owner(agendaService), agenda->processId(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(database), 10000);
+        QProcess locker;
+        auto unlock = qScopeGuard([&locker] {
+            locker.kill();
+            locker.waitForFinished(5000);
+        });
+        QVERIFY2(lockDatabase(&locker, database), locker.readAllStandardError().constData());
+        const QStringList titles = { QStringLiteral("Dentist"), QStringLiteral("Plumber") };
+        for (const QString &title : titles) {
+            QProcess request;
+            request.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-agenda"), { QStringLiteral("--add"), title });
+            QVERIFY(request.waitForFinished(30000));
+            const QString said
+                = QString::fromLocal8Bit(request.readAllStandardOutput() + request.readAllStandardError());
+            QVERIFY2(request.exitCode() != 0 && said.contains(QStringLiteral("has not saved the entry yet")),
+                qPrintable(said));
+        }
+        QVERIFY(stored(QStringLiteral("agenda"), QStringLiteral("title")).isEmpty());
+        locker.kill();
+        QVERIFY(locker.waitForFinished(5000));
+        const auto storedTitles = [] {
+            QStringList found = stored(QStringLiteral("agenda"), QStringLiteral("title"));
+            found.sort();
+            return found;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(storedTitles(), titles, 10000);
+        QCOMPARE(agenda->state(), QProcess::Running);
+    }
+
     // A notes store of a hundred thousand notes: the program is up and
     // answering on the bus, and takes a hand-over, as with an empty one.
     void largeStoreOpens()

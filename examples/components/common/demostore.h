@@ -9,6 +9,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QThread>
 #include <QtSql/QSqlError>
@@ -312,6 +313,8 @@ private:
     QString m_connection;
     QString m_problem;
     QString m_openProblem;
+    // The problems logged since the last change that worked.
+    QSet<QString> m_logged;
     QSqlError m_lastError;
     bool m_writable = false;
     bool m_created = false;

@@ -12,7 +12,7 @@
 //       that cannot grow) it then waits one and a half retry intervals and
 //       prints "tries: <n>, said again: <m>": how often the store found it
 //       could write again meanwhile, and how many of the demo's warnings
-//       since the start repeated an earlier one word for word. After a fill,
+//       meanwhile repeated an earlier one word for word. After a fill,
 //       the filler is removed and the kept entry saved again: "saved later:
 //       yes, stored: <n>".
 //   demo_store_writer fill <bytes>
@@ -157,6 +157,7 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
             if (qstrcmp(child->metaObject()->className(), "VantrelDemo::ItemStore") == 0)
                 QObject::connect(child, SIGNAL(writableAgain()), &tries, SLOT(hit()));
         }
+        warningsSaidAgain = 0;
         QEventLoop wait;
         QTimer::singleShot(ItemStore::retryInterval * 3 / 2, &wait, &QEventLoop::quit);
         wait.exec();

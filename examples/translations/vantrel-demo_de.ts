@@ -1609,12 +1609,12 @@ Trotzdem schließen?</translation>
         <translation>vantrel-shell: Die Tour kann nicht laufen: %1</translation>
     </message>
     <message>
-        <source>The running Agenda could not do all that was asked: its window says why.</source>
-        <translation>Das laufende Programm Termine konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund.</translation>
+        <source>The running Agenda could not do all that was asked: its window says why. An entry it has not saved yet is kept and saved on its own once it can.</source>
+        <translation>Das laufende Programm Termine konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Einen Termin, den es noch nicht speichern konnte, behält es und speichert ihn von selbst, sobald es kann.</translation>
     </message>
     <message>
-        <source>The running Notes could not do all that was asked: its window says why.</source>
-        <translation>Das laufende Programm Notizen konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund.</translation>
+        <source>The running Notes could not do all that was asked: its window says why. A note it has not saved yet is kept and saved on its own once it can.</source>
+        <translation>Das laufende Programm Notizen konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Notiz, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
     </message>
     <message>
         <source>Tasks</source>
@@ -1629,8 +1629,8 @@ Trotzdem schließen?</translation>
         <translation>Aufgaben ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
-        <source>The running Tasks could not do all that was asked: its window says why.</source>
-        <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund.</translation>
+        <source>The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept and saved on its own once it can.</source>
+        <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Aufgabe, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
     </message>
 </context>
 </TS>

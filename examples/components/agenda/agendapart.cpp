@@ -148,23 +148,33 @@ public:
      */
     Q_INVOKABLE QString addEntry(const QString &text)
     {
-        QJsonObject entry = Agenda::parse(text, m_shown);
+        // The last addition that failed, tried again, is the same entry: it
+        // keeps its id and its day, and its recovery file stays as written.
+        const bool again = !m_unsaved.isEmpty() && text == m_unsaved;
+        QJsonObject entry = again ? m_unsavedEntry : Agenda::parse(text, m_shown);
         if (entry.value(QStringLiteral("title")).toString().isEmpty())
             return QString();
-        const QString id = ItemStore::newId();
-        entry.insert(QStringLiteral("id"), id);
+        if (!again)
+            entry.insert(QStringLiteral("id"), ItemStore::newId());
+        const QString id = entry.value(QStringLiteral("id")).toString();
         if (!m_store->addItem(entry)) {
+            // An earlier addition that still waits is not given up for this
+            // one: it waits with the recovered entries, and is saved with them.
+            if (!again && !m_unsaved.isEmpty())
+                m_recovered.append(ItemStore::Unsaved { m_unsavedEntry, {}, 0 });
             if (widget() && m_input->text() != text) {
                 m_input->setText(text);
                 m_input->setFocus();
             }
             m_unsaved = text;
-            m_unsavedId = id;
+            m_unsavedEntry = entry;
             keepForRecovery(false);
             return QString();
         }
-        if (text == m_unsaved)
+        if (again) {
             m_unsaved.clear();
+            m_unsavedEntry = QJsonObject();
+        }
         showDate(Agenda::date(entry));
         if (widget()) {
             for (int row = 0; row < m_list->count(); ++row) {
@@ -308,11 +318,8 @@ private:
             return;
         }
         QList<ItemStore::Unsaved> entries = m_recovered;
-        if (!m_unsaved.isEmpty()) {
-            QJsonObject entry = Agenda::parse(m_unsaved, m_shown);
-            entry.insert(QStringLiteral("id"), m_unsavedId.isEmpty() ? ItemStore::newId() : m_unsavedId);
-            entries.append(ItemStore::Unsaved { entry, {}, 0 });
-        }
+        if (!m_unsaved.isEmpty())
+            entries.append(ItemStore::Unsaved { m_unsavedEntry, {}, 0 });
         m_recoveryKept = m_store->keepForRecovery(m_recoveryName, entries) || m_recoveryKept;
     }
 
@@ -327,9 +334,9 @@ private:
     ItemStore *m_store;
     /*! The text of the last addition that could not be saved, kept for flush(). */
     QString m_unsaved;
-    /*! The id it gets in a recovery file: the same each time the file is written. */
-    QString m_unsavedId;
-    /*! Entries a program could not add when it ended, not added yet. */
+    /*! The entry it stands for, with the id it keeps until it is saved. */
+    QJsonObject m_unsavedEntry;
+    /*! Entries a program could not add when it ended, and earlier additions that failed, not added yet. */
     QList<ItemStore::Unsaved> m_recovered;
     QString m_recoveryName;
     bool m_recoveryKept = false;

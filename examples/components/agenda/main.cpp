@@ -21,8 +21,9 @@ int main(int argc, char *argv[])
     program.shortDescription = QCoreApplication::translate("main", "Your day at a glance.");
     program.handedOverMessage = QCoreApplication::translate(
         "main", "Agenda is already open, on its own or in the Vantrel shell: the request was handed over to it.");
-    program.handOverFailedMessage = QCoreApplication::translate(
-        "main", "The running Agenda could not do all that was asked: its window says why.");
+    program.handOverFailedMessage = QCoreApplication::translate("main",
+        "The running Agenda could not do all that was asked: its window says why. An entry it has not saved yet is "
+        "kept and saved on its own once it can.");
     program.partLibrary = QStringLiteral("vantrel_agenda_part");
     program.iconName = QStringLiteral("x-office-calendar");
     program.addOptions = &Agenda::addOptions;

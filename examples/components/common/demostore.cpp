@@ -346,8 +346,15 @@ void ItemStore::setProblem(const QString &message)
     if (message == m_problem)
         return;
     m_problem = message;
-    if (!message.isEmpty())
+    // Logged once until a change works again: a change that keeps failing
+    // is tried again every few seconds, and may pass through other words
+    // (the file that cannot be opened, then the change) each time.
+    if (message.isEmpty()) {
+        m_logged.clear();
+    } else if (!m_logged.contains(message)) {
+        m_logged.insert(message);
         qCWarning(VANTREL_DEMO_LOG).noquote() << message;
+    }
     Q_EMIT problemChanged(message);
 }
 
@@ -902,8 +909,6 @@ void ItemStore::probe()
 
 void ItemStore::checkForChanges()
 {
-    if (m_changeFailed)
-        probe();
     watch();
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen())
@@ -912,6 +917,12 @@ void ItemStore::checkForChanges()
     if (version == m_dataVersion)
         return;
     m_dataVersion = version;
+    // Another program committed a change, so its write lock is gone: a
+    // change that failed is tried again now rather than at the next retry.
+    // Only then: a failed write of this store touches the log file too, and
+    // trying again on that trace would try again at once, without end.
+    if (m_changeFailed)
+        probe();
     Q_EMIT itemsChanged();
 }
 
@@ -1052,6 +1063,7 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
     }
     m_changeFailed = false;
     m_retryTimer->stop();
+    m_logged.clear();
     // A save that works again clears the message of one that failed.
     if (!m_problem.isEmpty() && m_problem != m_openProblem)
         setProblem(m_openProblem);

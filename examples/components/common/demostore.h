@@ -9,6 +9,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QThread>
 #include <QtSql/QSqlError>
@@ -56,9 +57,10 @@ namespace VantrelDemo
  * database and process, on a thread of its own for a large file, while the
  * store shows the items read-only. problem() says what happened in words for
  * the user. A change that cannot be saved returns false and sets problem() to
- * what failed and why; the store then looks every few seconds whether it can
- * write again (another program's lock leaves no trace in the files) and emits
- * writableAgain() when it can.
+ * what failed and why; the store then looks every retryInterval whether it
+ * can write again (another program's lock leaves no trace in the files), and
+ * at once when another program committed a change, and emits writableAgain()
+ * when it can. Its own failed write is no reason to look again sooner.
  *
  * On its first start the store imports the items of the component's former
  * JSON file "<kind>.json", in the same transaction that creates the
@@ -319,6 +321,8 @@ private:
     QString m_connection;
     QString m_problem;
     QString m_openProblem;
+    // The problems logged since the last change that worked.
+    QSet<QString> m_logged;
     QSqlError m_lastError;
     bool m_writable = false;
     bool m_created = false;

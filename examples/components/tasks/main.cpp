@@ -16,8 +16,9 @@ int main(int argc, char *argv[])
     program.shortDescription = QCoreApplication::translate("main", "What needs doing, ticked off when done.");
     program.handedOverMessage = QCoreApplication::translate(
         "main", "Tasks is already open, on its own or in the Vantrel shell: the request was handed over to it.");
-    program.handOverFailedMessage = QCoreApplication::translate(
-        "main", "The running Tasks could not do all that was asked: its window says why.");
+    program.handOverFailedMessage = QCoreApplication::translate("main",
+        "The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept "
+        "and saved on its own once it can.");
     program.partLibrary = QStringLiteral("vantrel_tasks_part");
     program.iconName = QStringLiteral("task-due");
     program.addOptions = &Tasks::addOptions;

@@ -135,12 +135,16 @@ public:
     {
         if (title.trimmed().isEmpty())
             return QString();
-        const QString id = ItemStore::newId();
-        QJsonObject task;
-        task.insert(QStringLiteral("id"), id);
-        task.insert(QStringLiteral("title"), title.trimmed());
-        task.insert(QStringLiteral("done"), false);
+        // The last addition that failed, tried again, is the same task: it
+        // keeps its id, and its recovery file stays as written.
+        const bool again = !m_unsaved.isEmpty() && title == m_unsaved;
+        const QString id = again ? m_unsavedId : ItemStore::newId();
+        const QJsonObject task = taskNamed(id, title);
         if (!m_store->addItem(task)) {
+            // An earlier addition that still waits is not given up for this
+            // one: it waits with the recovered tasks, and is saved with them.
+            if (!again && !m_unsaved.isEmpty())
+                m_recovered.append(ItemStore::Unsaved { taskNamed(m_unsavedId, m_unsaved), {}, 0 });
             if (widget() && m_input->text() != title) {
                 m_input->setText(title);
                 m_input->setFocus();
@@ -150,7 +154,7 @@ public:
             keepForRecovery(false);
             return QString();
         }
-        if (title == m_unsaved)
+        if (again)
             m_unsaved.clear();
         return id;
     }
@@ -271,14 +275,18 @@ private:
             return;
         }
         QList<ItemStore::Unsaved> entries = m_recovered;
-        if (!m_unsaved.isEmpty()) {
-            QJsonObject task;
-            task.insert(QStringLiteral("id"), m_unsavedId.isEmpty() ? ItemStore::newId() : m_unsavedId);
-            task.insert(QStringLiteral("title"), m_unsaved.trimmed());
-            task.insert(QStringLiteral("done"), false);
-            entries.append(ItemStore::Unsaved { task, {}, 0 });
-        }
+        if (!m_unsaved.isEmpty())
+            entries.append(ItemStore::Unsaved { taskNamed(m_unsavedId, m_unsaved), {}, 0 });
         m_recoveryKept = m_store->keepForRecovery(m_recoveryName, entries) || m_recoveryKept;
+    }
+
+    static QJsonObject taskNamed(const QString &id, const QString &title)
+    {
+        QJsonObject task;
+        task.insert(QStringLiteral("id"), id);
+        task.insert(QStringLiteral("title"), title.trimmed());
+        task.insert(QStringLiteral("done"), false);
+        return task;
     }
 
     void deleteCurrent()
@@ -303,9 +311,9 @@ private:
     ItemStore *m_store;
     /*! The text of the last addition that could not be saved, kept for flush(). */
     QString m_unsaved;
-    /*! The id it gets in a recovery file: the same each time the file is written. */
+    /*! The id it keeps until it is saved, in a recovery file too. */
     QString m_unsavedId;
-    /*! Tasks a program could not add when it ended, not added yet. */
+    /*! Tasks a program could not add when it ended, and earlier additions that failed, not added yet. */
     QList<ItemStore::Unsaved> m_recovered;
     QString m_recoveryName;
     bool m_recoveryKept = false;

@@ -8,8 +8,13 @@
 //       up to <bytes> left when given, adds <text> through the part as a user
 //       would, and prints "added", or "problem: <message>" and "kept: <what
 //       the window still shows>" and "stored: <items that can be read>";
-//       ends 1 when it was not added. After a fill, the filler is removed
-//       and the kept entry saved again: "saved later: yes, stored: <n>".
+//       ends 1 when it was not added. On a full disk (a fill, or files
+//       that cannot grow) it then waits one and a half retry intervals and
+//       prints "tries: <n>, said again: <m>": how often the store found it
+//       could write again meanwhile, and how many of the demo's warnings
+//       meanwhile repeated an earlier one word for word. After a fill,
+//       the filler is removed and the kept entry saved again: "saved later:
+//       yes, stored: <n>".
 //   demo_store_writer fill <bytes>
 //       fills the file system of the data folder up to <bytes> left.
 //   demo_store_writer editor
@@ -31,6 +36,7 @@
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -55,6 +61,34 @@ using VantrelDemo::ItemStore;
 
 namespace
 {
+// Whether this process's files may grow no larger than a limit.
+bool fileSizeLimited = false;
+
+// The demo's warnings so far, and how many of them repeated an earlier one.
+QStringList demoWarnings;
+int warningsSaidAgain = 0;
+QtMessageHandler defaultHandler = nullptr;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && qstrcmp(context.category, "org.vantrel.demo") == 0) {
+        if (demoWarnings.contains(message))
+            ++warningsSaidAgain;
+        demoWarnings.append(message);
+    }
+    defaultHandler(type, context, message);
+}
+
+// Counts the signals it is connected to.
+class Counter : public QObject
+{
+    Q_OBJECT
+public:
+    int count = 0;
+public Q_SLOTS:
+    void hit() { ++count; }
+};
+
 void say(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
@@ -115,6 +149,20 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
     for (const QString &text : std::as_const(kept))
         say(QStringLiteral("kept: ") + text);
     say(QStringLiteral("stored: %1").arg(ItemStore(kind).count()));
+    if (fillTo >= 0 || fileSizeLimited) {
+        // The part's own store (each plug-in has its own copy of its code).
+        Counter tries;
+        const QList<QObject *> children = part->findChildren<QObject *>();
+        for (QObject *child : children) {
+            if (qstrcmp(child->metaObject()->className(), "VantrelDemo::ItemStore") == 0)
+                QObject::connect(child, SIGNAL(writableAgain()), &tries, SLOT(hit()));
+        }
+        warningsSaidAgain = 0;
+        QEventLoop wait;
+        QTimer::singleShot(ItemStore::retryInterval * 3 / 2, &wait, &QEventLoop::quit);
+        wait.exec();
+        say(QStringLiteral("tries: %1, said again: %2").arg(tries.count).arg(warningsSaidAgain));
+    }
     if (fillTo >= 0) {
         // Room again: what was kept is saved by the part's next save, which
         // the shell also asks for before it closes.
@@ -262,8 +310,10 @@ int main(int argc, char *argv[])
         const rlim_t bytes = args.at(1).toULongLong();
         const rlimit limit { bytes, bytes };
         setrlimit(RLIMIT_FSIZE, &limit);
+        fileSizeLimited = true;
         args = args.mid(2);
     }
+    defaultHandler = qInstallMessageHandler(keepWarnings);
     const QString mode = args.value(0);
     if (mode == QLatin1String("add") && args.size() == 4)
         return add(args.at(1), args.at(2).toInt(), args.at(3));
@@ -277,3 +327,5 @@ int main(int argc, char *argv[])
         return hold(args.at(1));
     return 2;
 }
+
+#include "demo_store_writer.moc"

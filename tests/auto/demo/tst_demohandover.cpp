@@ -647,6 +647,7 @@ private Q_SLOTS:
                 QVERIFY2(request.exitCode() != 0, qPrintable(said));
                 QVERIFY2(said.contains(QStringLiteral("The running Notes could not do all that was asked")),
                     qPrintable(said));
+                QVERIFY2(said.contains(QStringLiteral("saved on its own once it can")), qPrintable(said));
                 QVERIFY2(!said.contains(QStringLiteral("handed over")), qPrintable(said));
             }
         } else {
@@ -663,13 +664,55 @@ private Q_SLOTS:
             }
         }
 
-        // Stored exactly when the caller was told so.
-        if (receiver != Receiver::StoreFull) {
+        // Stored when the caller was told so. Told it failed, the note is
+        // not stored at that moment (the store can be read under the lock);
+        // it is kept, and saved on its own once the lock ends.
+        QCOMPARE(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(text), carriedOut);
+        if (receiver == Receiver::StoreLocked) {
+            locker.kill();
+            QVERIFY(locker.waitForFinished(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(text), 10000);
+        }
+        QCOMPARE(notes.state(), QProcess::Running);
+    }
+
+    // Two entries handed over to the running agenda while another program
+    // holds the store's write lock: neither gives way to the other, and both
+    // are stored on their own once the lock ends.
+    void waitingEntriesAreAllKept()
+    {
+        const QString database = ItemStore::dataDirectory() + QStringLiteral("/agenda.sqlite");
+        Programs programs;
+        QProcess *agenda = programs.start(QStringLiteral("vantrel-agenda"));
+        QTRY_COMPARE_WITH_TIMEOUT(owner(agendaService), agenda->processId(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(database), 10000);
+        QProcess locker;
+        auto unlock = qScopeGuard([&locker] {
             locker.kill();
             locker.waitForFinished(5000);
+        });
+        QVERIFY2(lockDatabase(&locker, database), locker.readAllStandardError().constData());
+        const QStringList titles = { QStringLiteral("Dentist"), QStringLiteral("Plumber") };
+        for (const QString &title : titles) {
+            QProcess request;
+            request.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-agenda"), { QStringLiteral("--add"), title });
+            QVERIFY(request.waitForFinished(30000));
+            const QString said
+                = QString::fromLocal8Bit(request.readAllStandardOutput() + request.readAllStandardError());
+            QVERIFY2(request.exitCode() != 0 && said.contains(QStringLiteral("could not do all that was asked"))
+                    && said.contains(QStringLiteral("saved on its own")),
+                qPrintable(said));
         }
-        QCOMPARE(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(text), carriedOut);
-        QCOMPARE(notes.state(), QProcess::Running);
+        QVERIFY(stored(QStringLiteral("agenda"), QStringLiteral("title")).isEmpty());
+        locker.kill();
+        QVERIFY(locker.waitForFinished(5000));
+        const auto storedTitles = [] {
+            QStringList found = stored(QStringLiteral("agenda"), QStringLiteral("title"));
+            found.sort();
+            return found;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(storedTitles(), titles, 10000);
+        QCOMPARE(agenda->state(), QProcess::Running);
     }
 
     // A notes store of a hundred thousand notes: the program is up and

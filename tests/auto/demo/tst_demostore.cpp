@@ -2,8 +2,9 @@
 // Covers the demo components' databases with real files and real processes: two writers adding at once, a writer
 // killed in the middle of a burst of saves, bad database files kept aside (never one another program has open), a
 // database of a newer format and one of the first, the import of the JSON files the former demo wrote, saves that
-// fail on a full or a read-only file system, one note edited in two programs, notes saved on their own once the
-// store is free again or the program is asked to end, and the quick check run once per database and process.
+// fail on a full or a read-only file system and are tried again at a calm pace, one note edited in two programs,
+// notes saved on their own once the store is free again or the program is asked to end, and the quick check run
+// once per database and process.
 #include "demostore.h"
 
 #include <QtCore/QCryptographicHash>
@@ -627,6 +628,8 @@ private Q_SLOTS:
             << QStringLiteral("agenda") << QStringLiteral("full") << QStringLiteral("The disk is full");
         QTest::newRow("tasks, disk full")
             << QStringLiteral("tasks") << QStringLiteral("full") << QStringLiteral("The disk is full");
+        QTest::newRow("notes, disk full before the database is made")
+            << QStringLiteral("notes") << QStringLiteral("full from the start") << QStringLiteral("The disk is full");
         QTest::newRow("notes, read-only")
             << QStringLiteral("notes") << QStringLiteral("read-only") << QStringLiteral("is read-only");
         QTest::newRow("tasks, read-only")
@@ -634,8 +637,9 @@ private Q_SLOTS:
     }
 
     // The component's part in a process whose data folder is a small file
-    // system of its own, full or read-only: the addition fails with a message
-    // in words, and what was typed is still on screen. Where mounting is not
+    // system of its own, full (before or after its database was made) or
+    // read-only: the addition fails with a message in words, and what was
+    // typed is still on screen. Where mounting is not
     // allowed, a file that cannot grow stands for the full disk (the system
     // tells it as a write error, not as a full disk) and, for a user other
     // than root, a folder without write permission for the read-only one.
@@ -644,7 +648,9 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, trouble);
         QFETCH(QString, message);
-        const bool full = trouble == QLatin1String("full");
+        const bool full = trouble.startsWith(QLatin1String("full"));
+        // The first addition makes the database, unless the disk is full first.
+        const bool made = trouble != QLatin1String("full from the start");
         // Larger than what is left on the full disk; within what an entry
         // line holds.
         const QString text = (kind == QLatin1String("notes") ? QStringLiteral("Long note ") : QStringLiteral("Entry "))
@@ -658,17 +664,20 @@ private Q_SLOTS:
             // The first addition makes the database. Then the folder is made
             // read-only before the part starts, or the part fills the disk up
             // to a few pages once it has the database open.
+            const QString first
+                = made ? QStringLiteral("\"$1\" add \"$2\" 1 first >/dev/null") : QStringLiteral("\"$1\" fill 16384");
             const QString then = full ? QStringLiteral("true") : QStringLiteral("mount -o remount,ro \"$0\"");
             run.start(QStringLiteral("unshare"),
                 { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                    QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && \"$1\" add \"$2\" 1 first >/dev/null && "
-                                   "%1 && exec \"$1\" part \"$2\" \"$3\" $4")
-                        .arg(then),
+                    QStringLiteral(
+                        "mount -t tmpfs -o size=1m tmpfs \"$0\" && %1 && %2 && exec \"$1\" part \"$2\" \"$3\" $4")
+                        .arg(first, then),
                     dir, writerPath, kind, text, full ? QStringLiteral("16384") : QString() });
         } else if (full || geteuid() != 0) {
-            QCOMPARE(QProcess::execute(
-                         writerPath, { QStringLiteral("add"), kind, QStringLiteral("1"), QStringLiteral("first") }),
-                0);
+            if (made)
+                QCOMPARE(QProcess::execute(
+                             writerPath, { QStringLiteral("add"), kind, QStringLiteral("1"), QStringLiteral("first") }),
+                    0);
             if (full) {
                 // Room for the index beside the database, not for the entry.
                 run.start(writerPath,
@@ -691,10 +700,22 @@ private Q_SLOTS:
         QVERIFY2(output.contains(QStringLiteral("kept: ") + text + QLatin1Char('\n')), qPrintable(output.left(600)));
         // What was saved before is still there to be read, even when the
         // folder is read-only.
-        QVERIFY2(output.contains(QStringLiteral("stored: 1\n")), qPrintable(output.right(300)));
+        QVERIFY2(output.contains(made ? QStringLiteral("stored: 1\n") : QStringLiteral("stored: 0\n")),
+            qPrintable(output.right(300)));
+        if (full) {
+            // Tried again on its own, at the store's pace and not on the
+            // trace its own failed write leaves; each failure said once.
+            static const QRegularExpression retries(QStringLiteral("tries: (\\d+), said again: (\\d+)\n"));
+            const QRegularExpressionMatch match = retries.match(output);
+            QVERIFY2(match.hasMatch(), qPrintable(output.right(300)));
+            const int tries = match.captured(1).toInt();
+            QVERIFY2(tries >= 1 && tries <= 2, qPrintable(match.captured(0)));
+            QVERIFY2(match.captured(2).toInt() == 0, qPrintable(match.captured(0)));
+        }
         // Once there is room again, what was kept is saved.
         if (full && canMount())
-            QVERIFY2(output.contains(QStringLiteral("saved later: yes, stored: 2\n")), qPrintable(output.right(300)));
+            QVERIFY2(output.contains(QStringLiteral("saved later: yes, stored: %1\n").arg(made ? 2 : 1)),
+                qPrintable(output.right(300)));
     }
 
     void twoEditorsKeepBothTexts_data()

@@ -37,12 +37,15 @@ class StandaloneHandler : public VantrelInterface::UniqueAppHandler
 public:
     using AddOptions = std::function<void(QCommandLineParser *)>;
     using Requests = std::function<QStringList(const QCommandLineParser &)>;
+    using Work = DemoPlugin::BackgroundWork;
 
-    StandaloneHandler(VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, QByteArray addMethod)
+    StandaloneHandler(VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, QByteArray addMethod,
+        Work work)
         : UniqueAppHandler(plugin)
         , m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
         , m_addMethod(std::move(addMethod))
+        , m_work(std::move(work))
     { }
 
     void addCommandLineOptions(QCommandLineParser *parser) override { m_addOptions(parser); }
@@ -57,6 +60,11 @@ public:
             m_addOptions(&own);
             own.parse(arguments);
             parser = &own;
+        }
+        // Work in the background leaves the shell where it is.
+        if (m_work) {
+            if (const std::optional<int> answer = m_work(*parser))
+                return *answer;
         }
         const QStringList texts = m_requests(*parser);
         // Raises the shell and shows the component, once for the whole request.
@@ -78,27 +86,30 @@ private:
     AddOptions m_addOptions;
     Requests m_requests;
     QByteArray m_addMethod;
+    Work m_work;
 };
 
 class StandaloneHandlerFactory : public VantrelInterface::UniqueAppHandlerFactoryBase
 {
 public:
-    StandaloneHandlerFactory(
-        StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests, QByteArray addMethod)
+    StandaloneHandlerFactory(StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests,
+        QByteArray addMethod, StandaloneHandler::Work work)
         : m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
         , m_addMethod(std::move(addMethod))
+        , m_work(std::move(work))
     { }
 
     VantrelInterface::UniqueAppHandler *makeHandler(VantrelInterface::Plugin *plugin) override
     {
-        return new StandaloneHandler(plugin, m_addOptions, m_requests, m_addMethod);
+        return new StandaloneHandler(plugin, m_addOptions, m_requests, m_addMethod, m_work);
     }
 
 private:
     StandaloneHandler::AddOptions m_addOptions;
     StandaloneHandler::Requests m_requests;
     QByteArray m_addMethod;
+    StandaloneHandler::Work m_work;
 };
 }
 
@@ -184,8 +195,9 @@ bool DemoPlugin::isRunningStandalone() const
 }
 
 void DemoPlugin::watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
-    const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod)
+    const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod,
+    const BackgroundWork &work)
 {
     m_watcher = new VantrelInterface::UniqueAppWatcher(
-        new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod)), this);
+        new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod), work), this);
 }

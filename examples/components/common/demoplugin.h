@@ -9,6 +9,7 @@
 #include <QtCore/QVariantList>
 
 #include <functional>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QCommandLineParser;
@@ -46,6 +47,13 @@ public:
     /*! What a hand-over answers when something it asked for could not be added (saved). */
     static constexpr int addFailed = 3;
 
+    /*!
+     * Work without a window that a handed-over command line may ask for (the
+     * agenda's --sync): returns the hand-over's answer when the command line
+     * asks for it, and nothing otherwise.
+     */
+    using BackgroundWork = std::function<std::optional<int>(const QCommandLineParser &parser)>;
+
     DemoPlugin(QObject *parent, const QVariantList &args, const char *appName);
     ~DemoPlugin() override;
 
@@ -77,10 +85,12 @@ protected:
      * the program does not run, and turns the program's later starts into
      * the shell showing the component and calling the part's slot
      * \a addMethod with each text \a requests finds on their command line,
-     * which is parsed with the options \a addOptions adds.
+     * which is parsed with the options \a addOptions adds. A command line
+     * for which \a work answers is left to it, and the shell stays as it is.
      */
     void watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
-        const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod);
+        const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod,
+        const BackgroundWork &work = {});
 
 private:
     QPointer<ZoParts::Part> m_part;

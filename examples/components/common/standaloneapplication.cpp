@@ -86,15 +86,32 @@ int StandaloneApplication::runWithoutWindow()
     return work.afterHandOver(PimUniqueApplication::handOverReply());
 }
 
-int StandaloneApplication::activate(const QStringList &arguments, const QString &)
+bool StandaloneApplication::asksForBackgroundWork(const QStringList &arguments) const
 {
+    if (!m_program.background)
+        return false;
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
     m_program.addOptions(&parser);
     parser.parse(arguments);
-    if (m_program.background && m_program.background->isAsked(parser))
+    return m_program.background->isAsked(parser);
+}
+
+bool StandaloneApplication::showsWindowFor(const QStringList &arguments) const
+{
+    return !asksForBackgroundWork(arguments);
+}
+
+int StandaloneApplication::activate(const QStringList &arguments, const QString &)
+{
+    if (asksForBackgroundWork(arguments))
         return m_program.background->request();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    m_program.addOptions(&parser);
+    parser.parse(arguments);
     m_pending += m_program.requests(parser);
     return addPending() ? 0 : 1;
 }

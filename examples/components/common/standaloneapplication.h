@@ -97,8 +97,11 @@ public:
 
     // Runs for this process's own arguments and for each later start.
     int activate(const QStringList &arguments, const QString &workingDirectory) override;
+    // Background work handed over leaves the window where it is.
+    bool showsWindowFor(const QStringList &arguments) const override;
 
 private:
+    bool asksForBackgroundWork(const QStringList &arguments) const;
     bool addPending();
     int runWithoutWindow();
 

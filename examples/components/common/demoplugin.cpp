@@ -39,8 +39,8 @@ public:
     using Requests = std::function<QStringList(const QCommandLineParser &)>;
     using Work = DemoPlugin::BackgroundWork;
 
-    StandaloneHandler(VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, QByteArray addMethod,
-        Work work)
+    StandaloneHandler(
+        VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, QByteArray addMethod, Work work)
         : UniqueAppHandler(plugin)
         , m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))

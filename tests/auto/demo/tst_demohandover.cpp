@@ -17,6 +17,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <csignal>
 #include <sys/statvfs.h>
 
 using namespace DemoTest;
@@ -101,7 +102,12 @@ enum class SyncSetup {
     WrongPassword, // a password the server refuses
     Unreachable, // nothing listens at the account's address
     TasksCalendarGone, // the tasks' calendar was removed on the server, another one is there
+    LongSync, // the agenda has many entries to send: the sync takes seconds
+    StoppedReceiver, // the same, and the instance is stopped (SIGSTOP) while it syncs
 };
+
+// Entries made here for the syncs that take seconds.
+constexpr int manyEntries = 400;
 
 // Keeps \a password for \a account in the password store, as the account dialog does.
 bool keepPassword(const Account &account, const QString &password)
@@ -483,10 +489,9 @@ private Q_SLOTS:
         const QStringList synced { agendaSynced, tasksSynced };
         const QStringList noAccount { QStringLiteral("Agenda was not synced: No sync account is set up."),
             QStringLiteral("Tasks was not synced: No sync account is set up.") };
-        const QStringList refused {
-            QStringLiteral("Agenda: Sync failed: The server 127.0.0.1 refused the user name or password."),
-            QStringLiteral("Tasks: Sync failed: The server 127.0.0.1 refused the user name or password.")
-        };
+        const QStringList refused { QStringLiteral(
+                                        "Agenda: Sync failed: The server 127.0.0.1 refused the user name or password."),
+            QStringLiteral("Tasks: Sync failed: The server 127.0.0.1 refused the user name or password.") };
         QTest::newRow("alone") << SyncedBy::Itself << SyncSetup::Account << 0 << synced << none;
         QTest::newRow("alone, no account") << SyncedBy::Itself << SyncSetup::NoAccount << 1 << none << noAccount;
         QTest::newRow("alone, no password kept")
@@ -508,6 +513,16 @@ private Q_SLOTS:
         QTest::newRow("handed over to the shell") << SyncedBy::Shell << SyncSetup::Account << 0 << synced << none;
         QTest::newRow("handed over to the shell, no account")
             << SyncedBy::Shell << SyncSetup::NoAccount << 1 << none << noAccount;
+        // A sync that takes seconds is waited for, and the wait is told; an
+        // instance that stops answering ends it, with a failure.
+        const QString waiting = QStringLiteral("is syncing the agenda and the tasks; waiting for it to finish.");
+        QTest::newRow("handed over to the program, a long sync")
+            << SyncedBy::Program << SyncSetup::LongSync << 0
+            << QStringList { QStringLiteral("Agenda: Synced: 1 received, %1 sent").arg(manyEntries + 1), tasksSynced }
+            << QStringList { waiting };
+        QTest::newRow("handed over to the shell, which stops while it syncs")
+            << SyncedBy::Shell << SyncSetup::StoppedReceiver << 1 << none
+            << QStringList { waiting, QStringLiteral("has told nothing of the sync for 10 seconds: it may be stuck.") };
     }
 
     // vantrel-agenda --sync syncs the agenda and the tasks with the saved
@@ -528,6 +543,13 @@ private Q_SLOTS:
             + QStringLiteral("/vantrel/vantrel-demo-sync.ini"));
         ItemStore agenda(QStringLiteral("agenda"));
         QVERIFY(agenda.addItem(SyncTest::entry(QStringLiteral("Here"))));
+        const bool many = setup == SyncSetup::LongSync || setup == SyncSetup::StoppedReceiver;
+        if (many) {
+            QList<QJsonObject> entries;
+            for (int i = 0; i < manyEntries; ++i)
+                entries.append(SyncTest::entry(QStringLiteral("Many %1").arg(i, 3, 10, QLatin1Char('0'))));
+            QVERIFY(agenda.addItems(entries));
+        }
         ItemStore tasks(QStringLiteral("tasks"));
         QVERIFY(tasks.addItem(QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
             { QStringLiteral("title"), QStringLiteral("Task here") }, { QStringLiteral("done"), false } }));
@@ -559,21 +581,35 @@ private Q_SLOTS:
         Programs programs;
         QProcess *receiver = nullptr;
         if (by != SyncedBy::Itself) {
-            receiver = programs.start(by == SyncedBy::Program ? QStringLiteral("vantrel-agenda")
-                                                              : QStringLiteral("vantrel-shell"));
+            receiver = programs.start(
+                by == SyncedBy::Program ? QStringLiteral("vantrel-agenda") : QStringLiteral("vantrel-shell"));
             QTRY_COMPARE_WITH_TIMEOUT(owner(agendaService), receiver->processId(), 20000);
         }
         // A start that syncs alone does not take the program's name: one
         // started meanwhile to open the window gets it.
-        QDBusServiceWatcher watcher(agendaService, QDBusConnection::sessionBus(),
-            QDBusServiceWatcher::WatchForRegistration);
+        QDBusServiceWatcher watcher(
+            agendaService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration);
         QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
 
         QProcess sync;
         sync.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-agenda"), { QStringLiteral("--sync") });
-        QVERIFY(sync.waitForFinished(120000));
+        QString told;
+        if (setup == SyncSetup::StoppedReceiver) {
+            // Stopped once the start says it waits, so in the middle of the sync.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return (told += QString::fromLocal8Bit(sync.readAllStandardError()))
+                        .contains(QStringLiteral("waiting"));
+                },
+                60000));
+            QCOMPARE(::kill(pid_t(receiver->processId()), SIGSTOP), 0);
+        }
+        const bool ended = sync.waitForFinished(120000);
+        if (setup == SyncSetup::StoppedReceiver)
+            ::kill(pid_t(receiver->processId()), SIGCONT);
+        QVERIFY(ended);
         const QString said = QString::fromLocal8Bit(sync.readAllStandardOutput());
-        const QString told = QString::fromLocal8Bit(sync.readAllStandardError());
+        told += QString::fromLocal8Bit(sync.readAllStandardError());
         const QString all = said + told;
         QCOMPARE(sync.exitStatus(), QProcess::NormalExit);
         QVERIFY2(sync.exitCode() == status, qPrintable(all));
@@ -581,25 +617,30 @@ private Q_SLOTS:
             QVERIFY2(said.contains(line), qPrintable(all));
         for (const QString &line : std::as_const(err))
             QVERIFY2(told.contains(line), qPrintable(all));
-        // Each calendar is told once, on the stream that fits.
-        const QStringList lines = all.split(QLatin1Char('\n'));
-        for (const QString &calendar : { QStringLiteral("Agenda"), QStringLiteral("Tasks") }) {
-            const auto told = std::count_if(lines.begin(), lines.end(), [&calendar](const QString &line) {
-                return line.startsWith(calendar + QLatin1Char(':')) || line.startsWith(calendar + QLatin1String(" was"));
-            });
-            QVERIFY2(told == 1, qPrintable(all));
-        }
         QVERIFY2(!told.contains(QStringLiteral("Synced:")), qPrintable(all));
         QVERIFY(registered.isEmpty());
         if (receiver)
             QCOMPARE(receiver->state(), QProcess::Running);
+        if (setup == SyncSetup::StoppedReceiver)
+            return; // the sync goes on where it was stopped, and nothing is told of it
+
+        // Each calendar is told once, on the stream that fits.
+        const QStringList lines = all.split(QLatin1Char('\n'));
+        for (const QString &calendar : { QStringLiteral("Agenda"), QStringLiteral("Tasks") }) {
+            const auto times = std::count_if(lines.begin(), lines.end(), [&calendar](const QString &line) {
+                return line.startsWith(calendar + QLatin1Char(':'))
+                    || line.startsWith(calendar + QLatin1String(" was"));
+            });
+            QVERIFY2(times == 1, qPrintable(all));
+        }
 
         // What was told is what happened: here and on the server.
         const bool agendaSynced = status == 0 || setup == SyncSetup::TasksCalendarGone;
         agenda.checkForChanges();
         QCOMPARE(SyncTest::titles(agenda.items()).contains(QStringLiteral("There")), agendaSynced);
-        const QStringList events = agendaSynced ? QStringList { QStringLiteral("Here"), QStringLiteral("There") }
-                                                : QStringList { QStringLiteral("There") };
+        QStringList events = SyncTest::titles(agenda.items());
+        if (!agendaSynced)
+            events = QStringList { QStringLiteral("There") };
         QCOMPARE(serverTitles(QStringLiteral("events")), events);
         if (status == 0)
             QCOMPARE(serverTitles(QStringLiteral("todos")), QStringList { QStringLiteral("Task here") });

@@ -47,6 +47,9 @@ public:
                 qPrintable(QCoreApplication::translate("main", "The running Agenda could not begin the sync.")));
             return reply;
         }
+        // The instance ended in between and this process took its place.
+        if (m_requests)
+            return m_requests->waitHere();
         return m_handedOver->wait();
     }
 

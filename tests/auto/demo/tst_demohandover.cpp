@@ -604,7 +604,8 @@ private Q_SLOTS:
                 60000));
             QCOMPARE(::kill(pid_t(receiver->processId()), SIGSTOP), 0);
         }
-        const bool ended = sync.waitForFinished(120000);
+        // The event loop runs meanwhile, for the watcher.
+        const bool ended = QTest::qWaitFor([&sync] { return sync.state() == QProcess::NotRunning; }, 120000);
         if (setup == SyncSetup::StoppedReceiver)
             ::kill(pid_t(receiver->processId()), SIGCONT);
         QVERIFY(ended);
@@ -618,6 +619,9 @@ private Q_SLOTS:
         for (const QString &line : std::as_const(err))
             QVERIFY2(told.contains(line), qPrintable(all));
         QVERIFY2(!told.contains(QStringLiteral("Synced:")), qPrintable(all));
+        // The bus daemon has sent any change of the name before it answers this.
+        owner(agendaService);
+        QCoreApplication::processEvents();
         QVERIFY(registered.isEmpty());
         if (receiver)
             QCOMPARE(receiver->state(), QProcess::Running);

@@ -304,6 +304,22 @@ int SyncRequests::request()
     return 0;
 }
 
+int SyncRequests::waitHere()
+{
+    QEventLoop loop;
+    connect(
+        m_sync, &CalendarsSync::finished, &loop,
+        [this, &loop] {
+            if (!m_sync->isRunning())
+                loop.quit();
+        },
+        Qt::QueuedConnection);
+    if (m_sync->isRunning())
+        loop.exec();
+    writeLines(m_sync->lines(), m_sync->synced());
+    return allSynced(m_sync->synced()) ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 void SyncRequests::begin()
 {
     m_started = monotonicNow();

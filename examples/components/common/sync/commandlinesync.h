@@ -84,6 +84,13 @@ public:
     /*! Takes a request: begins a sync, or one more after the running one. Returns 0, the hand-over's answer. */
     int request();
 
+    /*!
+     * Waits for the syncs asked for in this process to end, writes the lines
+     * of the last as syncHere() does and returns the exit status: for a start
+     * that became the instance itself and so cannot ask itself over the bus.
+     */
+    int waitHere();
+
 private:
     class Waits;
     void begin();

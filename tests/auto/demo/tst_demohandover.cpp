@@ -102,6 +102,7 @@ enum class SyncSetup {
     WrongPassword, // a password the server refuses
     Unreachable, // nothing listens at the account's address
     TasksCalendarGone, // the tasks' calendar was removed on the server, another one is there
+    AfterAnother, // synced once from the command line already, then changed on the server
     LongSync, // the agenda has many entries to send: the sync takes seconds
     StoppedReceiver, // the same, and the instance is stopped (SIGSTOP) while it syncs
 };
@@ -513,6 +514,13 @@ private Q_SLOTS:
         QTest::newRow("handed over to the shell") << SyncedBy::Shell << SyncSetup::Account << 0 << synced << none;
         QTest::newRow("handed over to the shell, no account")
             << SyncedBy::Shell << SyncSetup::NoAccount << 1 << none << noAccount;
+        // A later start is told of a sync of its own, not of the one before.
+        QTest::newRow("handed over to the program a second time")
+            << SyncedBy::Program << SyncSetup::AfterAnother << 0
+            << QStringList { QStringLiteral(
+                                 "Agenda: Synced: 1 received, 0 sent, 0 removed here, 0 removed on the server."),
+                   QStringLiteral("Tasks: Synced: 0 received, 0 sent, 0 removed here, 0 removed on the server.") }
+            << none;
         // A sync that takes seconds is waited for, and the wait is told; an
         // instance that stops answering ends it, with a failure.
         const QString waiting = QStringLiteral("is syncing the agenda and the tasks; waiting for it to finish.");
@@ -591,6 +599,13 @@ private Q_SLOTS:
             agendaService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration);
         QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
 
+        if (setup == SyncSetup::AfterAnother) {
+            QProcess first;
+            first.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-agenda"), { QStringLiteral("--sync") });
+            QVERIFY(first.waitForFinished(120000));
+            QVERIFY2(first.exitCode() == 0, first.readAllStandardError().constData());
+            putOnServer(SyncTest::eventIcs(QStringLiteral("again-uid"), QStringLiteral("Again")));
+        }
         QProcess sync;
         sync.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-agenda"), { QStringLiteral("--sync") });
         QString told;

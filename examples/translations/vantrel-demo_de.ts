@@ -1369,6 +1369,17 @@ Trotzdem schließen?</translation>
         <source>%1 is syncing the agenda and the tasks; waiting for it to finish.</source>
         <translation>%1 gleicht die Termine und die Aufgaben ab; es wird gewartet, bis der Abgleich fertig ist.</translation>
     </message>
+    <message>
+        <source>its answer cannot be read.</source>
+        <translation>seine Antwort lässt sich nicht lesen.</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::Sync::SyncRequests</name>
+    <message>
+        <source>Too many starts wait for the sync.</source>
+        <translation>Zu viele Starts warten auf den Abgleich.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Sync::SyncRunner</name>

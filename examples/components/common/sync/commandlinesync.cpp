@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
@@ -61,7 +62,7 @@ constexpr int holdTime = 1000;
 // enough for a timer that runs the sync every quarter of an hour.
 constexpr int silenceBound = 10000;
 constexpr qint64 totalBound = 10 * 60 * 1000;
-// A peer asking more than this many at once is answered at once.
+// At most this many answers are held at once; more get an error.
 constexpr int maxHeld = 16;
 
 qint64 monotonicNow()
@@ -220,7 +221,8 @@ public:
         } else if (running == 0) {
             bus.send(answer(message, notSyncing));
         } else if (m_held.size() >= maxHeld) {
-            bus.send(answer(message, atWork));
+            bus.send(message.createErrorReply(QDBusError::LimitsExceeded,
+                QCoreApplication::translate("VantrelDemo::Sync::SyncRequests", "Too many starts wait for the sync.")));
         } else {
             const quint64 serial = ++m_serial;
             m_held.append(Held { message, since, serial });
@@ -351,6 +353,8 @@ int HandedOverSync::wait()
     for (;;) {
         QDBusMessage call = QDBusMessage::createMethodCall(owner, busPath, busInterface, waitMethod);
         call << qlonglong(m_since);
+        QElapsedTimer asked;
+        asked.start();
         const QDBusMessage reply = bus.call(call, QDBus::Block, silenceBound);
         if (reply.type() != QDBusMessage::ReplyMessage) {
             if (owner.isEmpty() || !daemon || !daemon->isServiceRegistered(owner).value())
@@ -366,11 +370,17 @@ int HandedOverSync::wait()
             return EXIT_FAILURE;
         }
         const QVariantList values = reply.arguments();
-        const int state = values.value(0).toInt();
-        if (state == ended) {
-            const QList<bool> synced = qdbus_cast<QList<bool>>(values.value(2));
-            writeLines(values.value(1).toStringList(), synced);
+        const QList<bool> synced = values.size() == 3 ? qdbus_cast<QList<bool>>(values.at(2)) : QList<bool>();
+        const QStringList lines = values.size() == 3 ? values.at(1).toStringList() : QStringList();
+        const int state
+            = values.size() == 3 && values.at(0).metaType() == QMetaType::fromType<int>() ? values.at(0).toInt() : -1;
+        if (state == ended && !lines.isEmpty() && lines.size() == synced.size()) {
+            writeLines(lines, synced);
             return allSynced(synced) ? EXIT_SUCCESS : EXIT_FAILURE;
+        }
+        if (state != atWork && state != notSyncing) {
+            tellUser(tr("%1 could not tell how the sync went: %2").arg(who, tr("its answer cannot be read.")));
+            return EXIT_FAILURE;
         }
         if (state != atWork) {
             tellUser(tr("%1 did not begin the sync.").arg(who));
@@ -385,5 +395,9 @@ int HandedOverSync::wait()
         }
         if (!std::exchange(noticed, true))
             tellUser(tr("%1 is syncing the agenda and the tasks; waiting for it to finish.").arg(who));
+        // The instance holds its answer for about holdTime; one that does
+        // not is not asked more often.
+        if (const qint64 left = holdTime - asked.elapsed(); left > 0)
+            QThread::msleep(static_cast<unsigned long>(left));
     }
 }

@@ -12,6 +12,7 @@
 
 #include <QtCore/QTimer>
 
+#include <cstring>
 #include <memory>
 
 using namespace VantrelDemo;
@@ -64,10 +65,24 @@ private:
     std::unique_ptr<Sync::HandedOverSync> m_handedOver;
     std::unique_ptr<Sync::SyncRequests> m_requests;
 };
+
+// Whether the command line asks for a sync (its options end at "--").
+bool asksForSync(int argc, char *argv[])
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--sync") == 0)
+            return true;
+    }
+    return false;
+}
 }
 
 int main(int argc, char *argv[])
 {
+    // A sync shows no window, here or in the running instance, so it needs
+    // no display: it runs from a timer, or over ssh, without one.
+    if (asksForSync(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     StandaloneApplication app(argc, &argv);
     StandaloneProgram program;
     program.name = QStringLiteral("vantrel_agenda");

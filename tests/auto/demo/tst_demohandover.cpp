@@ -100,6 +100,7 @@ enum class SyncSetup {
     NoAccount, // none set up
     NoPassword, // set up, no password kept
     WrongPassword, // a password the server refuses
+    NoDisplay, // the account, and no display to connect to (a timer's sync)
     Unreachable, // nothing listens at the account's address
     TasksCalendarGone, // the tasks' calendar was removed on the server, another one is there
     AfterAnother, // synced once from the command line already, then changed on the server
@@ -494,6 +495,7 @@ private Q_SLOTS:
                                         "Agenda: Sync failed: The server 127.0.0.1 refused the user name or password."),
             QStringLiteral("Tasks: Sync failed: The server 127.0.0.1 refused the user name or password.") };
         QTest::newRow("alone") << SyncedBy::Itself << SyncSetup::Account << 0 << synced << none;
+        QTest::newRow("alone, no display") << SyncedBy::Itself << SyncSetup::NoDisplay << 0 << synced << none;
         QTest::newRow("alone, no account") << SyncedBy::Itself << SyncSetup::NoAccount << 1 << none << noAccount;
         QTest::newRow("alone, no password kept")
             << SyncedBy::Itself << SyncSetup::NoPassword << 1 << none
@@ -607,6 +609,13 @@ private Q_SLOTS:
             putOnServer(SyncTest::eventIcs(QStringLiteral("again-uid"), QStringLiteral("Again")));
         }
         QProcess sync;
+        if (setup == SyncSetup::NoDisplay) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.remove(QStringLiteral("DISPLAY"));
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            sync.setProcessEnvironment(environment);
+        }
         sync.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-agenda"), { QStringLiteral("--sync") });
         QString told;
         if (setup == SyncSetup::StoppedReceiver) {

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: LGPL-2.1-or-later
 """The desktop's password store for the demo's tests, on the test's private
-session bus: a wallet service (org.kde.kwalletd5) with the calls QtKeychain
-makes, keeping its entries in memory. No secret store runs on a private bus,
-and the ones Debian ships want a desktop to unlock them; QtKeychain takes
-this one when the environment says a KDE Plasma 5 session
-(XDG_CURRENT_DESKTOP=KDE, KDE_SESSION_VERSION=5).
+session bus: the wallet interface QtKeychain speaks (the bus name and path
+below), with the calls it makes, keeping the entries in memory. No password
+store runs on a private bus, and the ones Debian ships want a desktop
+session to unlock them; QtKeychain takes this one when the environment names
+the desktop that offers it (XDG_CURRENT_DESKTOP=KDE, KDE_SESSION_VERSION=5).
 
     passwordstore.py
 
@@ -23,7 +23,7 @@ from gi.repository import GLib
 SERVICE = "org.kde.kwalletd5"
 PATH = "/modules/kwalletd5"
 INTERFACE = "org.kde.KWallet"
-# KWallet's entry types.
+# The interface's entry types.
 UNKNOWN, PASSWORD, STREAM = 0, 1, 2
 
 

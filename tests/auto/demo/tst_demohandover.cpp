@@ -138,8 +138,9 @@ private Q_SLOTS:
     {
         // The programs' window answers on the bus for the tests.
         qputenv("VANTREL_DEMO_SCRIPTING", "1");
-        // QtKeychain takes the password store of a KDE Plasma 5 session, the
-        // test's own (passwordstore.py), in this process and the programs.
+        // QtKeychain takes the wallet service on the bus when the environment
+        // names the desktop that offers it: here the test's own password
+        // store (passwordstore.py), for this process and the programs.
         qputenv("XDG_CURRENT_DESKTOP", "KDE");
         qputenv("KDE_SESSION_VERSION", "5");
         m_passwordStore.setProcessChannelMode(QProcess::ForwardedErrorChannel);

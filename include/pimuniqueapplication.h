@@ -181,7 +181,8 @@ public Q_SLOTS:
     /*!
      * A later start of the program, called over D-Bus by its start(). On
      * Wayland it sets \a startupId as the activation token; it shows and
-     * activates the first top-level QMainWindow and calls activate() with
+     * activates the first top-level QMainWindow (unless showsWindowFor()
+     * answers false for \a arguments) and calls activate() with
      * \a arguments and \a workingDirectory. Returns 0, which tells the later
      * start that it was accepted. Override to handle starts differently.
      *
@@ -213,6 +214,15 @@ public:
      * Default: nothing, returns 0.
      */
     virtual int activate(const QStringList &arguments, const QString &workingDirectory);
+
+    /*!
+     * Whether a later start with \a arguments (program name first) shows
+     * and activates the program's first main window before activate() acts
+     * on them. Programs answer false for a request carried out in the
+     * background, such as a sync a timer asks for, which is not to take
+     * the user's focus. Default: true.
+     */
+    virtual bool showsWindowFor(const QStringList &arguments) const;
 
 private:
     Q_DISABLE_COPY(PimUniqueApplication)

@@ -50,6 +50,10 @@
         <source>Calendar files (.ics) whose events are added.</source>
         <translation>Kalenderdateien (.ics), deren Termine hinzugefügt werden.</translation>
     </message>
+    <message>
+        <source>Syncs the agenda and the tasks once with the server of the sync account, prints what it did and ends: with status 0 when everything was synced. A running Agenda, or the Vantrel shell, does the sync.</source>
+        <translation>Gleicht die Termine und die Aufgaben einmal mit dem Server des Abgleichkontos ab, gibt aus, was dabei geschah, und endet: mit Status 0, wenn alles abgeglichen wurde. Laufen die Termine oder die Vantrel-Shell bereits, gleichen diese ab.</translation>
+    </message>
 </context>
 <context>
     <name>AgendaPart</name>
@@ -1512,6 +1516,79 @@ Trotzdem schließen?</translation>
     </message>
 </context>
 <context>
+    <name>VantrelDemo::Sync::CalendarsSync</name>
+    <message>
+        <source>Agenda</source>
+        <translation>Termine</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <source>No sync account is set up. Set one up with Sync Account... in the Agenda menu of the agenda, or in the Sync menu of the Vantrel shell.</source>
+        <translation>Es ist kein Abgleichkonto eingerichtet. Richten Sie eines mit „Abgleichkonto ...“ im Menü „Termine“ der Termine ein oder im Menü „Abgleichen“ der Vantrel-Shell.</translation>
+    </message>
+    <message>
+        <source>Reading the password...</source>
+        <translation>Das Passwort wird gelesen ...</translation>
+    </message>
+    <message>
+        <source>%1 was not synced: %2</source>
+        <translation>%1 wurde nicht abgeglichen: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 (%3 of %4)</source>
+        <translation>%1: %2 (%3 von %4)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::Sync::HandedOverSync</name>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1 (Prozess %2)</translation>
+    </message>
+    <message>
+        <source>%1 ended before the sync finished; it may not have been carried out.</source>
+        <translation>%1 wurde beendet, bevor der Abgleich fertig war; er wurde möglicherweise nicht ausgeführt.</translation>
+    </message>
+    <message>
+        <source>%1 has told nothing of the sync for %2 seconds: it may be stuck. The sync is not known to have been done; if %3 is stuck, close or end it and sync again.</source>
+        <translation>%1 hat seit %2 Sekunden nichts über den Abgleich mitgeteilt: Es hängt möglicherweise. Ob abgeglichen wurde, ist nicht bekannt; wenn %3 hängt, schließen oder beenden Sie es und gleichen Sie erneut ab.</translation>
+    </message>
+    <message>
+        <source>%1 could not tell how the sync went: %2</source>
+        <translation>%1 konnte nicht mitteilen, wie der Abgleich verlaufen ist: %2</translation>
+    </message>
+    <message>
+        <source>%1 did not begin the sync.</source>
+        <translation>%1 hat den Abgleich nicht begonnen.</translation>
+    </message>
+    <message>
+        <source>%1 is still syncing after %2 minutes; this stops waiting. The sync goes on there: sync again later to learn how it went.</source>
+        <translation>%1 gleicht nach %2 Minuten noch immer ab; hier wird nicht länger gewartet. Der Abgleich läuft dort weiter: Gleichen Sie später erneut ab, um zu erfahren, wie er verlaufen ist.</translation>
+    </message>
+    <message>
+        <source>%1 is syncing the agenda and the tasks; waiting for it to finish.</source>
+        <translation>%1 gleicht die Termine und die Aufgaben ab; es wird gewartet, bis der Abgleich fertig ist.</translation>
+    </message>
+    <message>
+        <source>its answer cannot be read.</source>
+        <translation>seine Antwort lässt sich nicht lesen.</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::Sync::SyncRequests</name>
+    <message>
+        <source>Too many starts wait for the sync.</source>
+        <translation>Zu viele Starts warten auf den Abgleich.</translation>
+    </message>
+</context>
+<context>
     <name>VantrelDemo::Sync::SyncRunner</name>
     <message>
         <source>%1: reading the password...</source>
@@ -1631,6 +1708,14 @@ Trotzdem schließen?</translation>
     <message>
         <source>The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept and saved on its own once it can.</source>
         <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Aufgabe, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
+    </message>
+    <message>
+        <source>--sync is done on its own: start vantrel-agenda once to add the entry, and once to sync.</source>
+        <translation>--sync geht nur für sich allein: Starten Sie vantrel-agenda einmal, um den Termin hinzuzufügen, und einmal zum Abgleichen.</translation>
+    </message>
+    <message>
+        <source>The running Agenda could not begin the sync.</source>
+        <translation>Der laufende Termine-Kalender konnte den Abgleich nicht beginnen.</translation>
     </message>
 </context>
 </TS>

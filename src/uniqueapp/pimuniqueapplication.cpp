@@ -138,7 +138,7 @@ public:
     /*! Keeps a web engine in the program from installing its own crash handler. */
     static void disableChromiumCrashHandler();
 
-    /*! Sets the token, raises the first main window and calls activate(); returns its result. */
+    /*! Sets the token, raises the first main window (see showsWindowFor()) and calls activate(); returns its result. */
     static int carryOut(PimUniqueApplication *app, const QByteArray &startupId, const QStringList &arguments,
         const QString &workingDirectory);
 
@@ -167,7 +167,7 @@ int PimUniqueApplication::PimUniqueApplicationPrivate::carryOut(PimUniqueApplica
     if (BusProtocol::usesActivationToken())
         ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));
 
-    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    const QWidgetList topLevels = app->showsWindowFor(arguments) ? QApplication::topLevelWidgets() : QWidgetList();
     for (QWidget *widget : topLevels) {
         if (qobject_cast<QMainWindow *>(widget)) {
             widget->show();
@@ -627,4 +627,10 @@ int PimUniqueApplication::activate(const QStringList &arguments, const QString &
     Q_UNUSED(arguments)
     Q_UNUSED(workingDirectory)
     return 0;
+}
+
+bool PimUniqueApplication::showsWindowFor(const QStringList &arguments) const
+{
+    Q_UNUSED(arguments)
+    return true;
 }

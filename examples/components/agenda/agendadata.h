@@ -117,6 +117,14 @@ inline QCommandLineOption dateOption()
         QStringLiteral("date"));
 }
 
+inline QCommandLineOption syncOption()
+{
+    return QCommandLineOption(QStringLiteral("sync"),
+        QCoreApplication::translate("Agenda",
+            "Syncs the agenda and the tasks once with the server of the sync account, prints what it did and ends: "
+            "with status 0 when everything was synced. A running Agenda, or the Vantrel shell, does the sync."));
+}
+
 /*!
  * Adds the agenda program's options, and the calendar files it opens; the
  * shell's hand-over parses with the same set.
@@ -126,9 +134,16 @@ inline void addOptions(QCommandLineParser *parser)
     parser->addOption(addOption());
     parser->addOption(atOption());
     parser->addOption(dateOption());
+    parser->addOption(syncOption());
     parser->addPositionalArgument(QStringLiteral("files"),
         QCoreApplication::translate("Agenda", "Calendar files (.ics) whose events are added."),
         QStringLiteral("[files...]"));
+}
+
+/*! Whether parsed options ask for a sync (--sync). */
+inline bool syncRequested(const QCommandLineParser &parser)
+{
+    return parser.isSet(syncOption());
 }
 
 /*! The entry lines ("yyyy-MM-dd [HH:mm] title") that parsed options ask to add. */

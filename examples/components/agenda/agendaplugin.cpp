@@ -3,6 +3,7 @@
 // the shell's day signal, a summary of the next entries, and the hand-over
 // from the vantrel-agenda program.
 #include "agendadata.h"
+#include "commandlinesync.h"
 #include "demolocale.h"
 #include "demolook.h"
 #include "demoplugin.h"
@@ -87,8 +88,16 @@ public:
         account->setProperty("syncSetup", true);
         connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(core()); });
         insertSyncAction(account);
-        // Later starts of vantrel-agenda add their entries, and the events of the calendar files they open, here.
-        watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry", "openFiles");
+        // Later starts of vantrel-agenda add their entries, and the events of
+        // the calendar files they open, here; their syncs (--sync) of the
+        // agenda and the tasks are run here.
+        auto *syncRequests = new Sync::SyncRequests(this);
+        watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry", "openFiles",
+            [syncRequests](const QCommandLineParser &parser) -> std::optional<int> {
+                if (!Agenda::syncRequested(parser))
+                    return std::nullopt;
+                return syncRequests->request();
+            });
         // The part follows the date: at midnight it moves on to the new today.
         connect(core(), &VantrelInterface::Core::dayChanged, this, [this](const QDate &day) {
             if (m_part)

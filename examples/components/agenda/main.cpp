@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // vantrel-agenda: the agenda component as a program of its own. It runs once
 // per session: a second start, or a start while the Vantrel shell runs,
-// hands its arguments to the running instance and ends.
+// hands its arguments to the running instance and ends. "--sync" syncs the
+// agenda and the tasks without a window, or has the running instance do it.
 #include "agendadata.h"
+#include "commandlinesync.h"
 #include "standaloneapplication.h"
 #include "standalonewindow.h"
 
@@ -10,10 +12,77 @@
 
 #include <QtCore/QTimer>
 
+#include <cstring>
+#include <memory>
+
 using namespace VantrelDemo;
+
+namespace
+{
+class AgendaSync : public BackgroundWork
+{
+public:
+    bool isAsked(const QCommandLineParser &parser) const override { return Agenda::syncRequested(parser); }
+
+    QString refusal(const QCommandLineParser &parser) const override
+    {
+        if (Agenda::requestedEntries(parser).isEmpty())
+            return QString();
+        return QCoreApplication::translate(
+            "main", "--sync is done on its own: start vantrel-agenda once to add the entry, and once to sync.");
+    }
+
+    int runHere() override { return Sync::syncHere(); }
+
+    void beforeHandOver() override
+    {
+        m_handedOver = std::make_unique<Sync::HandedOverSync>(
+            QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "vantrel_agenda"),
+            QCoreApplication::translate("main", "Agenda"));
+    }
+
+    int afterHandOver(int reply) override
+    {
+        if (reply != 0) {
+            std::fprintf(stderr, "%s\n",
+                qPrintable(QCoreApplication::translate("main", "The running Agenda could not begin the sync.")));
+            return reply;
+        }
+        // The instance ended in between and this process took its place.
+        if (m_requests)
+            return m_requests->waitHere();
+        return m_handedOver->wait();
+    }
+
+    int request() override
+    {
+        if (!m_requests)
+            m_requests = std::make_unique<Sync::SyncRequests>();
+        return m_requests->request();
+    }
+
+private:
+    std::unique_ptr<Sync::HandedOverSync> m_handedOver;
+    std::unique_ptr<Sync::SyncRequests> m_requests;
+};
+
+// Whether the command line asks for a sync (its options end at "--").
+bool asksForSync(int argc, char *argv[])
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--sync") == 0)
+            return true;
+    }
+    return false;
+}
+}
 
 int main(int argc, char *argv[])
 {
+    // A sync shows no window, here or in the running instance, so it needs
+    // no display: it runs from a timer, or over ssh, without one.
+    if (asksForSync(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     StandaloneApplication app(argc, &argv);
     StandaloneProgram program;
     program.name = QStringLiteral("vantrel_agenda");
@@ -30,6 +99,7 @@ int main(int argc, char *argv[])
     program.requests = &Agenda::requestedEntries;
     program.addMethod = "addEntry";
     program.openMethod = "openFiles";
+    program.background = std::make_shared<AgendaSync>();
 
     // Without the shell's clock the program watches the date itself.
     QTimer dayTimer;

@@ -38,14 +38,16 @@ class StandaloneHandler : public VantrelInterface::UniqueAppHandler
 public:
     using AddOptions = std::function<void(QCommandLineParser *)>;
     using Requests = std::function<QStringList(const QCommandLineParser &)>;
+    using Work = DemoPlugin::BackgroundWork;
 
     StandaloneHandler(VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, QByteArray addMethod,
-        QByteArray openMethod)
+        QByteArray openMethod, Work work)
         : UniqueAppHandler(plugin)
         , m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
         , m_addMethod(std::move(addMethod))
         , m_openMethod(std::move(openMethod))
+        , m_work(std::move(work))
     { }
 
     void addCommandLineOptions(QCommandLineParser *parser) override { m_addOptions(parser); }
@@ -60,6 +62,11 @@ public:
             m_addOptions(&own);
             own.parse(arguments);
             parser = &own;
+        }
+        // Work in the background leaves the shell where it is.
+        if (m_work) {
+            if (const std::optional<int> answer = m_work(*parser))
+                return *answer;
         }
         const QStringList texts = m_requests(*parser);
         const QStringList files
@@ -92,22 +99,24 @@ private:
     Requests m_requests;
     QByteArray m_addMethod;
     QByteArray m_openMethod;
+    Work m_work;
 };
 
 class StandaloneHandlerFactory : public VantrelInterface::UniqueAppHandlerFactoryBase
 {
 public:
     StandaloneHandlerFactory(StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests,
-        QByteArray addMethod, QByteArray openMethod)
+        QByteArray addMethod, QByteArray openMethod, StandaloneHandler::Work work)
         : m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
         , m_addMethod(std::move(addMethod))
         , m_openMethod(std::move(openMethod))
+        , m_work(std::move(work))
     { }
 
     VantrelInterface::UniqueAppHandler *makeHandler(VantrelInterface::Plugin *plugin) override
     {
-        return new StandaloneHandler(plugin, m_addOptions, m_requests, m_addMethod, m_openMethod);
+        return new StandaloneHandler(plugin, m_addOptions, m_requests, m_addMethod, m_openMethod, m_work);
     }
 
 private:
@@ -115,6 +124,7 @@ private:
     StandaloneHandler::Requests m_requests;
     QByteArray m_addMethod;
     QByteArray m_openMethod;
+    StandaloneHandler::Work m_work;
 };
 }
 
@@ -201,8 +211,8 @@ bool DemoPlugin::isRunningStandalone() const
 
 void DemoPlugin::watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
     const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod,
-    const char *openMethod)
+    const char *openMethod, const BackgroundWork &work)
 {
     m_watcher = new VantrelInterface::UniqueAppWatcher(
-        new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod), QByteArray(openMethod)), this);
+        new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod), QByteArray(openMethod), work), this);
 }

@@ -9,6 +9,7 @@
 #include <QtCore/QVariantList>
 
 #include <functional>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QCommandLineParser;
@@ -46,6 +47,13 @@ public:
     /*! What a hand-over answers when something it asked for could not be added (saved). */
     static constexpr int addFailed = 3;
 
+    /*!
+     * Work without a window that a handed-over command line may ask for (the
+     * agenda's --sync): returns the hand-over's answer when the command line
+     * asks for it, and nothing otherwise.
+     */
+    using BackgroundWork = std::function<std::optional<int>(const QCommandLineParser &parser)>;
+
     DemoPlugin(QObject *parent, const QVariantList &args, const char *appName);
     ~DemoPlugin() override;
 
@@ -80,11 +88,13 @@ protected:
      * which is parsed with the options \a addOptions adds. With
      * \a openMethod, the files the command line names (or a desktop's Open)
      * are handed to that slot of the part, as absolute paths in a
-     * QStringList; it returns false when one could not be opened.
+     * QStringList; it returns false when one could not be opened. A command
+     * line for which \a work answers is left to it, and the shell stays as
+     * it is.
      */
     void watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
         const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod,
-        const char *openMethod = nullptr);
+        const char *openMethod = nullptr, const BackgroundWork &work = {});
 
 private:
     QPointer<ZoParts::Part> m_part;

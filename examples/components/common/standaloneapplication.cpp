@@ -9,8 +9,11 @@
 #include <Zo/zoparts_part.h>
 
 #include <QtCore/QCommandLineParser>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace VantrelDemo;
 
@@ -33,6 +36,8 @@ int StandaloneApplication::run(
     setAboutData(about);
     program.addOptions(cmdArgs());
     cmdArgs()->process(*this);
+    if (program.background && program.background->isAsked(*cmdArgs()))
+        return runWithoutWindow();
 
     if (!PimUniqueApplication::start(QCoreApplication::arguments())) {
         // The running instance answers non-zero when it could not do what
@@ -58,8 +63,51 @@ int StandaloneApplication::run(
     return exec();
 }
 
+int StandaloneApplication::runWithoutWindow()
+{
+    BackgroundWork &work = *m_program.background;
+    const QString refusal = work.refusal(*cmdArgs());
+    if (!refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(refusal));
+        return EXIT_FAILURE;
+    }
+    // With no instance running the work is done here, without taking the
+    // program's bus name: a start meanwhile that asks for the window becomes
+    // the instance and opens it, rather than handing over to a process that
+    // has none and ends soon.
+    const QString service = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX) + m_program.name;
+    QDBusConnectionInterface *daemon = QDBusConnection::sessionBus().interface();
+    if (!daemon || !daemon->isServiceRegistered(service).value())
+        return work.runHere();
+    work.beforeHandOver();
+    // True only when the instance ended in between: this process took its
+    // place and its name for as long as the work takes, and activate() has
+    // asked for the work here, which is then waited for in the same way.
+    PimUniqueApplication::start(QCoreApplication::arguments());
+    return work.afterHandOver(PimUniqueApplication::handOverReply());
+}
+
+bool StandaloneApplication::asksForBackgroundWork(const QStringList &arguments) const
+{
+    if (!m_program.background)
+        return false;
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    m_program.addOptions(&parser);
+    parser.parse(arguments);
+    return m_program.background->isAsked(parser);
+}
+
+bool StandaloneApplication::showsWindowFor(const QStringList &arguments) const
+{
+    return !asksForBackgroundWork(arguments);
+}
+
 int StandaloneApplication::activate(const QStringList &arguments, const QString &workingDirectory)
 {
+    if (asksForBackgroundWork(arguments))
+        return m_program.background->request();
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();

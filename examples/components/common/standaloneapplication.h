@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QCommandLineParser;
@@ -16,6 +17,35 @@ QT_END_NAMESPACE
 namespace VantrelDemo
 {
 class StandaloneWindow;
+
+/*!
+ * Work a program's command line can ask for that needs no window (the
+ * agenda's --sync): done by the running instance when there is one, the
+ * start then waiting to tell how it went, and otherwise by the start itself,
+ * which opens no window and ends when the work is done.
+ */
+class BackgroundWork
+{
+public:
+    virtual ~BackgroundWork() = default;
+
+    /*! Whether \a parser, which has parsed a command line, asks for the work. */
+    virtual bool isAsked(const QCommandLineParser &parser) const = 0;
+    /*! Why the command line that asks for the work cannot be done as it is (it asks for more), or empty. */
+    virtual QString refusal(const QCommandLineParser &parser) const = 0;
+    /*! No instance runs: does the work in this process and returns the exit status. */
+    virtual int runHere() = 0;
+    /*! About to hand the work over to the running instance. */
+    virtual void beforeHandOver() = 0;
+    /*!
+     * Handed over: waits until the running instance tells how it went, and
+     * returns the exit status. \a reply is what the instance answered to the
+     * hand-over: non-zero when it did not take the work.
+     */
+    virtual int afterHandOver(int reply) = 0;
+    /*! In the running instance: a later start asks for the work. Returns activate()'s answer. */
+    virtual int request() = 0;
+};
 
 /*! What tells one component's standalone program from another's. */
 struct StandaloneProgram
@@ -45,6 +75,8 @@ struct StandaloneProgram
      * when one could not be opened; null for a program that opens none.
      */
     const char *openMethod = nullptr;
+    /*! Work without a window the command line can ask for, or null. */
+    std::shared_ptr<BackgroundWork> background;
 };
 
 /*!
@@ -64,15 +96,21 @@ public:
      * Reads the command line of \a program and hands it over when the program
      * already runs (on its own or in the shell), printing so. Otherwise shows
      * the window with the program's part, lets \a prepare set it up before it
-     * is shown, and runs the event loop. Returns the exit code.
+     * is shown, and runs the event loop. A command line that asks for the
+     * program's background work is done without the window (see
+     * BackgroundWork). Returns the exit code.
      */
     int run(const StandaloneProgram &program, const std::function<void(StandaloneWindow &window)> &prepare = {});
 
     // Runs for this process's own arguments and for each later start.
     int activate(const QStringList &arguments, const QString &workingDirectory) override;
+    // Background work handed over leaves the window where it is.
+    bool showsWindowFor(const QStringList &arguments) const override;
 
 private:
+    bool asksForBackgroundWork(const QStringList &arguments) const;
     bool addPending();
+    int runWithoutWindow();
 
     StandaloneProgram m_program;
     QPointer<StandaloneWindow> m_window;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers the hand-over between the demo shell and the components' own programs, with real processes on a private
 // bus: program first then shell, shell first then program, a program quitting while the shell runs; files opened
-// by command line and by the desktop's Open, in the program and through the shell; and the shell coming back on the
-// component it showed when it was closed, and a second shell handing over to the first.
+// by command line and by the desktop's Open, in the program and through the shell; the shell coming back on the
+// component it showed when it was closed, and a second shell handing over to the first; and vantrel-agenda --sync
+// against a real CalDAV server, alone or handed over to the program or the shell.
 #include "demoprocesses.h"
 #include "demostore.h"
+#include "syncaccount.h"
+#include "syncfixture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonObject>
@@ -12,8 +15,12 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtDBus/QDBusServiceWatcher>
+#include <QtNetwork/QTcpServer>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -146,12 +153,54 @@ QString handOver(Programs &programs, const QString &program, const QStringList &
 }
 }
 
+namespace
+{
+// Who runs the sync that vantrel-agenda --sync asks for.
+enum class SyncedBy {
+    Itself, // no instance runs: the start syncs without a window
+    Program, // the agenda program runs on its own
+    Shell, // the shell runs and answers for the agenda
+};
+
+// What the sync meets.
+enum class SyncSetup {
+    Account, // the account with its password in the password store
+    NoAccount, // none set up
+    NoPassword, // set up, no password kept
+    WrongPassword, // a password the server refuses
+    NoDisplay, // the account, and no display to connect to (a timer's sync)
+    Unreachable, // nothing listens at the account's address
+    TasksCalendarGone, // the tasks' calendar was removed on the server, another one is there
+    AfterAnother, // synced once from the command line already, then changed on the server
+    LongSync, // the agenda has many entries to send: the sync takes seconds
+    StoppedReceiver, // the same, and the instance is stopped (SIGSTOP) while it syncs
+};
+
+// Entries made here for the syncs that take seconds.
+constexpr int manyEntries = 400;
+
+// Keeps \a password for \a account in the password store, as the account dialog does.
+bool keepPassword(const Account &account, const QString &password)
+{
+    QObject context;
+    bool kept = false;
+    bool answered = false;
+    VantrelDemo::Sync::writePassword(account, password, &context, [&](const QString &error) {
+        kept = error.isEmpty();
+        answered = true;
+    });
+    return QTest::qWaitFor([&answered] { return answered; }, 20000) && kept;
+}
+}
+
 Q_DECLARE_METATYPE(Receiver)
 Q_DECLARE_METATYPE(Via)
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(BadFile)
+Q_DECLARE_METATYPE(SyncedBy)
+Q_DECLARE_METATYPE(SyncSetup)
 
-class tst_DemoHandOver : public QObject
+class tst_DemoHandOver : public QObject, public SyncFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -159,6 +208,24 @@ private Q_SLOTS:
     {
         // The programs' window answers on the bus for the tests.
         qputenv("VANTREL_DEMO_SCRIPTING", "1");
+        // QtKeychain takes the wallet service on the bus when the environment
+        // names the desktop that offers it: here the test's own password
+        // store (passwordstore.py), for this process and the programs.
+        qputenv("XDG_CURRENT_DESKTOP", "KDE");
+        qputenv("KDE_SESSION_VERSION", "5");
+        m_passwordStore.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_passwordStore.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(VANTREL_PASSWORD_STORE) });
+        QVERIFY2(m_passwordStore.waitForReadyRead(20000) && m_passwordStore.readLine().startsWith("ready"),
+            "the password store did not start");
+        startServer();
+    }
+
+    void cleanupTestCase()
+    {
+        stopPeer();
+        m_passwordStore.closeWriteChannel();
+        if (!m_passwordStore.waitForFinished(10000))
+            m_passwordStore.kill();
     }
 
     void init()
@@ -744,6 +811,207 @@ private Q_SLOTS:
         QCOMPARE(notes->state(), QProcess::Running);
     }
 
+    void syncFromCommandLine_data()
+    {
+        QTest::addColumn<SyncedBy>("by");
+        QTest::addColumn<SyncSetup>("setup");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("out");
+        QTest::addColumn<QStringList>("err");
+
+        const QStringList none;
+        const QString agendaSynced
+            = QStringLiteral("Agenda: Synced: 1 received, 1 sent, 0 removed here, 0 removed on the server.");
+        const QString tasksSynced
+            = QStringLiteral("Tasks: Synced: 0 received, 1 sent, 0 removed here, 0 removed on the server.");
+        const QStringList synced { agendaSynced, tasksSynced };
+        const QStringList noAccount { QStringLiteral("Agenda was not synced: No sync account is set up."),
+            QStringLiteral("Tasks was not synced: No sync account is set up.") };
+        const QStringList refused { QStringLiteral(
+                                        "Agenda: Sync failed: The server 127.0.0.1 refused the user name or password."),
+            QStringLiteral("Tasks: Sync failed: The server 127.0.0.1 refused the user name or password.") };
+        QTest::newRow("alone") << SyncedBy::Itself << SyncSetup::Account << 0 << synced << none;
+        QTest::newRow("alone, no display") << SyncedBy::Itself << SyncSetup::NoDisplay << 0 << synced << none;
+        QTest::newRow("alone, no account") << SyncedBy::Itself << SyncSetup::NoAccount << 1 << none << noAccount;
+        QTest::newRow("alone, no password kept")
+            << SyncedBy::Itself << SyncSetup::NoPassword << 1 << none
+            << QStringList { QStringLiteral("Agenda was not synced: No password is kept for this account yet."),
+                   QStringLiteral("Tasks was not synced: No password is kept for this account yet.") };
+        QTest::newRow("alone, wrong password") << SyncedBy::Itself << SyncSetup::WrongPassword << 1 << none << refused;
+        QTest::newRow("alone, server unreachable")
+            << SyncedBy::Itself << SyncSetup::Unreachable << 1 << none
+            << QStringList { QStringLiteral("Agenda: Sync failed: The server 127.0.0.1 is not answering"),
+                   QStringLiteral("Tasks: Sync failed: The server 127.0.0.1 is not answering") };
+        // One calendar synced and the other not is a failure, told calendar by calendar.
+        QTest::newRow("alone, the tasks' calendar gone")
+            << SyncedBy::Itself << SyncSetup::TasksCalendarGone << 1 << QStringList { agendaSynced }
+            << QStringList { QStringLiteral("Tasks: Sync failed: The calendar") };
+        QTest::newRow("handed over to the program") << SyncedBy::Program << SyncSetup::Account << 0 << synced << none;
+        QTest::newRow("handed over to the program, wrong password")
+            << SyncedBy::Program << SyncSetup::WrongPassword << 1 << none << refused;
+        QTest::newRow("handed over to the shell") << SyncedBy::Shell << SyncSetup::Account << 0 << synced << none;
+        QTest::newRow("handed over to the shell, no account")
+            << SyncedBy::Shell << SyncSetup::NoAccount << 1 << none << noAccount;
+        // A later start is told of a sync of its own, not of the one before.
+        QTest::newRow("handed over to the program a second time")
+            << SyncedBy::Program << SyncSetup::AfterAnother << 0
+            << QStringList { QStringLiteral(
+                                 "Agenda: Synced: 1 received, 0 sent, 0 removed here, 0 removed on the server."),
+                   QStringLiteral("Tasks: Synced: 0 received, 0 sent, 0 removed here, 0 removed on the server.") }
+            << none;
+        // A sync that takes seconds is waited for, and the wait is told; an
+        // instance that stops answering ends it, with a failure.
+        const QString waiting = QStringLiteral("is syncing the agenda and the tasks; waiting for it to finish.");
+        QTest::newRow("handed over to the program, a long sync")
+            << SyncedBy::Program << SyncSetup::LongSync << 0
+            << QStringList { QStringLiteral("Agenda: Synced: 1 received, %1 sent").arg(manyEntries + 1), tasksSynced }
+            << QStringList { waiting };
+        QTest::newRow("handed over to the shell, which stops while it syncs")
+            << SyncedBy::Shell << SyncSetup::StoppedReceiver << 1 << none
+            << QStringList { waiting, QStringLiteral("has told nothing of the sync for 10 seconds: it may be stuck.") };
+    }
+
+    // vantrel-agenda --sync syncs the agenda and the tasks with the saved
+    // account, or has the running program or shell do it, and tells how it
+    // went in the status bar's words: on standard output for a calendar
+    // synced, on standard error for one that was not, and in its exit
+    // status. The other device (python3-caldav) reads what was sent.
+    void syncFromCommandLine()
+    {
+        QFETCH(SyncedBy, by);
+        QFETCH(SyncSetup, setup);
+        QFETCH(int, status);
+        QFETCH(QStringList, out);
+        QFETCH(QStringList, err);
+
+        prepareUser();
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/vantrel/vantrel-demo-sync.ini"));
+        ItemStore agenda(QStringLiteral("agenda"));
+        QVERIFY(agenda.addItem(SyncTest::entry(QStringLiteral("Here"))));
+        const bool many = setup == SyncSetup::LongSync || setup == SyncSetup::StoppedReceiver;
+        if (many) {
+            QList<QJsonObject> entries;
+            for (int i = 0; i < manyEntries; ++i)
+                entries.append(SyncTest::entry(QStringLiteral("Many %1").arg(i, 3, 10, QLatin1Char('0'))));
+            QVERIFY(agenda.addItems(entries));
+        }
+        ItemStore tasks(QStringLiteral("tasks"));
+        QVERIFY(tasks.addItem(QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
+            { QStringLiteral("title"), QStringLiteral("Task here") }, { QStringLiteral("done"), false } }));
+        putOnServer(SyncTest::eventIcs(QStringLiteral("there-uid"), QStringLiteral("There")));
+
+        QUrl url = m_server.url();
+        if (setup == SyncSetup::Unreachable) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            url.setPort(closed.serverPort());
+        }
+        if (setup != SyncSetup::NoAccount)
+            VantrelDemo::Sync::saveAccount(url, m_user);
+        if (setup != SyncSetup::NoAccount && setup != SyncSetup::NoPassword)
+            QVERIFY(keepPassword(Account { url, m_user, QString() },
+                setup == SyncSetup::WrongPassword ? QStringLiteral("wrong") : SyncTest::password));
+        if (setup == SyncSetup::TasksCalendarGone) {
+            // Synced with its calendar once; then the calendar is removed and another made.
+            CalDavSync::Statistics statistics;
+            QString summary;
+            QVERIFY2(runSync(&tasks, Kind::Todos, &statistics, &summary), qPrintable(summary));
+            bool ok = false;
+            peer({ QStringLiteral("delete-calendar"), QStringLiteral("todos") }, {}, &ok);
+            QVERIFY(ok);
+            peer({ QStringLiteral("make-calendar"), QStringLiteral("other-todos"), QStringLiteral("VTODO") }, {}, &ok);
+            QVERIFY(ok);
+        }
+
+        Programs programs;
+        QProcess *receiver = nullptr;
+        if (by != SyncedBy::Itself) {
+            receiver = programs.start(
+                by == SyncedBy::Program ? QStringLiteral("vantrel-agenda") : QStringLiteral("vantrel-shell"));
+            QTRY_COMPARE_WITH_TIMEOUT(owner(agendaService), receiver->processId(), 20000);
+        }
+        // A start that syncs alone does not take the program's name: one
+        // started meanwhile to open the window gets it.
+        QDBusServiceWatcher watcher(
+            agendaService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForRegistration);
+        QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+
+        if (setup == SyncSetup::AfterAnother) {
+            QProcess first;
+            first.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-agenda"), { QStringLiteral("--sync") });
+            QVERIFY(first.waitForFinished(120000));
+            QVERIFY2(first.exitCode() == 0, first.readAllStandardError().constData());
+            putOnServer(SyncTest::eventIcs(QStringLiteral("again-uid"), QStringLiteral("Again")));
+        }
+        QProcess sync;
+        if (setup == SyncSetup::NoDisplay) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.remove(QStringLiteral("DISPLAY"));
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            sync.setProcessEnvironment(environment);
+        }
+        sync.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-agenda"), { QStringLiteral("--sync") });
+        QString told;
+        if (setup == SyncSetup::StoppedReceiver) {
+            // Stopped once the start says it waits, so in the middle of the sync.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return (told += QString::fromLocal8Bit(sync.readAllStandardError()))
+                        .contains(QStringLiteral("waiting"));
+                },
+                60000));
+            QCOMPARE(::kill(pid_t(receiver->processId()), SIGSTOP), 0);
+        }
+        // The event loop runs meanwhile, for the watcher.
+        const bool ended = QTest::qWaitFor([&sync] { return sync.state() == QProcess::NotRunning; }, 120000);
+        if (setup == SyncSetup::StoppedReceiver)
+            ::kill(pid_t(receiver->processId()), SIGCONT);
+        QVERIFY(ended);
+        const QString said = QString::fromLocal8Bit(sync.readAllStandardOutput());
+        told += QString::fromLocal8Bit(sync.readAllStandardError());
+        const QString all = said + told;
+        QCOMPARE(sync.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(sync.exitCode() == status, qPrintable(all));
+        for (const QString &line : std::as_const(out))
+            QVERIFY2(said.contains(line), qPrintable(all));
+        for (const QString &line : std::as_const(err))
+            QVERIFY2(told.contains(line), qPrintable(all));
+        QVERIFY2(!told.contains(QStringLiteral("Synced:")), qPrintable(all));
+        // The bus daemon has sent any change of the name before it answers this.
+        owner(agendaService);
+        QCoreApplication::processEvents();
+        QVERIFY(registered.isEmpty());
+        if (receiver)
+            QCOMPARE(receiver->state(), QProcess::Running);
+        if (setup == SyncSetup::StoppedReceiver)
+            return; // the sync goes on where it was stopped, and nothing is told of it
+
+        // Each calendar is told once, on the stream that fits.
+        const QStringList lines = all.split(QLatin1Char('\n'));
+        for (const QString &calendar : { QStringLiteral("Agenda"), QStringLiteral("Tasks") }) {
+            const auto times = std::count_if(lines.begin(), lines.end(), [&calendar](const QString &line) {
+                return line.startsWith(calendar + QLatin1Char(':'))
+                    || line.startsWith(calendar + QLatin1String(" was"));
+            });
+            QVERIFY2(times == 1, qPrintable(all));
+        }
+
+        // What was told is what happened: here and on the server.
+        const bool agendaSynced = status == 0 || setup == SyncSetup::TasksCalendarGone;
+        agenda.checkForChanges();
+        QCOMPARE(SyncTest::titles(agenda.items()).contains(QStringLiteral("There")), agendaSynced);
+        QStringList events = SyncTest::titles(agenda.items());
+        if (!agendaSynced)
+            events = QStringList { QStringLiteral("There") };
+        QCOMPARE(serverTitles(QStringLiteral("events")), events);
+        if (status == 0)
+            QCOMPARE(serverTitles(QStringLiteral("todos")), QStringList { QStringLiteral("Task here") });
+        if (setup == SyncSetup::TasksCalendarGone)
+            QCOMPARE(serverTitles(QStringLiteral("other-todos")), QStringList());
+    }
+
     void shellComesBackOnItsLastComponent()
     {
         Programs programs;
@@ -772,6 +1040,10 @@ private Q_SLOTS:
             ask<QString>(shellService, QStringLiteral("currentComponent")), QStringLiteral("agenda"), 10000);
         QCOMPARE(owner(shellService), again->processId());
     }
+
+private:
+    // The desktop's password store, the test's own, for the programs' sync account.
+    QProcess m_passwordStore;
 };
 
 QTEST_GUILESS_MAIN(tst_DemoHandOver)

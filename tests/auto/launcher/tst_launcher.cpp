@@ -383,6 +383,17 @@ void tst_Launcher::sameAsFullProgram_data()
         0, 0, 1);
     agendaRow("agenda: the instance could not save", { QStringLiteral("--add"), QStringLiteral("Dentist") }, 2, 2, 1);
     agendaRow("agenda: missing value", { QStringLiteral("--at") }, 0, 1, 0);
+    // --sync is the program's to carry out: the launcher runs it. Alone, no
+    // account is set up here; handed over, the instance played here cannot
+    // tell how a sync went; with an entry to add, it is refused.
+    QTest::newRow("agenda: --sync, no instance") << QStringLiteral(AGENDA_LAUNCHER) << QStringLiteral(AGENDA_DIRECT)
+                                                 << agenda << QStringList { QStringLiteral("--sync") } << Owner::None
+                                                 << 0 << none << false << 1 << 0 << false << QByteArray();
+    QTest::newRow("agenda: --sync, handed over") << QStringLiteral(AGENDA_LAUNCHER) << QStringLiteral(AGENDA_DIRECT)
+                                                 << agenda << QStringList { QStringLiteral("--sync") } << Owner::Tells
+                                                 << 0 << none << false << 1 << 1 << false << QByteArray();
+    agendaRow("agenda: --sync with an entry",
+        { QStringLiteral("--sync"), QStringLiteral("--add"), QStringLiteral("x") }, 0, 1, 0);
 #endif
 }
 

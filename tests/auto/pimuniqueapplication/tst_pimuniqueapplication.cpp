@@ -34,6 +34,12 @@ public:
         return 42;
     }
 
+    // A request that works in the background leaves the windows as they are.
+    bool showsWindowFor(const QStringList &arguments) const override
+    {
+        return !arguments.contains(QStringLiteral("--in-background"));
+    }
+
     QList<QPair<QStringList, QString>> calls;
 };
 
@@ -390,14 +396,17 @@ void tst_PimUniqueApplication::chromiumFlags()
 void tst_PimUniqueApplication::newInstanceRaisesFirstMainWindow_data()
 {
     QTest::addColumn<int>("mainWindows");
-    QTest::newRow("no main window") << 0;
-    QTest::newRow("one main window") << 1;
-    QTest::newRow("two main windows") << 2;
+    QTest::addColumn<bool>("inBackground");
+    QTest::newRow("no main window") << 0 << false;
+    QTest::newRow("one main window") << 1 << false;
+    QTest::newRow("two main windows") << 2 << false;
+    QTest::newRow("a request the program does in the background") << 2 << true;
 }
 
 void tst_PimUniqueApplication::newInstanceRaisesFirstMainWindow()
 {
     QFETCH(int, mainWindows);
+    QFETCH(bool, inBackground);
     RecordingApplication *app = recordingApp();
     app->calls.clear();
 
@@ -415,7 +424,8 @@ void tst_PimUniqueApplication::newInstanceRaisesFirstMainWindow()
         }
     }
 
-    const QStringList arguments = { QStringLiteral("prog"), QStringLiteral("--opt") };
+    const QStringList arguments
+        = { QStringLiteral("prog"), inBackground ? QStringLiteral("--in-background") : QStringLiteral("--opt") };
     QCOMPARE(app->newInstance(QByteArray("ignored"), arguments, QStringLiteral("/tmp")), 0);
 
     QCOMPARE(app->calls.size(), 1);
@@ -423,8 +433,8 @@ void tst_PimUniqueApplication::newInstanceRaisesFirstMainWindow()
     QCOMPARE(app->calls.first().second, QStringLiteral("/tmp"));
     QVERIFY(!plain.isVisible());
     for (const auto &window : windows) {
-        QCOMPARE(window->isVisible(), window.get() == first);
-        QCOMPARE(window->testAttribute(Qt::WA_NativeWindow), window.get() == first);
+        QCOMPARE(window->isVisible(), window.get() == first && !inBackground);
+        QCOMPARE(window->testAttribute(Qt::WA_NativeWindow), window.get() == first && !inBackground);
     }
 }
 

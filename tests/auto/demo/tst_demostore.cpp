@@ -6,6 +6,7 @@
 // notes saved on their own once the store is free again or the program is asked to end, and the quick check run
 // once per database and process.
 #include "demostore.h"
+#include "fulldisk.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -850,16 +851,9 @@ private Q_SLOTS:
         QVERIFY(store.keepForRecovery(name, { first }));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^could not keep unsaved \"notes\"")));
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit {};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlim_t was = limit.rlim_cur;
-        limit.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const bool kept = store.keepForRecovery(name, { first, { note(QStringLiteral("typed then")), {}, 0 } });
-        limit.rlim_cur = was;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, previous);
+        const bool kept = whileFilesCannotGrow([&] {
+            return store.keepForRecovery(name, { first, { note(QStringLiteral("typed then")), {}, 0 } });
+        });
         QVERIFY2(!kept, "told as kept, though nothing could be written");
 
         QStringList recovered;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Plugin: construction, defaults, actions, the part's life, the GUI definition files and aboutToSelect().
+#include "fulldisk.h"
 #include "testplugin.h"
 
 #include <Zo/zoxmlguifactory.h>
@@ -650,18 +651,7 @@ void tst_Plugin::defaultFileNotWritten()
     const auto build = [&] {
 #ifdef Q_OS_UNIX
         if (trouble == QLatin1String("full")) {
-            // Writes past the limit fail instead of ending the process.
-            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit {};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            const rlim_t was = limit.rlim_cur;
-            limit.rlim_cur = 0;
-            setrlimit(RLIMIT_FSIZE, &limit);
-            ZoParts::Part *part = plugin.part();
-            limit.rlim_cur = was;
-            setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, previous);
-            return part;
+            return whileFilesCannotGrow([&] { return plugin.part(); });
         }
 #endif
         return plugin.part();

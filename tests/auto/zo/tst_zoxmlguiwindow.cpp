@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the XML GUI window as a user meets it: the tool bar and shortcut dialogs and the local files they write,
 // tool bar state across part switches and restarts, and one GUI build per part switch.
+#include "fulldisk.h"
+
 #include <Zo/zoparts_mainwindow.h>
 #include <Zo/zoparts_part.h>
 #include <Zo/zoxmlguifactory.h>
@@ -152,23 +154,6 @@ QByteArray readAll(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-#ifdef Q_OS_UNIX
-// Runs \a work while no file can grow, as on a full disk: writes fail
-// instead of ending the process.
-void whileFilesCannotGrow(const std::function<void()> &work)
-{
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit {};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlim_t was = limit.rlim_cur;
-    limit.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    work();
-    limit.rlim_cur = was;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previous);
-}
-#endif
 }
 
 class tst_ZoXmlGuiWindow : public QObject

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// A full disk for the tests: no file of the process may grow while a piece
+// of work runs, and a write past the limit fails instead of ending the
+// process.
+#ifndef FULLDISK_H
+#define FULLDISK_H
+
+#include <QtCore/qglobal.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+
+#include <functional>
+
+// Runs \a work while no file can grow, and gives back what it returns.
+template<typename Work> auto whileFilesCannotGrow(Work &&work) -> decltype(work())
+{
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t was = limit.rlim_cur;
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    struct Restore
+    {
+        rlimit limit;
+        rlim_t was;
+        void (*previous)(int);
+        ~Restore()
+        {
+            limit.rlim_cur = was;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, previous);
+        }
+    } restore { limit, was, previous };
+    return work();
+}
+#endif
+
+#endif

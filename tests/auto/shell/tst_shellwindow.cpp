@@ -79,6 +79,16 @@ QStringList listAndEditorNames(ShellWindow *window)
     return names;
 }
 
+// Loads the demo's German catalogue into \a german from where the demo finds its catalogues.
+bool loadGermanCatalogue(QTranslator *german)
+{
+    for (const QString &directory : VantrelDemo::translationDirectories()) {
+        if (german->load(QLocale(QLocale::German), QStringLiteral("vantrel-demo"), QStringLiteral("_"), directory))
+            return true;
+    }
+    return false;
+}
+
 QStringList menuTitles(const ShellWindow &window)
 {
     QStringList titles;
@@ -346,11 +356,7 @@ void tst_ShellWindow::partsNameTheirListsAndEditors()
     m_window.reset();
 
     QTranslator german;
-    bool loaded = false;
-    for (const QString &directory : VantrelDemo::translationDirectories())
-        loaded = loaded
-            || german.load(QLocale(QLocale::German), QStringLiteral("vantrel-demo"), QStringLiteral("_"), directory);
-    QVERIFY(loaded);
+    QVERIFY(loadGermanCatalogue(&german));
     QCoreApplication::installTranslator(&german);
     const auto restore = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
     ShellWindow window;
@@ -417,11 +423,7 @@ void tst_ShellWindow::settingsFitInGerman()
 {
     m_window.reset();
     QTranslator german;
-    bool loaded = false;
-    for (const QString &directory : VantrelDemo::translationDirectories())
-        loaded = loaded
-            || german.load(QLocale(QLocale::German), QStringLiteral("vantrel-demo"), QStringLiteral("_"), directory);
-    QVERIFY(loaded);
+    QVERIFY(loadGermanCatalogue(&german));
     QCoreApplication::installTranslator(&german);
     const auto restore = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
     ShellWindow window;

@@ -4,11 +4,13 @@
 // brings in Qt and before an application object sets up fonts and platform
 // plugins a hand-over never uses.
 //
-// It makes exactly the calls PimUniqueApplication::start() makes, with the
-// same bus name, object path, interface, arguments, working directory and
-// startup id, asks how the request ended as start() does, and tells the
-// user the same. It connects to the bus with the same deadline. Whenever it cannot be sure of
-// doing the same as the full program (a command line it does not fully
+// When nobody holds the program's instance lock (handoverprotocol.h), no
+// instance runs: it loads the program at once, without connecting to the bus.
+// Otherwise it makes exactly the calls PimUniqueApplication::start() makes,
+// with the same bus name, object path, interface, arguments, working
+// directory and startup id, asks how the request ended as start() does, and
+// tells the user the same. It connects to the bus with the same deadline.
+// Whenever it cannot be sure of doing the same as the full program (a command line it does not fully
 // understand, a platform whose rules it cannot read, no session bus, no
 // owner, an owner that does not serve the interface, a locale whose texts
 // may be translated), it loads the full program from its module and runs its
@@ -35,6 +37,7 @@
 //   VANTREL_LAUNCHER_TIMEOUT        the hand-over timeout in milliseconds
 //   VANTREL_LAUNCHER_DEFAULT_PLATFORM  Qt's default platform plugin name
 
+#include "handoverprotocol.h"
 #include "vantrellauncher_config.h"
 
 #include <dbus/dbus.h>
@@ -54,6 +57,8 @@
 
 namespace
 {
+using namespace VantrelInterface;
+
 constexpr int busyNoticeDelay = 1000;
 // BusProtocol::outcomeWait: how long a start waits to hear how its request ended.
 constexpr int outcomeWait = 8000;
@@ -419,8 +424,8 @@ void closeBus(DBusConnection *bus)
 /*!
  * Reads and writes \a bus until \a pending completes or \a timeout
  * milliseconds have passed; calls \a notice once if it has not after
- * busyNoticeDelay. Returns whether it completed (a lost connection
- * completes it with an error).
+ * busyNoticeDelay. Returns whether it completed or the connection was lost
+ * (takeReply() then gives null).
  */
 template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pending, int timeout, Notice notice)
 {
@@ -436,11 +441,24 @@ template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pen
             continue;
         }
         const long long next = noticed || timeout < busyNoticeDelay ? timeout : busyNoticeDelay;
-        if (!dbus_connection_read_write(bus, static_cast<int>(next - waited)))
-            break; // disconnected: the pending call completes with an error
+        const bool connected = dbus_connection_read_write(bus, static_cast<int>(next - waited));
         while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
+        if (!connected)
+            break;
     }
     return true;
+}
+
+/*!
+ * The reply \a pending received, or null when the connection was lost
+ * before any came; gives \a pending up.
+ */
+DBusMessage *takeReply(DBusPendingCall *pending)
+{
+    // Asking a call that never completed for its reply aborts the process.
+    DBusMessage *reply = dbus_pending_call_get_completed(pending) ? dbus_pending_call_steal_reply(pending) : nullptr;
+    dbus_pending_call_unref(pending);
+    return reply;
 }
 
 /*!
@@ -484,8 +502,7 @@ DBusConnection *connectSessionBus()
         std::fflush(stdout);
         std::_Exit(EXIT_FAILURE);
     }
-    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
-    dbus_pending_call_unref(pending);
+    DBusMessage *reply = takeReply(pending);
     const char *uniqueName = nullptr;
     const bool greeted = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN
         && dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &uniqueName, DBUS_TYPE_INVALID)
@@ -540,8 +557,7 @@ int learnOutcome(DBusConnection *bus, const std::string &owner, const std::strin
               "shows how it ends.");
         return 0;
     }
-    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
-    dbus_pending_call_unref(pending);
+    DBusMessage *reply = takeReply(pending);
     int result = 0;
     static const char *const notTold[] = { "org.freedesktop.DBus.Error.UnknownObject",
         "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownMethod" };
@@ -578,6 +594,13 @@ int learnOutcome(DBusConnection *bus, const std::string &owner, const std::strin
 
 int main(int argc, char **argv)
 {
+    // Nobody holds the instance lock, so no instance runs: the program
+    // starts as the instance, and the launcher has no reason to connect to
+    // the bus. The program's start() still makes sure through the bus.
+    if (HandOverProtocol::instanceLockState(std::getenv("XDG_RUNTIME_DIR"), VANTREL_LAUNCHER_SERVICE)
+        == HandOverProtocol::LockState::Free)
+        runFullProgram(argc, argv);
+
     // What the launcher cannot be sure to do as the program does, the program does.
     if (argc < 1 || !isPlainCommandLine(argc, argv) || !messagesAreEnglish() || loggingIsConfigured()
         || environment("DBUS_SESSION_BUS_ADDRESS").empty())
@@ -664,8 +687,7 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
 
-    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
-    dbus_pending_call_unref(pending);
+    DBusMessage *reply = takeReply(pending);
     if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
         dbus_int32_t answer = 0;
         DBusMessageIter values;

@@ -10,6 +10,8 @@
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusReply>
 
+#include <utility>
+
 #ifdef VANTRELINTERFACE_HAVE_LIBDBUS
 #include <dbus/dbus.h>
 #endif
@@ -51,6 +53,21 @@ bool callerGone(const QDBusMessage &call)
     // The bus daemon answers this itself, at once; an error counts as present.
     const QDBusReply<bool> present = busInterface->isServiceRegistered(sender);
     return present.isValid() && !present.value();
+}
+
+bool InstanceLock::take(const QString &service)
+{
+    if (m_fd < 0) {
+        const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+        m_fd = HandOverProtocol::takeInstanceLock(
+            folder.isEmpty() ? nullptr : folder.constData(), service.toStdString());
+    }
+    return m_fd >= 0;
+}
+
+void InstanceLock::release()
+{
+    HandOverProtocol::releaseInstanceLock(std::exchange(m_fd, -1));
 }
 
 void keepReading(const QDBusConnection &bus)

@@ -7,6 +7,7 @@
 // UniqueAppWatcher) and the plug-in's own bus name: every name, path and
 // bound both sides must agree on is built here.
 
+#include "launcher/handoverprotocol.h"
 #include "vantrelinterface_config.h"
 
 #include <QtCore/QByteArray>
@@ -158,6 +159,32 @@ bool callerGone(const QDBusMessage &call);
  * send. See the definition for why this is needed.
  */
 void keepReading(const QDBusConnection &bus);
+
+/*!
+ * The instance lock of a program (HandOverProtocol explains it), held by
+ * whoever owns the program's bus name for as long as it does. Released when
+ * this object goes, or by the kernel when the process ends.
+ */
+class InstanceLock
+{
+public:
+    InstanceLock() = default;
+    ~InstanceLock() { release(); }
+    Q_DISABLE_COPY_MOVE(InstanceLock)
+
+    /*!
+     * Takes the lock of \a service, in the folder $XDG_RUNTIME_DIR names;
+     * returns whether this object holds it now. False when another process
+     * holds it, and when there is no private runtime folder to keep it in.
+     */
+    bool take(const QString &service);
+    /*! Gives the lock up, if held. */
+    void release();
+    bool isHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 }
 
 /*!

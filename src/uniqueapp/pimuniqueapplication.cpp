@@ -142,8 +142,15 @@ public:
     static int carryOut(PimUniqueApplication *app, const QByteArray &startupId, const QStringList &arguments,
         const QString &workingDirectory);
 
+    /*! Takes the instance lock if this process owns the name without it (it won a race for the name). */
+    void holdLockForName();
+
     const std::unique_ptr<QCommandLineParser> parser = std::make_unique<QCommandLineParser>();
     HandOverOutcomes outcomes;
+    /*! Held from before the name is registered for as long as this process is the instance. */
+    BusProtocol::InstanceLock instanceLock;
+    /*! Whether start() registered the program's name. */
+    bool ownsName = false;
 };
 
 int VantrelInterface::takeDirectActivateResult()
@@ -159,6 +166,12 @@ void PimUniqueApplication::PimUniqueApplicationPrivate::disableChromiumCrashHand
     if (flags.contains(flag))
         return;
     qputenv(flagsVariable, flags + ' ' + flag);
+}
+
+void PimUniqueApplication::PimUniqueApplicationPrivate::holdLockForName()
+{
+    if (ownsName && !instanceLock.isHeld())
+        instanceLock.take(BusProtocol::serviceName(QCoreApplication::applicationName()));
 }
 
 int PimUniqueApplication::PimUniqueApplicationPrivate::carryOut(PimUniqueApplication *app, const QByteArray &startupId,
@@ -528,40 +541,53 @@ bool PimUniqueApplication::start(const QStringList &arguments)
     if (auto *app = qobject_cast<PimUniqueApplication *>(QCoreApplication::instance()))
         ZoAboutData::applicationData().processCommandLine(app->cmdArgs());
 
+    auto *app = qobject_cast<PimUniqueApplication *>(QCoreApplication::instance());
+    Q_ASSERT_X(app, "PimUniqueApplication::start", "the application object is not a PimUniqueApplication");
     const QString name = QCoreApplication::applicationName();
     const QString service = BusProtocol::serviceName(name);
     waitForSessionBus(name);
     QDBusConnection bus = QDBusConnection::sessionBus();
 
+    // The instance holds the instance lock: a start that can take it knows
+    // that nobody runs, and registers the name without asking the bus first.
+    const bool nobodyRuns = app && app->d->instanceLock.take(service);
+
     // Without a session bus there is no interface object and nobody to hand
     // over to: run as the single instance.
-    bool registered = false;
-    if (QDBusConnectionInterface *busInterface = bus.interface()) {
+    bool owned = false;
+    QDBusConnectionInterface *busInterface = bus.interface();
+    if (busInterface && !nobodyRuns) {
         const QDBusReply<bool> reply = busInterface->isServiceRegistered(service);
-        registered = reply.isValid() && reply.value();
+        owned = reply.isValid() && reply.value();
     }
 
     HandOver outcome = HandOver::NoOwner;
-    if (registered) {
+    if (owned) {
         outcome = handOver(bus, service, name, arguments);
         if (outcome == HandOver::Delivered)
             return false;
     }
 
     // QDBusConnection::registerService neither queues nor replaces: when it
-    // fails although the name had no owner a moment ago, another start took
-    // it in between, and this start hands over to that one instead. Once: an
-    // owner that does not serve the interface leaves this process running
-    // without the name.
-    if (!bus.registerService(service) && outcome == HandOver::NoOwner
-        && handOver(bus, service, name, arguments) == HandOver::Delivered)
+    // fails although the lock was free or the name had no owner a moment
+    // ago, another process owns it (one that does not use the lock, or a
+    // start that took the name in between), and this start hands over to
+    // that one instead. Once: an owner that does not serve the interface
+    // leaves this process running without the name.
+    const bool registered = bus.registerService(service);
+    if (app && registered) {
+        app->d->ownsName = true;
+        app->d->holdLockForName();
+    } else if (app) {
+        // Not the owner: the lock tells the others nothing about this process.
+        app->d->instanceLock.release();
+    }
+    if (!registered && outcome == HandOver::NoOwner && handOver(bus, service, name, arguments) == HandOver::Delivered)
         return false;
     qCDebug(VANTRELINTERFACE_LOG) << "vantrel not running -- start standalone application";
 
     PimUniqueApplicationPrivate::disableChromiumCrashHandler();
 
-    auto *app = qobject_cast<PimUniqueApplication *>(QCoreApplication::instance());
-    Q_ASSERT_X(app, "PimUniqueApplication::start", "the application object is not a PimUniqueApplication");
     if (app)
         app->activate(arguments, QDir::currentPath());
     return true;
@@ -601,6 +627,11 @@ int PimUniqueApplication::newInstance(
                                         << "that stopped waiting for the answer";
         return 0;
     }
+
+    // A process that won the name in a race with a start that held the lock
+    // takes the lock once that start has given it up, which it has by the
+    // time it hands over.
+    d->holdLockForName();
 
     // Answer now, act right after: the start that called is waiting, and
     // activate() may ask the user something or work for a while. The start

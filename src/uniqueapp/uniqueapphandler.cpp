@@ -25,6 +25,10 @@ public:
     QString serviceName;
     /*! The parser of the hand-over that activate() is running for, if any. */
     const QCommandLineParser *parsedArguments = nullptr;
+    /*! Held on the program's behalf while this handler owns its name. */
+    BusProtocol::InstanceLock instanceLock;
+    /*! Whether the name was registered at construction. */
+    bool ownsName = false;
 };
 }
 
@@ -53,7 +57,12 @@ UniqueAppHandler::UniqueAppHandler(Plugin *plugin)
     d->serviceName = BusProtocol::serviceName(name);
     QDBusConnection bus = QDBusConnection::sessionBus();
     BusProtocol::keepReading(bus);
-    bus.registerService(d->serviceName);
+    // While the shell owns the program's name it holds the program's
+    // instance lock, so that a start of the program knows somebody runs.
+    d->instanceLock.take(d->serviceName);
+    d->ownsName = bus.registerService(d->serviceName);
+    if (!d->ownsName)
+        d->instanceLock.release();
     // Neither slot is marked scriptable: export both kinds.
     bus.registerObject(BusProtocol::objectPath(name), this,
         QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportNonScriptableSlots);
@@ -64,12 +73,18 @@ UniqueAppHandler::UniqueAppHandler(Plugin *plugin)
 UniqueAppHandler::~UniqueAppHandler()
 {
     // The name read at construction: by now the plug-in may be half destroyed.
+    // The lock goes with the private object, once the name is free: a start
+    // that finds the lock free must find the name free too.
     QDBusConnection::sessionBus().unregisterService(d->serviceName);
 }
 
 int UniqueAppHandler::newInstance(const QByteArray &startupId, const QStringList &args, const QString &workingDirectory)
 {
     if (calledFromDBus()) {
+        // The name was taken while the lock was still held (by the program
+        // whose end made the shell take over, say): it is free by now.
+        if (d->ownsName && !d->instanceLock.isHeld())
+            d->instanceLock.take(d->serviceName);
         if (BusProtocol::handOverTooLarge(startupId, args, workingDirectory)) {
             setDelayedReply(true);
             BusProtocol::refuseTooLarge(message(), d->plugin->objectName());

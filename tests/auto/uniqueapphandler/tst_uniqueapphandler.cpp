@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers UniqueAppHandler and its factory over a private bus, and malformed calls to handler and application alike.
+#include "launcher/handoverprotocol.h"
 #include "shellfixture.h"
 #include "uniqueapptestsupport.h"
 
@@ -79,6 +80,15 @@ bool nameRegistered(const QString &app)
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName(app)).value();
 }
+
+using VantrelInterface::HandOverProtocol::LockState;
+
+/*! The state of the program's instance lock of \a app, where its starts look for it. */
+LockState lockState(const QString &app)
+{
+    return VantrelInterface::HandOverProtocol::instanceLockState(
+        qPrintable(qEnvironmentVariable("XDG_RUNTIME_DIR")), serviceName(app).toStdString());
+}
 }
 
 class tst_UniqueAppHandler : public QObject
@@ -99,6 +109,8 @@ private Q_SLOTS:
     void defaultActivate();
     void nameFreedOnDestruction_data();
     void nameFreedOnDestruction();
+    void instanceLockFollowsTheName_data();
+    void instanceLockFollowsTheName();
     void rejectedArgumentsKeepShellRunning_data();
     void rejectedArgumentsKeepShellRunning();
     void factoryMakesHandlerOwnedByPlugin();
@@ -243,12 +255,57 @@ void tst_UniqueAppHandler::nameFreedOnDestruction()
     const QString app = uniqueAppName("free");
     auto *handler = makeHandler<ComponentHandler>(app);
     QVERIFY(nameRegistered(app));
+    QCOMPARE(lockState(app), LockState::Held);
     if (withPlugin)
         m_plugin.reset();
     else
         delete handler;
     QVERIFY(!nameRegistered(app));
+    QCOMPARE(lockState(app), LockState::Free);
     QCOMPARE(QDBusConnection::sessionBus().objectRegisteredAt(objectPath(app)), nullptr);
+}
+
+void tst_UniqueAppHandler::instanceLockFollowsTheName_data()
+{
+    QTest::addColumn<bool>("nameTaken");
+    QTest::addColumn<bool>("lockTaken");
+    QTest::newRow("name owned by another process") << true << false;
+    QTest::newRow("lock still held by a program that ends") << false << true;
+}
+
+// The shell holds the program's instance lock only while it owns the
+// program's name: never for a name another process owns, and, when the
+// lock was still held as it took the name, from the next hand-over on.
+void tst_UniqueAppHandler::instanceLockFollowsTheName()
+{
+    QFETCH(bool, nameTaken);
+    QFETCH(bool, lockTaken);
+    const QString app = uniqueAppName("lock");
+    if (nameTaken)
+        QVERIFY(caller().registerService(serviceName(app)));
+    auto freeName = qScopeGuard([&] { caller().unregisterService(serviceName(app)); });
+    int lock = lockTaken ? VantrelInterface::HandOverProtocol::takeInstanceLock(
+                   qPrintable(qEnvironmentVariable("XDG_RUNTIME_DIR")), serviceName(app).toStdString())
+                         : -1;
+    QCOMPARE(lock >= 0, lockTaken);
+    auto release = qScopeGuard([&lock] { VantrelInterface::HandOverProtocol::releaseInstanceLock(lock); });
+
+    makeHandler<ComponentHandler>(app);
+    QCOMPARE(nameOwnedBy(app, QDBusConnection::sessionBus().baseService()), !nameTaken);
+    QCOMPARE(lockState(app), lockTaken ? LockState::Held : LockState::Free);
+    VantrelInterface::HandOverProtocol::releaseInstanceLock(std::exchange(lock, -1));
+    QCOMPARE(lockState(app), LockState::Free);
+
+    // A hand-over reaches the shell only if it owns the name; one sent to its
+    // own connection directly still shows whether it takes a lock it has no right to.
+    QDBusMessage call = newInstanceCall(app, { QStringLiteral("prog") });
+    if (nameTaken)
+        call = QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), objectPath(app),
+                   interfaceName(), QStringLiteral("newInstance"))
+            << QByteArray() << QStringList { QStringLiteral("prog") } << QStringLiteral("/");
+    const QDBusMessage reply = callAndWait(caller(), call);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(lockState(app), nameTaken ? LockState::Free : LockState::Held);
 }
 
 void tst_UniqueAppHandler::rejectedArgumentsKeepShellRunning_data()

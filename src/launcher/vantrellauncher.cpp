@@ -390,31 +390,6 @@ std::string objectPath()
     return path;
 }
 
-/*! Whether the service has an owner; false also when the bus cannot tell. */
-bool hasOwner(DBusConnection *bus, bool *known)
-{
-    *known = false;
-    DBusMessage *call
-        = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner");
-    const char *service = VANTREL_LAUNCHER_SERVICE;
-    if (!call || !dbus_message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
-        if (call)
-            dbus_message_unref(call);
-        return false;
-    }
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
-    dbus_message_unref(call);
-    dbus_bool_t owned = FALSE;
-    if (reply && dbus_message_get_args(reply, &error, DBUS_TYPE_BOOLEAN, &owned, DBUS_TYPE_INVALID))
-        *known = true;
-    if (reply)
-        dbus_message_unref(reply);
-    dbus_error_free(&error);
-    return owned == TRUE;
-}
-
 void closeBus(DBusConnection *bus)
 {
     dbus_connection_close(bus);
@@ -630,16 +605,17 @@ int main(int argc, char **argv)
     if (!bus)
         runFullProgram(argc, argv);
 
-    bool known = false;
-    if (!hasOwner(bus, &known) || !known) {
-        closeBus(bus);
-        runFullProgram(argc, argv);
-    }
-
-    // newInstance(ay startupId, as arguments, s workingDirectory), as start() sends it.
+    // newInstance(ay startupId, as arguments, s workingDirectory), as start()
+    // sends it: to the name at once, a name without an owner answers so. The
+    // bus must not start a program for it from a service file.
     const std::string path = objectPath();
     DBusMessage *call = dbus_message_new_method_call(
         VANTREL_LAUNCHER_SERVICE, path.c_str(), VANTREL_LAUNCHER_INTERFACE, "newInstance");
+    if (!call) {
+        closeBus(bus);
+        runFullProgram(argc, argv);
+    }
+    dbus_message_set_auto_start(call, FALSE);
     DBusMessageIter iter;
     DBusMessageIter array;
     dbus_message_iter_init_append(call, &iter);

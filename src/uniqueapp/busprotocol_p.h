@@ -147,12 +147,40 @@ bool handOverTooLarge(const QByteArray &startupId, const QStringList &arguments,
 void refuseTooLarge(const QDBusMessage &call, const QString &receiver);
 
 /*!
- * Whether the process that sent \a call has left the bus. A start that
- * waited too long for its answer told its user that the request was not
- * delivered and ended; carrying it out afterwards would act on a request the
- * user was told had failed.
+ * Whether the process that sent a hand-over has left the bus, asked when
+ * the hand-over is about to be carried out. A start that waited too long
+ * for its answer told its user that the request was not delivered and
+ * ended; carrying it out afterwards would act on a request the user was told
+ * had failed.
+ *
+ * Nothing is asked of the bus for it: this process follows the bus's
+ * NameOwnerChanged signal for names that lose their owner (see
+ * followDepartures()). A caller's departure reaches the connection after its
+ * call, and both are handed to the receiving thread in that order, so a
+ * hand-over carried out from the event loop after the call was read finds
+ * the departure of a caller that left before it was read.
  */
-bool callerGone(const QDBusMessage &call);
+class CallerWatch
+{
+public:
+    /*! Follows \a caller, the unique name that sent a hand-over, from now on. */
+    explicit CallerWatch(const QString &caller);
+    ~CallerWatch();
+    Q_DISABLE_COPY_MOVE(CallerWatch)
+
+    /*! Whether the caller has left the bus since it was followed. */
+    bool gone() const;
+
+private:
+    const QString m_caller;
+};
+
+/*!
+ * Makes this process follow the departures CallerWatch reports, once per
+ * process, from the thread of its first call. Called before the process
+ * takes a name others hand over to; it costs no wait on the bus.
+ */
+void followDepartures(const QDBusConnection &bus);
 
 /*!
  * Keeps \a bus reading its socket whatever the size of the messages peers

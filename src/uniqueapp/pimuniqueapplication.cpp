@@ -291,6 +291,12 @@ void waitForSessionBus(const QString &name)
     static bool answered = false;
     if (answered)
         return;
+    // A program that connected before (Qt names its session bus connection
+    // so) has nothing to wait for, and no watch to pay for.
+    if (QDBusConnection(QStringLiteral("qt_default_session_bus")).isConnected()) {
+        answered = true;
+        return;
+    }
     const int timeout = s_handOverTimeout;
     const int seconds = (timeout + 999) / 1000;
     // Made here: the watch thread only writes them.
@@ -421,8 +427,9 @@ void learnOutcome(QDBusConnection &bus, const QString &owner, const QString &nam
 /*!
  * Calls newInstance on the owner of \a service and waits for the answer,
  * keeping the integer it answered for handOverReply(). The call is made
- * directly, without introspecting the object first: a missing object,
- * interface or method comes back as an error reply. The call is
+ * directly, without asking whether the name has an owner or introspecting
+ * the object first: a missing owner, object, interface or method comes back
+ * as an error reply. The call is
  * asynchronous, so that the user hears why the start waits while it still
  * does. When a live owner does not answer in time or refuses the request,
  * this ends the process with a message and exit status 1. An owner that
@@ -437,6 +444,10 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
     QDBusMessage call = QDBusMessage::createMethodCall(
         service, BusProtocol::objectPath(name), BusProtocol::interfaceName(), QStringLiteral("newInstance"));
     call << startupId << arguments << QDir::currentPath();
+    // A name without an owner answers "no owner": the bus must not start a
+    // program for it from a D-Bus service file (the desktop's activation
+    // entry point), which would run a second start of its own.
+    call.setAutoStartService(false);
 
     // The bus gets a longer timeout than the wait, so that a "no reply"
     // error before the deadline can only mean that the owner went away.
@@ -552,17 +563,12 @@ bool PimUniqueApplication::start(const QStringList &arguments)
     // that nobody runs, and registers the name without asking the bus first.
     const bool nobodyRuns = app && app->d->instanceLock.take(service);
 
-    // Without a session bus there is no interface object and nobody to hand
-    // over to: run as the single instance.
-    bool owned = false;
-    QDBusConnectionInterface *busInterface = bus.interface();
-    if (busInterface && !nobodyRuns) {
-        const QDBusReply<bool> reply = busInterface->isServiceRegistered(service);
-        owned = reply.isValid() && reply.value();
-    }
-
+    // Otherwise the call goes to the name at once, without asking first
+    // whether it has an owner: a name without one answers with an error, and
+    // that says as much. Without a session bus there is nobody to hand over
+    // to: run as the single instance.
     HandOver outcome = HandOver::NoOwner;
-    if (owned) {
+    if (bus.isConnected() && !nobodyRuns) {
         outcome = handOver(bus, service, name, arguments);
         if (outcome == HandOver::Delivered)
             return false;
@@ -574,6 +580,8 @@ bool PimUniqueApplication::start(const QStringList &arguments)
     // start that took the name in between), and this start hands over to
     // that one instead. Once: an owner that does not serve the interface
     // leaves this process running without the name.
+    // Requests may arrive from here on; from starts that gave up, they are dropped.
+    BusProtocol::followDepartures(bus);
     const bool registered = bus.registerService(service);
     if (app && registered) {
         app->d->ownsName = true;
@@ -622,12 +630,6 @@ int PimUniqueApplication::newInstance(
         BusProtocol::refuseTooLarge(message(), name);
         return 0;
     }
-    if (BusProtocol::callerGone(message())) {
-        qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): dropped a start of" << name
-                                        << "that stopped waiting for the answer";
-        return 0;
-    }
-
     // A process that won the name in a race with a start that held the lock
     // takes the lock once that start has given it up, which it has by the
     // time it hands over.
@@ -638,9 +640,16 @@ int PimUniqueApplication::newInstance(
     // then asks how it ended (BusProtocol::outcomePath()).
     const QString caller = message().service();
     d->outcomes.begin(caller);
+    const auto watch = std::make_shared<const BusProtocol::CallerWatch>(caller);
     QMetaObject::invokeMethod(
         this,
-        [this, caller, startupId, arguments, workingDirectory] {
+        [this, caller, watch, startupId, arguments, workingDirectory] {
+            if (watch->gone()) {
+                qCWarning(VANTRELINTERFACE_LOG)
+                    << "newInstance(): dropped a start of" << QCoreApplication::applicationName()
+                    << "that stopped waiting for the answer";
+                return;
+            }
             const int result = PimUniqueApplicationPrivate::carryOut(this, startupId, arguments, workingDirectory);
             d->outcomes.finish(caller, result);
         },

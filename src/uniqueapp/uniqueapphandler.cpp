@@ -15,11 +15,17 @@
 #include <QtDBus/QDBusMessage>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+
 namespace VantrelInterface
 {
 class UniqueAppHandlerPrivate
 {
 public:
+    /*! Sets the token, parses \a args and calls activate(); returns its result, or -1 when they do not parse. */
+    int carryOut(UniqueAppHandler *handler, const QByteArray &startupId, const QStringList &args,
+        const QString &workingDirectory);
+
     Plugin *plugin = nullptr;
     /*! The bus name taken at construction, given up by the destructor. */
     QString serviceName;
@@ -60,6 +66,8 @@ UniqueAppHandler::UniqueAppHandler(Plugin *plugin)
     // While the shell owns the program's name it holds the program's
     // instance lock, so that a start of the program knows somebody runs.
     d->instanceLock.take(d->serviceName);
+    // Hand-overs may arrive from here on; from starts that gave up, they are dropped.
+    BusProtocol::followDepartures(bus);
     d->ownsName = bus.registerService(d->serviceName);
     if (!d->ownsName)
         d->instanceLock.release();
@@ -80,38 +88,55 @@ UniqueAppHandler::~UniqueAppHandler()
 
 int UniqueAppHandler::newInstance(const QByteArray &startupId, const QStringList &args, const QString &workingDirectory)
 {
-    if (calledFromDBus()) {
-        // The name was taken while the lock was still held (by the program
-        // whose end made the shell take over, say): it is free by now.
-        if (d->ownsName && !d->instanceLock.isHeld())
-            d->instanceLock.take(d->serviceName);
-        if (BusProtocol::handOverTooLarge(startupId, args, workingDirectory)) {
-            setDelayedReply(true);
-            BusProtocol::refuseTooLarge(message(), d->plugin->objectName());
-            return -1;
-        }
-        if (BusProtocol::callerGone(message())) {
-            qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): dropped a start of" << d->plugin->objectName()
-                                            << "that stopped waiting for the answer";
-            return -1;
-        }
-    }
+    if (!calledFromDBus())
+        return d->carryOut(this, startupId, args, workingDirectory);
 
+    // The name was taken while the lock was still held (by the program
+    // whose end made the shell take over, say): it is free by now.
+    if (d->ownsName && !d->instanceLock.isHeld())
+        d->instanceLock.take(d->serviceName);
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    if (BusProtocol::handOverTooLarge(startupId, args, workingDirectory)) {
+        BusProtocol::refuseTooLarge(call, d->plugin->objectName());
+        return -1;
+    }
+    // Carried out from the event loop, right after: by then the departure of
+    // a start that gave up waiting before the call was read has arrived too.
+    const auto watch = std::make_shared<const BusProtocol::CallerWatch>(call.service());
+    QMetaObject::invokeMethod(
+        this,
+        [this, call, watch, startupId, args, workingDirectory] {
+            if (watch->gone()) {
+                qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): dropped a start of" << d->plugin->objectName()
+                                                << "that stopped waiting for the answer";
+                return;
+            }
+            const int result = d->carryOut(this, startupId, args, workingDirectory);
+            QDBusConnection::sessionBus().send(call.createReply(result));
+        },
+        Qt::QueuedConnection);
+    return -1;
+}
+
+int UniqueAppHandlerPrivate::carryOut(
+    UniqueAppHandler *handler, const QByteArray &startupId, const QStringList &args, const QString &workingDirectory)
+{
     if (BusProtocol::usesActivationToken())
         ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));
 
     // parse(), not process(): the arguments come from another process, and
     // an unknown option, --help or --version must not end the shell.
     QCommandLineParser parser;
-    addCommandLineOptions(&parser);
+    handler->addCommandLineOptions(&parser);
     if (!parser.parse(args)) {
         qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): rejected the arguments handed over to"
-                                        << d->plugin->objectName() << ":" << parser.errorText();
+                                        << plugin->objectName() << ":" << parser.errorText();
         return -1;
     }
-    d->parsedArguments = &parser;
-    const auto forget = qScopeGuard([this] { d->parsedArguments = nullptr; });
-    return activate(args, workingDirectory);
+    parsedArguments = &parser;
+    const auto forget = qScopeGuard([this] { parsedArguments = nullptr; });
+    return handler->activate(args, workingDirectory);
 }
 
 const QCommandLineParser *UniqueAppHandler::parsedArguments() const

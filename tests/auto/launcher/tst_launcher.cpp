@@ -4,6 +4,7 @@
 // error, the exit status and what reached the running instance must be the
 // same. The running instance is played by this test: it owns the program's
 // bus name, holds its instance lock, and answers newInstance as each case asks.
+#include "bustestsupport.h"
 #include "launcher/handoverprotocol.h"
 
 #include <QtCore/QDir>
@@ -52,6 +53,7 @@ public:
     Owner owner = Owner::Answers;
     int answer = 0;
     QList<QVariantList> calls;
+    QStringList senders;
     // Whether the process that called had Qt loaded, call by call.
     QList<bool> callerHadQt;
 
@@ -72,6 +74,7 @@ public:
         if (message.interface() != interfaceName || message.member() != QLatin1String("newInstance"))
             return false;
         calls.append(message.arguments());
+        senders.append(message.service());
         QDBusConnection bus = connection;
         // The caller waits for the answer, so its process is there to look at.
         const QDBusReply<uint> pid = bus.interface()->servicePid(message.service());
@@ -141,6 +144,8 @@ struct Outcome
     int status = -1;
     QList<QVariantList> calls;
     QList<bool> callerHadQt;
+    // The unique bus names of the processes that called.
+    QStringList senders;
     // How often the start asked how its request ended.
     int asked = 0;
 };
@@ -164,10 +169,12 @@ private Q_SLOTS:
     void initTestCase();
     void sameAsFullProgram_data();
     void sameAsFullProgram();
+    void handOverAsksTheBusNothing();
     void firstStartLeavesTheBusToTheProgram_data();
     void firstStartLeavesTheBusToTheProgram();
 
 private:
+    QString startedByTheBus() const { return m_dir.filePath(QStringLiteral("started-by-the-bus")); }
     static bool startCompositor(QProcess *compositor, const QTemporaryDir &runtime, QString *socketOrError);
     Outcome run(const QString &program, const QString &application, const QStringList &arguments, Owner owner,
         int answer, const QStringList &environment, const QString &directory, Lock lock = Lock::WithName);
@@ -180,6 +187,11 @@ void tst_Launcher::initTestCase()
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Ordner für Grüße")));
+    // As the desktop's service files make it: a start that calls the name
+    // while nobody owns it must not have the bus start a program for it.
+    const QString made = BusTest::makeActivatable(
+        QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "vantrel_launcher_probe"), startedByTheBus());
+    QVERIFY2(made.isEmpty(), qPrintable(made));
 }
 
 /*! Starts a headless Wayland compositor with its socket in \a runtime. */
@@ -281,6 +293,7 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
         outcome.calls.append(call);
     }
     outcome.callerHadQt = instance.callerHadQt;
+    outcome.senders = instance.senders;
     outcome.asked = instance.asked;
     return outcome;
 }
@@ -509,6 +522,21 @@ void tst_Launcher::sameAsFullProgram()
     QCOMPARE(actual.asked, expected.asked);
     QCOMPARE(expected.callerHadQt, QList<bool>(handOvers, true));
     QCOMPARE(actual.callerHadQt, QList<bool>(handOvers, !byLauncher));
+    QVERIFY(!QFile::exists(startedByTheBus()));
+}
+
+// The launcher's hand-over asks the bus daemon nothing beyond its greeting:
+// it calls the name at once, as the program does.
+void tst_Launcher::handOverAsksTheBusNothing()
+{
+    BusTest::Monitor monitor;
+    QVERIFY(monitor.isWatching());
+    const Outcome outcome = run(QStringLiteral(PROBE_LAUNCHER), QStringLiteral("vantrel_launcher_probe"),
+        { QStringLiteral("-f") }, Owner::Tells, 0, {}, m_dir.path());
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+    QCOMPARE(outcome.callerHadQt, QList<bool> { false });
+    QCOMPARE(outcome.asked, 1);
+    QCOMPARE(monitor.askedOfTheBus(outcome.senders.value(0)), QStringList { QStringLiteral("Hello") });
 }
 
 void tst_Launcher::firstStartLeavesTheBusToTheProgram_data()

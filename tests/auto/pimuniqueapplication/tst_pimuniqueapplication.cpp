@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers PimUniqueApplication: the hand-over between separate processes, its fallbacks, races, and newInstance.
+#include "bustestsupport.h"
 #include "launcher/handoverprotocol.h"
 #include "uniqueappproxy.h"
 #include "uniqueapptestsupport.h"
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void secondStartHandsOver();
     void argumentlessNewInstanceOverBus();
     void handOverIsOneDirectCall();
+    void handOverAsksTheBusNothing();
+    void serviceFileStartsNothing();
     void ownerWithoutInterface_data();
     void ownerWithoutInterface();
     void applicationPropertiesNotOnBus_data();
@@ -296,6 +299,58 @@ void tst_PimUniqueApplication::handOverIsOneDirectCall()
     QCOMPARE(call.arguments().value(1).toStringList(), QStringList({ helperPath(), QStringLiteral("x") }));
     QCOMPARE(call.arguments().value(2).toString(), canonical(m_dir->path()));
     QVERIFY(events(readLog(logPath()), QStringLiteral("activate")).isEmpty());
+}
+
+// A hand-over makes only the round trips it needs: the start asks the bus
+// daemon nothing beyond its greeting (it calls the name at once), and the
+// instance asks it nothing between the call and activate(), not even
+// whether the caller is still there.
+void tst_PimUniqueApplication::handOverAsksTheBusNothing()
+{
+    BusTest::Monitor monitor;
+    QVERIFY(monitor.isWatching());
+    const QString app = uniqueAppName("asks");
+    QString error;
+    QProcess *first = m_processes->start(app, logPath());
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    const QString instance = QDBusConnection::sessionBus().interface()->serviceOwner(serviceName(app)).value();
+    QVERIFY(!instance.isEmpty());
+    const QStringList askedBefore = monitor.askedOfTheBus(instance);
+
+    QProcess *second = m_processes->start(app, logPath(), { QStringLiteral("second") });
+    QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(waitForActivations(logPath(), 2).size(), 2);
+
+    QString start;
+    for (const BusTest::Call &call : monitor.calls()) {
+        if (call.destination == serviceName(app) && call.member == QLatin1String("newInstance"))
+            start = call.sender;
+    }
+    QVERIFY(!start.isEmpty());
+    QCOMPARE(monitor.askedOfTheBus(start), QStringList { QStringLiteral("Hello") });
+    QCOMPARE(monitor.askedOfTheBus(instance), askedBefore);
+}
+
+// A name the bus could start a program for (a desktop's D-Bus service file
+// names it) is called without letting the bus start anything: finding no
+// owner, the start becomes the instance itself, as it would without the file.
+void tst_PimUniqueApplication::serviceFileStartsNothing()
+{
+    const QString app = uniqueAppName("activatable");
+    const QString marker = m_dir->filePath(QStringLiteral("started-by-the-bus"));
+    const QString made = BusTest::makeActivatable(serviceName(app), marker);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    // Held, so that the start asks the name rather than registering it at once.
+    int lock = VantrelInterface::HandOverProtocol::takeInstanceLock(
+        qPrintable(qEnvironmentVariable("XDG_RUNTIME_DIR")), serviceName(app).toStdString());
+    QVERIFY(lock >= 0);
+    auto release = qScopeGuard([lock] { VantrelInterface::HandOverProtocol::releaseInstanceLock(lock); });
+
+    QString error;
+    QProcess *start = m_processes->start(app, logPath(), { QStringLiteral("mine") });
+    QVERIFY2(handshake(start, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    QCOMPARE(ownerPid(app), start->processId());
+    QVERIFY(!QFile::exists(marker));
 }
 
 void tst_PimUniqueApplication::ownerWithoutInterface_data()

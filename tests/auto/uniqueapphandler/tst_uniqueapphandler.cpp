@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers UniqueAppHandler and its factory over a private bus, and malformed calls to handler and application alike.
+#include "bustestsupport.h"
 #include "launcher/handoverprotocol.h"
 #include "shellfixture.h"
 #include "uniqueapptestsupport.h"
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void modalDialogInActivateDelaysReply();
     void hugeCallKeepsShellOnBus();
     void abandonedStartIsDropped();
+    void handOverAsksTheBusNothing();
 
 private:
     template<class Handler> Handler *makeHandler(const QString &app)
@@ -622,6 +624,36 @@ void tst_UniqueAppHandler::abandonedStartIsDropped()
     QVERIFY2(handshake(later, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
     QCOMPARE(handler->calls.size(), 1);
     QCOMPARE(handler->calls.constFirst().first.value(1), QStringLiteral("later"));
+}
+
+// Neither side of a hand-over into the shell asks the bus daemon anything:
+// the start calls the name at once, and the shell does not ask whether the
+// start is still there before it acts.
+void tst_UniqueAppHandler::handOverAsksTheBusNothing()
+{
+    BusTest::Monitor monitor;
+    QVERIFY(monitor.isWatching());
+    const QString app = uniqueAppName("asks");
+    auto *handler = makeHandler<ComponentHandler>(app);
+    const QString shell = QDBusConnection::sessionBus().baseService();
+    const QStringList askedBefore = monitor.askedOfTheBus(shell);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Processes processes;
+    QProcess *start = processes.start(app, dir.filePath(QStringLiteral("log.jsonl")), { QStringLiteral("item") });
+    QString error;
+    QVERIFY2(handshake(start, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(handler->calls.size(), 1);
+
+    QString starter;
+    for (const BusTest::Call &call : monitor.calls()) {
+        if (call.destination == serviceName(app) && call.member == QLatin1String("newInstance"))
+            starter = call.sender;
+    }
+    QVERIFY(!starter.isEmpty());
+    QCOMPARE(monitor.askedOfTheBus(starter), QStringList { QStringLiteral("Hello") });
+    QCOMPARE(monitor.askedOfTheBus(shell), askedBefore);
 }
 
 QTEST_MAIN(tst_UniqueAppHandler)

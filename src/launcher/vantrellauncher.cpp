@@ -4,18 +4,21 @@
 // brings in Qt and before an application object sets up fonts and platform
 // plugins a hand-over never uses.
 //
-// When nobody holds the program's instance lock (handoverprotocol.h), no
-// instance runs: it loads the program at once, without connecting to the bus.
-// Otherwise it makes exactly the calls PimUniqueApplication::start() makes,
-// with the same bus name, object path, interface, arguments, working
-// directory and startup id, asks how the request ended as start() does, and
-// tells the user the same. It connects to the bus with the same deadline.
-// Whenever it cannot be sure of doing the same as the full program (a command line it does not fully
-// understand, a platform whose rules it cannot read, no session bus, no
-// owner, an owner that does not serve the interface, a locale whose texts
-// may be translated), it loads the full program from its module and runs its
-// main() in this process, which then behaves exactly as the program always
-// did, its own start() included.
+// Everything both sides of the hand-over must agree on (names, paths, waits,
+// what each error means, the texts) comes from handoverprotocol.h, which the
+// library's bus code reads too. When nobody holds the program's instance
+// lock (see there), no instance runs: the launcher loads the program at
+// once, without connecting to the bus. Otherwise it makes exactly the calls
+// PimUniqueApplication::start() makes, with the same bus name, object path,
+// interface, arguments, working directory and startup id, asks how the
+// request ended as start() does, and tells the user the same. It connects
+// to the bus with the same deadline. Whenever it cannot be sure of doing the
+// same as the full program (a command line it does not fully understand, a
+// platform whose rules it cannot read, no session bus, no owner, an owner
+// that does not serve the interface, a locale whose texts may be
+// translated), it loads the full program from its module and runs its main()
+// in this process, which then behaves exactly as the program always did, its
+// own start() included.
 //
 // Everything that tells one program from another comes from the header
 // vantrel_add_program() generates:
@@ -57,13 +60,9 @@
 
 namespace
 {
-using namespace VantrelInterface;
+using namespace VantrelInterface::HandOverProtocol;
 
-constexpr int busyNoticeDelay = 1000;
-// BusProtocol::outcomeWait: how long a start waits to hear how its request ended.
-constexpr int outcomeWait = 8000;
-// BusProtocol::busNoticeDelay: how long a start waits silently for the session bus.
-constexpr int busNoticeDelay = 1000;
+const std::string application = VANTREL_LAUNCHER_APPLICATION;
 
 using ProgramMain = int (*)(int, char **);
 
@@ -352,7 +351,7 @@ void tellUser(const std::string &text)
 /*! "vantrel-notes (process 1234)", with the process id the bus daemon has for the owner of the service. */
 std::string describeOwner(DBusConnection *bus, const char *service = VANTREL_LAUNCHER_SERVICE)
 {
-    std::string name = VANTREL_LAUNCHER_APPLICATION;
+    const std::string name = application;
     DBusMessage *call = dbus_message_new_method_call(
         DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
     if (!call || !dbus_message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
@@ -365,29 +364,11 @@ std::string describeOwner(DBusConnection *bus, const char *service = VANTREL_LAU
     DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
     dbus_message_unref(call);
     dbus_uint32_t pid = 0;
-    if (reply && dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID))
-        name += " (process " + std::to_string(pid) + ")";
+    const bool known = reply && dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
     if (reply)
         dbus_message_unref(reply);
     dbus_error_free(&error);
-    return name;
-}
-
-/*!
- * The object path of the single-instance interface: every character a path
- * element cannot hold becomes '_'. The application name is ASCII (the
- * CMake function checks), so a byte is a character here as in the program.
- */
-std::string objectPath()
-{
-    std::string path = std::string("/") + VANTREL_LAUNCHER_APPLICATION + "_PimApplication";
-    for (size_t i = 1; i < path.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!allowed)
-            path[i] = '_';
-    }
-    return path;
+    return known ? format(Text::owner, { name, std::to_string(pid) }) : name;
 }
 
 void closeBus(DBusConnection *bus)
@@ -456,24 +437,20 @@ DBusConnection *connectSessionBus()
     DBusMessage *hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
     DBusPendingCall *pending = nullptr;
     const int timeout = VANTREL_LAUNCHER_TIMEOUT;
-    const bool sent = hello
-        && dbus_connection_send_with_reply(bus, hello, &pending, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
+    const bool sent = hello && dbus_connection_send_with_reply(bus, hello, &pending, busTimeout(timeout));
     if (hello)
         dbus_message_unref(hello);
     if (!sent || !pending) {
         closeBus(bus);
         return nullptr;
     }
-    const std::string seconds = std::to_string((timeout + 999) / 1000);
+    const std::string wait = std::to_string(seconds(timeout));
     const bool answered = waitFor(bus, pending, timeout, [&] {
         if (timeout > busNoticeDelay)
-            tellUser(std::string("The session bus (D-Bus) is not answering; ") + VANTREL_LAUNCHER_APPLICATION
-                + " waits up to " + seconds + " seconds for it.");
+            tellUser(format(Text::busNotAnswering, { application, wait }));
     });
     if (!answered) {
-        tellUser(std::string("The session bus (D-Bus) did not answer within ") + seconds + " seconds, so "
-            + VANTREL_LAUNCHER_APPLICATION + " cannot tell whether it already runs, and ends. Restart the session "
-            + "bus or log in again, then start " + VANTREL_LAUNCHER_APPLICATION + " again.");
+        tellUser(format(Text::busDidNotAnswer, { application, wait }));
         std::fflush(stdout);
         std::_Exit(EXIT_FAILURE);
     }
@@ -491,16 +468,6 @@ DBusConnection *connectSessionBus()
     return bus;
 }
 
-bool isError(DBusMessage *reply, const char *const *names, size_t count)
-{
-    const char *error = reply ? dbus_message_get_error_name(reply) : nullptr;
-    for (size_t i = 0; error && i < count; ++i) {
-        if (std::strcmp(error, names[i]) == 0)
-            return true;
-    }
-    return false;
-}
-
 /*!
  * Asks \a owner, the unique name that took the request, how it ended, as
  * the program's start() does: returns the integer it answered, 0 when it
@@ -510,35 +477,27 @@ bool isError(DBusMessage *reply, const char *const *names, size_t count)
 int learnOutcome(DBusConnection *bus, const std::string &owner, const std::string &path)
 {
     DBusMessage *call = dbus_message_new_method_call(
-        owner.c_str(), (path + "/HandOver").c_str(), VANTREL_LAUNCHER_INTERFACE, "outcome");
+        owner.c_str(), (path + outcomePathSuffix).c_str(), VANTREL_LAUNCHER_INTERFACE, outcomeMethod);
     DBusPendingCall *pending = nullptr;
-    const bool sent = call && dbus_connection_send_with_reply(bus, call, &pending, outcomeWait + 10000);
+    const bool sent = call && dbus_connection_send_with_reply(bus, call, &pending, busTimeout(outcomeWait));
     if (call)
         dbus_message_unref(call);
     if (!sent || !pending) {
-        tellUser(std::string(VANTREL_LAUNCHER_APPLICATION) + " could not tell how your request ended: out of memory");
+        tellUser(format(Text::cannotTell, { application, "out of memory" }));
         std::exit(EXIT_FAILURE);
     }
-    const std::string seconds = std::to_string((outcomeWait + 999) / 1000);
     const bool answered = waitFor(bus, pending, outcomeWait, [&] {
-        tellUser(describeOwner(bus, owner.c_str()) + " has your request and is carrying it out; waiting up to "
-            + seconds + " seconds to hear how it ends.");
+        tellUser(
+            format(Text::carryingOut, { describeOwner(bus, owner.c_str()), std::to_string(seconds(outcomeWait)) }));
     });
     if (!answered) {
         dbus_pending_call_cancel(pending);
         dbus_pending_call_unref(pending);
-        tellUser(describeOwner(bus, owner.c_str())
-            + " is still carrying out your request (it may be asking you something in its window); its window "
-              "shows how it ends.");
+        tellUser(format(Text::stillCarryingOut, { describeOwner(bus, owner.c_str()) }));
         return 0;
     }
     DBusMessage *reply = takeReply(pending);
     int result = 0;
-    static const char *const notTold[] = { "org.freedesktop.DBus.Error.UnknownObject",
-        "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownMethod" };
-    static const char *const ownerLeft[]
-        = { "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
-              "org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Disconnected" };
     if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
         DBusMessageIter values;
         dbus_int32_t answer = 0;
@@ -547,19 +506,21 @@ int learnOutcome(DBusConnection *bus, const std::string &owner, const std::strin
             dbus_message_iter_get_basic(&values, &answer);
             result = answer;
         }
-    } else if (!isError(reply, notTold, sizeof notTold / sizeof *notTold)) {
-        if (!reply || isError(reply, ownerLeft, sizeof ownerLeft / sizeof *ownerLeft)) {
-            tellUser(std::string(VANTREL_LAUNCHER_APPLICATION)
-                + " ended before it finished your request; it may not have been carried out.");
-        } else {
-            const char *message = nullptr;
-            dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
-            tellUser(std::string(VANTREL_LAUNCHER_APPLICATION)
-                + " could not tell how your request ended: " + (message ? message : ""));
+    } else {
+        // No reply at all: the connection was lost, as when the owner left.
+        const OutcomeError meaning = reply ? outcomeError(dbus_message_get_error_name(reply)) : OutcomeError::OwnerLeft;
+        if (meaning != OutcomeError::NotTold) {
+            if (meaning == OutcomeError::OwnerLeft) {
+                tellUser(format(Text::endedBeforeFinished, { application }));
+            } else {
+                const char *message = nullptr;
+                dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
+                tellUser(format(Text::cannotTell, { application, message ? message : "" }));
+            }
+            if (reply)
+                dbus_message_unref(reply);
+            std::exit(EXIT_FAILURE);
         }
-        if (reply)
-            dbus_message_unref(reply);
-        std::exit(EXIT_FAILURE);
     }
     if (reply)
         dbus_message_unref(reply);
@@ -572,8 +533,7 @@ int main(int argc, char **argv)
     // Nobody holds the instance lock, so no instance runs: the program
     // starts as the instance, and the launcher has no reason to connect to
     // the bus. The program's start() still makes sure through the bus.
-    if (HandOverProtocol::instanceLockState(std::getenv("XDG_RUNTIME_DIR"), VANTREL_LAUNCHER_SERVICE)
-        == HandOverProtocol::LockState::Free)
+    if (instanceLockState(std::getenv("XDG_RUNTIME_DIR"), VANTREL_LAUNCHER_SERVICE) == LockState::Free)
         runFullProgram(argc, argv);
 
     // What the launcher cannot be sure to do as the program does, the program does.
@@ -608,9 +568,9 @@ int main(int argc, char **argv)
     // newInstance(ay startupId, as arguments, s workingDirectory), as start()
     // sends it: to the name at once, a name without an owner answers so. The
     // bus must not start a program for it from a service file.
-    const std::string path = objectPath();
+    const std::string path = objectPath(application);
     DBusMessage *call = dbus_message_new_method_call(
-        VANTREL_LAUNCHER_SERVICE, path.c_str(), VANTREL_LAUNCHER_INTERFACE, "newInstance");
+        VANTREL_LAUNCHER_SERVICE, path.c_str(), VANTREL_LAUNCHER_INTERFACE, newInstanceMethod);
     if (!call) {
         closeBus(bus);
         runFullProgram(argc, argv);
@@ -642,24 +602,19 @@ int main(int argc, char **argv)
     // error before the deadline can only mean that the owner went away.
     const int timeout = VANTREL_LAUNCHER_TIMEOUT;
     DBusPendingCall *pending = nullptr;
-    const bool sent
-        = dbus_connection_send_with_reply(bus, call, &pending, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
+    const bool sent = dbus_connection_send_with_reply(bus, call, &pending, busTimeout(timeout));
     dbus_message_unref(call);
     if (!sent || !pending) {
         closeBus(bus);
         runFullProgram(argc, argv);
     }
 
+    const std::string wait = std::to_string(seconds(timeout));
     const bool answered = waitFor(bus, pending, timeout, [&] {
-        tellUser(describeOwner(bus) + " is already running but busy: it has not answered yet. "
-            + "Your request will be delivered when it answers (waiting up to " + std::to_string((timeout + 999) / 1000)
-            + " seconds).");
+        tellUser(format(Text::busy, { describeOwner(bus), wait }));
     });
     if (!answered) {
-        tellUser(describeOwner(bus) + " is running but did not answer within " + std::to_string((timeout + 999) / 1000)
-            + " seconds; giving up. The request is not carried out unless " + VANTREL_LAUNCHER_APPLICATION
-            + " had already begun on it; if " + VANTREL_LAUNCHER_APPLICATION
-            + " is stuck, close or end it and start it again.");
+        tellUser(format(Text::gaveUp, { describeOwner(bus), wait, application }));
         return EXIT_FAILURE;
     }
 
@@ -693,25 +648,18 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const std::string errorName = reply && dbus_message_get_error_name(reply) ? dbus_message_get_error_name(reply) : "";
-    static const char *const handledByProgram[] = { "org.freedesktop.DBus.Error.UnknownObject",
-        "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownMethod",
-        "org.freedesktop.DBus.Error.InvalidArgs", "org.freedesktop.DBus.Error.InvalidSignature",
-        "org.freedesktop.DBus.Error.Disconnected", "org.freedesktop.DBus.Error.ServiceUnknown",
-        "org.freedesktop.DBus.Error.NameHasNoOwner", "org.freedesktop.DBus.Error.NoReply" };
-    for (const char *name : handledByProgram) {
-        if (errorName == name || !reply) {
-            // Not served, or the owner went away: the program runs as the
-            // instance (or hands over to whoever took the name meanwhile).
-            if (reply)
-                dbus_message_unref(reply);
-            closeBus(bus);
-            runFullProgram(argc, argv);
-        }
+    // Not served, or the owner went away (no reply at all: the connection was
+    // lost): the program runs as the instance, or hands over to whoever
+    // took the name meanwhile.
+    if (!reply || callError(dbus_message_get_error_name(reply)) != CallError::Failed) {
+        if (reply)
+            dbus_message_unref(reply);
+        closeBus(bus);
+        runFullProgram(argc, argv);
     }
     const char *message = nullptr;
     dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
-    tellUser(describeOwner(bus) + " is running but could not take your request: " + (message ? message : ""));
+    tellUser(format(Text::refused, { describeOwner(bus), message ? message : "" }));
     dbus_message_unref(reply);
     closeBus(bus);
     return EXIT_FAILURE;

@@ -23,6 +23,15 @@ bool usesActivationToken()
     return !ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland();
 }
 
+QString text(const char *english, const QStringList &arguments)
+{
+    const QString translated = QCoreApplication::translate("PimUniqueApplication", english);
+    const auto argument = [&arguments](qsizetype i) { return arguments.value(i).toStdString(); };
+    // As many as any text has.
+    return QString::fromStdString(
+        HandOverProtocol::format(translated.toStdString(), { argument(0), argument(1), argument(2) }));
+}
+
 bool handOverTooLarge(const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory)
 {
     qsizetype total = startupId.size() + workingDirectory.size();

@@ -5,7 +5,7 @@
 // same. The running instance is played by this test: it owns the program's
 // bus name, holds its instance lock, and answers newInstance as each case asks.
 #include "bustestsupport.h"
-#include "launcher/handoverprotocol.h"
+#include "uniqueapp/handoverprotocol.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -88,8 +88,9 @@ public:
             QTimer::singleShot(1500, [bus, reply = message.createReply(answer)]() mutable { bus.send(reply); });
             break;
         case Owner::Refuses:
+            // Placeholders in a reason are the reason's own, printed as they are.
             bus.send(message.createErrorReply(
-                QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Not from you.")));
+                QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Not from you (%1 of %2).")));
             break;
         case Owner::Tells:
         case Owner::TellsLate:
@@ -508,6 +509,9 @@ void tst_Launcher::sameAsFullProgram()
             expected.err.contains(QLatin1String("The session bus (D-Bus) is not answering")), qPrintable(expected.err));
         QVERIFY2(expected.err.contains(QLatin1String("did not answer within 3 seconds")), qPrintable(expected.err));
     }
+    if (owner == Owner::Refuses)
+        QVERIFY2(expected.err.endsWith(QLatin1String(" could not take your request: Not from you (%1 of %2).\n")),
+            qPrintable(expected.err));
     // A program that has the request is never called busy: it answered.
     if (owner != Owner::AnswersLate && owner != Owner::NeverAnswers)
         QVERIFY2(!expected.err.contains(QLatin1String("busy")), qPrintable(expected.err));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers PimUniqueApplication: the hand-over between separate processes, its fallbacks, races, and newInstance.
 #include "bustestsupport.h"
-#include "launcher/handoverprotocol.h"
+#include "uniqueapp/handoverprotocol.h"
 #include "uniqueappproxy.h"
 #include "uniqueapptestsupport.h"
 

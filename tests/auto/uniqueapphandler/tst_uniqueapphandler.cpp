@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers UniqueAppHandler and its factory over a private bus, and malformed calls to handler and application alike.
 #include "bustestsupport.h"
-#include "launcher/handoverprotocol.h"
 #include "shellfixture.h"
+#include "uniqueapp/handoverprotocol.h"
 #include "uniqueapptestsupport.h"
 
 #include <Zo/zowindowsystem.h>

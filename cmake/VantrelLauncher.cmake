@@ -32,11 +32,7 @@
 
 include_guard(GLOBAL)
 include(GNUInstallDirs)
-include(${CMAKE_CURRENT_LIST_DIR}/VantrelDesktop.cmake OPTIONAL RESULT_VARIABLE _vantrel_desktop_found)
-if(NOT _vantrel_desktop_found)
-    # The library's own tree keeps it in cmake/.
-    include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/VantrelDesktop.cmake)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/VantrelDesktop.cmake)
 
 # The launcher speaks to the bus through libdbus-1: looked for when a program
 # is built, so that a project that builds none does not need it.
@@ -54,7 +50,15 @@ function(_vantrel_launcher_find_dbus)
     endif()
 endfunction()
 
-set(VANTREL_LAUNCHER_SOURCE ${CMAKE_CURRENT_LIST_DIR}/vantrellauncher.cpp)
+# The launcher's source and the protocol header it shares with the library:
+# installed beside this file, in the library's tree in src/.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/vantrellauncher.cpp)
+    set(VANTREL_LAUNCHER_SOURCE ${CMAKE_CURRENT_LIST_DIR}/vantrellauncher.cpp)
+    set(VANTREL_LAUNCHER_PROTOCOL_DIR ${CMAKE_CURRENT_LIST_DIR})
+else()
+    set(VANTREL_LAUNCHER_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../src/launcher/vantrellauncher.cpp)
+    set(VANTREL_LAUNCHER_PROTOCOL_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/uniqueapp)
+endif()
 # Qt's platform plugin when nothing else chooses one: the launcher decides by
 # it whether a start carries the window-activation token.
 set(VANTREL_LAUNCHER_DEFAULT_PLATFORM "xcb" CACHE STRING "Qt's default platform plugin")
@@ -154,7 +158,7 @@ function(vantrel_add_program target)
         configure_file(${config_dir}/vantrellauncher_config.h.new ${config_dir}/vantrellauncher_config.h COPYONLY)
 
         add_executable(${launcher} ${VANTREL_LAUNCHER_SOURCE})
-        target_include_directories(${launcher} PRIVATE ${config_dir})
+        target_include_directories(${launcher} PRIVATE ${config_dir} ${VANTREL_LAUNCHER_PROTOCOL_DIR})
         target_link_libraries(${launcher} PRIVATE PkgConfig::VantrelLauncherDBus ${CMAKE_DL_LIBS})
         set_target_properties(${launcher} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
         if(NOT launcher STREQUAL target)

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // What the agenda part, the shell's agenda plug-in and the agenda program
 // share: the layout of an entry in the data file, how an entry is written as
-// one line of text, and the agenda program's options.
+// one line of text, and the agenda program's options, which its CMake call
+// describes (vantrel_agenda_program.h).
 #ifndef VANTRELDEMO_AGENDADATA_H
 #define VANTRELDEMO_AGENDADATA_H
 
-#include <QtCore/QCommandLineOption>
+#include "vantrel_agenda_program.h"
+
 #include <QtCore/QCommandLineParser>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -93,33 +94,6 @@ inline QJsonObject parse(const QString &text, QDate day)
     entry.insert(
         QStringLiteral("title"), (at.isValid() ? match.captured(3) : match.captured(2) + match.captured(3)).trimmed());
     return entry;
-}
-
-inline QCommandLineOption addOption()
-{
-    return QCommandLineOption(QStringLiteral("add"),
-        QCoreApplication::translate("Agenda", "Adds an entry called <title>."), QStringLiteral("title"));
-}
-
-inline QCommandLineOption atOption()
-{
-    return QCommandLineOption(QStringLiteral("at"),
-        QCoreApplication::translate("Agenda", "Time of the added entry (HH:mm)."), QStringLiteral("time"));
-}
-
-inline QCommandLineOption dateOption()
-{
-    return QCommandLineOption(QStringLiteral("date"),
-        QCoreApplication::translate("Agenda", "Day of the added entry (yyyy-MM-dd); today by default."),
-        QStringLiteral("date"));
-}
-
-/*! Adds the agenda program's options; the shell's hand-over parses with the same set. */
-inline void addOptions(QCommandLineParser *parser)
-{
-    parser->addOption(addOption());
-    parser->addOption(atOption());
-    parser->addOption(dateOption());
 }
 
 /*! The entry lines ("yyyy-MM-dd [HH:mm] title") that parsed options ask to add. */

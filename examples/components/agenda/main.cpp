@@ -16,13 +16,11 @@ int main(int argc, char *argv[])
 {
     StandaloneApplication app(argc, &argv);
     StandaloneProgram program;
-    program.name = QStringLiteral("vantrel_agenda");
+    program.name = QString::fromLatin1(Agenda::applicationName);
     program.title = QCoreApplication::translate("main", "Agenda");
     program.shortDescription = QCoreApplication::translate("main", "Your day at a glance.");
-    program.handedOverMessage = QCoreApplication::translate(
-        "main", "Agenda is already open, on its own or in the Vantrel shell: the request was handed over to it.");
-    program.handOverFailedMessage
-        = QCoreApplication::translate("main", "The entry could not be saved by the running Agenda: see its window.");
+    program.handedOverMessage = Agenda::handedOverMessage();
+    program.handOverFailedMessage = Agenda::handOverFailedMessage();
     program.partLibrary = QStringLiteral("vantrel_agenda_part");
     program.iconName = QStringLiteral("x-office-calendar");
     program.addOptions = &Agenda::addOptions;

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // What the notes part, the shell's notes plug-in and the notes program share:
-// the layout of a note in the data file and the notes program's options.
+// the layout of a note in the data file and the notes program's options,
+// which its CMake call describes (vantrel_notes_program.h).
 #ifndef VANTRELDEMO_NOTESDATA_H
 #define VANTRELDEMO_NOTESDATA_H
 
-#include <QtCore/QCommandLineOption>
+#include "vantrel_notes_program.h"
+
 #include <QtCore/QCommandLineParser>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonObject>
 
 namespace VantrelDemo::Notes
@@ -29,25 +30,6 @@ inline QString title(const QJsonObject &note)
         start = end + 1;
     }
     return QString();
-}
-
-inline QCommandLineOption newOption()
-{
-    return QCommandLineOption(QStringLiteral("new"), QCoreApplication::translate("Notes", "Adds a note with <text>."),
-        QStringLiteral("text"));
-}
-
-/*! An empty note to write in; also the "New Note" action of the program's desktop file. */
-inline QCommandLineOption newNoteOption()
-{
-    return QCommandLineOption(QStringLiteral("new-note"), QCoreApplication::translate("Notes", "Adds an empty note."));
-}
-
-/*! Adds the notes program's options; the shell's hand-over parses with the same set. */
-inline void addOptions(QCommandLineParser *parser)
-{
-    parser->addOption(newOption());
-    parser->addOption(newNoteOption());
 }
 
 /*! The texts of the notes a parsed command line asks for, in order: those of --new, then an empty one for --new-note.

@@ -334,8 +334,11 @@ function(vantrel_add_program target)
         configure_file(${config_dir}/vantrellauncher_config.h.new ${config_dir}/vantrellauncher_config.h COPYONLY)
 
         add_executable(${launcher} ${VANTREL_LAUNCHER_SOURCE})
-        target_include_directories(${launcher} PRIVATE ${config_dir} ${VANTREL_LAUNCHER_PROTOCOL_DIR})
-        target_link_libraries(${launcher} PRIVATE PkgConfig::VantrelLauncherDBus ${CMAKE_DL_LIBS})
+        # libdbus-1's headers only: the launcher loads the library when it
+        # may hand over (see vantrellauncher.cpp).
+        target_include_directories(${launcher} PRIVATE ${config_dir} ${VANTREL_LAUNCHER_PROTOCOL_DIR}
+            $<TARGET_PROPERTY:PkgConfig::VantrelLauncherDBus,INTERFACE_INCLUDE_DIRECTORIES>)
+        target_link_libraries(${launcher} PRIVATE ${CMAKE_DL_LIBS})
         set_target_properties(${launcher} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
         if(NOT launcher STREQUAL target)
             # Named as the program, in a folder of its own, for installing.

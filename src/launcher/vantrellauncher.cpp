@@ -64,6 +64,72 @@ using namespace VantrelInterface::HandOverProtocol;
 
 const std::string application = VANTREL_LAUNCHER_APPLICATION;
 
+/*
+ * libdbus-1, loaded only once a start may hand over. Linked to the launcher,
+ * it and the libraries it brings (libsystemd and six more) would stand
+ * before the program's own libraries in every symbol lookup the dynamic
+ * loader makes while it loads the program's module, and make every first
+ * start slower than the program started on its own; loaded here, it costs a
+ * hand-over what linking it would.
+ */
+#define VANTREL_LAUNCHER_DBUS_FUNCTIONS(X)                                                                             \
+    X(bus_set_unique_name)                                                                                             \
+    X(connection_close)                                                                                                \
+    X(connection_dispatch)                                                                                             \
+    X(connection_open_private)                                                                                         \
+    X(connection_read_write)                                                                                           \
+    X(connection_send_with_reply)                                                                                      \
+    X(connection_send_with_reply_and_block)                                                                            \
+    X(connection_set_exit_on_disconnect)                                                                               \
+    X(connection_unref)                                                                                                \
+    X(error_free)                                                                                                      \
+    X(error_init)                                                                                                      \
+    X(message_append_args)                                                                                             \
+    X(message_get_args)                                                                                                \
+    X(message_get_error_name)                                                                                          \
+    X(message_get_sender)                                                                                              \
+    X(message_get_type)                                                                                                \
+    X(message_iter_append_basic)                                                                                       \
+    X(message_iter_append_fixed_array)                                                                                 \
+    X(message_iter_close_container)                                                                                    \
+    X(message_iter_get_arg_type)                                                                                       \
+    X(message_iter_get_basic)                                                                                          \
+    X(message_iter_has_next)                                                                                           \
+    X(message_iter_init)                                                                                               \
+    X(message_iter_init_append)                                                                                        \
+    X(message_iter_open_container)                                                                                     \
+    X(message_new_method_call)                                                                                         \
+    X(message_set_auto_start)                                                                                          \
+    X(message_unref)                                                                                                   \
+    X(pending_call_cancel)                                                                                             \
+    X(pending_call_get_completed)                                                                                      \
+    X(pending_call_steal_reply)                                                                                        \
+    X(pending_call_unref)                                                                                              \
+    X(validate_utf8)
+
+struct LibDbus
+{
+#define X(name) decltype(&::dbus_##name) name = nullptr;
+    VANTREL_LAUNCHER_DBUS_FUNCTIONS(X)
+#undef X
+};
+LibDbus dbus;
+
+/*! Loads libdbus-1 (its stable interface, soname 3); false when it cannot be used. */
+bool loadDbus()
+{
+    void *library = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_LOCAL);
+    if (!library)
+        return false;
+#define X(name)                                                                                                        \
+    dbus.name = reinterpret_cast<decltype(dbus.name)>(dlsym(library, "dbus_" #name));                                  \
+    if (!dbus.name)                                                                                                    \
+        return false;
+    VANTREL_LAUNCHER_DBUS_FUNCTIONS(X)
+#undef X
+    return true;
+}
+
 using ProgramMain = int (*)(int, char **);
 
 /*! Runs the full program in this process, exactly as if it had been started itself. */
@@ -91,11 +157,11 @@ using ProgramMain = int (*)(int, char **);
 bool isValidUtf8(const char *text)
 {
     DBusError error;
-    dbus_error_init(&error);
+    dbus.error_init(&error);
     // The bus library's own check, so that nothing it would refuse (and
     // abort on) is ever appended to a message.
-    const bool valid = dbus_validate_utf8(text, &error) == TRUE;
-    dbus_error_free(&error);
+    const bool valid = dbus.validate_utf8(text, &error) == TRUE;
+    dbus.error_free(&error);
     return valid;
 }
 
@@ -352,29 +418,29 @@ void tellUser(const std::string &text)
 std::string describeOwner(DBusConnection *bus, const char *service = VANTREL_LAUNCHER_SERVICE)
 {
     const std::string name = application;
-    DBusMessage *call = dbus_message_new_method_call(
+    DBusMessage *call = dbus.message_new_method_call(
         DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
-    if (!call || !dbus_message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
+    if (!call || !dbus.message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
         if (call)
-            dbus_message_unref(call);
+            dbus.message_unref(call);
         return name;
     }
     DBusError error;
-    dbus_error_init(&error);
-    DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
-    dbus_message_unref(call);
+    dbus.error_init(&error);
+    DBusMessage *reply = dbus.connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
+    dbus.message_unref(call);
     dbus_uint32_t pid = 0;
-    const bool known = reply && dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
+    const bool known = reply && dbus.message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
     if (reply)
-        dbus_message_unref(reply);
-    dbus_error_free(&error);
+        dbus.message_unref(reply);
+    dbus.error_free(&error);
     return known ? format(Text::owner, { name, std::to_string(pid) }) : name;
 }
 
 void closeBus(DBusConnection *bus)
 {
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
+    dbus.connection_close(bus);
+    dbus.connection_unref(bus);
 }
 
 /*!
@@ -387,7 +453,7 @@ template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pen
 {
     const long long begun = nowMs();
     bool noticed = false;
-    while (!dbus_pending_call_get_completed(pending)) {
+    while (!dbus.pending_call_get_completed(pending)) {
         const long long waited = nowMs() - begun;
         if (waited >= timeout)
             return false;
@@ -397,8 +463,8 @@ template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pen
             continue;
         }
         const long long next = noticed || timeout < busyNoticeDelay ? timeout : busyNoticeDelay;
-        const bool connected = dbus_connection_read_write(bus, static_cast<int>(next - waited));
-        while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
+        const bool connected = dbus.connection_read_write(bus, static_cast<int>(next - waited));
+        while (dbus.connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
         if (!connected)
             break;
     }
@@ -412,8 +478,8 @@ template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pen
 DBusMessage *takeReply(DBusPendingCall *pending)
 {
     // Asking a call that never completed for its reply aborts the process.
-    DBusMessage *reply = dbus_pending_call_get_completed(pending) ? dbus_pending_call_steal_reply(pending) : nullptr;
-    dbus_pending_call_unref(pending);
+    DBusMessage *reply = dbus.pending_call_get_completed(pending) ? dbus.pending_call_steal_reply(pending) : nullptr;
+    dbus.pending_call_unref(pending);
     return reply;
 }
 
@@ -428,18 +494,18 @@ DBusMessage *takeReply(DBusPendingCall *pending)
 DBusConnection *connectSessionBus()
 {
     DBusError error;
-    dbus_error_init(&error);
-    DBusConnection *bus = dbus_connection_open_private(environment("DBUS_SESSION_BUS_ADDRESS").c_str(), &error);
-    dbus_error_free(&error);
+    dbus.error_init(&error);
+    DBusConnection *bus = dbus.connection_open_private(environment("DBUS_SESSION_BUS_ADDRESS").c_str(), &error);
+    dbus.error_free(&error);
     if (!bus)
         return nullptr;
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    DBusMessage *hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+    dbus.connection_set_exit_on_disconnect(bus, FALSE);
+    DBusMessage *hello = dbus.message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
     DBusPendingCall *pending = nullptr;
     const int timeout = VANTREL_LAUNCHER_TIMEOUT;
-    const bool sent = hello && dbus_connection_send_with_reply(bus, hello, &pending, busTimeout(timeout));
+    const bool sent = hello && dbus.connection_send_with_reply(bus, hello, &pending, busTimeout(timeout));
     if (hello)
-        dbus_message_unref(hello);
+        dbus.message_unref(hello);
     if (!sent || !pending) {
         closeBus(bus);
         return nullptr;
@@ -456,11 +522,11 @@ DBusConnection *connectSessionBus()
     }
     DBusMessage *reply = takeReply(pending);
     const char *uniqueName = nullptr;
-    const bool greeted = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN
-        && dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &uniqueName, DBUS_TYPE_INVALID)
-        && dbus_bus_set_unique_name(bus, uniqueName);
+    const bool greeted = reply && dbus.message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN
+        && dbus.message_get_args(reply, nullptr, DBUS_TYPE_STRING, &uniqueName, DBUS_TYPE_INVALID)
+        && dbus.bus_set_unique_name(bus, uniqueName);
     if (reply)
-        dbus_message_unref(reply);
+        dbus.message_unref(reply);
     if (!greeted) {
         closeBus(bus);
         return nullptr;
@@ -476,12 +542,12 @@ DBusConnection *connectSessionBus()
  */
 int learnOutcome(DBusConnection *bus, const std::string &owner, const std::string &path)
 {
-    DBusMessage *call = dbus_message_new_method_call(
+    DBusMessage *call = dbus.message_new_method_call(
         owner.c_str(), (path + outcomePathSuffix).c_str(), VANTREL_LAUNCHER_INTERFACE, outcomeMethod);
     DBusPendingCall *pending = nullptr;
-    const bool sent = call && dbus_connection_send_with_reply(bus, call, &pending, busTimeout(outcomeWait));
+    const bool sent = call && dbus.connection_send_with_reply(bus, call, &pending, busTimeout(outcomeWait));
     if (call)
-        dbus_message_unref(call);
+        dbus.message_unref(call);
     if (!sent || !pending) {
         tellUser(format(Text::cannotTell, { application, "out of memory" }));
         std::exit(EXIT_FAILURE);
@@ -491,39 +557,39 @@ int learnOutcome(DBusConnection *bus, const std::string &owner, const std::strin
             format(Text::carryingOut, { describeOwner(bus, owner.c_str()), std::to_string(seconds(outcomeWait)) }));
     });
     if (!answered) {
-        dbus_pending_call_cancel(pending);
-        dbus_pending_call_unref(pending);
+        dbus.pending_call_cancel(pending);
+        dbus.pending_call_unref(pending);
         tellUser(format(Text::stillCarryingOut, { describeOwner(bus, owner.c_str()) }));
         return 0;
     }
     DBusMessage *reply = takeReply(pending);
     int result = 0;
-    if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+    if (reply && dbus.message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
         DBusMessageIter values;
         dbus_int32_t answer = 0;
-        if (dbus_message_iter_init(reply, &values) && dbus_message_iter_get_arg_type(&values) == DBUS_TYPE_INT32
-            && !dbus_message_iter_has_next(&values)) {
-            dbus_message_iter_get_basic(&values, &answer);
+        if (dbus.message_iter_init(reply, &values) && dbus.message_iter_get_arg_type(&values) == DBUS_TYPE_INT32
+            && !dbus.message_iter_has_next(&values)) {
+            dbus.message_iter_get_basic(&values, &answer);
             result = answer;
         }
     } else {
         // No reply at all: the connection was lost, as when the owner left.
-        const OutcomeError meaning = reply ? outcomeError(dbus_message_get_error_name(reply)) : OutcomeError::OwnerLeft;
+        const OutcomeError meaning = reply ? outcomeError(dbus.message_get_error_name(reply)) : OutcomeError::OwnerLeft;
         if (meaning != OutcomeError::NotTold) {
             if (meaning == OutcomeError::OwnerLeft) {
                 tellUser(format(Text::endedBeforeFinished, { application }));
             } else {
                 const char *message = nullptr;
-                dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
+                dbus.message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
                 tellUser(format(Text::cannotTell, { application, message ? message : "" }));
             }
             if (reply)
-                dbus_message_unref(reply);
+                dbus.message_unref(reply);
             std::exit(EXIT_FAILURE);
         }
     }
     if (reply)
-        dbus_message_unref(reply);
+        dbus.message_unref(reply);
     return result;
 }
 }
@@ -533,7 +599,7 @@ int main(int argc, char **argv)
     // Nobody holds the instance lock, so no instance runs: the program
     // starts as the instance, and the launcher has no reason to connect to
     // the bus. The program's start() still makes sure through the bus.
-    if (instanceLockState(std::getenv("XDG_RUNTIME_DIR"), VANTREL_LAUNCHER_SERVICE) == LockState::Free)
+    if (instanceLockState(std::getenv("XDG_RUNTIME_DIR"), VANTREL_LAUNCHER_SERVICE) == LockState::Free || !loadDbus())
         runFullProgram(argc, argv);
 
     // What the launcher cannot be sure to do as the program does, the program does.
@@ -569,31 +635,31 @@ int main(int argc, char **argv)
     // sends it: to the name at once, a name without an owner answers so. The
     // bus must not start a program for it from a service file.
     const std::string path = objectPath(application);
-    DBusMessage *call = dbus_message_new_method_call(
+    DBusMessage *call = dbus.message_new_method_call(
         VANTREL_LAUNCHER_SERVICE, path.c_str(), VANTREL_LAUNCHER_INTERFACE, newInstanceMethod);
     if (!call) {
         closeBus(bus);
         runFullProgram(argc, argv);
     }
-    dbus_message_set_auto_start(call, FALSE);
+    dbus.message_set_auto_start(call, FALSE);
     DBusMessageIter iter;
     DBusMessageIter array;
-    dbus_message_iter_init_append(call, &iter);
+    dbus.message_iter_init_append(call, &iter);
     const char *id = startupId.data();
     const int idLength = static_cast<int>(startupId.size());
-    bool built = dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_BYTE_AS_STRING, &array)
-        && dbus_message_iter_append_fixed_array(&array, DBUS_TYPE_BYTE, &id, idLength)
-        && dbus_message_iter_close_container(&iter, &array)
-        && dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING_AS_STRING, &array);
+    bool built = dbus.message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_BYTE_AS_STRING, &array)
+        && dbus.message_iter_append_fixed_array(&array, DBUS_TYPE_BYTE, &id, idLength)
+        && dbus.message_iter_close_container(&iter, &array)
+        && dbus.message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING_AS_STRING, &array);
     for (int i = 0; built && i < argc; ++i) {
         const char *argument = argv[i];
-        built = dbus_message_iter_append_basic(&array, DBUS_TYPE_STRING, &argument);
+        built = dbus.message_iter_append_basic(&array, DBUS_TYPE_STRING, &argument);
     }
     const char *directory = cwd.data();
-    built = built && dbus_message_iter_close_container(&iter, &array)
-        && dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &directory);
+    built = built && dbus.message_iter_close_container(&iter, &array)
+        && dbus.message_iter_append_basic(&iter, DBUS_TYPE_STRING, &directory);
     if (!built) {
-        dbus_message_unref(call);
+        dbus.message_unref(call);
         closeBus(bus);
         runFullProgram(argc, argv);
     }
@@ -602,8 +668,8 @@ int main(int argc, char **argv)
     // error before the deadline can only mean that the owner went away.
     const int timeout = VANTREL_LAUNCHER_TIMEOUT;
     DBusPendingCall *pending = nullptr;
-    const bool sent = dbus_connection_send_with_reply(bus, call, &pending, busTimeout(timeout));
-    dbus_message_unref(call);
+    const bool sent = dbus.connection_send_with_reply(bus, call, &pending, busTimeout(timeout));
+    dbus.message_unref(call);
     if (!sent || !pending) {
         closeBus(bus);
         runFullProgram(argc, argv);
@@ -619,15 +685,15 @@ int main(int argc, char **argv)
     }
 
     DBusMessage *reply = takeReply(pending);
-    if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+    if (reply && dbus.message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
         dbus_int32_t answer = 0;
         DBusMessageIter values;
-        const bool isInteger = dbus_message_iter_init(reply, &values)
-            && dbus_message_iter_get_arg_type(&values) == DBUS_TYPE_INT32 && !dbus_message_iter_has_next(&values);
+        const bool isInteger = dbus.message_iter_init(reply, &values)
+            && dbus.message_iter_get_arg_type(&values) == DBUS_TYPE_INT32 && !dbus.message_iter_has_next(&values);
         if (isInteger)
-            dbus_message_iter_get_basic(&values, &answer);
-        const std::string owner = dbus_message_get_sender(reply) ? dbus_message_get_sender(reply) : "";
-        dbus_message_unref(reply);
+            dbus.message_iter_get_basic(&values, &answer);
+        const std::string owner = dbus.message_get_sender(reply) ? dbus.message_get_sender(reply) : "";
+        dbus.message_unref(reply);
         if (!isInteger) {
             // An answer, but not this interface's: the program runs as the instance.
             closeBus(bus);
@@ -651,16 +717,16 @@ int main(int argc, char **argv)
     // Not served, or the owner went away (no reply at all: the connection was
     // lost): the program runs as the instance, or hands over to whoever
     // took the name meanwhile.
-    if (!reply || callError(dbus_message_get_error_name(reply)) != CallError::Failed) {
+    if (!reply || callError(dbus.message_get_error_name(reply)) != CallError::Failed) {
         if (reply)
-            dbus_message_unref(reply);
+            dbus.message_unref(reply);
         closeBus(bus);
         runFullProgram(argc, argv);
     }
     const char *message = nullptr;
-    dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
+    dbus.message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
     tellUser(format(Text::refused, { describeOwner(bus), message ? message : "" }));
-    dbus_message_unref(reply);
+    dbus.message_unref(reply);
     closeBus(bus);
     return EXIT_FAILURE;
 }

@@ -76,6 +76,7 @@ namespace
             // wake the process. The match rule is sent without waiting for it to
             // be confirmed; the bus daemon applies it before any later message
             // of this connection, such as the request for a name.
+            // QDBusConnection::connect() takes the slot by its name.
             QDBusConnection connection = bus;
             m_following = connection.connect(QStringLiteral("org.freedesktop.DBus"),
                 QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),

@@ -108,9 +108,10 @@ public Q_SLOTS:
      * told its user the request was not delivered. Either way activate() is
      * not called and the result is non-zero.
      *
-     * The reply is sent when activate() returns: a modal dialog opened by
-     * activate() delays it, and the waiting start tells its user that the
-     * shell is busy (see PimUniqueApplication::start()).
+     * Over the bus, the call is carried out from the event loop right after
+     * it was read, and the reply is sent when activate() returns: a modal
+     * dialog opened by activate() delays it, and the waiting start tells its
+     * user that the shell is busy (see PimUniqueApplication::start()).
      */
     int newInstance(const QByteArray &startupId, const QStringList &args, const QString &workingDirectory);
     /*! Makes the plug-in create its part (Plugin::part()), over D-Bus; returns true. */

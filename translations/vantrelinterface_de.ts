@@ -85,6 +85,10 @@
         <source>%1 could not tell how your request ended: %2</source>
         <translation>%1 konnte nicht mitteilen, wie Ihre Anfrage ausgegangen ist: %2</translation>
     </message>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1 (Prozess %2)</translation>
+    </message>
 </context>
 <context>
     <name>VantrelInterface::ComponentPlugins</name>

@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     app.cmdArgs()->process(app);
 
     if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
-        std::printf("Jotter already runs; the request was handed over to it.\n");
+        std::printf("%s\n", qPrintable(Jotter::handedOverMessage()));
         return 0;
     }
 

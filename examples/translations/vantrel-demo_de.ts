@@ -27,18 +27,6 @@
 <context>
     <name>Agenda</name>
     <message>
-        <source>Adds an entry called &lt;title&gt;.</source>
-        <translation>Fügt einen Termin namens &lt;title&gt; hinzu.</translation>
-    </message>
-    <message>
-        <source>Time of the added entry (HH:mm).</source>
-        <translation>Uhrzeit des hinzugefügten Termins (HH:mm).</translation>
-    </message>
-    <message>
-        <source>Day of the added entry (yyyy-MM-dd); today by default.</source>
-        <translation>Tag des hinzugefügten Termins (yyyy-MM-dd); standardmäßig heute.</translation>
-    </message>
-    <message>
         <source>Today</source>
         <translation>Heute</translation>
     </message>
@@ -800,6 +788,29 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     </message>
 </context>
 <context>
+    <name>VantrelDemo::Agenda</name>
+    <message>
+        <source>Adds an entry called &lt;title&gt;.</source>
+        <translation>Fügt einen Termin namens &lt;title&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Time of the added entry (HH:mm).</source>
+        <translation>Uhrzeit des hinzugefügten Termins (HH:mm).</translation>
+    </message>
+    <message>
+        <source>Day of the added entry (yyyy-MM-dd); today by default.</source>
+        <translation>Tag des hinzugefügten Termins (yyyy-MM-dd); standardmäßig heute.</translation>
+    </message>
+    <message>
+        <source>Agenda is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
+        <translation>Termine ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
+    </message>
+    <message>
+        <source>The entry could not be saved by the running Agenda: see its window.</source>
+        <translation>Der laufende Termine-Kalender konnte den Termin nicht speichern: siehe sein Fenster.</translation>
+    </message>
+</context>
+<context>
     <name>VantrelDemo::DemoPlugin</name>
     <message>
         <source>a component of the Vantrel demo, in a plugin file of its own</source>
@@ -1070,6 +1081,25 @@ Trotzdem schließen?</translation>
     <message>
         <source>it is not a text file</source>
         <translation>die Datei ist keine Textdatei</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::Notes</name>
+    <message>
+        <source>Adds a note with &lt;text&gt;.</source>
+        <translation>Fügt eine Notiz mit &lt;text&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Adds an empty note.</source>
+        <translation>Fügt eine leere Notiz hinzu.</translation>
+    </message>
+    <message>
+        <source>Notes is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
+        <translation>Notizen ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
+    </message>
+    <message>
+        <source>The note could not be saved by the running Notes: see its window.</source>
+        <translation>Das laufende Notizen-Programm konnte die Notiz nicht speichern: siehe sein Fenster.</translation>
     </message>
 </context>
 <context>

@@ -4,16 +4,21 @@
 // brings in Qt and before an application object sets up fonts and platform
 // plugins a hand-over never uses.
 //
-// It makes exactly the calls PimUniqueApplication::start() makes, with the
-// same bus name, object path, interface, arguments, working directory and
-// startup id, asks how the request ended as start() does, and tells the
-// user the same. It connects to the bus with the same deadline. Whenever it cannot be sure of
-// doing the same as the full program (a command line it does not fully
-// understand, a platform whose rules it cannot read, no session bus, no
-// owner, an owner that does not serve the interface, a locale whose texts
-// may be translated), it loads the full program from its module and runs its
-// main() in this process, which then behaves exactly as the program always
-// did, its own start() included.
+// Everything both sides of the hand-over must agree on (names, paths, waits,
+// what each error means, the texts) comes from handoverprotocol.h, which the
+// library's bus code reads too. When nobody holds the program's instance
+// lock (see there), no instance runs: the launcher loads the program at
+// once, without connecting to the bus. Otherwise it makes exactly the calls
+// PimUniqueApplication::start() makes, with the same bus name, object path,
+// interface, arguments, working directory and startup id, asks how the
+// request ended as start() does, and tells the user the same. It connects
+// to the bus with the same deadline. Whenever it cannot be sure of doing the
+// same as the full program (a command line it does not fully understand, a
+// platform whose rules it cannot read, no session bus, no owner, an owner
+// that does not serve the interface, a locale whose texts may be
+// translated), it loads the full program from its module and runs its main()
+// in this process, which then behaves exactly as the program always did, its
+// own start() included.
 //
 // Everything that tells one program from another comes from the header
 // vantrel_add_program() generates:
@@ -35,6 +40,7 @@
 //   VANTREL_LAUNCHER_TIMEOUT        the hand-over timeout in milliseconds
 //   VANTREL_LAUNCHER_DEFAULT_PLATFORM  Qt's default platform plugin name
 
+#include "handoverprotocol.h"
 #include "vantrellauncher_config.h"
 
 #include <dbus/dbus.h>
@@ -54,11 +60,75 @@
 
 namespace
 {
-constexpr int busyNoticeDelay = 1000;
-// BusProtocol::outcomeWait: how long a start waits to hear how its request ended.
-constexpr int outcomeWait = 8000;
-// BusProtocol::busNoticeDelay: how long a start waits silently for the session bus.
-constexpr int busNoticeDelay = 1000;
+using namespace VantrelInterface::HandOverProtocol;
+
+const std::string application = VANTREL_LAUNCHER_APPLICATION;
+
+/*
+ * libdbus-1, loaded only once a start may hand over. Linked to the launcher,
+ * it and the libraries it brings (libsystemd and six more) would stand
+ * before the program's own libraries in every symbol lookup the dynamic
+ * loader makes while it loads the program's module, and make every first
+ * start slower than the program started on its own; loaded here, it costs a
+ * hand-over what linking it would.
+ */
+#define VANTREL_LAUNCHER_DBUS_FUNCTIONS(X)                                                                             \
+    X(bus_set_unique_name)                                                                                             \
+    X(connection_close)                                                                                                \
+    X(connection_dispatch)                                                                                             \
+    X(connection_open_private)                                                                                         \
+    X(connection_read_write)                                                                                           \
+    X(connection_send_with_reply)                                                                                      \
+    X(connection_send_with_reply_and_block)                                                                            \
+    X(connection_set_exit_on_disconnect)                                                                               \
+    X(connection_unref)                                                                                                \
+    X(error_free)                                                                                                      \
+    X(error_init)                                                                                                      \
+    X(message_append_args)                                                                                             \
+    X(message_get_args)                                                                                                \
+    X(message_get_error_name)                                                                                          \
+    X(message_get_sender)                                                                                              \
+    X(message_get_type)                                                                                                \
+    X(message_iter_append_basic)                                                                                       \
+    X(message_iter_append_fixed_array)                                                                                 \
+    X(message_iter_close_container)                                                                                    \
+    X(message_iter_get_arg_type)                                                                                       \
+    X(message_iter_get_basic)                                                                                          \
+    X(message_iter_has_next)                                                                                           \
+    X(message_iter_init)                                                                                               \
+    X(message_iter_init_append)                                                                                        \
+    X(message_iter_open_container)                                                                                     \
+    X(message_new_method_call)                                                                                         \
+    X(message_set_auto_start)                                                                                          \
+    X(message_unref)                                                                                                   \
+    X(pending_call_cancel)                                                                                             \
+    X(pending_call_get_completed)                                                                                      \
+    X(pending_call_steal_reply)                                                                                        \
+    X(pending_call_unref)                                                                                              \
+    X(validate_utf8)
+
+struct LibDbus
+{
+#define X(name) decltype(&::dbus_##name) name = nullptr;
+    VANTREL_LAUNCHER_DBUS_FUNCTIONS(X)
+#undef X
+};
+LibDbus dbus;
+
+/*! Loads libdbus-1 (its stable interface, soname 3); false when it cannot be used. */
+bool loadDbus()
+{
+    void *library = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_LOCAL);
+    if (!library)
+        return false;
+#define X(name)                                                                                                        \
+    dbus.name = reinterpret_cast<decltype(dbus.name)>(dlsym(library, "dbus_" #name));                                  \
+    if (!dbus.name)                                                                                                    \
+        return false;
+    VANTREL_LAUNCHER_DBUS_FUNCTIONS(X)
+#undef X
+    return true;
+}
 
 using ProgramMain = int (*)(int, char **);
 
@@ -87,11 +157,11 @@ using ProgramMain = int (*)(int, char **);
 bool isValidUtf8(const char *text)
 {
     DBusError error;
-    dbus_error_init(&error);
+    dbus.error_init(&error);
     // The bus library's own check, so that nothing it would refuse (and
     // abort on) is ever appended to a message.
-    const bool valid = dbus_validate_utf8(text, &error) == TRUE;
-    dbus_error_free(&error);
+    const bool valid = dbus.validate_utf8(text, &error) == TRUE;
+    dbus.error_free(&error);
     return valid;
 }
 
@@ -347,86 +417,43 @@ void tellUser(const std::string &text)
 /*! "vantrel-notes (process 1234)", with the process id the bus daemon has for the owner of the service. */
 std::string describeOwner(DBusConnection *bus, const char *service = VANTREL_LAUNCHER_SERVICE)
 {
-    std::string name = VANTREL_LAUNCHER_APPLICATION;
-    DBusMessage *call = dbus_message_new_method_call(
+    const std::string name = application;
+    DBusMessage *call = dbus.message_new_method_call(
         DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
-    if (!call || !dbus_message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
+    if (!call || !dbus.message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
         if (call)
-            dbus_message_unref(call);
+            dbus.message_unref(call);
         return name;
     }
     DBusError error;
-    dbus_error_init(&error);
-    DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
-    dbus_message_unref(call);
+    dbus.error_init(&error);
+    DBusMessage *reply = dbus.connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
+    dbus.message_unref(call);
     dbus_uint32_t pid = 0;
-    if (reply && dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID))
-        name += " (process " + std::to_string(pid) + ")";
+    const bool known = reply && dbus.message_get_args(reply, &error, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
     if (reply)
-        dbus_message_unref(reply);
-    dbus_error_free(&error);
-    return name;
-}
-
-/*!
- * The object path of the single-instance interface: every character a path
- * element cannot hold becomes '_'. The application name is ASCII (the
- * CMake function checks), so a byte is a character here as in the program.
- */
-std::string objectPath()
-{
-    std::string path = std::string("/") + VANTREL_LAUNCHER_APPLICATION + "_PimApplication";
-    for (size_t i = 1; i < path.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!allowed)
-            path[i] = '_';
-    }
-    return path;
-}
-
-/*! Whether the service has an owner; false also when the bus cannot tell. */
-bool hasOwner(DBusConnection *bus, bool *known)
-{
-    *known = false;
-    DBusMessage *call
-        = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "NameHasOwner");
-    const char *service = VANTREL_LAUNCHER_SERVICE;
-    if (!call || !dbus_message_append_args(call, DBUS_TYPE_STRING, &service, DBUS_TYPE_INVALID)) {
-        if (call)
-            dbus_message_unref(call);
-        return false;
-    }
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage *reply = dbus_connection_send_with_reply_and_block(bus, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
-    dbus_message_unref(call);
-    dbus_bool_t owned = FALSE;
-    if (reply && dbus_message_get_args(reply, &error, DBUS_TYPE_BOOLEAN, &owned, DBUS_TYPE_INVALID))
-        *known = true;
-    if (reply)
-        dbus_message_unref(reply);
-    dbus_error_free(&error);
-    return owned == TRUE;
+        dbus.message_unref(reply);
+    dbus.error_free(&error);
+    return known ? format(Text::owner, { name, std::to_string(pid) }) : name;
 }
 
 void closeBus(DBusConnection *bus)
 {
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
+    dbus.connection_close(bus);
+    dbus.connection_unref(bus);
 }
 
 /*!
  * Reads and writes \a bus until \a pending completes or \a timeout
  * milliseconds have passed; calls \a notice once if it has not after
- * busyNoticeDelay. Returns whether it completed (a lost connection
- * completes it with an error).
+ * busyNoticeDelay. Returns whether it completed or the connection was lost
+ * (takeReply() then gives null).
  */
 template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pending, int timeout, Notice notice)
 {
     const long long begun = nowMs();
     bool noticed = false;
-    while (!dbus_pending_call_get_completed(pending)) {
+    while (!dbus.pending_call_get_completed(pending)) {
         const long long waited = nowMs() - begun;
         if (waited >= timeout)
             return false;
@@ -436,11 +463,24 @@ template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pen
             continue;
         }
         const long long next = noticed || timeout < busyNoticeDelay ? timeout : busyNoticeDelay;
-        if (!dbus_connection_read_write(bus, static_cast<int>(next - waited)))
-            break; // disconnected: the pending call completes with an error
-        while (dbus_connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
+        const bool connected = dbus.connection_read_write(bus, static_cast<int>(next - waited));
+        while (dbus.connection_dispatch(bus) == DBUS_DISPATCH_DATA_REMAINS) { }
+        if (!connected)
+            break;
     }
     return true;
+}
+
+/*!
+ * The reply \a pending received, or null when the connection was lost
+ * before any came; gives \a pending up.
+ */
+DBusMessage *takeReply(DBusPendingCall *pending)
+{
+    // Asking a call that never completed for its reply aborts the process.
+    DBusMessage *reply = dbus.pending_call_get_completed(pending) ? dbus.pending_call_steal_reply(pending) : nullptr;
+    dbus.pending_call_unref(pending);
+    return reply;
 }
 
 /*!
@@ -454,59 +494,44 @@ template<typename Notice> bool waitFor(DBusConnection *bus, DBusPendingCall *pen
 DBusConnection *connectSessionBus()
 {
     DBusError error;
-    dbus_error_init(&error);
-    DBusConnection *bus = dbus_connection_open_private(environment("DBUS_SESSION_BUS_ADDRESS").c_str(), &error);
-    dbus_error_free(&error);
+    dbus.error_init(&error);
+    DBusConnection *bus = dbus.connection_open_private(environment("DBUS_SESSION_BUS_ADDRESS").c_str(), &error);
+    dbus.error_free(&error);
     if (!bus)
         return nullptr;
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    DBusMessage *hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+    dbus.connection_set_exit_on_disconnect(bus, FALSE);
+    DBusMessage *hello = dbus.message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
     DBusPendingCall *pending = nullptr;
     const int timeout = VANTREL_LAUNCHER_TIMEOUT;
-    const bool sent = hello
-        && dbus_connection_send_with_reply(bus, hello, &pending, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
+    const bool sent = hello && dbus.connection_send_with_reply(bus, hello, &pending, busTimeout(timeout));
     if (hello)
-        dbus_message_unref(hello);
+        dbus.message_unref(hello);
     if (!sent || !pending) {
         closeBus(bus);
         return nullptr;
     }
-    const std::string seconds = std::to_string((timeout + 999) / 1000);
+    const std::string wait = std::to_string(seconds(timeout));
     const bool answered = waitFor(bus, pending, timeout, [&] {
         if (timeout > busNoticeDelay)
-            tellUser(std::string("The session bus (D-Bus) is not answering; ") + VANTREL_LAUNCHER_APPLICATION
-                + " waits up to " + seconds + " seconds for it.");
+            tellUser(format(Text::busNotAnswering, { application, wait }));
     });
     if (!answered) {
-        tellUser(std::string("The session bus (D-Bus) did not answer within ") + seconds + " seconds, so "
-            + VANTREL_LAUNCHER_APPLICATION + " cannot tell whether it already runs, and ends. Restart the session "
-            + "bus or log in again, then start " + VANTREL_LAUNCHER_APPLICATION + " again.");
+        tellUser(format(Text::busDidNotAnswer, { application, wait }));
         std::fflush(stdout);
         std::_Exit(EXIT_FAILURE);
     }
-    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
-    dbus_pending_call_unref(pending);
+    DBusMessage *reply = takeReply(pending);
     const char *uniqueName = nullptr;
-    const bool greeted = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN
-        && dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &uniqueName, DBUS_TYPE_INVALID)
-        && dbus_bus_set_unique_name(bus, uniqueName);
+    const bool greeted = reply && dbus.message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN
+        && dbus.message_get_args(reply, nullptr, DBUS_TYPE_STRING, &uniqueName, DBUS_TYPE_INVALID)
+        && dbus.bus_set_unique_name(bus, uniqueName);
     if (reply)
-        dbus_message_unref(reply);
+        dbus.message_unref(reply);
     if (!greeted) {
         closeBus(bus);
         return nullptr;
     }
     return bus;
-}
-
-bool isError(DBusMessage *reply, const char *const *names, size_t count)
-{
-    const char *error = reply ? dbus_message_get_error_name(reply) : nullptr;
-    for (size_t i = 0; error && i < count; ++i) {
-        if (std::strcmp(error, names[i]) == 0)
-            return true;
-    }
-    return false;
 }
 
 /*!
@@ -517,67 +542,66 @@ bool isError(DBusMessage *reply, const char *const *names, size_t count)
  */
 int learnOutcome(DBusConnection *bus, const std::string &owner, const std::string &path)
 {
-    DBusMessage *call = dbus_message_new_method_call(
-        owner.c_str(), (path + "/HandOver").c_str(), VANTREL_LAUNCHER_INTERFACE, "outcome");
+    DBusMessage *call = dbus.message_new_method_call(
+        owner.c_str(), (path + outcomePathSuffix).c_str(), VANTREL_LAUNCHER_INTERFACE, outcomeMethod);
     DBusPendingCall *pending = nullptr;
-    const bool sent = call && dbus_connection_send_with_reply(bus, call, &pending, outcomeWait + 10000);
+    const bool sent = call && dbus.connection_send_with_reply(bus, call, &pending, busTimeout(outcomeWait));
     if (call)
-        dbus_message_unref(call);
+        dbus.message_unref(call);
     if (!sent || !pending) {
-        tellUser(std::string(VANTREL_LAUNCHER_APPLICATION) + " could not tell how your request ended: out of memory");
+        tellUser(format(Text::cannotTell, { application, "out of memory" }));
         std::exit(EXIT_FAILURE);
     }
-    const std::string seconds = std::to_string((outcomeWait + 999) / 1000);
     const bool answered = waitFor(bus, pending, outcomeWait, [&] {
-        tellUser(describeOwner(bus, owner.c_str()) + " has your request and is carrying it out; waiting up to "
-            + seconds + " seconds to hear how it ends.");
+        tellUser(
+            format(Text::carryingOut, { describeOwner(bus, owner.c_str()), std::to_string(seconds(outcomeWait)) }));
     });
     if (!answered) {
-        dbus_pending_call_cancel(pending);
-        dbus_pending_call_unref(pending);
-        tellUser(describeOwner(bus, owner.c_str())
-            + " is still carrying out your request (it may be asking you something in its window); its window "
-              "shows how it ends.");
+        dbus.pending_call_cancel(pending);
+        dbus.pending_call_unref(pending);
+        tellUser(format(Text::stillCarryingOut, { describeOwner(bus, owner.c_str()) }));
         return 0;
     }
-    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
-    dbus_pending_call_unref(pending);
+    DBusMessage *reply = takeReply(pending);
     int result = 0;
-    static const char *const notTold[] = { "org.freedesktop.DBus.Error.UnknownObject",
-        "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownMethod" };
-    static const char *const ownerLeft[]
-        = { "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
-              "org.freedesktop.DBus.Error.NoReply", "org.freedesktop.DBus.Error.Disconnected" };
-    if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+    if (reply && dbus.message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
         DBusMessageIter values;
         dbus_int32_t answer = 0;
-        if (dbus_message_iter_init(reply, &values) && dbus_message_iter_get_arg_type(&values) == DBUS_TYPE_INT32
-            && !dbus_message_iter_has_next(&values)) {
-            dbus_message_iter_get_basic(&values, &answer);
+        if (dbus.message_iter_init(reply, &values) && dbus.message_iter_get_arg_type(&values) == DBUS_TYPE_INT32
+            && !dbus.message_iter_has_next(&values)) {
+            dbus.message_iter_get_basic(&values, &answer);
             result = answer;
         }
-    } else if (!isError(reply, notTold, sizeof notTold / sizeof *notTold)) {
-        if (!reply || isError(reply, ownerLeft, sizeof ownerLeft / sizeof *ownerLeft)) {
-            tellUser(std::string(VANTREL_LAUNCHER_APPLICATION)
-                + " ended before it finished your request; it may not have been carried out.");
-        } else {
-            const char *message = nullptr;
-            dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
-            tellUser(std::string(VANTREL_LAUNCHER_APPLICATION)
-                + " could not tell how your request ended: " + (message ? message : ""));
+    } else {
+        // No reply at all: the connection was lost, as when the owner left.
+        const OutcomeError meaning = reply ? outcomeError(dbus.message_get_error_name(reply)) : OutcomeError::OwnerLeft;
+        if (meaning != OutcomeError::NotTold) {
+            if (meaning == OutcomeError::OwnerLeft) {
+                tellUser(format(Text::endedBeforeFinished, { application }));
+            } else {
+                const char *message = nullptr;
+                dbus.message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
+                tellUser(format(Text::cannotTell, { application, message ? message : "" }));
+            }
+            if (reply)
+                dbus.message_unref(reply);
+            std::exit(EXIT_FAILURE);
         }
-        if (reply)
-            dbus_message_unref(reply);
-        std::exit(EXIT_FAILURE);
     }
     if (reply)
-        dbus_message_unref(reply);
+        dbus.message_unref(reply);
     return result;
 }
 }
 
 int main(int argc, char **argv)
 {
+    // Nobody holds the instance lock, so no instance runs: the program
+    // starts as the instance, and the launcher has no reason to connect to
+    // the bus. The program's start() still makes sure through the bus.
+    if (instanceLockState(std::getenv("XDG_RUNTIME_DIR"), VANTREL_LAUNCHER_SERVICE) == LockState::Free || !loadDbus())
+        runFullProgram(argc, argv);
+
     // What the launcher cannot be sure to do as the program does, the program does.
     if (argc < 1 || !isPlainCommandLine(argc, argv) || !messagesAreEnglish() || loggingIsConfigured()
         || environment("DBUS_SESSION_BUS_ADDRESS").empty())
@@ -607,34 +631,35 @@ int main(int argc, char **argv)
     if (!bus)
         runFullProgram(argc, argv);
 
-    bool known = false;
-    if (!hasOwner(bus, &known) || !known) {
+    // newInstance(ay startupId, as arguments, s workingDirectory), as start()
+    // sends it: to the name at once, a name without an owner answers so. The
+    // bus must not start a program for it from a service file.
+    const std::string path = objectPath(application);
+    DBusMessage *call = dbus.message_new_method_call(
+        VANTREL_LAUNCHER_SERVICE, path.c_str(), VANTREL_LAUNCHER_INTERFACE, newInstanceMethod);
+    if (!call) {
         closeBus(bus);
         runFullProgram(argc, argv);
     }
-
-    // newInstance(ay startupId, as arguments, s workingDirectory), as start() sends it.
-    const std::string path = objectPath();
-    DBusMessage *call = dbus_message_new_method_call(
-        VANTREL_LAUNCHER_SERVICE, path.c_str(), VANTREL_LAUNCHER_INTERFACE, "newInstance");
+    dbus.message_set_auto_start(call, FALSE);
     DBusMessageIter iter;
     DBusMessageIter array;
-    dbus_message_iter_init_append(call, &iter);
+    dbus.message_iter_init_append(call, &iter);
     const char *id = startupId.data();
     const int idLength = static_cast<int>(startupId.size());
-    bool built = dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_BYTE_AS_STRING, &array)
-        && dbus_message_iter_append_fixed_array(&array, DBUS_TYPE_BYTE, &id, idLength)
-        && dbus_message_iter_close_container(&iter, &array)
-        && dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING_AS_STRING, &array);
+    bool built = dbus.message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_BYTE_AS_STRING, &array)
+        && dbus.message_iter_append_fixed_array(&array, DBUS_TYPE_BYTE, &id, idLength)
+        && dbus.message_iter_close_container(&iter, &array)
+        && dbus.message_iter_open_container(&iter, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING_AS_STRING, &array);
     for (int i = 0; built && i < argc; ++i) {
         const char *argument = argv[i];
-        built = dbus_message_iter_append_basic(&array, DBUS_TYPE_STRING, &argument);
+        built = dbus.message_iter_append_basic(&array, DBUS_TYPE_STRING, &argument);
     }
     const char *directory = cwd.data();
-    built = built && dbus_message_iter_close_container(&iter, &array)
-        && dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &directory);
+    built = built && dbus.message_iter_close_container(&iter, &array)
+        && dbus.message_iter_append_basic(&iter, DBUS_TYPE_STRING, &directory);
     if (!built) {
-        dbus_message_unref(call);
+        dbus.message_unref(call);
         closeBus(bus);
         runFullProgram(argc, argv);
     }
@@ -643,38 +668,32 @@ int main(int argc, char **argv)
     // error before the deadline can only mean that the owner went away.
     const int timeout = VANTREL_LAUNCHER_TIMEOUT;
     DBusPendingCall *pending = nullptr;
-    const bool sent
-        = dbus_connection_send_with_reply(bus, call, &pending, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
-    dbus_message_unref(call);
+    const bool sent = dbus.connection_send_with_reply(bus, call, &pending, busTimeout(timeout));
+    dbus.message_unref(call);
     if (!sent || !pending) {
         closeBus(bus);
         runFullProgram(argc, argv);
     }
 
+    const std::string wait = std::to_string(seconds(timeout));
     const bool answered = waitFor(bus, pending, timeout, [&] {
-        tellUser(describeOwner(bus) + " is already running but busy: it has not answered yet. "
-            + "Your request will be delivered when it answers (waiting up to " + std::to_string((timeout + 999) / 1000)
-            + " seconds).");
+        tellUser(format(Text::busy, { describeOwner(bus), wait }));
     });
     if (!answered) {
-        tellUser(describeOwner(bus) + " is running but did not answer within " + std::to_string((timeout + 999) / 1000)
-            + " seconds; giving up. The request is not carried out unless " + VANTREL_LAUNCHER_APPLICATION
-            + " had already begun on it; if " + VANTREL_LAUNCHER_APPLICATION
-            + " is stuck, close or end it and start it again.");
+        tellUser(format(Text::gaveUp, { describeOwner(bus), wait, application }));
         return EXIT_FAILURE;
     }
 
-    DBusMessage *reply = dbus_pending_call_steal_reply(pending);
-    dbus_pending_call_unref(pending);
-    if (reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+    DBusMessage *reply = takeReply(pending);
+    if (reply && dbus.message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
         dbus_int32_t answer = 0;
         DBusMessageIter values;
-        const bool isInteger = dbus_message_iter_init(reply, &values)
-            && dbus_message_iter_get_arg_type(&values) == DBUS_TYPE_INT32 && !dbus_message_iter_has_next(&values);
+        const bool isInteger = dbus.message_iter_init(reply, &values)
+            && dbus.message_iter_get_arg_type(&values) == DBUS_TYPE_INT32 && !dbus.message_iter_has_next(&values);
         if (isInteger)
-            dbus_message_iter_get_basic(&values, &answer);
-        const std::string owner = dbus_message_get_sender(reply) ? dbus_message_get_sender(reply) : "";
-        dbus_message_unref(reply);
+            dbus.message_iter_get_basic(&values, &answer);
+        const std::string owner = dbus.message_get_sender(reply) ? dbus.message_get_sender(reply) : "";
+        dbus.message_unref(reply);
         if (!isInteger) {
             // An answer, but not this interface's: the program runs as the instance.
             closeBus(bus);
@@ -695,26 +714,19 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const std::string errorName = reply && dbus_message_get_error_name(reply) ? dbus_message_get_error_name(reply) : "";
-    static const char *const handledByProgram[] = { "org.freedesktop.DBus.Error.UnknownObject",
-        "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownMethod",
-        "org.freedesktop.DBus.Error.InvalidArgs", "org.freedesktop.DBus.Error.InvalidSignature",
-        "org.freedesktop.DBus.Error.Disconnected", "org.freedesktop.DBus.Error.ServiceUnknown",
-        "org.freedesktop.DBus.Error.NameHasNoOwner", "org.freedesktop.DBus.Error.NoReply" };
-    for (const char *name : handledByProgram) {
-        if (errorName == name || !reply) {
-            // Not served, or the owner went away: the program runs as the
-            // instance (or hands over to whoever took the name meanwhile).
-            if (reply)
-                dbus_message_unref(reply);
-            closeBus(bus);
-            runFullProgram(argc, argv);
-        }
+    // Not served, or the owner went away (no reply at all: the connection was
+    // lost): the program runs as the instance, or hands over to whoever
+    // took the name meanwhile.
+    if (!reply || callError(dbus.message_get_error_name(reply)) != CallError::Failed) {
+        if (reply)
+            dbus.message_unref(reply);
+        closeBus(bus);
+        runFullProgram(argc, argv);
     }
     const char *message = nullptr;
-    dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
-    tellUser(describeOwner(bus) + " is running but could not take your request: " + (message ? message : ""));
-    dbus_message_unref(reply);
+    dbus.message_get_args(reply, nullptr, DBUS_TYPE_STRING, &message, DBUS_TYPE_INVALID);
+    tellUser(format(Text::refused, { describeOwner(bus), message ? message : "" }));
+    dbus.message_unref(reply);
     closeBus(bus);
     return EXIT_FAILURE;
 }

@@ -5,10 +5,12 @@
 #include <Zo/zowindowsystem.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtDBus/QDBusConnection>
-#include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
-#include <QtDBus/QDBusReply>
+
+#include <utility>
 
 #ifdef VANTRELINTERFACE_HAVE_LIBDBUS
 #include <dbus/dbus.h>
@@ -19,6 +21,15 @@ namespace VantrelInterface::BusProtocol
 bool usesActivationToken()
 {
     return !ZoWindowSystem::isPlatformX11() && ZoWindowSystem::isPlatformWayland();
+}
+
+QString text(const char *english, const QStringList &arguments)
+{
+    const QString translated = QCoreApplication::translate("PimUniqueApplication", english);
+    const auto argument = [&arguments](qsizetype i) { return arguments.value(i).toStdString(); };
+    // As many as any text has.
+    return QString::fromStdString(
+        HandOverProtocol::format(translated.toStdString(), { argument(0), argument(1), argument(2) }));
 }
 
 bool handOverTooLarge(const QByteArray &startupId, const QStringList &arguments, const QString &workingDirectory)
@@ -42,15 +53,93 @@ void refuseTooLarge(const QDBusMessage &call, const QString &receiver)
             .arg(maxHandOverCharacters)));
 }
 
-bool callerGone(const QDBusMessage &call)
+namespace
 {
-    const QString sender = call.service();
-    QDBusConnectionInterface *busInterface = QDBusConnection::sessionBus().interface();
-    if (sender.isEmpty() || !busInterface)
-        return false;
-    // The bus daemon answers this itself, at once; an error counts as present.
-    const QDBusReply<bool> present = busInterface->isServiceRegistered(sender);
-    return present.isValid() && !present.value();
+    /*! The names that lose their owner on the bus, for those CallerWatch follows. */
+    class Departures : public QObject
+    {
+        Q_OBJECT
+
+    public:
+        static Departures &instance()
+        {
+            // Never destroyed: it would go after the bus connection it follows.
+            static Departures *const departures = new Departures;
+            return *departures;
+        }
+
+        void follow(const QDBusConnection &bus)
+        {
+            if (m_following)
+                return;
+            // Only losses (an empty new owner), so that names being taken do not
+            // wake the process. The match rule is sent without waiting for it to
+            // be confirmed; the bus daemon applies it before any later message
+            // of this connection, such as the request for a name.
+            // QDBusConnection::connect() takes the slot by its name.
+            QDBusConnection connection = bus;
+            m_following = connection.connect(QStringLiteral("org.freedesktop.DBus"),
+                QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+                QStringLiteral("NameOwnerChanged"), { QString(), QString(), QLatin1String("") }, QStringLiteral("sss"),
+                this, SLOT(nameOwnerChanged(QString, QString, QString)));
+        }
+
+        QHash<QString, int> followed; // callers and how many of their hand-overs wait
+        QSet<QString> gone; // followed callers that have left
+
+    public Q_SLOTS:
+        void nameOwnerChanged(const QString &name, const QString &, const QString &newOwner)
+        {
+            if (newOwner.isEmpty() && followed.contains(name))
+                gone.insert(name);
+        }
+
+    private:
+        bool m_following = false;
+    };
+}
+
+CallerWatch::CallerWatch(const QString &caller)
+    : m_caller(caller)
+{
+    Departures &departures = Departures::instance();
+    departures.follow(QDBusConnection::sessionBus());
+    ++departures.followed[m_caller];
+}
+
+CallerWatch::~CallerWatch()
+{
+    Departures &departures = Departures::instance();
+    const auto it = departures.followed.find(m_caller);
+    if (it != departures.followed.end() && --it.value() <= 0) {
+        departures.followed.erase(it);
+        departures.gone.remove(m_caller);
+    }
+}
+
+bool CallerWatch::gone() const
+{
+    return Departures::instance().gone.contains(m_caller);
+}
+
+void followDepartures(const QDBusConnection &bus)
+{
+    Departures::instance().follow(bus);
+}
+
+bool InstanceLock::take(const QString &service)
+{
+    if (m_fd < 0) {
+        const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+        m_fd = HandOverProtocol::takeInstanceLock(
+            folder.isEmpty() ? nullptr : folder.constData(), service.toStdString());
+    }
+    return m_fd >= 0;
+}
+
+void InstanceLock::release()
+{
+    HandOverProtocol::releaseInstanceLock(std::exchange(m_fd, -1));
 }
 
 void keepReading(const QDBusConnection &bus)
@@ -77,3 +166,5 @@ void keepReading(const QDBusConnection &bus)
 #endif
 }
 }
+
+#include "busprotocol.moc"

@@ -5,8 +5,10 @@
 // The single-instance protocol on the session bus, shared by the program's
 // side (PimUniqueApplication), the shell's side (UniqueAppHandler,
 // UniqueAppWatcher) and the plug-in's own bus name: every name, path and
-// bound both sides must agree on is built here.
+// bound both sides must agree on is built here, in Qt's types, from the
+// rules the launcher shares (handoverprotocol.h).
 
+#include "handoverprotocol.h"
 #include "vantrelinterface_config.h"
 
 #include <QtCore/QByteArray>
@@ -46,32 +48,22 @@ inline QString pluginUniqueName(const QString &objectName)
 
 /*!
  * \a text as one object path element: every character such an element
- * cannot hold (only ASCII letters, digits and underscores may stand there)
- * is written as an underscore.
+ * cannot hold (HandOverProtocol::isPathElementUnit()) is written as an
+ * underscore.
  */
 inline QString toPathElement(QString text)
 {
     for (QChar &c : text) {
-        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            || c == QLatin1Char('_');
-        if (!allowed)
+        if (!HandOverProtocol::isPathElementUnit(c.unicode()))
             c = QLatin1Char('_');
     }
     return text;
 }
 
-/*!
- * The object path at which the single-instance interface is served: "/", the
- * application name and "_PimApplication". An object path element may hold only
- * ASCII letters, digits and underscores, so any other character of the name
- * (a hyphen in "vantrel-notes", say) is written as an underscore; without this
- * the path would be refused by the bus and the hand-over could never happen.
- * Both sides build the path here, so they always agree.
- */
+/*! The object path of the single-instance interface: HandOverProtocol::objectPath(). */
 inline QString objectPath(const QString &applicationName)
 {
-    return QLatin1Char('/') + toPathElement(applicationName + QLatin1String("_PimApplication"));
+    return QLatin1Char('/') + toPathElement(applicationName + QLatin1String(HandOverProtocol::objectPathSuffix));
 }
 
 /*! The single-instance D-Bus interface. */
@@ -80,46 +72,24 @@ inline QString interfaceName()
     return QStringLiteral(VANTRELINTERFACE_DBUS_INTERFACE);
 }
 
-/*!
- * Where a start learns how its request ended. A standalone program answers
- * newInstance with 0 as soon as it has the request, and carries it out
- * afterwards from its event loop, so that a question it asks or long work
- * never holds the start. A start that got 0 then calls outcomeMethod() at
- * outcomePath(), which answers with the integer activate() returned for the
- * caller's latest request (0: carried out), as soon as that is known. A
- * peer without that object (the shell's handler, which answers newInstance
- * with activate()'s result, or a program built before) has nothing more to
- * say: its 0 stands.
- */
+using HandOverProtocol::busNoticeDelay;
+using HandOverProtocol::outcomeWait;
+
+/*! Where a start asks how its request ended: see HandOverProtocol::outcomeMethod. */
 inline QString outcomePath(const QString &applicationName)
 {
-    return objectPath(applicationName) + QLatin1String("/HandOver");
+    return objectPath(applicationName) + QLatin1String(HandOverProtocol::outcomePathSuffix);
 }
-/*! The method at outcomePath(): no arguments, answers one int. */
 inline QString outcomeMethod()
 {
-    return QStringLiteral("outcome");
+    return QLatin1String(HandOverProtocol::outcomeMethod);
 }
 
 /*!
- * How long a start waits for the outcome once the running instance has the
- * request, in milliseconds. An addition normally takes a moment, but the
- * demo's store waits up to 3 s for another program's write lock on each
- * write, and an addition may take two (text still unsaved, then the new
- * entry): 8 s covers both on a loaded machine. Past that the instance is
- * most likely asking its user something, and the start tells its own user
- * so rather than keep them waiting for an answer given elsewhere. A desktop
- * launcher's Activate, Open or ActivateAction call is answered within the
- * same time.
+ * A text of HandOverProtocol::Text in the user's language, with \a arguments
+ * filled in as the launcher fills in the English one.
  */
-constexpr int outcomeWait = 8000;
-
-/*!
- * How long a program waits silently for the session bus before it tells the
- * user that the bus does not answer: about the time a person starts to
- * wonder.
- */
-constexpr int busNoticeDelay = 1000;
+QString text(const char *english, const QStringList &arguments);
 
 /*!
  * Whether a hand-over carries the window-activation token: only on Wayland
@@ -146,18 +116,72 @@ bool handOverTooLarge(const QByteArray &startupId, const QStringList &arguments,
 void refuseTooLarge(const QDBusMessage &call, const QString &receiver);
 
 /*!
- * Whether the process that sent \a call has left the bus. A start that
- * waited too long for its answer told its user that the request was not
- * delivered and ended; carrying it out afterwards would act on a request the
- * user was told had failed.
+ * Whether the process that sent a hand-over has left the bus, asked when
+ * the hand-over is about to be carried out. A start that waited too long
+ * for its answer told its user that the request was not delivered and
+ * ended; carrying it out afterwards would act on a request the user was told
+ * had failed.
+ *
+ * Nothing is asked of the bus for it: this process follows the bus's
+ * NameOwnerChanged signal for names that lose their owner (see
+ * followDepartures()). A caller's departure reaches the connection after its
+ * call, and both are handed to the receiving thread in that order, so a
+ * hand-over carried out from the event loop after the call was read finds
+ * the departure of a caller that left before it was read.
  */
-bool callerGone(const QDBusMessage &call);
+class CallerWatch
+{
+public:
+    /*! Follows \a caller, the unique name that sent a hand-over, from now on. */
+    explicit CallerWatch(const QString &caller);
+    ~CallerWatch();
+    Q_DISABLE_COPY_MOVE(CallerWatch)
+
+    /*! Whether the caller has left the bus since it was followed. */
+    bool gone() const;
+
+private:
+    const QString m_caller;
+};
+
+/*!
+ * Makes this process follow the departures CallerWatch reports, once per
+ * process, from the thread of its first call. Called before the process
+ * takes a name others hand over to; it costs no wait on the bus.
+ */
+void followDepartures(const QDBusConnection &bus);
 
 /*!
  * Keeps \a bus reading its socket whatever the size of the messages peers
  * send. See the definition for why this is needed.
  */
 void keepReading(const QDBusConnection &bus);
+
+/*!
+ * The instance lock of a program (HandOverProtocol explains it), held by
+ * whoever owns the program's bus name for as long as it does. Released when
+ * this object goes, or by the kernel when the process ends.
+ */
+class InstanceLock
+{
+public:
+    InstanceLock() = default;
+    ~InstanceLock() { release(); }
+    Q_DISABLE_COPY_MOVE(InstanceLock)
+
+    /*!
+     * Takes the lock of \a service, in the folder $XDG_RUNTIME_DIR names;
+     * returns whether this object holds it now. False when another process
+     * holds it, and when there is no private runtime folder to keep it in.
+     */
+    bool take(const QString &service);
+    /*! Gives the lock up, if held. */
+    void release();
+    bool isHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 }
 
 /*!

@@ -142,8 +142,15 @@ public:
     static int carryOut(PimUniqueApplication *app, const QByteArray &startupId, const QStringList &arguments,
         const QString &workingDirectory);
 
+    /*! Takes the instance lock if this process owns the name without it (it won a race for the name). */
+    void holdLockForName();
+
     const std::unique_ptr<QCommandLineParser> parser = std::make_unique<QCommandLineParser>();
     HandOverOutcomes outcomes;
+    /*! Held from before the name is registered for as long as this process is the instance. */
+    BusProtocol::InstanceLock instanceLock;
+    /*! Whether start() registered the program's name. */
+    bool ownsName = false;
 };
 
 int VantrelInterface::takeDirectActivateResult()
@@ -159,6 +166,12 @@ void PimUniqueApplication::PimUniqueApplicationPrivate::disableChromiumCrashHand
     if (flags.contains(flag))
         return;
     qputenv(flagsVariable, flags + ' ' + flag);
+}
+
+void PimUniqueApplication::PimUniqueApplicationPrivate::holdLockForName()
+{
+    if (ownsName && !instanceLock.isHeld())
+        instanceLock.take(BusProtocol::serviceName(QCoreApplication::applicationName()));
 }
 
 int PimUniqueApplication::PimUniqueApplicationPrivate::carryOut(PimUniqueApplication *app, const QByteArray &startupId,
@@ -188,8 +201,8 @@ int s_handOverReply = 0;
 // How long a start waits for the running instance; see setHandOverTimeout().
 int s_handOverTimeout = 60 * 1000;
 
-// How long a start waits silently before it tells the user why it waits.
-constexpr int busyNoticeDelay = 1000;
+using namespace BusProtocol;
+namespace Text = HandOverProtocol::Text;
 
 enum class HandOver {
     /*! The owner answered with an integer: it has the request. */
@@ -231,7 +244,7 @@ QString describeOwner(const QDBusConnection &bus, const QString &name, const QSt
     const QDBusReply<uint> pid = busInterface ? busInterface->servicePid(service) : QDBusReply<uint>();
     if (!pid.isValid())
         return name;
-    return QStringLiteral("%1 (process %2)").arg(name).arg(pid.value());
+    return text(Text::owner, { name, QString::number(pid.value()) });
 }
 
 HandOver classify(const QDBusMessage &reply)
@@ -242,16 +255,14 @@ HandOver classify(const QDBusMessage &reply)
             return HandOver::Delivered;
         return HandOver::NotServed; // an answer, but not this interface's
     }
-    const QString error = reply.errorName();
-    const auto is = [&error](const char *name) { return error == QLatin1String(name); };
-    if (is("org.freedesktop.DBus.Error.UnknownObject") || is("org.freedesktop.DBus.Error.UnknownInterface")
-        || is("org.freedesktop.DBus.Error.UnknownMethod") || is("org.freedesktop.DBus.Error.InvalidArgs")
-        || is("org.freedesktop.DBus.Error.InvalidSignature") || is("org.freedesktop.DBus.Error.Disconnected"))
+    switch (HandOverProtocol::callError(reply.errorName().toUtf8().constData())) {
+    case HandOverProtocol::CallError::NotServed:
         return HandOver::NotServed;
-    // "No reply" before this start's own deadline: the owner left without answering.
-    if (is("org.freedesktop.DBus.Error.ServiceUnknown") || is("org.freedesktop.DBus.Error.NameHasNoOwner")
-        || is("org.freedesktop.DBus.Error.NoReply"))
+    case HandOverProtocol::CallError::NoOwner:
         return HandOver::NoOwner;
+    case HandOverProtocol::CallError::Failed:
+        break;
+    }
     return HandOver::Failed;
 }
 
@@ -278,23 +289,17 @@ void waitForSessionBus(const QString &name)
     static bool answered = false;
     if (answered)
         return;
+    // A program that connected before (Qt names its session bus connection
+    // so) has nothing to wait for, and no watch to pay for.
+    if (QDBusConnection(QStringLiteral("qt_default_session_bus")).isConnected()) {
+        answered = true;
+        return;
+    }
     const int timeout = s_handOverTimeout;
-    const int seconds = (timeout + 999) / 1000;
+    const QString seconds = QString::number(HandOverProtocol::seconds(timeout));
     // Made here: the watch thread only writes them.
-    const QByteArray notice = QCoreApplication::translate("PimUniqueApplication",
-                                  "The session bus (D-Bus) is not answering; %1 waits up to %2 seconds for it.")
-                                  .arg(name)
-                                  .arg(seconds)
-                                  .toLocal8Bit()
-        + '\n';
-    const QByteArray failure = QCoreApplication::translate("PimUniqueApplication",
-                                   "The session bus (D-Bus) did not answer within %2 seconds, so %1 cannot tell "
-                                   "whether it already runs, and "
-                                   "ends. Restart the session bus or log in again, then start %1 again.")
-                                   .arg(name)
-                                   .arg(seconds)
-                                   .toLocal8Bit()
-        + '\n';
+    const QByteArray notice = text(Text::busNotAnswering, { name, seconds }).toLocal8Bit() + '\n';
+    const QByteArray failure = text(Text::busDidNotAnswer, { name, seconds }).toLocal8Bit() + '\n';
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -304,13 +309,13 @@ void waitForSessionBus(const QString &name)
         const auto wait = [&](int msecs) {
             return changed.wait_for(lock, std::chrono::milliseconds(qMax(msecs, 0)), [&] { return connected; });
         };
-        if (wait(qMin(BusProtocol::busNoticeDelay, timeout)))
+        if (wait(qMin(busNoticeDelay, timeout)))
             return;
-        if (timeout > BusProtocol::busNoticeDelay) {
+        if (timeout > busNoticeDelay) {
             std::fputs(notice.constData(), stderr);
             std::fflush(stderr);
         }
-        if (wait(timeout - BusProtocol::busNoticeDelay))
+        if (wait(timeout - busNoticeDelay))
             return;
         std::fputs(failure.constData(), stderr);
         endStart(EXIT_FAILURE);
@@ -328,7 +333,7 @@ void waitForSessionBus(const QString &name)
 /*!
  * Runs the event loop until \a pending has its answer or \a timeout
  * milliseconds have passed; calls \a notice once if it has not after
- * busyNoticeDelay. Returns whether the answer came.
+ * HandOverProtocol::busyNoticeDelay. Returns whether the answer came.
  */
 bool waitFor(QDBusPendingCall &pending, int timeout, const std::function<void()> &notice)
 {
@@ -347,7 +352,7 @@ bool waitFor(QDBusPendingCall &pending, int timeout, const std::function<void()>
         timedOut = true;
         loop.quit();
     });
-    noticeTimer.start(busyNoticeDelay);
+    noticeTimer.start(HandOverProtocol::busyNoticeDelay);
     deadline.start(timeout);
     loop.exec();
     return pending.isFinished() || !timedOut;
@@ -364,19 +369,13 @@ void learnOutcome(QDBusConnection &bus, const QString &owner, const QString &nam
 {
     const QDBusMessage call = QDBusMessage::createMethodCall(
         owner, BusProtocol::outcomePath(name), BusProtocol::interfaceName(), BusProtocol::outcomeMethod());
-    QDBusPendingCall pending = bus.asyncCall(call, BusProtocol::outcomeWait + 10000);
-    const int seconds = (BusProtocol::outcomeWait + 999) / 1000;
-    const bool answered = waitFor(pending, BusProtocol::outcomeWait, [&] {
-        tellUser(QCoreApplication::translate("PimUniqueApplication",
-            "%1 has your request and is carrying it out; waiting up to %2 seconds to hear how it ends.")
-                     .arg(describeOwner(bus, name, owner))
-                     .arg(seconds));
+    QDBusPendingCall pending = bus.asyncCall(call, HandOverProtocol::busTimeout(outcomeWait));
+    const bool answered = waitFor(pending, outcomeWait, [&] {
+        tellUser(text(Text::carryingOut,
+            { describeOwner(bus, name, owner), QString::number(HandOverProtocol::seconds(outcomeWait)) }));
     });
     if (!answered) {
-        tellUser(QCoreApplication::translate("PimUniqueApplication",
-            "%1 is still carrying out your request (it may be asking you something in its window); its window "
-            "shows how it ends.")
-                     .arg(describeOwner(bus, name, owner)));
+        tellUser(text(Text::stillCarryingOut, { describeOwner(bus, name, owner) }));
         return;
     }
 
@@ -387,20 +386,15 @@ void learnOutcome(QDBusConnection &bus, const QString &owner, const QString &nam
             s_handOverReply = values.first().toInt();
         return;
     }
-    const QString error = reply.errorName();
-    const auto is = [&error](const char *name) { return error == QLatin1String(name); };
-    // An owner that does not tell outcomes: its answer to newInstance stands.
-    if (is("org.freedesktop.DBus.Error.UnknownObject") || is("org.freedesktop.DBus.Error.UnknownInterface")
-        || is("org.freedesktop.DBus.Error.UnknownMethod"))
-        return;
-    if (is("org.freedesktop.DBus.Error.ServiceUnknown") || is("org.freedesktop.DBus.Error.NameHasNoOwner")
-        || is("org.freedesktop.DBus.Error.NoReply") || is("org.freedesktop.DBus.Error.Disconnected")) {
-        tellUser(QCoreApplication::translate(
-            "PimUniqueApplication", "%1 ended before it finished your request; it may not have been carried out.")
-                     .arg(name));
-    } else {
-        tellUser(QCoreApplication::translate("PimUniqueApplication", "%1 could not tell how your request ended: %2")
-                     .arg(name, reply.errorMessage()));
+    switch (HandOverProtocol::outcomeError(reply.errorName().toUtf8().constData())) {
+    case HandOverProtocol::OutcomeError::NotTold:
+        return; // its answer to newInstance stands
+    case HandOverProtocol::OutcomeError::OwnerLeft:
+        tellUser(text(Text::endedBeforeFinished, { name }));
+        break;
+    case HandOverProtocol::OutcomeError::Failed:
+        tellUser(text(Text::cannotTell, { name, reply.errorMessage() }));
+        break;
     }
     endStart(EXIT_FAILURE);
 }
@@ -408,8 +402,9 @@ void learnOutcome(QDBusConnection &bus, const QString &owner, const QString &nam
 /*!
  * Calls newInstance on the owner of \a service and waits for the answer,
  * keeping the integer it answered for handOverReply(). The call is made
- * directly, without introspecting the object first: a missing object,
- * interface or method comes back as an error reply. The call is
+ * directly, without asking whether the name has an owner or introspecting
+ * the object first: a missing owner, object, interface or method comes back
+ * as an error reply. The call is
  * asynchronous, so that the user hears why the start waits while it still
  * does. When a live owner does not answer in time or refuses the request,
  * this ends the process with a message and exit status 1. An owner that
@@ -422,28 +417,24 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
         startupId = qgetenv("XDG_ACTIVATION_TOKEN");
 
     QDBusMessage call = QDBusMessage::createMethodCall(
-        service, BusProtocol::objectPath(name), BusProtocol::interfaceName(), QStringLiteral("newInstance"));
+        service, objectPath(name), interfaceName(), QLatin1String(HandOverProtocol::newInstanceMethod));
     call << startupId << arguments << QDir::currentPath();
+    // A name without an owner answers "no owner": the bus must not start a
+    // program for it from a D-Bus service file (the desktop's activation
+    // entry point), which would run a second start of its own.
+    call.setAutoStartService(false);
 
     // The bus gets a longer timeout than the wait, so that a "no reply"
     // error before the deadline can only mean that the owner went away.
     const int timeout = s_handOverTimeout;
-    QDBusPendingCall pending = bus.asyncCall(call, timeout < INT_MAX - 10000 ? timeout + 10000 : INT_MAX);
+    const QString seconds = QString::number(HandOverProtocol::seconds(timeout));
+    QDBusPendingCall pending = bus.asyncCall(call, HandOverProtocol::busTimeout(timeout));
     const bool answered = waitFor(pending, timeout, [&] {
-        tellUser(QCoreApplication::translate("PimUniqueApplication",
-            "%1 is already running but busy: it has not answered yet. "
-            "Your request will be delivered when it answers (waiting up to %2 seconds).")
-                     .arg(describeOwner(bus, name, service))
-                     .arg((timeout + 999) / 1000));
+        tellUser(text(Text::busy, { describeOwner(bus, name, service), seconds }));
     });
 
     if (!answered) {
-        tellUser(QCoreApplication::translate("PimUniqueApplication",
-            "%1 is running but did not answer within %2 seconds; giving up. The request is not carried out "
-            "unless %3 had already begun on it; if %3 is stuck, close or end it and start it again.")
-                     .arg(describeOwner(bus, name, service))
-                     .arg((timeout + 999) / 1000)
-                     .arg(name));
+        tellUser(text(Text::gaveUp, { describeOwner(bus, name, service), seconds, name }));
         // Nothing is registered or activated, and the environment is as it
         // was: end as QCommandLineParser::process() does for a bad command
         // line, since the program's "return 0" after a false start() would
@@ -458,9 +449,7 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
         if (s_handOverReply == 0)
             learnOutcome(bus, reply.service(), name);
     } else if (outcome == HandOver::Failed) {
-        tellUser(
-            QCoreApplication::translate("PimUniqueApplication", "%1 is running but could not take your request: %2")
-                .arg(describeOwner(bus, name, service), reply.errorMessage()));
+        tellUser(text(Text::refused, { describeOwner(bus, name, service), reply.errorMessage() }));
         endStart(EXIT_FAILURE);
     }
     return outcome;
@@ -528,40 +517,50 @@ bool PimUniqueApplication::start(const QStringList &arguments)
     if (auto *app = qobject_cast<PimUniqueApplication *>(QCoreApplication::instance()))
         ZoAboutData::applicationData().processCommandLine(app->cmdArgs());
 
+    auto *app = qobject_cast<PimUniqueApplication *>(QCoreApplication::instance());
+    Q_ASSERT_X(app, "PimUniqueApplication::start", "the application object is not a PimUniqueApplication");
     const QString name = QCoreApplication::applicationName();
     const QString service = BusProtocol::serviceName(name);
     waitForSessionBus(name);
     QDBusConnection bus = QDBusConnection::sessionBus();
 
-    // Without a session bus there is no interface object and nobody to hand
-    // over to: run as the single instance.
-    bool registered = false;
-    if (QDBusConnectionInterface *busInterface = bus.interface()) {
-        const QDBusReply<bool> reply = busInterface->isServiceRegistered(service);
-        registered = reply.isValid() && reply.value();
-    }
+    // The instance holds the instance lock: a start that can take it knows
+    // that nobody runs, and registers the name without asking the bus first.
+    const bool nobodyRuns = app && app->d->instanceLock.take(service);
 
+    // Otherwise the call goes to the name at once, without asking first
+    // whether it has an owner: a name without one answers with an error, and
+    // that says as much. Without a session bus there is nobody to hand over
+    // to: run as the single instance.
     HandOver outcome = HandOver::NoOwner;
-    if (registered) {
+    if (bus.isConnected() && !nobodyRuns) {
         outcome = handOver(bus, service, name, arguments);
         if (outcome == HandOver::Delivered)
             return false;
     }
 
     // QDBusConnection::registerService neither queues nor replaces: when it
-    // fails although the name had no owner a moment ago, another start took
-    // it in between, and this start hands over to that one instead. Once: an
-    // owner that does not serve the interface leaves this process running
-    // without the name.
-    if (!bus.registerService(service) && outcome == HandOver::NoOwner
-        && handOver(bus, service, name, arguments) == HandOver::Delivered)
+    // fails although the lock was free or the name had no owner a moment
+    // ago, another process owns it (one that does not use the lock, or a
+    // start that took the name in between), and this start hands over to
+    // that one instead. Once: an owner that does not serve the interface
+    // leaves this process running without the name.
+    // Requests may arrive from here on; from starts that gave up, they are dropped.
+    BusProtocol::followDepartures(bus);
+    const bool registered = bus.registerService(service);
+    if (app && registered) {
+        app->d->ownsName = true;
+        app->d->holdLockForName();
+    } else if (app) {
+        // Not the owner: the lock tells the others nothing about this process.
+        app->d->instanceLock.release();
+    }
+    if (!registered && outcome == HandOver::NoOwner && handOver(bus, service, name, arguments) == HandOver::Delivered)
         return false;
     qCDebug(VANTRELINTERFACE_LOG) << "vantrel not running -- start standalone application";
 
     PimUniqueApplicationPrivate::disableChromiumCrashHandler();
 
-    auto *app = qobject_cast<PimUniqueApplication *>(QCoreApplication::instance());
-    Q_ASSERT_X(app, "PimUniqueApplication::start", "the application object is not a PimUniqueApplication");
     if (app)
         app->activate(arguments, QDir::currentPath());
     return true;
@@ -596,20 +595,26 @@ int PimUniqueApplication::newInstance(
         BusProtocol::refuseTooLarge(message(), name);
         return 0;
     }
-    if (BusProtocol::callerGone(message())) {
-        qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): dropped a start of" << name
-                                        << "that stopped waiting for the answer";
-        return 0;
-    }
+    // A process that won the name in a race with a start that held the lock
+    // takes the lock once that start has given it up, which it has by the
+    // time it hands over.
+    d->holdLockForName();
 
     // Answer now, act right after: the start that called is waiting, and
     // activate() may ask the user something or work for a while. The start
     // then asks how it ended (BusProtocol::outcomePath()).
     const QString caller = message().service();
     d->outcomes.begin(caller);
+    const auto watch = std::make_shared<const BusProtocol::CallerWatch>(caller);
     QMetaObject::invokeMethod(
         this,
-        [this, caller, startupId, arguments, workingDirectory] {
+        [this, caller, watch, startupId, arguments, workingDirectory] {
+            if (watch->gone()) {
+                qCWarning(VANTRELINTERFACE_LOG)
+                    << "newInstance(): dropped a start of" << QCoreApplication::applicationName()
+                    << "that stopped waiting for the answer";
+                return;
+            }
             const int result = PimUniqueApplicationPrivate::carryOut(this, startupId, arguments, workingDirectory);
             d->outcomes.finish(caller, result);
         },

@@ -15,16 +15,26 @@
 #include <QtDBus/QDBusMessage>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+
 namespace VantrelInterface
 {
 class UniqueAppHandlerPrivate
 {
 public:
+    /*! Sets the token, parses \a args and calls activate(); returns its result, or -1 when they do not parse. */
+    int carryOut(UniqueAppHandler *handler, const QByteArray &startupId, const QStringList &args,
+        const QString &workingDirectory);
+
     Plugin *plugin = nullptr;
     /*! The bus name taken at construction, given up by the destructor. */
     QString serviceName;
     /*! The parser of the hand-over that activate() is running for, if any. */
     const QCommandLineParser *parsedArguments = nullptr;
+    /*! Held on the program's behalf while this handler owns its name. */
+    BusProtocol::InstanceLock instanceLock;
+    /*! Whether the name was registered at construction. */
+    bool ownsName = false;
 };
 }
 
@@ -53,7 +63,14 @@ UniqueAppHandler::UniqueAppHandler(Plugin *plugin)
     d->serviceName = BusProtocol::serviceName(name);
     QDBusConnection bus = QDBusConnection::sessionBus();
     BusProtocol::keepReading(bus);
-    bus.registerService(d->serviceName);
+    // While the shell owns the program's name it holds the program's
+    // instance lock, so that a start of the program knows somebody runs.
+    d->instanceLock.take(d->serviceName);
+    // Hand-overs may arrive from here on; from starts that gave up, they are dropped.
+    BusProtocol::followDepartures(bus);
+    d->ownsName = bus.registerService(d->serviceName);
+    if (!d->ownsName)
+        d->instanceLock.release();
     // Neither slot is marked scriptable: export both kinds.
     bus.registerObject(BusProtocol::objectPath(name), this,
         QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportNonScriptableSlots);
@@ -64,39 +81,62 @@ UniqueAppHandler::UniqueAppHandler(Plugin *plugin)
 UniqueAppHandler::~UniqueAppHandler()
 {
     // The name read at construction: by now the plug-in may be half destroyed.
+    // The lock goes with the private object, once the name is free: a start
+    // that finds the lock free must find the name free too.
     QDBusConnection::sessionBus().unregisterService(d->serviceName);
 }
 
 int UniqueAppHandler::newInstance(const QByteArray &startupId, const QStringList &args, const QString &workingDirectory)
 {
-    if (calledFromDBus()) {
-        if (BusProtocol::handOverTooLarge(startupId, args, workingDirectory)) {
-            setDelayedReply(true);
-            BusProtocol::refuseTooLarge(message(), d->plugin->objectName());
-            return -1;
-        }
-        if (BusProtocol::callerGone(message())) {
-            qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): dropped a start of" << d->plugin->objectName()
-                                            << "that stopped waiting for the answer";
-            return -1;
-        }
-    }
+    if (!calledFromDBus())
+        return d->carryOut(this, startupId, args, workingDirectory);
 
+    // The name was taken while the lock was still held (by the program
+    // whose end made the shell take over, say): it is free by now.
+    if (d->ownsName && !d->instanceLock.isHeld())
+        d->instanceLock.take(d->serviceName);
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    if (BusProtocol::handOverTooLarge(startupId, args, workingDirectory)) {
+        BusProtocol::refuseTooLarge(call, d->plugin->objectName());
+        return -1;
+    }
+    // Carried out from the event loop, right after: by then the departure of
+    // a start that gave up waiting before the call was read has arrived too.
+    const auto watch = std::make_shared<const BusProtocol::CallerWatch>(call.service());
+    QMetaObject::invokeMethod(
+        this,
+        [this, call, watch, startupId, args, workingDirectory] {
+            if (watch->gone()) {
+                qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): dropped a start of" << d->plugin->objectName()
+                                                << "that stopped waiting for the answer";
+                return;
+            }
+            const int result = d->carryOut(this, startupId, args, workingDirectory);
+            QDBusConnection::sessionBus().send(call.createReply(result));
+        },
+        Qt::QueuedConnection);
+    return -1;
+}
+
+int UniqueAppHandlerPrivate::carryOut(
+    UniqueAppHandler *handler, const QByteArray &startupId, const QStringList &args, const QString &workingDirectory)
+{
     if (BusProtocol::usesActivationToken())
         ZoWindowSystem::setCurrentXdgActivationToken(QString::fromUtf8(startupId));
 
     // parse(), not process(): the arguments come from another process, and
     // an unknown option, --help or --version must not end the shell.
     QCommandLineParser parser;
-    addCommandLineOptions(&parser);
+    handler->addCommandLineOptions(&parser);
     if (!parser.parse(args)) {
         qCWarning(VANTRELINTERFACE_LOG) << "newInstance(): rejected the arguments handed over to"
-                                        << d->plugin->objectName() << ":" << parser.errorText();
+                                        << plugin->objectName() << ":" << parser.errorText();
         return -1;
     }
-    d->parsedArguments = &parser;
-    const auto forget = qScopeGuard([this] { d->parsedArguments = nullptr; });
-    return activate(args, workingDirectory);
+    parsedArguments = &parser;
+    const auto forget = qScopeGuard([this] { parsedArguments = nullptr; });
+    return handler->activate(args, workingDirectory);
 }
 
 const QCommandLineParser *UniqueAppHandler::parsedArguments() const

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // What the agenda part, the shell's agenda plug-in and the agenda program
 // share: the layout of an entry in the data file, how an entry is written as
-// one line of text, and the agenda program's options.
+// one line of text, and the agenda program's options, which its CMake call
+// describes (vantrel_agenda_program.h).
 #ifndef VANTRELDEMO_AGENDADATA_H
 #define VANTRELDEMO_AGENDADATA_H
 
 #include "demolocale.h"
+#include "vantrel_agenda_program.h"
 
-#include <QtCore/QCommandLineOption>
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -98,43 +99,13 @@ inline QJsonObject parse(const QString &text, QDate day)
     return entry;
 }
 
-inline QCommandLineOption addOption()
-{
-    return QCommandLineOption(QStringLiteral("add"),
-        QCoreApplication::translate("Agenda", "Adds an entry called <title>."), QStringLiteral("title"));
-}
-
-inline QCommandLineOption atOption()
-{
-    return QCommandLineOption(QStringLiteral("at"),
-        QCoreApplication::translate("Agenda", "Time of the added entry (HH:mm)."), QStringLiteral("time"));
-}
-
-inline QCommandLineOption dateOption()
-{
-    return QCommandLineOption(QStringLiteral("date"),
-        QCoreApplication::translate("Agenda", "Day of the added entry (yyyy-MM-dd); today by default."),
-        QStringLiteral("date"));
-}
-
-inline QCommandLineOption syncOption()
-{
-    return QCommandLineOption(QStringLiteral("sync"),
-        QCoreApplication::translate("Agenda",
-            "Syncs the agenda and the tasks once with the server of the sync account, prints what it did and ends: "
-            "with status 0 when everything was synced. A running Agenda, or the Vantrel shell, does the sync."));
-}
-
 /*!
  * Adds the agenda program's options, and the calendar files it opens; the
  * shell's hand-over parses with the same set.
  */
-inline void addOptions(QCommandLineParser *parser)
+inline void addOptionsAndFiles(QCommandLineParser *parser)
 {
-    parser->addOption(addOption());
-    parser->addOption(atOption());
-    parser->addOption(dateOption());
-    parser->addOption(syncOption());
+    addOptions(parser);
     parser->addPositionalArgument(QStringLiteral("files"),
         QCoreApplication::translate("Agenda", "Calendar files (.ics) whose events are added."),
         QStringLiteral("[files...]"));

@@ -92,7 +92,7 @@ public:
         // the calendar files they open, here; their syncs (--sync) of the
         // agenda and the tasks are run here.
         auto *syncRequests = new Sync::SyncRequests(this);
-        watchStandalone(&Agenda::addOptions, &Agenda::requestedEntries, "addEntry", "openFiles",
+        watchStandalone(&Agenda::addOptionsAndFiles, &Agenda::requestedEntries, "addEntry", "openFiles",
             [syncRequests](const QCommandLineParser &parser) -> std::optional<int> {
                 if (!Agenda::syncRequested(parser))
                     return std::nullopt;

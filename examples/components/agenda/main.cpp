@@ -85,17 +85,14 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     StandaloneApplication app(argc, &argv);
     StandaloneProgram program;
-    program.name = QStringLiteral("vantrel_agenda");
+    program.name = QString::fromLatin1(Agenda::applicationName);
     program.title = QCoreApplication::translate("main", "Agenda");
     program.shortDescription = QCoreApplication::translate("main", "Your day at a glance.");
-    program.handedOverMessage = QCoreApplication::translate(
-        "main", "Agenda is already open, on its own or in the Vantrel shell: the request was handed over to it.");
-    program.handOverFailedMessage = QCoreApplication::translate("main",
-        "The running Agenda could not do all that was asked: its window says why. An entry it has not saved yet is "
-        "kept and saved on its own once it can.");
+    program.handedOverMessage = Agenda::handedOverMessage();
+    program.handOverFailedMessage = Agenda::handOverFailedMessage();
     program.partLibrary = QStringLiteral("vantrel_agenda_part");
     program.iconName = QStringLiteral("x-office-calendar");
-    program.addOptions = &Agenda::addOptions;
+    program.addOptions = &Agenda::addOptionsAndFiles;
     program.requests = &Agenda::requestedEntries;
     program.addMethod = "addEntry";
     program.openMethod = "openFiles";

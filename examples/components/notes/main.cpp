@@ -11,17 +11,14 @@ int main(int argc, char *argv[])
 {
     StandaloneApplication app(argc, &argv);
     StandaloneProgram program;
-    program.name = QStringLiteral("vantrel_notes");
+    program.name = QString::fromLatin1(Notes::applicationName);
     program.title = QCoreApplication::translate("main", "Notes");
     program.shortDescription = QCoreApplication::translate("main", "Quick notes, saved as you type.");
-    program.handedOverMessage = QCoreApplication::translate(
-        "main", "Notes is already open, on its own or in the Vantrel shell: the request was handed over to it.");
-    program.handOverFailedMessage = QCoreApplication::translate("main",
-        "The running Notes could not do all that was asked: its window says why. A note it has not saved yet is kept "
-        "and saved on its own once it can.");
+    program.handedOverMessage = Notes::handedOverMessage();
+    program.handOverFailedMessage = Notes::handOverFailedMessage();
     program.partLibrary = QStringLiteral("vantrel_notes_part");
     program.iconName = QStringLiteral("accessories-text-editor");
-    program.addOptions = &Notes::addOptions;
+    program.addOptions = &Notes::addOptionsAndFiles;
     program.requests = &Notes::requestedNotes;
     program.addMethod = "addNote";
     program.openMethod = "openFiles";

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // What the notes part, the shell's notes plug-in and the notes program share:
-// the layout of a note in the data file and the notes program's options.
+// the layout of a note in the data file and the notes program's options,
+// which its CMake call describes (vantrel_notes_program.h).
 #ifndef VANTRELDEMO_NOTESDATA_H
 #define VANTRELDEMO_NOTESDATA_H
 
-#include <QtCore/QCommandLineOption>
+#include "vantrel_notes_program.h"
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonObject>
@@ -34,23 +36,10 @@ inline QString title(const QJsonObject &note)
 /*! The largest text file opened as a note, in bytes: a note is read and edited whole. */
 constexpr qint64 maxTextFileSize = qint64(1024) * 1024;
 
-inline QCommandLineOption newOption()
-{
-    return QCommandLineOption(QStringLiteral("new"), QCoreApplication::translate("Notes", "Adds a note with <text>."),
-        QStringLiteral("text"));
-}
-
-/*! An empty note to write in; also the "New Note" action of the program's desktop file. */
-inline QCommandLineOption newNoteOption()
-{
-    return QCommandLineOption(QStringLiteral("new-note"), QCoreApplication::translate("Notes", "Adds an empty note."));
-}
-
 /*! Adds the notes program's options, and the text files it opens; the shell's hand-over parses with the same set. */
-inline void addOptions(QCommandLineParser *parser)
+inline void addOptionsAndFiles(QCommandLineParser *parser)
 {
-    parser->addOption(newOption());
-    parser->addOption(newNoteOption());
+    addOptions(parser);
     parser->addPositionalArgument(QStringLiteral("files"),
         QCoreApplication::translate("Notes", "Text files, each added as a note."), QStringLiteral("[files...]"));
 }

@@ -53,7 +53,7 @@ public:
         addNewAction(VantrelDemo::icon(QStringLiteral("accessories-text-editor")), tr("New &Note"), "newNote");
         addBackUpAction(tr("Back Up &Notes"), QStringLiteral("notes"));
         // Later starts of vantrel-notes add their notes here.
-        watchStandalone(&Notes::addOptions, &Notes::requestedNotes, "addNote", "openFiles");
+        watchStandalone(&Notes::addOptionsAndFiles, &Notes::requestedNotes, "addNote", "openFiles");
     }
 
     int weight() const override { return 10; }

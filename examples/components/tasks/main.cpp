@@ -11,17 +11,14 @@ int main(int argc, char *argv[])
 {
     StandaloneApplication app(argc, &argv);
     StandaloneProgram program;
-    program.name = QStringLiteral("vantrel_tasks");
+    program.name = QString::fromLatin1(Tasks::applicationName);
     program.title = QCoreApplication::translate("main", "Tasks");
     program.shortDescription = QCoreApplication::translate("main", "What needs doing, ticked off when done.");
-    program.handedOverMessage = QCoreApplication::translate(
-        "main", "Tasks is already open, on its own or in the Vantrel shell: the request was handed over to it.");
-    program.handOverFailedMessage = QCoreApplication::translate("main",
-        "The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept "
-        "and saved on its own once it can.");
+    program.handedOverMessage = Tasks::handedOverMessage();
+    program.handOverFailedMessage = Tasks::handOverFailedMessage();
     program.partLibrary = QStringLiteral("vantrel_tasks_part");
     program.iconName = QStringLiteral("task-due");
-    program.addOptions = &Tasks::addOptions;
+    program.addOptions = &Tasks::addOptionsAndFiles;
     program.requests = &Tasks::requestedTasks;
     program.addMethod = "addTask";
     program.openMethod = "openFiles";

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // What the tasks part, the shell's tasks plug-in and the tasks program share:
-// the layout of a task in the data file and the tasks program's options.
+// the layout of a task in the data file and the tasks program's options,
+// which its CMake call describes (vantrel_tasks_program.h).
 #ifndef VANTRELDEMO_TASKSDATA_H
 #define VANTRELDEMO_TASKSDATA_H
 
-#include <QtCore/QCommandLineOption>
+#include "vantrel_tasks_program.h"
+
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonObject>
@@ -22,19 +24,13 @@ inline bool isDone(const QJsonObject &task)
     return task.value(QStringLiteral("done")).toBool();
 }
 
-inline QCommandLineOption addOption()
-{
-    return QCommandLineOption(QStringLiteral("add"),
-        QCoreApplication::translate("Tasks", "Adds an open task called <title>."), QStringLiteral("title"));
-}
-
 /*!
  * Adds the tasks program's options, and the calendar files it opens; the
  * shell's hand-over parses with the same set.
  */
-inline void addOptions(QCommandLineParser *parser)
+inline void addOptionsAndFiles(QCommandLineParser *parser)
 {
-    parser->addOption(addOption());
+    addOptions(parser);
     parser->addPositionalArgument(QStringLiteral("files"),
         QCoreApplication::translate("Tasks", "Calendar files (.ics) whose to-dos are added."),
         QStringLiteral("[files...]"));

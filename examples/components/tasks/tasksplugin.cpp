@@ -69,7 +69,7 @@ public:
         connect(sync, &QAction::triggered, this, [this, runner] { runner->run(core()); });
         insertSyncAction(sync);
         // Later starts of vantrel-tasks add their tasks, and the to-dos of the calendar files they open, here.
-        watchStandalone(&Tasks::addOptions, &Tasks::requestedTasks, "addTask", "openFiles");
+        watchStandalone(&Tasks::addOptionsAndFiles, &Tasks::requestedTasks, "addTask", "openFiles");
     }
 
     int weight() const override { return 30; }

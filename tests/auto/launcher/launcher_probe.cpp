@@ -5,6 +5,8 @@
 // It is a standalone program like the demo's: it reads its command line,
 // hands over when another instance runs, and otherwise says "instance" and
 // ends with status 10 instead of running its event loop.
+#include "vantrel_launcher_probe_program.h"
+
 #include <VantrelInterface/pimuniqueapplication.h>
 
 #include <Zo/zoaboutdata.h>
@@ -28,23 +30,20 @@ int main(int argc, char *argv[])
 {
     ProbeApplication app(argc, &argv);
     // Before setAboutData(): the wait for the session bus is bounded by it too.
-    VantrelInterface::PimUniqueApplication::setHandOverTimeout(PROBE_TIMEOUT);
-    ZoAboutData about(QStringLiteral("vantrel_launcher_probe"), QStringLiteral("Probe"), QStringLiteral("2.5"));
+    VantrelInterface::PimUniqueApplication::setHandOverTimeout(Probe::handOverTimeout());
+    ZoAboutData about(QString::fromLatin1(Probe::applicationName), QStringLiteral("Probe"), QStringLiteral("2.5"));
     about.setShortDescription(QStringLiteral("Answers the launcher test."));
     app.setAboutData(about);
-    app.cmdArgs()->addOption(
-        QCommandLineOption({ QStringLiteral("f"), QStringLiteral("flag") }, QStringLiteral("A flag.")));
-    app.cmdArgs()->addOption(
-        QCommandLineOption(QStringLiteral("add"), QStringLiteral("Adds <text>."), QStringLiteral("text")));
+    Probe::addOptions(app.cmdArgs());
     app.cmdArgs()->process(app);
 
     if (!VantrelInterface::PimUniqueApplication::start(QCoreApplication::arguments())) {
         const int reply = VantrelInterface::PimUniqueApplication::handOverReply();
         if (reply != 0) {
-            std::fprintf(stderr, "%s\n", PROBE_FAILED);
+            std::fprintf(stderr, "%s\n", qPrintable(Probe::handOverFailedMessage()));
             return reply;
         }
-        std::printf("%s\n", PROBE_HANDED_OVER);
+        std::printf("%s\n", qPrintable(Probe::handedOverMessage()));
         return 0;
     }
     std::printf("instance\n");

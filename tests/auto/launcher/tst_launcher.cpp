@@ -3,7 +3,10 @@
 // built the old way, as one plain executable. Standard output, standard
 // error, the exit status and what reached the running instance must be the
 // same. The running instance is played by this test: it owns the program's
-// bus name and answers newInstance as each case asks.
+// bus name, holds its instance lock, and answers newInstance as each case asks.
+#include "bustestsupport.h"
+#include "uniqueapp/handoverprotocol.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -17,6 +20,8 @@
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusReply>
 #include <QtDBus/QDBusVirtualObject>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
 #include <QtTest/QTest>
 
 #include <csignal>
@@ -48,6 +53,7 @@ public:
     Owner owner = Owner::Answers;
     int answer = 0;
     QList<QVariantList> calls;
+    QStringList senders;
     // Whether the process that called had Qt loaded, call by call.
     QList<bool> callerHadQt;
 
@@ -68,6 +74,7 @@ public:
         if (message.interface() != interfaceName || message.member() != QLatin1String("newInstance"))
             return false;
         calls.append(message.arguments());
+        senders.append(message.service());
         QDBusConnection bus = connection;
         // The caller waits for the answer, so its process is there to look at.
         const QDBusReply<uint> pid = bus.interface()->servicePid(message.service());
@@ -81,8 +88,9 @@ public:
             QTimer::singleShot(1500, [bus, reply = message.createReply(answer)]() mutable { bus.send(reply); });
             break;
         case Owner::Refuses:
+            // Placeholders in a reason are the reason's own, printed as they are.
             bus.send(message.createErrorReply(
-                QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Not from you.")));
+                QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Not from you (%1 of %2).")));
             break;
         case Owner::Tells:
         case Owner::TellsLate:
@@ -123,6 +131,13 @@ private:
     }
 };
 
+/*! Who holds the program's instance lock while a case runs. */
+enum class Lock {
+    WithName, // the owner of the name, if any, as every instance does
+    NotHeld, // nobody: an owner built before the lock existed
+    WithoutName, // the test, while nobody owns the name (a start that has not registered it yet)
+};
+
 struct Outcome
 {
     QString out;
@@ -130,6 +145,8 @@ struct Outcome
     int status = -1;
     QList<QVariantList> calls;
     QList<bool> callerHadQt;
+    // The unique bus names of the processes that called.
+    QStringList senders;
     // How often the start asked how its request ended.
     int asked = 0;
 };
@@ -143,6 +160,7 @@ QString objectPath(const QString &application)
 }
 
 Q_DECLARE_METATYPE(Owner)
+Q_DECLARE_METATYPE(Lock)
 
 class tst_Launcher : public QObject
 {
@@ -152,11 +170,15 @@ private Q_SLOTS:
     void initTestCase();
     void sameAsFullProgram_data();
     void sameAsFullProgram();
+    void handOverAsksTheBusNothing();
+    void firstStartLeavesTheBusToTheProgram_data();
+    void firstStartLeavesTheBusToTheProgram();
 
 private:
+    QString startedByTheBus() const { return m_dir.filePath(QStringLiteral("started-by-the-bus")); }
     static bool startCompositor(QProcess *compositor, const QTemporaryDir &runtime, QString *socketOrError);
     Outcome run(const QString &program, const QString &application, const QStringList &arguments, Owner owner,
-        int answer, const QStringList &environment, const QString &directory);
+        int answer, const QStringList &environment, const QString &directory, Lock lock = Lock::WithName);
 
     QTemporaryDir m_dir;
 };
@@ -166,6 +188,11 @@ void tst_Launcher::initTestCase()
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Ordner für Grüße")));
+    // As the desktop's service files make it: a start that calls the name
+    // while nobody owns it must not have the bus start a program for it.
+    const QString made = BusTest::makeActivatable(
+        QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "vantrel_launcher_probe"), startedByTheBus());
+    QVERIFY2(made.isEmpty(), qPrintable(made));
 }
 
 /*! Starts a headless Wayland compositor with its socket in \a runtime. */
@@ -195,10 +222,32 @@ bool tst_Launcher::startCompositor(QProcess *compositor, const QTemporaryDir &ru
 }
 
 Outcome tst_Launcher::run(const QString &program, const QString &application, const QStringList &arguments, Owner owner,
-    int answer, const QStringList &environment, const QString &directory)
+    int answer, const QStringList &environment, const QString &directory, Lock lock)
 {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    for (const QString &change : environment) {
+        if (change.startsWith(QLatin1Char('-')))
+            env.remove(change.mid(1));
+        else
+            env.insert(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
+    }
+
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString service = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX) + application;
+    // The lock in the runtime folder the program sees.
+    const bool holdsLock = lock == Lock::WithoutName || (lock == Lock::WithName && owner != Owner::None);
+    const int instanceLock = holdsLock ? VantrelInterface::HandOverProtocol::takeInstanceLock(
+                                 qPrintable(env.value(QStringLiteral("XDG_RUNTIME_DIR"))), service.toStdString())
+                                       : -1;
+    auto releaseLock
+        = qScopeGuard([instanceLock] { VantrelInterface::HandOverProtocol::releaseInstanceLock(instanceLock); });
+    if (holdsLock && instanceLock < 0)
+        qFatal("cannot hold the program's instance lock");
     FakeInstance instance;
     instance.owner = owner;
     instance.answer = answer;
@@ -212,18 +261,6 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
         qFatal("cannot serve the outcome object");
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("LANGUAGE"));
-    env.remove(QStringLiteral("LC_ALL"));
-    env.remove(QStringLiteral("LC_MESSAGES"));
-    env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
-    for (const QString &change : environment) {
-        if (change.startsWith(QLatin1Char('-')))
-            env.remove(change.mid(1));
-        else
-            env.insert(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
-    }
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(directory);
     process.start(program, arguments);
@@ -238,6 +275,8 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
     bus.unregisterObject(objectPath(application));
     if (owner != Owner::None)
         bus.unregisterService(service);
+    releaseLock.dismiss();
+    VantrelInterface::HandOverProtocol::releaseInstanceLock(instanceLock);
 
     Outcome outcome;
     // The program's own path is in --help and in its first argument; the two builds differ there.
@@ -255,6 +294,7 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
         outcome.calls.append(call);
     }
     outcome.callerHadQt = instance.callerHadQt;
+    outcome.senders = instance.senders;
     outcome.asked = instance.asked;
     return outcome;
 }
@@ -275,15 +315,16 @@ void tst_Launcher::sameAsFullProgram_data()
     QTest::addColumn<bool>("byLauncher");
     // The startup id the instance must receive.
     QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<Lock>("lock");
 
     const QString launcher = QStringLiteral(PROBE_LAUNCHER);
     const QString direct = QStringLiteral(PROBE_DIRECT);
     const QString probe = QStringLiteral("vantrel_launcher_probe");
     const auto row
         = [&](const char *name, const QStringList &arguments, Owner owner, int answer, const QStringList &environment,
-              bool unusual, int status, int handOvers, bool byLauncher = false) {
+              bool unusual, int status, int handOvers, bool byLauncher = false, Lock lock = Lock::WithName) {
               QTest::newRow(name) << launcher << direct << probe << arguments << owner << answer << environment
-                                  << unusual << status << handOvers << byLauncher << QByteArray();
+                                  << unusual << status << handOvers << byLauncher << QByteArray() << lock;
           };
     const QStringList none;
     row("second start with arguments",
@@ -305,6 +346,15 @@ void tst_Launcher::sameAsFullProgram_data()
     row("an option Qt takes for itself", { QStringLiteral("-reverse"), QStringLiteral("--add"), QStringLiteral("x") },
         Owner::Answers, 0, none, false, 0, 1);
     row("no instance running", none, Owner::None, 0, none, false, 10, 0);
+    // The lock saves questions, the bus decides: an instance without the
+    // lock still gets the request (from the program, which asks the bus),
+    // and a lock without an instance keeps nobody from becoming one.
+    row("an instance that does not hold the lock", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Answers, 0,
+        none, false, 0, 1, false, Lock::NotHeld);
+    row("the lock held, no instance", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::None, 0, none, false, 10,
+        0, false, Lock::WithoutName);
+    row("no private runtime folder", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Answers, 0,
+        { QStringLiteral("-XDG_RUNTIME_DIR") }, false, 0, 1, false, Lock::NotHeld);
     row("no session bus", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Answers, 0,
         { QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus") }, false, 10, 0);
     row("no session bus address", { QStringLiteral("--add"), QStringLiteral("x") }, Owner::Answers, 0,
@@ -341,7 +391,7 @@ void tst_Launcher::sameAsFullProgram_data()
     QTest::newRow("activation token on Wayland")
         << launcher << direct << probe << QStringList { QStringLiteral("-f") } << Owner::Answers << 0
         << QStringList { QStringLiteral("WAYLAND"), QStringLiteral("XDG_ACTIVATION_TOKEN=wl-tøken") } << false << 0 << 1
-        << true << QStringLiteral("wl-tøken").toUtf8();
+        << true << QStringLiteral("wl-tøken").toUtf8() << Lock::WithName;
     row("the library's debug messages on", { QStringLiteral("-f") }, Owner::Answers, 0,
         { QStringLiteral("QT_LOGGING_RULES=" VANTREL_TEST_ORGANISATION_PREFIX "pim.vantrelinterface.debug=true") },
         false, 0, 1);
@@ -358,7 +408,7 @@ void tst_Launcher::sameAsFullProgram_data()
     const auto notesRow = [&](const char *name, const QStringList &arguments, int answer, int status, int handOvers) {
         QTest::newRow(name) << QStringLiteral(NOTES_LAUNCHER) << QStringLiteral(NOTES_DIRECT) << notes << arguments
                             << Owner::Answers << answer << none << false << status << handOvers << (handOvers > 0)
-                            << QByteArray();
+                            << QByteArray() << Lock::WithName;
     };
     notesRow("notes: second start", { QStringLiteral("--new"), QStringLiteral("Buy milk") }, 0, 0, 1);
     notesRow("notes: the instance could not save", { QStringLiteral("--new-note") }, 1, 1, 1);
@@ -375,7 +425,7 @@ void tst_Launcher::sameAsFullProgram_data()
     const auto agendaRow = [&](const char *name, const QStringList &arguments, int answer, int status, int handOvers) {
         QTest::newRow(name) << QStringLiteral(AGENDA_LAUNCHER) << QStringLiteral(AGENDA_DIRECT) << agenda << arguments
                             << Owner::Answers << answer << none << false << status << handOvers << (handOvers > 0)
-                            << QByteArray();
+                            << QByteArray() << Lock::WithName;
     };
     agendaRow("agenda: second start",
         { QStringLiteral("--add"), QStringLiteral("Dentist"), QStringLiteral("--at"), QStringLiteral("9:30"),
@@ -411,6 +461,7 @@ void tst_Launcher::sameAsFullProgram()
     QFETCH(int, handOvers);
     QFETCH(bool, byLauncher);
     QFETCH(QByteArray, startupId);
+    QFETCH(Lock, lock);
 
     QProcess compositor;
     QTemporaryDir runtime;
@@ -451,8 +502,8 @@ void tst_Launcher::sameAsFullProgram()
     }
 
     const QString directory = unusualFolder ? m_dir.filePath(QStringLiteral("Ordner für Grüße")) : m_dir.path();
-    const Outcome expected = run(direct, application, arguments, owner, answer, environment, directory);
-    const Outcome actual = run(launcher, application, arguments, owner, answer, environment, directory);
+    const Outcome expected = run(direct, application, arguments, owner, answer, environment, directory, lock);
+    const Outcome actual = run(launcher, application, arguments, owner, answer, environment, directory, lock);
 
     // The case is the one it claims to be. Qt takes its own options off the
     // command line before the program reads it.
@@ -472,6 +523,9 @@ void tst_Launcher::sameAsFullProgram()
             expected.err.contains(QLatin1String("The session bus (D-Bus) is not answering")), qPrintable(expected.err));
         QVERIFY2(expected.err.contains(QLatin1String("did not answer within 3 seconds")), qPrintable(expected.err));
     }
+    if (owner == Owner::Refuses)
+        QVERIFY2(expected.err.endsWith(QLatin1String(" could not take your request: Not from you (%1 of %2).\n")),
+            qPrintable(expected.err));
     // A program that has the request is never called busy: it answered.
     if (owner != Owner::AnswersLate && owner != Owner::NeverAnswers)
         QVERIFY2(!expected.err.contains(QLatin1String("busy")), qPrintable(expected.err));
@@ -486,6 +540,72 @@ void tst_Launcher::sameAsFullProgram()
     QCOMPARE(actual.asked, expected.asked);
     QCOMPARE(expected.callerHadQt, QList<bool>(handOvers, true));
     QCOMPARE(actual.callerHadQt, QList<bool>(handOvers, !byLauncher));
+    QVERIFY(!QFile::exists(startedByTheBus()));
+}
+
+// The launcher's hand-over asks the bus daemon nothing beyond its greeting:
+// it calls the name at once, as the program does.
+void tst_Launcher::handOverAsksTheBusNothing()
+{
+    BusTest::Monitor monitor;
+    QVERIFY(monitor.isWatching());
+    const Outcome outcome = run(QStringLiteral(PROBE_LAUNCHER), QStringLiteral("vantrel_launcher_probe"),
+        { QStringLiteral("-f") }, Owner::Tells, 0, {}, m_dir.path());
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.err));
+    QCOMPARE(outcome.callerHadQt, QList<bool> { false });
+    QCOMPARE(outcome.asked, 1);
+    QCOMPARE(monitor.askedOfTheBus(outcome.senders.value(0)), QStringList { QStringLiteral("Hello") });
+}
+
+void tst_Launcher::firstStartLeavesTheBusToTheProgram_data()
+{
+    QTest::addColumn<Lock>("lock");
+    // Connections the launcher makes beside those of the program it loads.
+    QTest::addColumn<int>("ownConnections");
+    QTest::newRow("nobody holds the lock: the launcher does not connect") << Lock::NotHeld << 0;
+    // The launcher tries the bus and, when it drops the connection, loads the program.
+    QTest::newRow("the lock held: the launcher asks the bus first") << Lock::WithoutName << 1;
+}
+
+// A first start through the launcher connects to the bus as often as the
+// program started alone, plus the launcher's own try when the lock tells it
+// somebody may run. The bus here is a socket of the test that counts the
+// connections and closes each at once, so that the program runs without one.
+void tst_Launcher::firstStartLeavesTheBusToTheProgram()
+{
+    QFETCH(Lock, lock);
+    QFETCH(int, ownConnections);
+    QLocalServer fakeBus;
+    QVERIFY2(fakeBus.listen(m_dir.filePath(QStringLiteral("fake-bus"))), qPrintable(fakeBus.errorString()));
+    int connections = 0;
+    const auto take = [&] {
+        while (QLocalSocket *socket = fakeBus.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    };
+    connect(&fakeBus, &QLocalServer::newConnection, this, take);
+    const QStringList environment { QLatin1String("DBUS_SESSION_BUS_ADDRESS=unix:path=") + fakeBus.fullServerName() };
+    const QStringList arguments { QStringLiteral("--add"), QStringLiteral("x") };
+
+    QList<int> counted;
+    QList<Outcome> outcomes;
+    for (const QString &program : { QStringLiteral(PROBE_DIRECT), QStringLiteral(PROBE_LAUNCHER) }) {
+        connections = 0;
+        outcomes.append(run(program, QStringLiteral("vantrel_launcher_probe"), arguments, Owner::None, 0, environment,
+            m_dir.path(), lock));
+        // Connections still waiting to be taken count too.
+        while (fakeBus.waitForNewConnection(0) || fakeBus.hasPendingConnections())
+            take();
+        counted.append(connections);
+    }
+    QVERIFY2(outcomes.first().status == 10, qPrintable(outcomes.first().err));
+    QCOMPARE(outcomes.last().status, outcomes.first().status);
+    QCOMPARE(outcomes.last().out, outcomes.first().out);
+    QCOMPARE(outcomes.last().err, outcomes.first().err);
+    QVERIFY(counted.first() > 0);
+    QCOMPARE(counted.last(), counted.first() + ownConnections);
 }
 
 QTEST_GUILESS_MAIN(tst_Launcher)

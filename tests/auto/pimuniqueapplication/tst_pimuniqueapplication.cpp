@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers PimUniqueApplication: the hand-over between separate processes, its fallbacks, races, and newInstance.
+#include "bustestsupport.h"
+#include "uniqueapp/handoverprotocol.h"
 #include "uniqueappproxy.h"
 #include "uniqueapptestsupport.h"
 
@@ -126,6 +128,14 @@ QString canonical(const QString &path)
 }
 
 const QString chromiumFlag = QStringLiteral("--disable-in-process-stack-traces");
+
+using VantrelInterface::HandOverProtocol::LockState;
+
+/*! The state of the instance lock of \a app in the runtime folder \a runtime. */
+LockState lockState(const QString &runtime, const QString &app)
+{
+    return VantrelInterface::HandOverProtocol::instanceLockState(qPrintable(runtime), serviceName(app).toStdString());
+}
 }
 
 class tst_PimUniqueApplication : public QObject
@@ -140,6 +150,8 @@ private Q_SLOTS:
     void secondStartHandsOver();
     void argumentlessNewInstanceOverBus();
     void handOverIsOneDirectCall();
+    void handOverAsksTheBusNothing();
+    void serviceFileStartsNothing();
     void ownerWithoutInterface_data();
     void ownerWithoutInterface();
     void applicationPropertiesNotOnBus_data();
@@ -150,6 +162,9 @@ private Q_SLOTS:
     void newInstanceRaisesFirstMainWindow();
     void simultaneousStarts();
     void killedInstanceFreesName();
+    void instanceHoldsTheLock_data();
+    void instanceHoldsTheLock();
+    void lockWithoutNameBlocksNobody();
     void applicationNameWithHyphen();
     void waylandTokenReachesWindowSystem();
     void stoppedInstance_data();
@@ -290,6 +305,58 @@ void tst_PimUniqueApplication::handOverIsOneDirectCall()
     QCOMPARE(call.arguments().value(1).toStringList(), QStringList({ helperPath(), QStringLiteral("x") }));
     QCOMPARE(call.arguments().value(2).toString(), canonical(m_dir->path()));
     QVERIFY(events(readLog(logPath()), QStringLiteral("activate")).isEmpty());
+}
+
+// A hand-over makes only the round trips it needs: the start asks the bus
+// daemon nothing beyond its greeting (it calls the name at once), and the
+// instance asks it nothing between the call and activate(), not even
+// whether the caller is still there.
+void tst_PimUniqueApplication::handOverAsksTheBusNothing()
+{
+    BusTest::Monitor monitor;
+    QVERIFY(monitor.isWatching());
+    const QString app = uniqueAppName("asks");
+    QString error;
+    QProcess *first = m_processes->start(app, logPath());
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    const QString instance = QDBusConnection::sessionBus().interface()->serviceOwner(serviceName(app)).value();
+    QVERIFY(!instance.isEmpty());
+    const QStringList askedBefore = monitor.askedOfTheBus(instance);
+
+    QProcess *second = m_processes->start(app, logPath(), { QStringLiteral("second") });
+    QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(waitForActivations(logPath(), 2).size(), 2);
+
+    QString start;
+    for (const BusTest::Call &call : monitor.calls()) {
+        if (call.destination == serviceName(app) && call.member == QLatin1String("newInstance"))
+            start = call.sender;
+    }
+    QVERIFY(!start.isEmpty());
+    QCOMPARE(monitor.askedOfTheBus(start), QStringList { QStringLiteral("Hello") });
+    QCOMPARE(monitor.askedOfTheBus(instance), askedBefore);
+}
+
+// A name the bus could start a program for (a desktop's D-Bus service file
+// names it) is called without letting the bus start anything: finding no
+// owner, the start becomes the instance itself, as it would without the file.
+void tst_PimUniqueApplication::serviceFileStartsNothing()
+{
+    const QString app = uniqueAppName("activatable");
+    const QString marker = m_dir->filePath(QStringLiteral("started-by-the-bus"));
+    const QString made = BusTest::makeActivatable(serviceName(app), marker);
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    // Held, so that the start asks the name rather than registering it at once.
+    int lock = VantrelInterface::HandOverProtocol::takeInstanceLock(
+        qPrintable(qEnvironmentVariable("XDG_RUNTIME_DIR")), serviceName(app).toStdString());
+    QVERIFY(lock >= 0);
+    auto release = qScopeGuard([lock] { VantrelInterface::HandOverProtocol::releaseInstanceLock(lock); });
+
+    QString error;
+    QProcess *start = m_processes->start(app, logPath(), { QStringLiteral("mine") });
+    QVERIFY2(handshake(start, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    QCOMPARE(ownerPid(app), start->processId());
+    QVERIFY(!QFile::exists(marker));
 }
 
 void tst_PimUniqueApplication::ownerWithoutInterface_data()
@@ -486,6 +553,85 @@ void tst_PimUniqueApplication::killedInstanceFreesName()
     QVERIFY2(handshake(next, &error).startsWith(QLatin1String("instance")), qPrintable(error));
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     QCOMPARE(qint64(bus->servicePid(serviceName(app)).value()), next->processId());
+}
+
+void tst_PimUniqueApplication::instanceHoldsTheLock_data()
+{
+    QTest::addColumn<QString>("mode");
+    // Whether the instance holds the lock where a start looks for it.
+    QTest::addColumn<bool>("locks");
+    QTest::newRow("private runtime folder") << QStringLiteral("private") << true;
+    QTest::newRow("runtime folder others may enter") << QStringLiteral("open") << false;
+    QTest::newRow("no runtime folder") << QString() << false;
+}
+
+// The instance holds the lock for as long as it runs, a start that hands
+// over takes nothing, and the kernel frees the lock of an instance that is
+// killed. Where the lock cannot be kept, starts go by the bus alone.
+void tst_PimUniqueApplication::instanceHoldsTheLock()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, locks);
+    const QString runtime = m_dir->filePath(QStringLiteral("runtime-%1").arg(mode));
+    if (!mode.isEmpty()) {
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                | (mode == QLatin1String("open") ? QFileDevice::ReadOther | QFileDevice::ExeOther
+                                                 : QFileDevice::Permissions())));
+    }
+    const QList<QPair<QString, QString>> env
+        = { { QStringLiteral("XDG_RUNTIME_DIR"), mode.isEmpty() ? QString() : runtime } };
+    const QString app = uniqueAppName("lock");
+    const LockState notHeld = locks ? LockState::Free : LockState::Unknown;
+    QCOMPARE(lockState(runtime, app), mode.isEmpty() ? LockState::Unknown : notHeld);
+
+    QString error;
+    QProcess *first = m_processes->start(app, logPath(), {}, {}, env);
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    QCOMPARE(lockState(runtime, app), locks ? LockState::Held : notHeld);
+
+    QProcess *second = m_processes->start(app, logPath(), { QStringLiteral("second") }, {}, env);
+    QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
+    QCOMPARE(waitForActivations(logPath(), 2).size(), 2);
+    QCOMPARE(lockState(runtime, app), locks ? LockState::Held : notHeld);
+
+    first->kill();
+    QVERIFY(first->waitForFinished(10000));
+    QCOMPARE(lockState(runtime, app), mode.isEmpty() ? LockState::Unknown : notHeld);
+    QProcess *next = m_processes->start(app, logPath(), { QStringLiteral("after") }, {}, env);
+    QVERIFY2(handshake(next, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    QCOMPARE(lockState(runtime, app), locks ? LockState::Held : notHeld);
+}
+
+// A lock held by a process that owns no name (a start that has not
+// registered yet, or one that hangs) never keeps a start from becoming the
+// instance; once the lock is free, the instance takes it at its next
+// hand-over, so that later starts know again that it runs.
+void tst_PimUniqueApplication::lockWithoutNameBlocksNobody()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString app = uniqueAppName("stale");
+    int lock
+        = VantrelInterface::HandOverProtocol::takeInstanceLock(qPrintable(runtime), serviceName(app).toStdString());
+    QVERIFY(lock >= 0);
+    auto release = qScopeGuard([&lock] { VantrelInterface::HandOverProtocol::releaseInstanceLock(lock); });
+
+    QString error;
+    QProcess *first = m_processes->start(app, logPath());
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    QCOMPARE(ownerPid(app), first->processId());
+
+    VantrelInterface::HandOverProtocol::releaseInstanceLock(std::exchange(lock, -1));
+    QCOMPARE(lockState(runtime, app), LockState::Free);
+    QProcess *second = m_processes->start(app, logPath(), { QStringLiteral("second") });
+    QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(waitForActivations(logPath(), 2).size(), 2);
+    QCOMPARE(lockState(runtime, app), LockState::Held);
+    first->kill();
+    QVERIFY(first->waitForFinished(10000));
+    QCOMPARE(lockState(runtime, app), LockState::Free);
 }
 
 // A hyphen is fine in a bus name but not in an object path: the hand-over

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers UniqueAppHandler and its factory over a private bus, and malformed calls to handler and application alike.
+#include "bustestsupport.h"
 #include "shellfixture.h"
+#include "uniqueapp/handoverprotocol.h"
 #include "uniqueapptestsupport.h"
 
 #include <Zo/zowindowsystem.h>
@@ -79,6 +81,15 @@ bool nameRegistered(const QString &app)
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName(app)).value();
 }
+
+using VantrelInterface::HandOverProtocol::LockState;
+
+/*! The state of the program's instance lock of \a app, where its starts look for it. */
+LockState lockState(const QString &app)
+{
+    return VantrelInterface::HandOverProtocol::instanceLockState(
+        qPrintable(qEnvironmentVariable("XDG_RUNTIME_DIR")), serviceName(app).toStdString());
+}
 }
 
 class tst_UniqueAppHandler : public QObject
@@ -99,6 +110,8 @@ private Q_SLOTS:
     void defaultActivate();
     void nameFreedOnDestruction_data();
     void nameFreedOnDestruction();
+    void instanceLockFollowsTheName_data();
+    void instanceLockFollowsTheName();
     void rejectedArgumentsKeepShellRunning_data();
     void rejectedArgumentsKeepShellRunning();
     void factoryMakesHandlerOwnedByPlugin();
@@ -107,6 +120,7 @@ private Q_SLOTS:
     void modalDialogInActivateDelaysReply();
     void hugeCallKeepsShellOnBus();
     void abandonedStartIsDropped();
+    void handOverAsksTheBusNothing();
 
 private:
     template<class Handler> Handler *makeHandler(const QString &app)
@@ -243,12 +257,57 @@ void tst_UniqueAppHandler::nameFreedOnDestruction()
     const QString app = uniqueAppName("free");
     auto *handler = makeHandler<ComponentHandler>(app);
     QVERIFY(nameRegistered(app));
+    QCOMPARE(lockState(app), LockState::Held);
     if (withPlugin)
         m_plugin.reset();
     else
         delete handler;
     QVERIFY(!nameRegistered(app));
+    QCOMPARE(lockState(app), LockState::Free);
     QCOMPARE(QDBusConnection::sessionBus().objectRegisteredAt(objectPath(app)), nullptr);
+}
+
+void tst_UniqueAppHandler::instanceLockFollowsTheName_data()
+{
+    QTest::addColumn<bool>("nameTaken");
+    QTest::addColumn<bool>("lockTaken");
+    QTest::newRow("name owned by another process") << true << false;
+    QTest::newRow("lock still held by a program that ends") << false << true;
+}
+
+// The shell holds the program's instance lock only while it owns the
+// program's name: never for a name another process owns, and, when the
+// lock was still held as it took the name, from the next hand-over on.
+void tst_UniqueAppHandler::instanceLockFollowsTheName()
+{
+    QFETCH(bool, nameTaken);
+    QFETCH(bool, lockTaken);
+    const QString app = uniqueAppName("lock");
+    if (nameTaken)
+        QVERIFY(caller().registerService(serviceName(app)));
+    auto freeName = qScopeGuard([&] { caller().unregisterService(serviceName(app)); });
+    int lock = lockTaken ? VantrelInterface::HandOverProtocol::takeInstanceLock(
+                   qPrintable(qEnvironmentVariable("XDG_RUNTIME_DIR")), serviceName(app).toStdString())
+                         : -1;
+    QCOMPARE(lock >= 0, lockTaken);
+    auto release = qScopeGuard([&lock] { VantrelInterface::HandOverProtocol::releaseInstanceLock(lock); });
+
+    makeHandler<ComponentHandler>(app);
+    QCOMPARE(nameOwnedBy(app, QDBusConnection::sessionBus().baseService()), !nameTaken);
+    QCOMPARE(lockState(app), lockTaken ? LockState::Held : LockState::Free);
+    VantrelInterface::HandOverProtocol::releaseInstanceLock(std::exchange(lock, -1));
+    QCOMPARE(lockState(app), LockState::Free);
+
+    // A hand-over reaches the shell only if it owns the name; one sent to its
+    // own connection directly still shows whether it takes a lock it has no right to.
+    QDBusMessage call = newInstanceCall(app, { QStringLiteral("prog") });
+    if (nameTaken)
+        call = QDBusMessage::createMethodCall(QDBusConnection::sessionBus().baseService(), objectPath(app),
+                   interfaceName(), QStringLiteral("newInstance"))
+            << QByteArray() << QStringList { QStringLiteral("prog") } << QStringLiteral("/");
+    const QDBusMessage reply = callAndWait(caller(), call);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(lockState(app), nameTaken ? LockState::Free : LockState::Held);
 }
 
 void tst_UniqueAppHandler::rejectedArgumentsKeepShellRunning_data()
@@ -565,6 +624,36 @@ void tst_UniqueAppHandler::abandonedStartIsDropped()
     QVERIFY2(handshake(later, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
     QCOMPARE(handler->calls.size(), 1);
     QCOMPARE(handler->calls.constFirst().first.value(1), QStringLiteral("later"));
+}
+
+// Neither side of a hand-over into the shell asks the bus daemon anything:
+// the start calls the name at once, and the shell does not ask whether the
+// start is still there before it acts.
+void tst_UniqueAppHandler::handOverAsksTheBusNothing()
+{
+    BusTest::Monitor monitor;
+    QVERIFY(monitor.isWatching());
+    const QString app = uniqueAppName("asks");
+    auto *handler = makeHandler<ComponentHandler>(app);
+    const QString shell = QDBusConnection::sessionBus().baseService();
+    const QStringList askedBefore = monitor.askedOfTheBus(shell);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Processes processes;
+    QProcess *start = processes.start(app, dir.filePath(QStringLiteral("log.jsonl")), { QStringLiteral("item") });
+    QString error;
+    QVERIFY2(handshake(start, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QCOMPARE(handler->calls.size(), 1);
+
+    QString starter;
+    for (const BusTest::Call &call : monitor.calls()) {
+        if (call.destination == serviceName(app) && call.member == QLatin1String("newInstance"))
+            starter = call.sender;
+    }
+    QVERIFY(!starter.isEmpty());
+    QCOMPARE(monitor.askedOfTheBus(starter), QStringList { QStringLiteral("Hello") });
+    QCOMPARE(monitor.askedOfTheBus(shell), askedBefore);
 }
 
 QTEST_MAIN(tst_UniqueAppHandler)

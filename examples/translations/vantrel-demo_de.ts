@@ -38,10 +38,6 @@
         <source>Calendar files (.ics) whose events are added.</source>
         <translation>Kalenderdateien (.ics), deren Termine hinzugefügt werden.</translation>
     </message>
-    <message>
-        <source>Syncs the agenda and the tasks once with the server of the sync account, prints what it did and ends: with status 0 when everything was synced. A running Agenda, or the Vantrel shell, does the sync.</source>
-        <translation>Gleicht die Termine und die Aufgaben einmal mit dem Server des Abgleichkontos ab, gibt aus, was dabei geschah, und endet: mit Status 0, wenn alles abgeglichen wurde. Laufen die Termine oder die Vantrel-Shell bereits, gleichen diese ab.</translation>
-    </message>
 </context>
 <context>
     <name>AgendaPart</name>
@@ -272,14 +268,6 @@
 </context>
 <context>
     <name>Notes</name>
-    <message>
-        <source>Adds a note with &lt;text&gt;.</source>
-        <translation>Fügt eine Notiz mit &lt;text&gt; hinzu.</translation>
-    </message>
-    <message>
-        <source>Adds an empty note.</source>
-        <translation>Fügt eine leere Notiz hinzu.</translation>
-    </message>
     <message>
         <source>Text files, each added as a note.</source>
         <translation>Textdateien, jede als Notiz hinzugefügt.</translation>
@@ -663,10 +651,6 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
 <context>
     <name>Tasks</name>
     <message>
-        <source>Adds an open task called &lt;title&gt;.</source>
-        <translation>Fügt eine offene Aufgabe namens &lt;title&gt; hinzu.</translation>
-    </message>
-    <message>
         <source>Calendar files (.ics) whose to-dos are added.</source>
         <translation>Kalenderdateien (.ics), deren Aufgaben hinzugefügt werden.</translation>
     </message>
@@ -806,8 +790,12 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Termine ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
-        <source>The entry could not be saved by the running Agenda: see its window.</source>
-        <translation>Der laufende Termine-Kalender konnte den Termin nicht speichern: siehe sein Fenster.</translation>
+        <source>Syncs the agenda and the tasks once with the server of the sync account, prints what it did and ends: with status 0 when everything was synced. A running Agenda, or the Vantrel shell, does the sync.</source>
+        <translation>Gleicht die Termine und die Aufgaben einmal mit dem Server des Abgleichkontos ab, gibt aus, was dabei geschah, und endet: mit Status 0, wenn alles abgeglichen wurde. Laufen die Termine oder die Vantrel-Shell bereits, gleichen diese ab.</translation>
+    </message>
+    <message>
+        <source>The running Agenda could not do all that was asked: its window says why. An entry it has not saved yet is kept and saved on its own once it can.</source>
+        <translation>Das laufende Programm Termine konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Einen Termin, den es noch nicht speichern konnte, behält es und speichert ihn von selbst, sobald es kann.</translation>
     </message>
 </context>
 <context>
@@ -1037,6 +1025,25 @@ Trotzdem schließen?</translation>
     </message>
 </context>
 <context>
+    <name>VantrelDemo::Notes</name>
+    <message>
+        <source>Adds a note with &lt;text&gt;.</source>
+        <translation>Fügt eine Notiz mit &lt;text&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Adds an empty note.</source>
+        <translation>Fügt eine leere Notiz hinzu.</translation>
+    </message>
+    <message>
+        <source>Notes is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
+        <translation>Notizen ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
+    </message>
+    <message>
+        <source>The running Notes could not do all that was asked: its window says why. A note it has not saved yet is kept and saved on its own once it can.</source>
+        <translation>Das laufende Programm Notizen konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Notiz, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
+    </message>
+</context>
+<context>
     <name>VantrelDemo::OpenedFile</name>
     <message>
         <source>it is a folder, not a file</source>
@@ -1081,25 +1088,6 @@ Trotzdem schließen?</translation>
     <message>
         <source>it is not a text file</source>
         <translation>die Datei ist keine Textdatei</translation>
-    </message>
-</context>
-<context>
-    <name>VantrelDemo::Notes</name>
-    <message>
-        <source>Adds a note with &lt;text&gt;.</source>
-        <translation>Fügt eine Notiz mit &lt;text&gt; hinzu.</translation>
-    </message>
-    <message>
-        <source>Adds an empty note.</source>
-        <translation>Fügt eine leere Notiz hinzu.</translation>
-    </message>
-    <message>
-        <source>Notes is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
-        <translation>Notizen ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
-    </message>
-    <message>
-        <source>The note could not be saved by the running Notes: see its window.</source>
-        <translation>Das laufende Notizen-Programm konnte die Notiz nicht speichern: siehe sein Fenster.</translation>
     </message>
 </context>
 <context>
@@ -1662,6 +1650,21 @@ Trotzdem schließen?</translation>
     </message>
 </context>
 <context>
+    <name>VantrelDemo::Tasks</name>
+    <message>
+        <source>Adds an open task called &lt;title&gt;.</source>
+        <translation>Fügt eine offene Aufgabe namens &lt;title&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Tasks is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
+        <translation>Aufgaben ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
+    </message>
+    <message>
+        <source>The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept and saved on its own once it can.</source>
+        <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Aufgabe, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Agenda</source>
@@ -1672,20 +1675,12 @@ Trotzdem schließen?</translation>
         <translation>Ihr Tag auf einen Blick.</translation>
     </message>
     <message>
-        <source>Agenda is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
-        <translation>Termine ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
-    </message>
-    <message>
         <source>Notes</source>
         <translation>Notizen</translation>
     </message>
     <message>
         <source>Quick notes, saved as you type.</source>
         <translation>Schnelle Notizen, beim Tippen gespeichert.</translation>
-    </message>
-    <message>
-        <source>Notes is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
-        <translation>Notizen ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
         <source>Shows the component &lt;id&gt; (notes, agenda, tasks, overview).</source>
@@ -1716,28 +1711,12 @@ Trotzdem schließen?</translation>
         <translation>vantrel-shell: Die Tour kann nicht laufen: %1</translation>
     </message>
     <message>
-        <source>The running Agenda could not do all that was asked: its window says why. An entry it has not saved yet is kept and saved on its own once it can.</source>
-        <translation>Das laufende Programm Termine konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Einen Termin, den es noch nicht speichern konnte, behält es und speichert ihn von selbst, sobald es kann.</translation>
-    </message>
-    <message>
-        <source>The running Notes could not do all that was asked: its window says why. A note it has not saved yet is kept and saved on its own once it can.</source>
-        <translation>Das laufende Programm Notizen konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Notiz, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
-    </message>
-    <message>
         <source>Tasks</source>
         <translation>Aufgaben</translation>
     </message>
     <message>
         <source>What needs doing, ticked off when done.</source>
         <translation>Was zu tun ist, abgehakt, wenn es erledigt ist.</translation>
-    </message>
-    <message>
-        <source>Tasks is already open, on its own or in the Vantrel shell: the request was handed over to it.</source>
-        <translation>Aufgaben ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
-    </message>
-    <message>
-        <source>The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept and saved on its own once it can.</source>
-        <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Aufgabe, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
     </message>
     <message>
         <source>--sync is done on its own: start vantrel-agenda once to add the entry, and once to sync.</source>

@@ -436,12 +436,14 @@ void tst_Launcher::sameAsFullProgram_data()
     // --sync is the program's to carry out: the launcher runs it. Alone, no
     // account is set up here; handed over, the instance played here cannot
     // tell how a sync went; with an entry to add, it is refused.
-    QTest::newRow("agenda: --sync, no instance") << QStringLiteral(AGENDA_LAUNCHER) << QStringLiteral(AGENDA_DIRECT)
-                                                 << agenda << QStringList { QStringLiteral("--sync") } << Owner::None
-                                                 << 0 << none << false << 1 << 0 << false << QByteArray();
-    QTest::newRow("agenda: --sync, handed over") << QStringLiteral(AGENDA_LAUNCHER) << QStringLiteral(AGENDA_DIRECT)
-                                                 << agenda << QStringList { QStringLiteral("--sync") } << Owner::Tells
-                                                 << 0 << none << false << 1 << 1 << false << QByteArray();
+    QTest::newRow("agenda: --sync, no instance")
+        << QStringLiteral(AGENDA_LAUNCHER) << QStringLiteral(AGENDA_DIRECT) << agenda
+        << QStringList { QStringLiteral("--sync") } << Owner::None << 0 << none << false << 1 << 0 << false
+        << QByteArray() << Lock::NotHeld;
+    QTest::newRow("agenda: --sync, handed over")
+        << QStringLiteral(AGENDA_LAUNCHER) << QStringLiteral(AGENDA_DIRECT) << agenda
+        << QStringList { QStringLiteral("--sync") } << Owner::Tells << 0 << none << false << 1 << 1 << false
+        << QByteArray() << Lock::WithName;
     agendaRow("agenda: --sync with an entry",
         { QStringLiteral("--sync"), QStringLiteral("--add"), QStringLiteral("x") }, 0, 1, 0);
 #endif

@@ -680,11 +680,6 @@ qint64 ZoXMLGUIClient::maxFileSize()
     return MaxFileSize;
 }
 
-int ZoXMLGUIClient::maxDepth()
-{
-    return MaxDepth;
-}
-
 void ZoXMLGUIClient::virtual_hook(int id, void *data)
 {
     Q_UNUSED(id)

@@ -5,6 +5,8 @@
 #include "zoxmlguifactory.h"
 #include "zoxmlguiwindow.h"
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -20,7 +22,7 @@
 #include <unistd.h>
 #endif
 
-Q_LOGGING_CATEGORY(ZOXMLGUI_LOG, VANTREL_ORGANISATION_PREFIX "zo.xmlgui", QtInfoMsg)
+Q_LOGGING_CATEGORY(ZOXMLGUI_LOG, VANTRELINTERFACE_ORGANISATION_PREFIX "zo.xmlgui", QtInfoMsg)
 
 namespace
 {

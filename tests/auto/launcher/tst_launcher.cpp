@@ -4,6 +4,8 @@
 // error, the exit status and what reached the running instance must be the
 // same. The running instance is played by this test: it owns the program's
 // bus name and answers newInstance as each case asks.
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -23,7 +25,7 @@
 
 namespace
 {
-const QString interfaceName = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "PIMUniqueApplication");
+const QString interfaceName = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "PIMUniqueApplication");
 
 enum class Owner {
     None, // nobody owns the name
@@ -198,7 +200,7 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
     int answer, const QStringList &environment, const QString &directory)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString service = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX) + application;
+    const QString service = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX) + application;
     FakeInstance instance;
     instance.owner = owner;
     instance.answer = answer;
@@ -343,7 +345,7 @@ void tst_Launcher::sameAsFullProgram_data()
         << QStringList { QStringLiteral("WAYLAND"), QStringLiteral("XDG_ACTIVATION_TOKEN=wl-tøken") } << false << 0 << 1
         << true << QStringLiteral("wl-tøken").toUtf8();
     row("the library's debug messages on", { QStringLiteral("-f") }, Owner::Answers, 0,
-        { QStringLiteral("QT_LOGGING_RULES=" VANTREL_TEST_ORGANISATION_PREFIX "pim.vantrelinterface.debug=true") },
+        { QStringLiteral("QT_LOGGING_RULES=" VANTRELINTERFACE_ORGANISATION_PREFIX "pim.vantrelinterface.debug=true") },
         false, 0, 1);
     row("messages in another language", { QStringLiteral("-f") }, Owner::Answers, 0,
         { QStringLiteral("LANG=de_DE.UTF-8") }, false, 0, 1);

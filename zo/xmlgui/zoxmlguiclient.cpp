@@ -423,11 +423,25 @@ void ZoXMLGUIClientPrivate::adoptFormerFile(const QByteArray &data, const QStrin
         << QStringLiteral("Cannot carry %1 over to %2: %3").arg(former, shared, out.errorString());
 }
 
-bool ZoXMLGUIClientPrivate::saveLocalFile()
+bool ZoXMLGUIClientPrivate::saveLocalFile(QString *errorString)
 {
+    // Each text is written once: translated for the caller to show, as
+    // written for xmlError() and the log.
+    // The file and the reason go in in one pass, so that a '%' in a path
+    // is never taken for a placeholder.
+    const auto failSaving = [this, errorString](const char *text, const QStringList &args) {
+        const auto fill = [&args](const QString &message) {
+            return args.size() == 2 ? message.arg(args.at(0), args.at(1)) : message;
+        };
+        if (errorString)
+            *errorString = fill(QCoreApplication::translate("ZoXMLGUIClient", text));
+        return fail(fill(QString::fromUtf8(text)));
+    };
     const QString file = effectiveLocalFile();
     if (file.isEmpty())
-        return fail(QStringLiteral("Cannot save the GUI changes: the definition has no name to save them under"));
+        return failSaving(QT_TRANSLATE_NOOP("ZoXMLGUIClient",
+                              "Cannot save the GUI changes: the definition has no name to save them under"),
+            {});
     // The local file always carries the version of the default it was made
     // from, so that a later default can tell it is older.
     QDomElement root = localDocument.documentElement();
@@ -441,11 +455,12 @@ bool ZoXMLGUIClientPrivate::saveLocalFile()
 
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
+    const char *const cannotSave = QT_TRANSLATE_NOOP("ZoXMLGUIClient", "Cannot save the GUI changes to %1: %2");
     if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Cannot save the GUI changes to %1: %2").arg(file, out.errorString()));
+        return failSaving(cannotSave, { QDir::toNativeSeparators(file), out.errorString() });
     out.write(localDocument.toString(1).toUtf8());
     if (!out.commit())
-        return fail(QStringLiteral("Cannot save the GUI changes to %1: %2").arg(file, out.errorString()));
+        return failSaving(cannotSave, { QDir::toNativeSeparators(file), out.errorString() });
     error.clear();
     return true;
 }

@@ -48,9 +48,6 @@ function(vantrel_add_library target)
             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${VANTRELINTERFACE_BUILD_INCLUDE_DIR}/${ARG_HEADER_DIR})
     vantrel_strict_target(${target})
-    # Logging categories are named under the organisation prefix.
-    target_compile_definitions(${target} PRIVATE
-        VANTREL_ORGANISATION_PREFIX="${VANTRELINTERFACE_ORGANISATION_PREFIX}")
     install(TARGETS ${target} EXPORT VantrelInterfaceTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -141,7 +141,7 @@ private:
 class VANTRELINTERFACE_EXPORT UniqueAppHandlerFactoryBase
 {
 public:
-    /*! Makes the factory. */
+    /*! A factory keeps no state: what a handler needs comes with the plug-in given to makeHandler(). */
     UniqueAppHandlerFactoryBase() = default;
     /*! Destroys the factory; the handlers it made stay with their plug-ins. */
     virtual ~UniqueAppHandlerFactoryBase();

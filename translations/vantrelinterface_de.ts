@@ -285,6 +285,17 @@
     </message>
 </context>
 <context>
+    <name>ZoXMLGUIClient</name>
+    <message>
+        <source>Cannot save the GUI changes: the definition has no name to save them under</source>
+        <translation>Die Änderungen der Bedienoberfläche können nicht gespeichert werden: die Definition hat keinen Namen, unter dem sie gespeichert werden könnten</translation>
+    </message>
+    <message>
+        <source>Cannot save the GUI changes to %1: %2</source>
+        <translation>Die Änderungen der Bedienoberfläche können nicht in %1 gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>ZoXmlGuiWindow</name>
     <message>
         <source>&amp;Settings</source>

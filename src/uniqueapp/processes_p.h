@@ -2,7 +2,7 @@
 #ifndef VANTRELINTERFACE_PROCESSES_P_H
 #define VANTRELINTERFACE_PROCESSES_P_H
 
-#include "winprocesses/processlogic.h"
+#include "winprocesses/snapshotwalk.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

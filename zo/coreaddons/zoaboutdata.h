@@ -36,9 +36,9 @@ public:
     ZoAboutData(const QString &componentName, const QString &displayName, const QString &version);
     /*! Copies \a other; the copy shares its data until one of them changes. */
     ZoAboutData(const ZoAboutData &other);
-    /*! Makes this about-data a copy of \a other. */
+    /*! Shares the data of \a other, as the copy constructor does. */
     ZoAboutData &operator=(const ZoAboutData &other);
-    /*! Destroys the about-data. */
+    /*! Drops this copy's share of the data; the last copy frees it. */
     ~ZoAboutData();
 
     /*! The component name: the application name on the bus, in file names and settings. */

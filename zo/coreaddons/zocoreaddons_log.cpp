@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "zocoreaddons_log_p.h"
 
-Q_LOGGING_CATEGORY(ZOCOREADDONS_LOG, VANTREL_ORGANISATION_PREFIX "zo.coreaddons", QtInfoMsg)
+#include <VantrelInterface/vantrelinterface_config.h>
+
+Q_LOGGING_CATEGORY(ZOCOREADDONS_LOG, VANTRELINTERFACE_ORGANISATION_PREFIX "zo.coreaddons", QtInfoMsg)

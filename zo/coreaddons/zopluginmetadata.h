@@ -42,9 +42,9 @@ public:
      * valid.
      */
     explicit ZoPluginMetaData(const QString &pluginFile);
-    /*! Copies \a other. */
+    /*! Copies \a other without reading the plugin file again; both share one loader of it. */
     ZoPluginMetaData(const ZoPluginMetaData &other);
-    /*! Makes this a copy of \a other. */
+    /*! Takes the description and the loader of \a other, without reading the plugin file again. */
     ZoPluginMetaData &operator=(const ZoPluginMetaData &other);
     /*! Destroys the description; the plugin file is not touched. */
     ~ZoPluginMetaData();

@@ -15,9 +15,9 @@ namespace ZoParts
 class ZOPARTS_EXPORT PartBase
 {
 public:
-    /*! Makes the base. */
+    /*! A PartBase holds no data: it only gives parts and part-hosting windows one common type. */
     PartBase();
-    /*! Destroys the base. */
+    /*! Virtual, so that a part holder is destroyed whole through a PartBase pointer. */
     virtual ~PartBase();
 };
 }

@@ -246,8 +246,9 @@ void ZoShortcutsDialog::accept()
         if (cd->localShortcuts() == it.value())
             continue;
         cd->setLocalShortcuts(it.value());
-        if (!cd->saveLocalFile())
-            errors.append(cd->error);
+        QString error;
+        if (!cd->saveLocalFile(&error))
+            errors.append(error);
         cd->merge();
         changed = true;
     }

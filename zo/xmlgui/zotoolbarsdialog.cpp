@@ -325,8 +325,9 @@ void ZoToolBarsDialog::accept()
     QStringList errors;
     for (ZoXMLGUIClient *client : std::as_const(changed)) {
         ZoXMLGUIClientPrivate *cd = ZoXMLGUIClientPrivate::get(client);
-        if (!cd->saveLocalFile())
-            errors.append(cd->error);
+        QString error;
+        if (!cd->saveLocalFile(&error))
+            errors.append(error);
         cd->merge();
     }
     if (!changed.isEmpty())

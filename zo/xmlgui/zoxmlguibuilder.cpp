@@ -85,16 +85,6 @@ QWidget *ZoXMLGUIBuilder::widget() const
     return d->widget;
 }
 
-void ZoXMLGUIBuilder::clearGUI()
-{
-    for (const QPointer<QMenu> &menu : std::as_const(d->menus))
-        delete menu.data();
-    for (const QPointer<QToolBar> &bar : std::as_const(d->toolBars))
-        deleteQuietly(bar);
-    d->menus.clear();
-    d->toolBars.clear();
-}
-
 void ZoXMLGUIBuilder::buildGUI(const QList<ZoXMLGUIClient *> &clients)
 {
     auto *window = qobject_cast<QMainWindow *>(d->widget);

@@ -53,8 +53,6 @@ public:
      * built (call the base first).
      */
     virtual void buildGUI(const QList<ZoXMLGUIClient *> &clients);
-    /*! Deletes every menu and tool bar that buildGUI() made. */
-    virtual void clearGUI();
 
     /*! The tool bar built for \a name, or null. */
     QToolBar *toolBar(const QString &name) const;

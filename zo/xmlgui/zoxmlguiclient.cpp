@@ -5,6 +5,8 @@
 #include "zoxmlguifactory.h"
 #include "zoxmlguiwindow.h"
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -20,7 +22,7 @@
 #include <unistd.h>
 #endif
 
-Q_LOGGING_CATEGORY(ZOXMLGUI_LOG, VANTREL_ORGANISATION_PREFIX "zo.xmlgui", QtInfoMsg)
+Q_LOGGING_CATEGORY(ZOXMLGUI_LOG, VANTRELINTERFACE_ORGANISATION_PREFIX "zo.xmlgui", QtInfoMsg)
 
 namespace
 {
@@ -421,11 +423,25 @@ void ZoXMLGUIClientPrivate::adoptFormerFile(const QByteArray &data, const QStrin
         << QStringLiteral("Cannot carry %1 over to %2: %3").arg(former, shared, out.errorString());
 }
 
-bool ZoXMLGUIClientPrivate::saveLocalFile()
+bool ZoXMLGUIClientPrivate::saveLocalFile(QString *errorString)
 {
+    // Each text is written once: translated for the caller to show, as
+    // written for xmlError() and the log.
+    // The file and the reason go in in one pass, so that a '%' in a path
+    // is never taken for a placeholder.
+    const auto failSaving = [this, errorString](const char *text, const QStringList &args) {
+        const auto fill = [&args](const QString &message) {
+            return args.size() == 2 ? message.arg(args.at(0), args.at(1)) : message;
+        };
+        if (errorString)
+            *errorString = fill(QCoreApplication::translate("ZoXMLGUIClient", text));
+        return fail(fill(QString::fromUtf8(text)));
+    };
     const QString file = effectiveLocalFile();
     if (file.isEmpty())
-        return fail(QStringLiteral("Cannot save the GUI changes: the definition has no name to save them under"));
+        return failSaving(QT_TRANSLATE_NOOP("ZoXMLGUIClient",
+                              "Cannot save the GUI changes: the definition has no name to save them under"),
+            {});
     // The local file always carries the version of the default it was made
     // from, so that a later default can tell it is older.
     QDomElement root = localDocument.documentElement();
@@ -443,8 +459,9 @@ bool ZoXMLGUIClientPrivate::saveLocalFile()
     // of the user's earlier changes.
     const QByteArray bytes = localDocument.toString(1).toUtf8();
     QSaveFile out(file);
+    const char *const cannotSave = QT_TRANSLATE_NOOP("ZoXMLGUIClient", "Cannot save the GUI changes to %1: %2");
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit())
-        return fail(QStringLiteral("Cannot save the GUI changes to %1: %2").arg(file, out.errorString()));
+        return failSaving(cannotSave, { QDir::toNativeSeparators(file), out.errorString() });
     error.clear();
     return true;
 }
@@ -679,11 +696,6 @@ QString ZoXMLGUIClient::xmlError() const
 qint64 ZoXMLGUIClient::maxFileSize()
 {
     return MaxFileSize;
-}
-
-int ZoXMLGUIClient::maxDepth()
-{
-    return MaxDepth;
 }
 
 void ZoXMLGUIClient::virtual_hook(int id, void *data)

@@ -50,7 +50,7 @@ class ZoXMLGUIClientPrivate;
  * are not hidden they keep their default places in it.
  *
  * Reading is bounded: only regular files of at most maxFileSize() bytes and
- * maxDepth() levels of nesting are read. A local file that is empty or cannot
+ * 32 levels of nesting are read. A local file that is empty or cannot
  * be used is renamed aside (".bad" appended) with a warning, and the default
  * is used.
  *
@@ -155,8 +155,6 @@ public:
 
     /*! The largest GUI definition file that is read, in bytes (1 MiB). */
     static qint64 maxFileSize();
-    /*! The deepest nesting of elements that is read (32 levels). */
-    static int maxDepth();
 
 protected:
     /*! Extension hook for later additions without breaking the binary interface. Default: does nothing. */

@@ -30,8 +30,10 @@ public:
     void merge();
     // Sets the actions' shortcuts from the merged document.
     void applyShortcuts();
-    // Writes localDocument to the local file atomically; false and xmlError() on failure.
-    bool saveLocalFile();
+    // Writes localDocument to the local file atomically. On failure returns
+    // false, keeps the English text for xmlError() and the log, and gives the
+    // sentence for people, translated, in \a errorString when not null.
+    bool saveLocalFile(QString *errorString = nullptr);
     // The document's name when it can name a file, or empty.
     QString documentName() const;
     // The local file, named from the document's name when the client has none:

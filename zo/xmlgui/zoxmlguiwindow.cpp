@@ -155,14 +155,6 @@ ZoXMLGUIFactory *ZoXmlGuiWindow::guiFactory() const
     return d->factory;
 }
 
-bool ZoXmlGuiWindow::createGUI(const QString &xmlFile)
-{
-    if (!setXMLFile(xmlFile))
-        return false;
-    d->factory->rebuild();
-    return true;
-}
-
 void ZoXmlGuiWindow::buildGUI(const QList<ZoXMLGUIClient *> &clients)
 {
     delete d->ownSettingsMenu.data();

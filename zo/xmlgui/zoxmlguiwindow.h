@@ -43,13 +43,6 @@ public:
     /*! The window's GUI factory; owned by the window. */
     ZoXMLGUIFactory *guiFactory() const;
 
-    /*!
-     * Loads the window's own GUI document from \a xmlFile and builds the
-     * GUI. Returns false, changing nothing, when the file cannot be read.
-     * To set the document from a string, use setXML().
-     */
-    bool createGUI(const QString &xmlFile);
-
     /*! Builds the GUI, gives new tool bars their saved state and places the standard actions. */
     void buildGUI(const QList<ZoXMLGUIClient *> &clients) override;
 

@@ -6,7 +6,7 @@
 // system, and the two functions the library exports at global scope. Built
 // for Windows only; Qt-free so that it also builds on its own with mingw-w64.
 
-#include "processlogic.h"
+#include "snapshotwalk.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -4,6 +4,7 @@
 
 #include "core/core_p.h"
 
+#include <VantrelInterface/vantrelinterface_config.h>
 #include <VantrelInterface/vantrelinterface_log.h>
 #include <Zo/zoconfiggroup.h>
 #include <Zo/zoparts_part.h>
@@ -28,7 +29,7 @@ using VantrelInterface::CorePrivate;
 
 namespace
 {
-const QString s_category = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "pim.vantrelinterface");
+const QString s_category = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "pim.vantrelinterface");
 
 QString pluginPath(const char *name)
 {
@@ -47,7 +48,8 @@ void collectMessages(QtMsgType type, const QMessageLogContext &context, const QS
 {
     const QString category = QString::fromLatin1(context.category);
     if (s_messages
-        && (category == s_category || category == QLatin1String(VANTREL_TEST_ORGANISATION_PREFIX "zo.coreaddons"))) {
+        && (category == s_category
+            || category == QLatin1String(VANTRELINTERFACE_ORGANISATION_PREFIX "zo.coreaddons"))) {
         const QChar kind = type == QtDebugMsg ? QLatin1Char('D')
             : type == QtWarningMsg            ? QLatin1Char('W')
                                               : QLatin1Char('?');
@@ -392,7 +394,7 @@ void tst_Core::logging_data()
         = libraryMessage('W', quoted(ZoPluginFactory::loadFactory(ZoPluginMetaData(missing)).errorString));
     const QString notPartWarning = libraryMessage(
         'W', quoted(QLatin1String("ZoPluginFactory could not create a ZoParts::Part instance from ") + notPart));
-    const QString frameworkLine = QLatin1String("W " VANTREL_TEST_ORGANISATION_PREFIX
+    const QString frameworkLine = QLatin1String("W " VANTRELINTERFACE_ORGANISATION_PREFIX
                                                 "zo.coreaddons: Could not create a ZoParts::Part instance from ")
         + quoted(notPart);
     const QString nullWarning

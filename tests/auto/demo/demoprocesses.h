@@ -3,6 +3,8 @@
 #ifndef VANTRELDEMO_TEST_DEMOPROCESSES_H
 #define VANTRELDEMO_TEST_DEMOPROCESSES_H
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QProcess>
 #include <QtCore/QStringList>
 #include <QtDBus/QDBusConnection>
@@ -17,7 +19,7 @@ namespace DemoTest
 {
 inline QString service(const QString &program)
 {
-    return QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX) + program;
+    return QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX) + program;
 }
 
 /*! The process id owning \a service on the session bus, 0 when none. */

@@ -5,6 +5,8 @@
 #include "demostore.h"
 #include "desktoptestsupport.h"
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
@@ -24,7 +26,7 @@ namespace
 {
 QString service(const char *name)
 {
-    return QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX) + QLatin1String(name);
+    return QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX) + QLatin1String(name);
 }
 
 QString program(const char *name)

@@ -2,6 +2,7 @@
 // Windows of a single-instance program pair with its launcher entry: the
 // desktop file id is the bus name, and the X11 class is the entry's StartupWMClass.
 #include <VantrelInterface/PimUniqueApplication>
+#include <VantrelInterface/vantrelinterface_config.h>
 
 #include <Zo/ZoAboutData>
 
@@ -79,7 +80,7 @@ private Q_SLOTS:
         const QString wmClass = desktopEntryValue(file, QStringLiteral("StartupWMClass"));
         QVERIFY2(!wmClass.isEmpty(), qPrintable(file));
         QCOMPARE(QFileInfo(file).fileName(),
-            QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX) + wmClass + QStringLiteral(".desktop"));
+            QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX) + wmClass + QStringLiteral(".desktop"));
     }
 };
 

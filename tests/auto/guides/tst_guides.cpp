@@ -7,6 +7,7 @@
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/summary.h>
 #include <VantrelInterface/uniqueapphandler.h>
+#include <VantrelInterface/vantrelinterface_config.h>
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginmetadata.h>
@@ -37,7 +38,7 @@ using VantrelInterface::Summary;
 
 namespace
 {
-const QString jotterService = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "guide_jotter");
+const QString jotterService = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "guide_jotter");
 
 // How a test chooses a component in the shell.
 enum class Way { ReturnKey, Click, FromOutside };

@@ -7,6 +7,8 @@
 #include "bustestsupport.h"
 #include "uniqueapp/handoverprotocol.h"
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -28,7 +30,7 @@
 
 namespace
 {
-const QString interfaceName = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "PIMUniqueApplication");
+const QString interfaceName = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "PIMUniqueApplication");
 
 enum class Owner {
     None, // nobody owns the name
@@ -191,7 +193,7 @@ void tst_Launcher::initTestCase()
     // As the desktop's service files make it: a start that calls the name
     // while nobody owns it must not have the bus start a program for it.
     const QString made = BusTest::makeActivatable(
-        QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX "vantrel_launcher_probe"), startedByTheBus());
+        QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "vantrel_launcher_probe"), startedByTheBus());
     QVERIFY2(made.isEmpty(), qPrintable(made));
 }
 
@@ -238,7 +240,7 @@ Outcome tst_Launcher::run(const QString &program, const QString &application, co
     }
 
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString service = QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX) + application;
+    const QString service = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX) + application;
     // The lock in the runtime folder the program sees.
     const bool holdsLock = lock == Lock::WithoutName || (lock == Lock::WithName && owner != Owner::None);
     const int instanceLock = holdsLock ? VantrelInterface::HandOverProtocol::takeInstanceLock(
@@ -393,7 +395,7 @@ void tst_Launcher::sameAsFullProgram_data()
         << QStringList { QStringLiteral("WAYLAND"), QStringLiteral("XDG_ACTIVATION_TOKEN=wl-tøken") } << false << 0 << 1
         << true << QStringLiteral("wl-tøken").toUtf8() << Lock::WithName;
     row("the library's debug messages on", { QStringLiteral("-f") }, Owner::Answers, 0,
-        { QStringLiteral("QT_LOGGING_RULES=" VANTREL_TEST_ORGANISATION_PREFIX "pim.vantrelinterface.debug=true") },
+        { QStringLiteral("QT_LOGGING_RULES=" VANTRELINTERFACE_ORGANISATION_PREFIX "pim.vantrelinterface.debug=true") },
         false, 0, 1);
     row("messages in another language", { QStringLiteral("-f") }, Owner::Answers, 0,
         { QStringLiteral("LANG=de_DE.UTF-8") }, false, 0, 1);

@@ -6,6 +6,7 @@
 #include "uniqueapptestsupport.h"
 
 #include <VantrelInterface/pimuniqueapplication.h>
+#include <VantrelInterface/vantrelinterface_config.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
@@ -61,7 +62,7 @@ enum class ForeignOwner {
 class WrongReplyObject : public QObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", VANTREL_TEST_ORGANISATION_PREFIX "PIMUniqueApplication")
+    Q_CLASSINFO("D-Bus Interface", VANTRELINTERFACE_ORGANISATION_PREFIX "PIMUniqueApplication")
 public Q_SLOTS:
     QString newInstance(const QByteArray &, const QStringList &, const QString &) { return QStringLiteral("no"); }
 };

@@ -3,6 +3,8 @@
 #ifndef UNIQUEAPPTESTSUPPORT_H
 #define UNIQUEAPPTESTSUPPORT_H
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -27,7 +29,7 @@ inline QString helperPath()
 
 inline QString prefix()
 {
-    return QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX);
+    return QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX);
 }
 
 inline QString serviceName(const QString &app)

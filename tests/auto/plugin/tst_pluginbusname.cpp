@@ -2,6 +2,8 @@
 // Plugin::registerClient(): the plug-in's own name on a private session bus.
 #include "testplugin.h"
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
@@ -13,7 +15,7 @@ namespace
 {
 QString expectedName(const QString &objectName)
 {
-    return QLatin1String(VANTREL_TEST_ORGANISATION_PREFIX) + objectName + QLatin1String(".unique-")
+    return QLatin1String(VANTRELINTERFACE_ORGANISATION_PREFIX) + objectName + QLatin1String(".unique-")
         + QString::number(QCoreApplication::applicationPid());
 }
 

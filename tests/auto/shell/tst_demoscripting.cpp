@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The demo shell puts its window's scripting object on the session bus only when VANTREL_DEMO_SCRIPTING=1 asks for it.
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtDBus/QDBusConnection>
@@ -12,7 +14,7 @@ namespace
 {
 QString service(const char *program)
 {
-    return QStringLiteral(VANTREL_TEST_ORGANISATION_PREFIX) + QLatin1String(program);
+    return QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX) + QLatin1String(program);
 }
 
 qint64 owner(const QString &service)

@@ -168,6 +168,8 @@ private Q_SLOTS:
     void shortcutsDialog();
     void changeNotSavedOnAFullDisk_data();
     void changeNotSavedOnAFullDisk();
+    void unsavedChangesTold_data();
+    void unsavedChangesTold();
     void shortcutRecording_data();
     void shortcutRecording();
     void dialogMnemonics_data();
@@ -413,6 +415,79 @@ void tst_ZoXmlGuiWindow::changeNotSavedOnAFullDisk()
     else
         QCOMPARE(texts(window.toolBar(QStringLiteral("mainToolBar"))), QStringList { QStringLiteral("b") });
 #endif
+}
+
+void tst_ZoXmlGuiWindow::unsavedChangesTold_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("dialog");
+
+    QTest::newRow("tool bar editor") << "options_configure_toolbars"
+                                     << "ZoToolBarsDialog";
+    QTest::newRow("shortcut editor") << "options_configure_keybinding"
+                                     << "ZoShortcutsDialog";
+}
+
+// A change that cannot be saved is told in the user's language, with the file and the reason.
+void tst_ZoXmlGuiWindow::unsavedChangesTold()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, dialog);
+
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(LIBRARY_GERMAN_CATALOGUE)));
+    QCoreApplication::installTranslator(&translator);
+    const auto restore = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+
+    // A regular file where the local file's folder should be: nothing can be saved below it.
+    const QString blocker = action == QLatin1String("options_configure_toolbars")
+        ? m_dir.filePath(QStringLiteral("blocker"))
+        : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    {
+        QFile f(blocker);
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(blocker));
+    }
+    const auto unblock = qScopeGuard([blocker] { QFile::remove(blocker); });
+    QString localFile = blocker + QStringLiteral("/local-testwindow.rc");
+
+    Window window;
+    TestPart part(QStringLiteral("notes"), QStringLiteral("mainToolBar"), {}, { QStringLiteral("x") });
+    QDialog *opened = nullptr;
+    QLabel *told = nullptr;
+    if (action == QLatin1String("options_configure_toolbars")) {
+        const QString defaultFile = m_dir.filePath(QStringLiteral("default-notes.rc"));
+        QFile f(defaultFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(toolBarXml(QStringLiteral("notes"), QStringLiteral("mainToolBar"), { QStringLiteral("x") }).toUtf8());
+        f.close();
+        localFile = blocker + QStringLiteral("/local-notes.rc");
+        part.replaceXMLFile(defaultFile, localFile);
+        window.activatePart(&part);
+        opened = openDialog(&window, "options_configure_toolbars", "ZoToolBarsDialog");
+        QVERIFY(opened);
+        child<QComboBox>(opened, "toolBarCombo")->setCurrentIndex(1);
+        auto *current = child<QListWidget>(opened, "currentList");
+        current->setCurrentRow(0);
+        QTest::mouseClick(child<QPushButton>(opened, "removeButton"), Qt::LeftButton);
+        told = child<QLabel>(opened, "errorLabel");
+    } else {
+        opened = openDialog(&window, "options_configure_keybinding", "ZoShortcutsDialog");
+        QVERIFY(opened);
+        child<QTreeWidget>(opened, "shortcutList")
+            ->setCurrentItem(rowOf(child<QTreeWidget>(opened, "shortcutList"), QStringLiteral("b")));
+        QVERIFY(record(child<QKeySequenceEdit>(opened, "shortcutEdit"), QKeySequence(QStringLiteral("Ctrl+B"))));
+        told = child<QLabel>(opened, "conflictLabel");
+    }
+    QCOMPARE(QString::fromLatin1(opened->metaObject()->className()), dialog);
+    QVERIFY(told);
+    child<QDialogButtonBox>(opened, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+
+    // The change holds for this session, the dialog stays open and says why it is not kept.
+    QVERIFY(opened->isVisible());
+    const QString text = told->text();
+    QVERIFY2(text.contains(QStringLiteral("können nicht in ") + QDir::toNativeSeparators(localFile)), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Cannot save")), qPrintable(text));
+    QVERIFY(!QFile::exists(localFile));
 }
 
 void tst_ZoXmlGuiWindow::shortcutRecording_data()

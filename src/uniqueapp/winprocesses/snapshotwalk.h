@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#ifndef VANTRELINTERFACE_WINPROCESSES_PROCESSLOGIC_H
-#define VANTRELINTERFACE_WINPROCESSES_PROCESSLOGIC_H
+#ifndef VANTRELINTERFACE_WINPROCESSES_SNAPSHOTWALK_H
+#define VANTRELINTERFACE_WINPROCESSES_SNAPSHOTWALK_H
 
 // Process lookup and window activation as the Windows build runs it, free of
 // Qt and of <windows.h>: everything it asks of the system goes through

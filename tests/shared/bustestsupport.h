@@ -65,7 +65,8 @@ public:
         // it shows.
         // On a connection of its own, so that the marks are nobody's calls.
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, markerConnection());
-        const QString marker = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "test.monitor.end%1").arg(++m_markers);
+        const QString marker
+            = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "test.monitor.end%1").arg(++m_markers);
         bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                      QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
                      QStringLiteral("NameHasOwner"))

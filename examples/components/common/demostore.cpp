@@ -328,11 +328,17 @@ QString ItemStore::filePath() const
 
 QString ItemStore::problem() const
 {
+    if (!m_checkKey.isEmpty() && m_smallCheck)
+        const_cast<ItemStore *>(this)->finishCheck();
     return m_problem;
 }
 
 bool ItemStore::isWritable() const
 {
+    // A small file's check is over in a moment: whoever asks gets the answer
+    // it gives rather than a passing "no" (problem() too).
+    if (!m_checkKey.isEmpty() && m_smallCheck)
+        const_cast<ItemStore *>(this)->finishCheck();
     return m_writable;
 }
 
@@ -453,34 +459,25 @@ bool ItemStore::open()
             if (!keepAside(tr("it is not a database")))
                 return false;
         } else {
-            // Checked once per process: a check of a large file takes seconds.
+            // Checked once per process, on a thread of its own: the check
+            // reads every page, which takes seconds for a large file, and
+            // the window is not held up by it for a small one either.
             const QByteArray key = checkKey(m_path);
             QObject *record = checkRecord();
             QByteArray state = record->property(key.constData()).toByteArray();
-            if (state.isEmpty() && main.size() >= backgroundCheckSize) {
+            if (state.isEmpty()) {
                 startCheck(QString::fromUtf8(key));
                 state = QByteArrayLiteral("checking");
             }
             if (state == "checking") {
                 // Shown as it is while the check runs; changes wait for it.
                 m_checkKey = QString::fromUtf8(key);
+                m_smallCheck = main.size() < backgroundCheckSize;
                 record->installEventFilter(this);
                 return openConnection(true);
             }
-            QString fault;
-            if (state.startsWith("bad:")) {
-                fault = QString::fromUtf8(state.mid(4));
-            } else if (state != "ok") {
-                qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path;
-                const CheckResult result = checkDatabase(m_path);
-                fault = result.fault;
-                if (result.inconclusive)
-                    qCDebug(VANTREL_DEMO_LOG) << "another program wrote while" << m_path << "was checked";
-                // A sound one is recorded once this store has it open.
-                if (!fault.isEmpty())
-                    record->setProperty(key.constData(), QByteArrayLiteral("bad:") + fault.toUtf8());
-            }
-            if (!fault.isEmpty() && !keepAsideUnlessInUse(tr("it is damaged: %1").arg(fault)))
+            if (state.startsWith("bad:")
+                && !keepAsideUnlessInUse(tr("it is damaged: %1").arg(QString::fromUtf8(state.mid(4)))))
                 return openConnection(true);
         }
     }
@@ -563,8 +560,6 @@ void ItemStore::closeConnection()
 void ItemStore::reopen()
 {
     m_reopenPending = false;
-    m_checkThread.clear();
-    m_finishCheck = nullptr;
     closeConnection();
     m_writable = false;
     m_retryOpen = false;
@@ -591,10 +586,12 @@ void ItemStore::startCheck(const QString &key)
     qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path << "on a thread of its own";
     auto result = std::make_shared<CheckResult>();
     const QString path = m_path;
-    QThread *thread = QThread::create([result, path] { *result = checkDatabase(path); });
+    QThread *thread = QThread::create([result, path] {
+        *result = checkDatabase(path);
+        qCDebug(VANTREL_DEMO_LOG) << "checked" << path;
+    });
     // The result goes into the record on the GUI thread, which tells every
-    // store that waits for it, whether or not this one is still there; a
-    // change through this store may put it there first (change()).
+    // store that waits for it, whether or not this one is still there.
     const auto finish = [record, name, result] {
         if (record->property(name.constData()).toByteArray() != "checking")
             return;
@@ -603,13 +600,36 @@ void ItemStore::startCheck(const QString &key)
         record->setProperty(name.constData(),
             result->fault.isEmpty() ? QByteArrayLiteral("ok") : QByteArrayLiteral("bad:") + result->fault.toUtf8());
     };
-    QObject::connect(thread, &QThread::finished, record, [finish, thread] {
+    // The thread is kept in the record too, so that a store of another
+    // plug-in module can wait for it (finishCheck()).
+    const QByteArray threadName = name + "#thread";
+    record->setProperty(threadName.constData(), QVariant::fromValue<QObject *>(thread));
+    QObject::connect(thread, &QThread::finished, record, [finish, thread, record, threadName] {
+        record->setProperty(threadName.constData(), QVariant());
         finish();
         thread->deleteLater();
     });
-    m_checkThread = thread;
-    m_finishCheck = finish;
+    m_checkStarter = true;
     thread->start(QThread::LowPriority);
+}
+
+bool ItemStore::finishCheck()
+{
+    if (m_checkKey.isEmpty())
+        return true;
+    QObject *record = checkRecord();
+    const QByteArray threadName = m_checkKey.toUtf8() + "#thread";
+    auto *thread = qobject_cast<QThread *>(record->property(threadName.constData()).value<QObject *>());
+    if (!thread)
+        return false;
+    qCDebug(VANTREL_DEMO_LOG) << "waiting for the check of" << m_path;
+    thread->wait();
+    // The end of the check is told to the record by a queued call: taken
+    // now, it tells every waiting store, this one among them.
+    QCoreApplication::sendPostedEvents(record, QEvent::MetaCall);
+    if (m_reopenPending)
+        reopen();
+    return m_checkKey.isEmpty();
 }
 
 bool ItemStore::eventFilter(QObject *watched, QEvent *event)
@@ -618,6 +638,8 @@ bool ItemStore::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == m_checkKey.toUtf8()) {
         watched->removeEventFilter(this);
         m_checkKey.clear();
+        m_checkStarter = false;
+        m_smallCheck = false;
         // Every waiting store lets go of the file first, so that a damaged
         // one can be moved aside; then each opens it again.
         closeConnection();
@@ -1004,14 +1026,13 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
             m_openProblem = m_problem;
         }
     }
-    if (!m_checkKey.isEmpty() && m_checkThread) {
-        // This store started the check: what the user asked to save waits
-        // for it (only a change made within the check's first seconds does)
+    if (!m_checkKey.isEmpty() && (m_checkStarter || m_smallCheck)) {
+        // This store started the check, or the file is small: what the user
+        // asked to save waits for it (a moment for a small file, and only a
+        // change made within a large one's first seconds waits longer)
         // rather than being refused.
         qCDebug(VANTREL_DEMO_LOG) << "a change waits for the check of" << m_path;
-        m_checkThread->wait();
-        m_finishCheck();
-        reopen();
+        finishCheck();
     }
     if (!m_checkKey.isEmpty()) {
         m_changeFailed = true;

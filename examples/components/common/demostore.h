@@ -53,9 +53,13 @@ namespace VantrelDemo
  * component starts empty; one written by a newer program is opened read-only.
  * A database that another connection has open is never moved aside: the
  * store says so and shows it read-only. The quick check runs once per
- * database and process, on a thread of its own for a large file, while the
- * store shows the items read-only. problem() says what happened in words for
- * the user. A change that cannot be saved returns false and sets problem() to
+ * database and process, on a thread of its own, while the store shows the
+ * items read-only; a damaged file it finds is moved aside then, and the
+ * store starts empty. A change waits for the check when the file is
+ * smaller than backgroundCheckSize (and isWritable() and problem() give the
+ * check's answer) or when this store started it; otherwise it is refused
+ * until the check is done. problem() says what happened in words for the
+ * user. A change that cannot be saved returns false and sets problem() to
  * what failed and why; the store then looks every few seconds whether it can
  * write again (another program's lock leaves no trace in the files) and emits
  * writableAgain() when it can.
@@ -167,7 +171,7 @@ public:
     static constexpr int lockTimeout = 3000;
     /*! The version of the database layout this program writes. */
     static constexpr int formatVersion = 2;
-    /*! From this size on, in bytes, a database is checked on a thread of its own. */
+    /*! From this size on, in bytes, a change through a store that did not start the check does not wait for it. */
     static constexpr qint64 backgroundCheckSize = qint64(16) * 1024 * 1024;
     /*! How often a store whose change failed looks whether it can write again, in milliseconds. */
     static constexpr int retryInterval = 2000;
@@ -290,6 +294,7 @@ private:
     void closeConnection();
     void reopen();
     void startCheck(const QString &key);
+    bool finishCheck();
     void probe();
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool change(const QString &what, const std::function<bool()> &work);
@@ -320,9 +325,10 @@ private:
     QString m_checkKey;
     // The database this store has open, in that record, once it is known to be sound.
     QByteArray m_usedKey;
-    // The check this store started, and what records its result.
-    QPointer<QThread> m_checkThread;
-    std::function<void()> m_finishCheck;
+    // Whether this store started the check it waits for, and whether the file is small enough for any change to
+    // wait for its check.
+    bool m_checkStarter = false;
+    bool m_smallCheck = false;
     bool m_reopenPending = false;
     // What keepForRecovery() last wrote, by file name.
     QHash<QString, QByteArray> m_recoveryWritten;

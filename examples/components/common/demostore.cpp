@@ -208,6 +208,29 @@ QObject *checkRecord()
     return record;
 }
 
+// The process's watch of the data files, shared by its stores: a watch of
+// their own would each cost a file descriptor of the system's and, when the
+// store is closed, a wait of milliseconds in the kernel. Like the record of
+// checks it hangs on the application object; it counts the stores that
+// watch each path ("users:<path>").
+QFileSystemWatcher *sharedWatcher()
+{
+    static QFileSystemWatcher *alone = nullptr;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        if (!alone)
+            alone = new QFileSystemWatcher;
+        return alone;
+    }
+    const QString name = QStringLiteral("vantrel-demo-file-watch");
+    auto *watcher = app->findChild<QFileSystemWatcher *>(name, Qt::FindDirectChildrenOnly);
+    if (!watcher) {
+        watcher = new QFileSystemWatcher(app);
+        watcher->setObjectName(name);
+    }
+    return watcher;
+}
+
 // A database file as the record knows it: a file put in its place is another.
 QByteArray checkKey(const QString &path)
 {
@@ -264,7 +287,7 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
     , m_order(order)
     , m_title(std::move(title))
     , m_path(dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite"))
-    , m_watcher(new QFileSystemWatcher(this))
+    , m_watcher(sharedWatcher())
     , m_retryTimer(new QTimer(this))
     , m_settleTimer(new QTimer(this))
 {
@@ -291,8 +314,13 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
         checkForChanges();
         m_settleTimer->start(settleDelay);
     };
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, look);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, look);
+    // The watch is the process's: only this store's files concern it.
+    const auto lookIfOurs = [this, look](const QString &path) {
+        if (m_watched.contains(path))
+            look();
+    };
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, lookIfOurs);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, lookIfOurs);
     m_retryTimer->setInterval(retryInterval);
     connect(m_retryTimer, &QTimer::timeout, this, &ItemStore::probe);
     open();
@@ -304,6 +332,16 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
 ItemStore::~ItemStore()
 {
     closeConnection();
+    // Each path is watched while a store of the process needs it.
+    if (!m_watcher)
+        return;
+    for (const QString &path : std::as_const(m_watched)) {
+        const QByteArray users = "users:" + path.toUtf8();
+        const int left = m_watcher->property(users.constData()).toInt() - 1;
+        m_watcher->setProperty(users.constData(), left > 0 ? QVariant(left) : QVariant());
+        if (left <= 0)
+            m_watcher->removePath(path);
+    }
 }
 
 QString ItemStore::dataDirectory()
@@ -882,14 +920,28 @@ void ItemStore::importJson(QList<QJsonObject> *items, QString *note)
 
 void ItemStore::watch()
 {
-    const QString dir = dataDirectory();
+    if (!m_watcher)
+        return;
+    const QStringList watchedDirs = m_watcher->directories();
+    const QStringList watchedFiles = m_watcher->files();
     QStringList paths;
-    if (!m_watcher->directories().contains(dir) && QFileInfo(dir).isDir())
-        paths.append(dir);
-    for (const QString &file : { m_path, m_path + QStringLiteral("-wal") }) {
-        if (!m_watcher->files().contains(file) && QFileInfo(file).isFile())
-            paths.append(file);
-    }
+    const auto want = [&](const QString &path, bool exists, bool watched) {
+        if (!exists)
+            return;
+        // A file removed or put aside is no longer watched: it is watched
+        // again once it is there.
+        if (!watched)
+            paths.append(path);
+        if (!m_watched.contains(path)) {
+            m_watched.append(path);
+            const QByteArray users = "users:" + path.toUtf8();
+            m_watcher->setProperty(users.constData(), m_watcher->property(users.constData()).toInt() + 1);
+        }
+    };
+    const QString dir = dataDirectory();
+    want(dir, QFileInfo(dir).isDir(), watchedDirs.contains(dir));
+    for (const QString &file : { m_path, m_path + QStringLiteral("-wal") })
+        want(file, QFileInfo(file).isFile(), watchedFiles.contains(file));
     if (!paths.isEmpty())
         m_watcher->addPaths(paths);
 }

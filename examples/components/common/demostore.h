@@ -334,7 +334,9 @@ private:
     QHash<QString, QByteArray> m_recoveryWritten;
     QHash<QString, QByteArray> m_recoveryFailed;
     qint64 m_dataVersion = -1;
-    QFileSystemWatcher *m_watcher;
+    // The process's watch, and the paths this store asked it to watch.
+    QPointer<QFileSystemWatcher> m_watcher;
+    QStringList m_watched;
     QTimer *m_retryTimer;
     QTimer *m_settleTimer;
 };

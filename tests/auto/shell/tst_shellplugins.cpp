@@ -11,6 +11,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 
 namespace
@@ -26,6 +28,20 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// The shell window, counting the builds of its menus and tool bar.
+class CountingShell : public ShellWindow
+{
+public:
+    int builds = 0;
+
+protected:
+    void buildGUI(const QList<ZoXMLGUIClient *> &clients) override
+    {
+        ++builds;
+        ShellWindow::buildGUI(clients);
+    }
+};
 }
 
 class tst_ShellPlugins : public QObject
@@ -35,6 +51,7 @@ class tst_ShellPlugins : public QObject
 private Q_SLOTS:
     void damagedFilesAreNamed();
     void installedComponentIsShown();
+    void guiBuiltOnceWithItsComponents();
 };
 
 void tst_ShellPlugins::damagedFilesAreNamed()
@@ -111,6 +128,24 @@ void tst_ShellPlugins::installedComponentIsShown()
     window.selectPlugin(QStringLiteral("jotter"));
     QCOMPARE(window.currentComponent(), QStringLiteral("jotter"));
     QVERIFY2(jotter->part(), qPrintable(window.lastErrorMessage()));
+}
+
+// The menus and tool bar are built once, when the components are known:
+// each build before the window is shown delays it.
+void tst_ShellPlugins::guiBuiltOnceWithItsComponents()
+{
+    CountingShell window;
+    QVERIFY(window.menuBar()->actions().isEmpty());
+    const QStringList errors = window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(window.builds, 1);
+    QMenu *go = window.menu(QStringLiteral("go"));
+    QVERIFY(go);
+    QStringList names;
+    for (const QAction *action : go->actions())
+        names.append(action->objectName());
+    for (const char *name : { "go_overview", "go_notes", "go_agenda", "go_tasks" })
+        QVERIFY2(names.contains(QLatin1String(name)), qPrintable(names.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(tst_ShellPlugins)

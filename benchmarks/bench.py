@@ -590,7 +590,12 @@ def demo_section(runner, args, workdir):
     QApplication showing an empty QMainWindow of the same size."""
     shell = runner.program("vantrel-shell")
     floor = runner.program("bench_floor")
+    # Data and settings of its own: the sample items stay out of the other
+    # sections' stores.
     report = {"VANTREL_DEMO_REPORT_SHOWN": "1"}
+    for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+        report[name] = os.path.join(workdir, "demo-" + name.lower())
+        os.makedirs(report[name], mode=0o700, exist_ok=True)
 
     def shown(argv, extra_env):
         server = Server(runner, argv, extra_env)

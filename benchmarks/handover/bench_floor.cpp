@@ -9,10 +9,10 @@
 // activate line, then makes one call to the bus and writes "roundtrip
 // <nanoseconds> <first argument>", the time of one round trip; and bench_floor_linked, which is linked to the library
 // but calls nothing in it. With --idle the program shows a main window and runs its event loop until it is killed: the
-// floor of the idle figure. With --shown it shows an empty main window of the demo shell's size and writes "shown <clock
-// reading>" once the window has been painted and put on the screen for the first time, as the demo shell does with
-// VANTREL_DEMO_REPORT_SHOWN=1: the floor of the demo shell's start and memory figures; --shown-text puts one line of
-// text in it.
+// floor of the idle figure. With --shown it shows an empty main window of the demo shell's size and writes "shown
+// <clock reading>" once the window has been painted and put on the screen for the first time, as the demo shell does
+// with VANTREL_DEMO_REPORT_SHOWN=1: the floor of the demo shell's start and memory figures; --shown-text puts one line
+// of text in it.
 #include "benchclock.h"
 
 #include <QtWidgets/QApplication>

@@ -5,7 +5,7 @@
 #include "demolook.h"
 #include "demopart.h"
 #include "demostore.h"
-#include "syncaccount.h"
+#include "syncmodule.h"
 #include "termination.h"
 
 #include <Zo/zoparts_part.h>
@@ -91,14 +91,14 @@ public:
         QAction *next = addPartAction(this, QStringLiteral("agenda_next"), QStringLiteral("go-next"), tr("N&ext Day"));
         connect(next, &QAction::triggered, this, [this] { showDate(m_shown.addDays(1)); });
         // Sync from the part's own menu, so that the agenda program has it too.
-        auto *runner = new Sync::SyncRunner(Sync::Kind::Events, QStringLiteral("agenda"), tr("Agenda"), this);
+        auto *runner = new Sync::OnDemandRunner(QStringLiteral("events"), QStringLiteral("agenda"), tr("Agenda"), this);
         runner->setStore(m_store);
         QAction *sync = addPartAction(
             this, QStringLiteral("agenda_sync_now"), QStringLiteral("view-refresh"), tr("&Sync with Server"));
         connect(sync, &QAction::triggered, this, [this, runner] { runner->run(widget()); });
         QAction *account = addPartAction(
             this, QStringLiteral("agenda_sync_account"), QStringLiteral("preferences-system"), tr("Sync &Account..."));
-        connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(widget()); });
+        connect(account, &QAction::triggered, this, [this] { Sync::openAccountDialog(widget()); });
         // The menu titles are translated with the rest of the component's texts.
         setXML(QStringLiteral(
             "<gui name=\"vantrel_agenda_part\">"

@@ -9,6 +9,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void damagedFilesAreNamed();
     void installedComponentIsShown();
     void guiBuiltOnceWithItsComponents();
+    void syncModuleLoadedWhenAsked();
 };
 
 void tst_ShellPlugins::damagedFilesAreNamed()
@@ -146,6 +148,37 @@ void tst_ShellPlugins::guiBuiltOnceWithItsComponents()
         names.append(action->objectName());
     for (const char *name : { "go_overview", "go_notes", "go_agenda", "go_tasks" })
         QVERIFY2(names.contains(QLatin1String(name)), qPrintable(names.join(QLatin1Char(' '))));
+}
+
+bool syncModuleMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/sync/vantrel_demo_sync.so");
+}
+
+// The sync module comes when the account's settings (or a sync) are asked
+// for, not with the window, and then does what was asked.
+void tst_ShellPlugins::syncModuleLoadedWhenAsked()
+{
+    ShellWindow window;
+    QVERIFY(window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) }).isEmpty());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!syncModuleMapped());
+    VantrelInterface::Plugin *agenda = window.plugin(QStringLiteral("agenda"));
+    QVERIFY(agenda);
+    QAction *account = nullptr;
+    for (QAction *action : agenda->syncActions()) {
+        if (action->objectName() == QLatin1String("sync_account"))
+            account = action;
+    }
+    QVERIFY(account);
+    account->trigger();
+    QVERIFY(syncModuleMapped());
+    QDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = window.findChild<QDialog *>()) && dialog->isVisible());
+    QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("syncUrl")));
+    dialog->close();
 }
 
 QTEST_MAIN(tst_ShellPlugins)

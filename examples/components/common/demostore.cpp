@@ -574,8 +574,32 @@ bool ItemStore::openConnection(bool readOnly)
     return true;
 }
 
+QSqlQuery &ItemStore::prepared(const QString &sql) const
+{
+    auto found = m_prepared.find(sql);
+    if (found == m_prepared.end()) {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        found = m_prepared.insert(sql, query);
+    }
+    return *found;
+}
+
+QVariant ItemStore::preparedScalar(const QString &sql, const QVariantList &values, const QVariant &fallback) const
+{
+    QSqlQuery &query = prepared(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    const QVariant result = query.exec() && query.next() ? query.value(0) : fallback;
+    // Done with: a statement left open would keep its view of the database.
+    query.finish();
+    return result;
+}
+
 void ItemStore::closeConnection()
 {
+    m_prepared.clear();
     if (!m_usedKey.isEmpty()) {
         // Once no store of this process has it open, a file put in its
         // place (under the same number) is checked again.
@@ -740,6 +764,7 @@ void ItemStore::openForReading()
     const QFileInfo log(m_path + QStringLiteral("-wal"));
     if (QFileInfo(dataDirectory()).isWritable() || !QFileInfo(m_path).isFile() || (log.exists() && log.size() > 0))
         return;
+    m_prepared.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
@@ -1019,12 +1044,11 @@ QHash<QString, qint64> ItemStore::revisions() const
 
 QJsonObject ItemStore::item(const QString &id, qint64 *revision) const
 {
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (revision) {
         // A database of the first format, shown read-only, has no revisions.
-        *revision = scalar(db, QStringLiteral("SELECT revision FROM items WHERE id = ?"), { id }, 0).toLongLong();
+        *revision = preparedScalar(QStringLiteral("SELECT revision FROM items WHERE id = ?"), { id }, 0).toLongLong();
     }
-    const QVariant content = scalar(db, QStringLiteral("SELECT content FROM items WHERE id = ?"), { id });
+    const QVariant content = preparedScalar(QStringLiteral("SELECT content FROM items WHERE id = ?"), { id });
     return QJsonDocument::fromJson(content.toString().toUtf8()).object();
 }
 
@@ -1142,13 +1166,14 @@ bool ItemStore::exec(QSqlQuery &query)
 
 bool ItemStore::insert(const QJsonObject &item)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("INSERT INTO items (id, title, modified, content) VALUES (?, ?, ?, ?)"));
+    QSqlQuery &query = prepared(QStringLiteral("INSERT INTO items (id, title, modified, content) VALUES (?, ?, ?, ?)"));
     query.addBindValue(item.value(QStringLiteral("id")).toString());
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
     query.addBindValue(contentOf(item));
-    return exec(query);
+    const bool ok = exec(query);
+    query.finish();
+    return ok;
 }
 
 QString ItemStore::titleOf(const QJsonObject &item) const
@@ -1175,17 +1200,19 @@ bool ItemStore::addItem(const QJsonObject &item)
 
 bool ItemStore::write(const QJsonObject &item)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(
+    QSqlQuery &query = prepared(
         QStringLiteral("UPDATE items SET title = ?, modified = ?, content = ?, revision = revision + 1 WHERE id = ?"));
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
     query.addBindValue(contentOf(item));
     query.addBindValue(item.value(QStringLiteral("id")).toString());
-    if (!exec(query))
+    const bool ok = exec(query);
+    const bool written = ok && query.numRowsAffected() > 0;
+    query.finish();
+    if (!ok)
         return false;
     // Removed by another program meanwhile: kept as a new item.
-    return query.numRowsAffected() > 0 || insert(item);
+    return written || insert(item);
 }
 
 bool ItemStore::putItem(const QJsonObject &item)
@@ -1469,18 +1496,25 @@ ItemStore::SyncRecord recordAt(const QSqlQuery &query, int column)
 }
 }
 
+ItemStore::SyncRecord ItemStore::recordWhere(const QString &column, const QString &value) const
+{
+    // Asked for each entry a sync receives: prepared once.
+    QSqlQuery &query
+        = prepared(QStringLiteral("SELECT %1 FROM sync_items s WHERE s.%2 = ?").arg(recordColumns, column));
+    query.addBindValue(value);
+    const SyncRecord record = query.exec() && query.next() ? recordAt(query, 0) : SyncRecord();
+    query.finish();
+    return record;
+}
+
 ItemStore::SyncRecord ItemStore::syncRecord(const QString &id) const
 {
-    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
-        QStringLiteral("SELECT %1 FROM sync_items s WHERE s.id = ?").arg(recordColumns), { id });
-    return query.next() ? recordAt(query, 0) : SyncRecord();
+    return recordWhere(QStringLiteral("id"), id);
 }
 
 ItemStore::SyncRecord ItemStore::syncRecordAt(const QString &href) const
 {
-    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
-        QStringLiteral("SELECT %1 FROM sync_items s WHERE s.href = ?").arg(recordColumns), { href });
-    return query.next() ? recordAt(query, 0) : SyncRecord();
+    return recordWhere(QStringLiteral("href"), href);
 }
 
 QList<ItemStore::SyncRecord> ItemStore::syncRecords() const

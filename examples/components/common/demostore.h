@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 #include <QtCore/QThread>
 #include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 
 #include <functional>
 
@@ -300,6 +301,9 @@ private:
     bool change(const QString &what, const std::function<bool()> &work);
     bool applySteps(const QList<SyncStep> &steps);
     bool exec(QSqlQuery &query);
+    QSqlQuery &prepared(const QString &sql) const;
+    QVariant preparedScalar(const QString &sql, const QVariantList &values, const QVariant &fallback = {}) const;
+    SyncRecord recordWhere(const QString &column, const QString &value) const;
     bool insert(const QJsonObject &item);
     bool write(const QJsonObject &item);
     bool createSyncTables();
@@ -335,6 +339,8 @@ private:
     QHash<QString, QByteArray> m_recoveryFailed;
     qint64 m_dataVersion = -1;
     // The process's watch, and the paths this store asked it to watch.
+    // The statements asked for most often, prepared once for the connection.
+    mutable QHash<QString, QSqlQuery> m_prepared;
     QPointer<QFileSystemWatcher> m_watcher;
     QStringList m_watched;
     QTimer *m_retryTimer;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The demo shell's plug-ins: damaged plugin files are named to the user, the good ones still load, installed ones join.
+#include "demolook.h"
 #include "shellwindow.h"
 
 #include <VantrelInterface/plugin.h>
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void installedComponentIsShown();
     void guiBuiltOnceWithItsComponents();
     void syncModuleLoadedWhenAsked();
+    void ownIconsFromResources();
 };
 
 void tst_ShellPlugins::damagedFilesAreNamed()
@@ -179,6 +181,19 @@ void tst_ShellPlugins::syncModuleLoadedWhenAsked()
     QTRY_VERIFY((dialog = window.findChild<QDialog *>()) && dialog->isVisible());
     QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("syncUrl")));
     dialog->close();
+}
+
+// The demo's own icons, for the names an icon theme may lack, come from its
+// resources; a name it has none of gets its About icon.
+void tst_ShellPlugins::ownIconsFromResources()
+{
+    VantrelDemo::setUpLook();
+    for (const QString &name :
+        { QStringLiteral("task-due"), QStringLiteral("go-jump-today"), QStringLiteral("vantrel-no-such-icon") })
+        QVERIFY2(!VantrelDemo::icon(name).pixmap(32).isNull(), qPrintable(name));
+    QVERIFY(!VantrelDemo::drawnIcon(QStringLiteral("task-due")).pixmap(32).isNull());
+    const QImage unknown = VantrelDemo::drawnIcon(QStringLiteral("vantrel-no-such-icon")).pixmap(32).toImage();
+    QCOMPARE(unknown, VantrelDemo::drawnIcon(QStringLiteral("help-about")).pixmap(32).toImage());
 }
 
 QTEST_MAIN(tst_ShellPlugins)

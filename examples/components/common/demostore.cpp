@@ -672,7 +672,17 @@ void ItemStore::startCheck(const QString &key)
         thread->deleteLater();
     });
     m_checkStarter = true;
-    thread->start(QThread::LowPriority);
+    // It starts when the event loop runs next: the program reads what it
+    // shows first (a window's first frame, for one), and then the check
+    // reads the whole file beside it. A change that waits for it starts it
+    // at once (finishCheck()).
+    QMetaObject::invokeMethod(
+        thread,
+        [thread] {
+            if (!thread->isRunning() && !thread->isFinished())
+                thread->start(QThread::LowPriority);
+        },
+        Qt::QueuedConnection);
 }
 
 bool ItemStore::finishCheck()
@@ -685,6 +695,8 @@ bool ItemStore::finishCheck()
     if (!thread)
         return false;
     qCDebug(VANTREL_DEMO_LOG) << "waiting for the check of" << m_path;
+    if (!thread->isRunning() && !thread->isFinished())
+        thread->start(QThread::LowPriority);
     thread->wait();
     // The end of the check is told to the record by a queued call: taken
     // now, it tells every waiting store, this one among them.

@@ -641,20 +641,20 @@ def demo_section(runner, args, workdir):
 
     # Memory: the shell and the floor run side by side, each left alone for
     # 3 s after its window is shown (what it still loads or frees then counts).
-    memory = {"shell": [], "floor": []}
+    memory = {"shell": [], "floor": [], "text": []}
     for i in range(-1, min(args.rounds, DEMO_ROUNDS_MEMORY)):
-        a, _ = shown([shell], report)
-        b, _ = shown([floor, "--shown"], {})
+        servers = [shown([shell], report)[0], shown([floor, "--shown"], {})[0],
+                   shown([floor, "--shown-text"], {})[0]]
         try:
             time.sleep(3)
-            rss = (resident_kib(a.pid), resident_kib(b.pid))
+            rss = [resident_kib(server.pid) for server in servers]
         finally:
-            a.stop()
-            b.stop()
+            for server in servers:
+                server.stop()
         wait_name_released(runner, DEMO_BUS_NAME)
         if i >= 0:
-            memory["shell"].append(rss[0])
-            memory["floor"].append(rss[1])
+            for name, kib in zip(("shell", "floor", "text"), rss):
+                memory[name].append(kib)
 
     ratio = median(times["shell"]) / median(times["floor"])
     cold_ratio = median(times["cold"]) / median(times["floor"])
@@ -668,6 +668,8 @@ def demo_section(runner, args, workdir):
             "(what a font adds)"),
         Row("demo shell: resident memory 3 s after shown", "KiB", memory["shell"], "bare QMainWindow, same size",
             memory["floor"], "<= floor + 10240 KiB", extra_kib <= 10240, compare="difference"),
+        Row("  floor with one line of text", "KiB", memory["text"], "bare QMainWindow, same size", memory["floor"],
+            "(what a font adds)", compare="difference"),
     ]
 
 
@@ -769,11 +771,12 @@ def rewrite_section(runner, args):
 
 def store_section(runner, args):
     v = run_rounds_program(runner, args, "bench_store")
-    # The store checks the file before opening it (SQLite's quick check reads
-    # every page): the goal is the window's, an answer within a second.
+    # The first open of a process: the store starts SQLite's quick check of
+    # the file on a thread of its own and reads the page meanwhile.
     open_ms = [x / 1e6 for x in v["open/100000"]]
+    open_floor = [x / 1e6 for x in v["open/100000/floor"]]
     rows = [Row("store: open a 100 000-note store", "ms", open_ms, "plain QSqlDatabase, same page + count",
-                [x / 1e6 for x in v["open/100000/floor"]], "< 1000 ms", median(open_ms) < 1000),
+                open_floor, "ratio <= 3", median(open_ms) <= 3 * median(open_floor)),
             Row("store: add one note (one synced transaction)", "ms", [x / 1e6 for x in v["add/one"]],
                 "plain QSqlDatabase INSERT, same settings", [x / 1e6 for x in v["add/one/floor"]])]
     return rows
@@ -960,8 +963,8 @@ def sync_rounds(runner, args, workdir, server):
     incremental_ratio = median(values["incremental"]) / median(values["incremental-floor"])
     return [
         Row("sync: first sync, %d entries received (%d requests)" % (SYNC_ITEMS, requests["first"]), "ms",
-            values["first"], "curl, the same requests", values["first-floor"], "ratio <= 2",
-            first_ratio <= 2),
+            values["first"], "curl, the same requests", values["first-floor"], "ratio <= 1.3",
+            first_ratio <= 1.3),
         Row("sync: incremental sync, one entry changed (%d requests)" % requests["incremental"], "ms",
             values["incremental"], "curl, the same requests", values["incremental-floor"], "ratio <= 2",
             incremental_ratio <= 2),

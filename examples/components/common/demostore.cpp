@@ -649,7 +649,16 @@ void ItemStore::startCheck(const QString &key)
     auto result = std::make_shared<CheckResult>();
     const QString path = m_path;
     QThread *thread = QThread::create([result, path] {
-        *result = checkDatabase(path);
+        // A check that could not read every page (another program was
+        // busy with the file) is tried again a moment later before it
+        // counts as no sign of damage.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(100);
+            *result = checkDatabase(path);
+            if (!result->inconclusive)
+                break;
+        }
         qCDebug(VANTREL_DEMO_LOG) << "checked" << path;
     });
     // The result goes into the record on the GUI thread, which tells every

@@ -683,6 +683,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>Sync could not be loaded: %1</source>
         <translation>Der Abgleich konnte nicht geladen werden: %1</translation>
     </message>
+    <message>
+        <source>%1 was not opened: %2</source>
+        <translation>%1 wurde nicht geöffnet: %2</translation>
+    </message>
 </context>
 <context>
     <name>Tasks</name>

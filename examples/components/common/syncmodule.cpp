@@ -127,8 +127,8 @@ OpenedCalendar Sync::openCalendarFile(ItemStore *store, const QString &kindName,
     if (!module) {
         qCWarning(VANTREL_DEMO_LOG).noquote() << error;
         OpenedCalendar refused;
-        refused.message = QCoreApplication::translate("Sync", "%1 was not opened: %2")
-                              .arg(QFileInfo(path).fileName(), error);
+        refused.message
+            = QCoreApplication::translate("Sync", "%1 was not opened: %2").arg(QFileInfo(path).fileName(), error);
         return refused;
     }
     return module->importCalendarFile(store, kindName, path);

@@ -416,7 +416,8 @@ private Q_SLOTS:
         // calendar file loads them, through the sync module.
         const qint64 receiver = owner(service(name));
         if (opener != Opener::FirstStart)
-            QVERIFY2(syncLibrariesMapped(receiver).isEmpty(), qPrintable(syncLibrariesMapped(receiver).join(QLatin1Char(' '))));
+            QVERIFY2(syncLibrariesMapped(receiver).isEmpty(),
+                qPrintable(syncLibrariesMapped(receiver).join(QLatin1Char(' '))));
 
         Told told = openFile(programs, opener, via, program, name, folder.path(), QStringLiteral("work.ics"));
         QVERIFY2(told.ok, qPrintable(told.said));

@@ -165,7 +165,8 @@ void countChecks(QtMsgType type, const QMessageLogContext &context, const QStrin
         && message.contains(QString::fromUtf8(checkedFile)))
         checksSeen.ref();
     if (type == QtDebugMsg && message.startsWith(QLatin1String("checked "))
-        && message.contains(QString::fromUtf8(checkedFile)) && QThread::currentThread() == qApp->thread())
+        && message.contains(QString::fromUtf8(checkedFile))
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
         checkedOnGuiThread.ref();
     if (type != QtDebugMsg)
         previousHandler(type, context, message);

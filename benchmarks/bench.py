@@ -16,7 +16,9 @@ offscreen platform, so that nothing else on the machine owns or watches the
 names they use.
 
 Sections: process (hand-over, delivery, first start), registry, shell
-(start-up with 1, 10 and 100 components), idle, rewrite, store (the demo's
+(start-up with 1, 10 and 100 components), demo (the demo shell: exec to its
+first window shown and its memory 3 s later, beside a bare main window of the
+same size), idle, rewrite, store (the demo's
 components' database: open a 100 000-note store, add one note), sync (the
 agenda with local CalDAV servers, radicale and xandikos: a first sync of
 1 000 entries and an incremental sync of one change, beside curl making the
@@ -40,7 +42,7 @@ import sys
 import tempfile
 import time
 
-SECTIONS = ["process", "registry", "shell", "idle", "rewrite", "store", "sync"]
+SECTIONS = ["process", "registry", "shell", "demo", "idle", "rewrite", "store", "sync"]
 FAKETIME_LIBS = [
     "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1",
     "/usr/lib/faketime/libfaketimeMT.so.1",
@@ -83,7 +85,7 @@ class Row:
             return ""
         a, b = median(self.values), median(self.floor_values)
         if self.compare == "difference":
-            return "%+.2f %s" % (a - b, self.unit)
+            return ("%+.0f %s" if self.unit == "KiB" else "%+.2f %s") % (a - b, self.unit)
         return "%.2f" % (a / b) if b else "-"
 
     def cells(self):
@@ -236,7 +238,7 @@ class Server:
 
     def __init__(self, runner, argv, extra_env=None):
         self.read_end, write_end = os.pipe()
-        _, self.pid = runner.spawn(argv, extra_env, write_end)
+        self.t0, self.pid = runner.spawn(argv, extra_env, write_end)
         os.close(write_end)
         self.buffer = b""
         self.argv = argv
@@ -553,6 +555,125 @@ def shell_section(runner, args, workdir, libdir):
     return rows
 
 
+# --- 3b. the demo shell ----------------------------------------------------
+
+DEMO_ROUNDS_MEMORY = 5
+DEMO_BUS_NAME = "org.vantrel.vantrel_shell"
+
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return float(line.split()[1])
+    raise BenchError("no VmRSS for process %d" % pid)
+
+
+def wait_name_released(runner, name, timeout=10):
+    """Waits until nobody owns the bus name: the shell runs once per session,
+    and a start that found the last one's name still owned would hand over."""
+    deadline = time.monotonic() + timeout
+    argv = [shutil.which("dbus-send") or "/usr/bin/dbus-send", "--session", "--print-reply",
+            "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+            "string:" + name]
+    while time.monotonic() < deadline:
+        out = subprocess.run(argv, env=runner.environment({}), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             text=True).stdout
+        if "boolean false" in out:
+            return
+        time.sleep(0.01)
+    raise BenchError("the bus name %s is still owned %d s after the shell ended" % (name, timeout))
+
+
+def demo_section(runner, args, workdir):
+    """The demo shell (vantrel-shell) from exec to its first window painted and
+    put on the screen, and its resident memory 3 s after, against a bare
+    QApplication showing an empty QMainWindow of the same size."""
+    shell = runner.program("vantrel-shell")
+    floor = runner.program("bench_floor")
+    # Data and settings of its own: the sample items stay out of the other
+    # sections' stores.
+    report = {"VANTREL_DEMO_REPORT_SHOWN": "1"}
+    for name in ("XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+        report[name] = os.path.join(workdir, "demo-" + name.lower())
+        os.makedirs(report[name], mode=0o700, exist_ok=True)
+
+    def shown(argv, extra_env):
+        server = Server(runner, argv, extra_env)
+        try:
+            return server, (int(server.line("shown", timeout=60)[1]) - server.t0) / 1e6
+        except BenchError:
+            server.stop()
+            raise
+
+    def demo_run(extra_env=None):
+        server, ms = shown([shell], dict(report, **(extra_env or {})))
+        server.stop()
+        wait_name_released(runner, DEMO_BUS_NAME)
+        return ms
+
+    def floor_run(argv):
+        server, ms = shown(argv, {})
+        server.stop()
+        return ms
+
+    # The warm-up gives each component a few items, as a user's shell has
+    # them, and fills the icon cache of the warm runs.
+    wait_name_released(runner, DEMO_BUS_NAME)
+    server, _ = shown([shell, "--sample-data"], report)
+    server.stop()
+    wait_name_released(runner, DEMO_BUS_NAME)
+    cold = [0]
+
+    def cold_run():
+        # A cache folder of its own: the icons of the cache (if any) are made anew.
+        cold[0] += 1
+        return demo_run({"XDG_CACHE_HOME": os.path.join(workdir, "demo-cold-cache-%d" % cold[0])})
+
+    jobs = [("shell", demo_run), ("cold", cold_run), ("floor", lambda: floor_run([floor, "--shown"])),
+            ("text", lambda: floor_run([floor, "--shown-text"]))]
+    times = {name: [] for name, _ in jobs}
+    for i in rounds_of(args):
+        for name, job in rotated(jobs, i):
+            ms = job()
+            settle()
+            if i >= 0:
+                times[name].append(ms)
+
+    # Memory: the shell and the floor run side by side, each left alone for
+    # 3 s after its window is shown (what it still loads or frees then counts).
+    memory = {"shell": [], "floor": [], "text": []}
+    for i in range(-1, min(args.rounds, DEMO_ROUNDS_MEMORY)):
+        servers = [shown([shell], report)[0], shown([floor, "--shown"], {})[0],
+                   shown([floor, "--shown-text"], {})[0]]
+        try:
+            time.sleep(3)
+            rss = [resident_kib(server.pid) for server in servers]
+        finally:
+            for server in servers:
+                server.stop()
+        wait_name_released(runner, DEMO_BUS_NAME)
+        if i >= 0:
+            for name, kib in zip(("shell", "floor", "text"), rss):
+                memory[name].append(kib)
+
+    ratio = median(times["shell"]) / median(times["floor"])
+    cold_ratio = median(times["cold"]) / median(times["floor"])
+    extra_kib = median(memory["shell"]) - median(memory["floor"])
+    return [
+        Row("demo shell: exec to first window shown", "ms", times["shell"], "bare QMainWindow, same size",
+            times["floor"], "ratio <= 1.5", ratio <= 1.5),
+        Row("  the same, icon cache empty", "ms", times["cold"], "bare QMainWindow, same size", times["floor"],
+            "ratio <= 1.5", cold_ratio <= 1.5),
+        Row("  floor with one line of text", "ms", times["text"], "bare QMainWindow, same size", times["floor"],
+            "(what a font adds)"),
+        Row("demo shell: resident memory 3 s after shown", "KiB", memory["shell"], "bare QMainWindow, same size",
+            memory["floor"], "<= floor + 10240 KiB", extra_kib <= 10240, compare="difference"),
+        Row("  floor with one line of text", "KiB", memory["text"], "bare QMainWindow, same size", memory["floor"],
+            "(what a font adds)", compare="difference"),
+    ]
+
+
 # --- 4. idle -------------------------------------------------------------
 
 def task_wakeups(pid):
@@ -651,11 +772,12 @@ def rewrite_section(runner, args):
 
 def store_section(runner, args):
     v = run_rounds_program(runner, args, "bench_store")
-    # The store checks the file before opening it (SQLite's quick check reads
-    # every page): the goal is the window's, an answer within a second.
+    # The first open of a process: the store starts SQLite's quick check of
+    # the file on a thread of its own and reads the page meanwhile.
     open_ms = [x / 1e6 for x in v["open/100000"]]
+    open_floor = [x / 1e6 for x in v["open/100000/floor"]]
     rows = [Row("store: open a 100 000-note store", "ms", open_ms, "plain QSqlDatabase, same page + count",
-                [x / 1e6 for x in v["open/100000/floor"]], "< 1000 ms", median(open_ms) < 1000),
+                open_floor, "ratio <= 3", median(open_ms) <= 3 * median(open_floor)),
             Row("store: add one note (one synced transaction)", "ms", [x / 1e6 for x in v["add/one"]],
                 "plain QSqlDatabase INSERT, same settings", [x / 1e6 for x in v["add/one/floor"]])]
     return rows
@@ -879,8 +1001,8 @@ def sync_rounds(runner, args, workdir, server):
     incremental_ratio = median(values["incremental"]) / median(values["incremental-floor"])
     return [
         Row("sync, %s: first sync, %d entries received (%d requests)" % (server.kind, SYNC_ITEMS, requests["first"]),
-            "ms", values["first"], "curl, the same requests", values["first-floor"], "ratio <= 2",
-            first_ratio <= 2),
+            "ms", values["first"], "curl, the same requests", values["first-floor"], "ratio <= 1.3",
+            first_ratio <= 1.3),
         Row("sync, %s: incremental sync, one entry changed (%d requests)" % (server.kind, requests["incremental"]),
             "ms", values["incremental"], "curl, the same requests", values["incremental-floor"], "ratio <= 2",
             incremental_ratio <= 2),
@@ -919,6 +1041,7 @@ def main():
         "process": lambda: process_section(runner, args),
         "registry": lambda: registry_section(runner, args),
         "shell": lambda: shell_section(runner, args, workdir, os.path.abspath(args.lib)),
+        "demo": lambda: demo_section(runner, args, workdir),
         "idle": lambda: idle_section(runner, args, workdir, os.path.abspath(args.lib)),
         "rewrite": lambda: rewrite_section(runner, args),
         "store": lambda: store_section(runner, args),

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The components' store with a large notes database (100 000 notes):
-//   open/100000   the store opened as the notes part opens it (the file's
-//                 checks, the connection, the first page of the list and the
-//                 count), then closed;
+//   open/100000   the store opened as the notes part opens it, the first in
+//                 its process (the file's checks, the start of the quick
+//                 check on its thread, the connection, the first page of the
+//                 list and the count), then closed;
 //     floor       a plain QSqlDatabase connection that reads the same page
 //                 and count, then closes;
 //   add/one       one note added through the store (one transaction, the
@@ -16,6 +17,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -61,6 +63,29 @@ struct Plain
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
     const QString name;
 };
+
+// Waits for the store's checks that run, then drops the process's record of
+// them, as a new process starts without one.
+void forgetChecks()
+{
+    const QString name = QStringLiteral("vantrel-demo-database-checks");
+    QObject *record = qApp->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+    if (!record)
+        return;
+    const auto running = [record] {
+        const QList<QByteArray> names = record->dynamicPropertyNames();
+        for (const QByteArray &property : names) {
+            if (record->property(property.constData()).toByteArray() == "checking")
+                return true;
+        }
+        return false;
+    };
+    while (running()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    delete record;
+}
 }
 
 int main(int argc, char **argv)
@@ -79,13 +104,23 @@ int main(int argc, char **argv)
         }
     }
 
-    BenchRounds::add("open/100000", [](benchmark::State &state) {
-        for (auto _ : state) {
-            ItemStore store(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &title);
-            benchmark::DoNotOptimize(store.rows(0, 200).size());
-            benchmark::DoNotOptimize(store.count());
-        }
-    });
+    // Each open is the first of its process: the check its start begins is
+    // let finish and then forgotten between the runs, off the clock.
+    BenchRounds::add(
+        "open/100000",
+        [](benchmark::State &state) {
+            for (auto _ : state) {
+                {
+                    ItemStore store(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &title);
+                    benchmark::DoNotOptimize(store.rows(0, 200).size());
+                    benchmark::DoNotOptimize(store.count());
+                }
+                state.PauseTiming();
+                forgetChecks();
+                state.ResumeTiming();
+            }
+        },
+        5);
     BenchRounds::add("open/100000/floor", [](benchmark::State &state) {
         for (auto _ : state) {
             Plain plain(QStringLiteral("open"));

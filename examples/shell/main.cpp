@@ -20,6 +20,7 @@
 #include <QtCore/QPointer>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -73,6 +74,40 @@ public:
 private:
     QPointer<ShellWindow> m_window;
     QString m_component;
+};
+
+// With VANTREL_DEMO_REPORT_SHOWN=1 the shell writes "shown <clock reading>"
+// on stdout once its window has been painted and put on the screen for the
+// first time (the system's monotonic clock, in nanoseconds): what
+// scripts/bench times a start to. With VANTREL_DEMO_REPORT_SHOWN=quit it
+// also quits then, for profiling a start.
+class ShownReport : public QObject
+{
+public:
+    static QString requested() { return qEnvironmentVariable("VANTREL_DEMO_REPORT_SHOWN"); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            // The window paints all of its widgets and then puts the frame
+            // on the screen in one go: a call queued now runs after both.
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    timespec now {};
+                    clock_gettime(CLOCK_MONOTONIC, &now);
+                    std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                    std::fflush(stdout);
+                    if (requested() == QLatin1String("quit"))
+                        QCoreApplication::quit();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // The tour works in a data and settings folder of its own under its
@@ -181,6 +216,8 @@ int main(int argc, char *argv[])
             return window.get();
         });
     } else {
+        if (ShownReport::requested() == QLatin1String("1") || ShownReport::requested() == QLatin1String("quit"))
+            app.installEventFilter(new ShownReport);
         window.reset(openShell());
         window->restoreSession();
         app.setWindow(window.get());

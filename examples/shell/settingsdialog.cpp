@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "settingsdialog.h"
 #include "summarysettings.h"
-#include "sync/syncaccount.h"
+#include "syncmodule.h"
 
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/summary.h>
@@ -14,6 +14,8 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <utility>
 
 using VantrelInterface::Plugin;
 using VantrelInterface::Summary;
@@ -61,12 +63,33 @@ SettingsDialog::SettingsDialog(const QList<Component> &components, QWidget *pare
         tabs->addTab(none, tr("Components"));
     }
 
-    m_account = new VantrelDemo::Sync::AccountWidget(tabs);
-    tabs->addTab(m_account, tr("Sync Account"));
-    const QList<QLineEdit *> fields = m_account->findChildren<QLineEdit *>();
-    for (QLineEdit *field : fields)
-        connect(field, &QLineEdit::textEdited, this, [this] { m_accountEdited = true; });
-    connect(m_account, &VantrelDemo::Sync::AccountWidget::saved, this, [this] { m_accountEdited = false; });
+    // The account's page comes from the sync module, which opening the
+    // settings loads.
+    QString error;
+    m_sync = VantrelDemo::Sync::Module::instance(&error);
+    if (m_sync) {
+        m_account = m_sync->makeAccountWidget(tabs);
+        tabs->addTab(m_account, tr("Sync Account"));
+        const QList<QLineEdit *> fields = m_account->findChildren<QLineEdit *>();
+        for (QLineEdit *field : fields)
+            connect(field, &QLineEdit::textEdited, this, [this] { m_accountEdited = true; });
+        m_sync->watchAccountWidget(
+            m_account, this,
+            [this] {
+                m_accountEdited = false;
+                if (std::exchange(m_acceptWhenSaved, false))
+                    accept();
+            },
+            [this](const QString &) {
+                m_accountFailed = true;
+                m_acceptWhenSaved = false;
+            });
+    } else {
+        auto *why = new QLabel(error, tabs);
+        why->setWordWrap(true);
+        why->setAlignment(Qt::AlignCenter);
+        tabs->addTab(why, tr("Sync Account"));
+    }
 
     auto *buttons
         = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel, this);
@@ -77,8 +100,7 @@ SettingsDialog::SettingsDialog(const QList<Component> &components, QWidget *pare
         } else if (m_accountEdited && m_account->isEnabled()) {
             // The account is being kept: close once the secret store has
             // it; a failure keeps the dialog open on the page that says why.
-            connect(
-                m_account, &VantrelDemo::Sync::AccountWidget::saved, this, &QDialog::accept, Qt::SingleShotConnection);
+            m_acceptWhenSaved = true;
         }
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -102,7 +124,7 @@ QSpinBox *SettingsDialog::linesBox(const QString &module) const
     return nullptr;
 }
 
-VantrelDemo::Sync::AccountWidget *SettingsDialog::accountPage() const
+QWidget *SettingsDialog::accountPage() const
 {
     return m_account;
 }
@@ -118,16 +140,13 @@ bool SettingsDialog::apply()
         if (page.summary)
             page.summary->configChanged();
     }
-    if (!m_accountEdited)
+    if (!m_accountEdited || !m_sync)
         return true;
     // The password goes to the secret store, which may answer later; a
     // failure is shown on the page.
-    bool failed = false;
-    const auto failure
-        = connect(m_account, &VantrelDemo::Sync::AccountWidget::failed, this, [&failed] { failed = true; });
-    m_account->save();
-    disconnect(failure);
-    if (failed)
+    m_accountFailed = false;
+    m_sync->saveAccountWidget(m_account);
+    if (m_accountFailed)
         return false;
     // Still edited: the secret store has not answered yet.
     return !m_accountEdited;

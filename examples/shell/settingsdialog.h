@@ -18,7 +18,7 @@ class Summary;
 
 namespace VantrelDemo::Sync
 {
-class AccountWidget;
+class Module;
 }
 
 /*!
@@ -45,8 +45,11 @@ public:
     /*! The spin box of \a module's page, for scripts and tests; null for an unknown module. */
     QSpinBox *linesBox(const QString &module) const;
 
-    /*! The sync account page. */
-    VantrelDemo::Sync::AccountWidget *accountPage() const;
+    /*!
+     * The sync account page: the sync module's AccountWidget, loaded with
+     * the dialog; null when the module cannot be loaded (the page says why).
+     */
+    QWidget *accountPage() const;
 
     /*!
      * Writes the pages' values and tells the components whose values
@@ -64,8 +67,11 @@ private:
         QPointer<VantrelInterface::Summary> summary;
     };
     QList<Page> m_pages;
-    VantrelDemo::Sync::AccountWidget *m_account;
+    VantrelDemo::Sync::Module *m_sync = nullptr;
+    QWidget *m_account = nullptr;
     bool m_accountEdited = false;
+    bool m_accountFailed = false;
+    bool m_acceptWhenSaved = false;
 };
 
 #endif

@@ -136,8 +136,9 @@ ShellWindow::ShellWindow(QWidget *parent)
     });
     connect(this, &Core::dayChanged, this, &ShellWindow::updateGreeting);
 
+    // The menus and tool bar are built once, by loadPlugins(), with the
+    // components' entries in them.
     setUpActions();
-    setUpGuiDocument();
     showOverview();
     resize(1180, 760);
 }
@@ -229,7 +230,8 @@ QList<SettingsDialog::Component> ShellWindow::settingsComponents() const
     return components;
 }
 
-// The shell's own GUI document, with one Go entry per component in the side bar.
+// The shell's own GUI document, with one Go entry per component in the side
+// bar; setting it builds the window's GUI.
 void ShellWindow::setUpGuiDocument()
 {
     QString goEntries;
@@ -265,7 +267,6 @@ void ShellWindow::setUpGuiDocument()
                           "</gui>")
                .arg(goEntries, text(tr("&File")), text(tr("&Go")), text(tr("&Settings")), text(tr("&Help")),
                    text(tr("Main Toolbar"))));
-    guiFactory()->rebuild();
 }
 
 void ShellWindow::buildGUI(const QList<ZoXMLGUIClient *> &clients)

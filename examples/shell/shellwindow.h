@@ -43,7 +43,9 @@ public:
      * a plugin file without readable metadata, as the library words it, or
      * one whose plug-in cannot be made.
      * The lines are shown in a banner above the window's pages (object
-     * name "pluginProblems") and in the status bar.
+     * name "pluginProblems") and in the status bar. Builds the window's
+     * menus and tool bar, with the components' entries: until then the
+     * window has none.
      */
     QStringList loadPlugins(const QStringList &directories);
 

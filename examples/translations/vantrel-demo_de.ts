@@ -647,6 +647,22 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>The password store failed: %1</source>
         <translation>Der Passwortspeicher hat einen Fehler gemeldet: %1</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Abgleich</translation>
+    </message>
+    <message>
+        <source>Sync is not installed: %1 was not found.</source>
+        <translation>Der Abgleich ist nicht installiert: %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Sync could not be loaded: %1</source>
+        <translation>Der Abgleich konnte nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 was not opened: %2</source>
+        <translation>%1 wurde nicht geöffnet: %2</translation>
+    </message>
 </context>
 <context>
     <name>Tasks</name>

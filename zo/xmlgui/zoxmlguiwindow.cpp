@@ -73,10 +73,21 @@ void ZoXmlGuiWindowPrivate::record(const QToolBar *bar)
         return;
     QSettings s = settings();
     s.beginGroup(group(bar));
-    s.setValue(QStringLiteral("Hidden"), bar->isHidden());
-    s.setValue(QStringLiteral("Area"), int(q->toolBarArea(bar)));
-    s.setValue(QStringLiteral("IconSize"), bar->iconSize());
-    s.setValue(QStringLiteral("TextPosition"), int(bar->toolButtonStyle()));
+    // Only what changed is written: a build records every bar, and a file
+    // written (and synced to the disk) at each one would hold up every start
+    // and part switch for nothing.
+    const auto put = [&s](const QString &key, const QVariant &value) {
+        const QVariant stored = s.value(key);
+        // The file gives back numbers and truth values as text.
+        const bool same = stored.isValid()
+            && (stored.metaType() == value.metaType() ? stored == value : stored.toString() == value.toString());
+        if (!same)
+            s.setValue(key, value);
+    };
+    put(QStringLiteral("Hidden"), bar->isHidden());
+    put(QStringLiteral("Area"), int(q->toolBarArea(bar)));
+    put(QStringLiteral("IconSize"), bar->iconSize());
+    put(QStringLiteral("TextPosition"), int(bar->toolButtonStyle()));
 }
 
 // Every change a user can make to a tool bar is written at once, so that

@@ -2,11 +2,10 @@
 // The agenda part: one day's entries, today by default, with a line to add
 // "14:30 Call Sam" style entries.
 #include "agendadata.h"
-#include "calendarimport.h"
 #include "demolook.h"
 #include "demopart.h"
 #include "demostore.h"
-#include "syncaccount.h"
+#include "syncmodule.h"
 #include "termination.h"
 
 #include <Zo/zoparts_part.h>
@@ -92,14 +91,14 @@ public:
         QAction *next = addPartAction(this, QStringLiteral("agenda_next"), QStringLiteral("go-next"), tr("N&ext Day"));
         connect(next, &QAction::triggered, this, [this] { showDate(m_shown.addDays(1)); });
         // Sync from the part's own menu, so that the agenda program has it too.
-        auto *runner = new Sync::SyncRunner(Sync::Kind::Events, QStringLiteral("agenda"), tr("Agenda"), this);
+        auto *runner = new Sync::OnDemandRunner(QStringLiteral("events"), QStringLiteral("agenda"), tr("Agenda"), this);
         runner->setStore(m_store);
         QAction *sync = addPartAction(
             this, QStringLiteral("agenda_sync_now"), QStringLiteral("view-refresh"), tr("&Sync with Server"));
         connect(sync, &QAction::triggered, this, [this, runner] { runner->run(widget()); });
         QAction *account = addPartAction(
             this, QStringLiteral("agenda_sync_account"), QStringLiteral("preferences-system"), tr("Sync &Account..."));
-        connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(widget()); });
+        connect(account, &QAction::triggered, this, [this] { Sync::openAccountDialog(widget()); });
         // The menu titles are translated with the rest of the component's texts.
         setXML(QStringLiteral(
             "<gui name=\"vantrel_agenda_part\">"
@@ -196,7 +195,7 @@ public:
         QStringList messages;
         QJsonObject first;
         for (const QString &path : paths) {
-            const Sync::Imported imported = Sync::importCalendarFile(m_store, Sync::Kind::Events, path);
+            const Sync::OpenedCalendar imported = Sync::openCalendarFile(m_store, QStringLiteral("events"), path);
             ok = ok && imported.ok;
             messages.append(imported.message);
             if (first.isEmpty())

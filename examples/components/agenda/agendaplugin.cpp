@@ -3,13 +3,12 @@
 // the shell's day signal, a summary of the next entries, and the hand-over
 // from the vantrel-agenda program.
 #include "agendadata.h"
-#include "commandlinesync.h"
 #include "demolocale.h"
 #include "demolook.h"
 #include "demoplugin.h"
 #include "demostore.h"
 #include "demosummary.h"
-#include "syncaccount.h"
+#include "syncmodule.h"
 
 #include <VantrelInterface/core.h>
 
@@ -75,7 +74,7 @@ public:
         addNewAction(VantrelDemo::icon(QStringLiteral("appointment-new")), tr("New &Agenda Entry"), "newEntry");
         addBackUpAction(tr("Back Up &Agenda"), QStringLiteral("agenda"));
         // Two-way sync with the calendar server of the account set up here.
-        auto *runner = new Sync::SyncRunner(Sync::Kind::Events, QStringLiteral("agenda"), tr("Agenda"), this);
+        auto *runner = new Sync::OnDemandRunner(QStringLiteral("events"), QStringLiteral("agenda"), tr("Agenda"), this);
         auto *sync = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), tr("&Sync Agenda"), this);
         sync->setObjectName(QStringLiteral("agenda_sync"));
         connect(sync, &QAction::triggered, this, [this, runner] { runner->run(core()); });
@@ -86,12 +85,13 @@ public:
         // Listed with the sync actions, but it sets sync up rather than syncs:
         // the shell's "sync everything" passes over it.
         account->setProperty("syncSetup", true);
-        connect(account, &QAction::triggered, this, [this] { Sync::AccountDialog::open(core()); });
+        connect(account, &QAction::triggered, this, [this] { Sync::openAccountDialog(core()); });
         insertSyncAction(account);
         // Later starts of vantrel-agenda add their entries, and the events of
         // the calendar files they open, here; their syncs (--sync) of the
         // agenda and the tasks are run here.
-        auto *syncRequests = new Sync::SyncRequests(this);
+        // The sync module is loaded by the first of them.
+        auto *syncRequests = new Sync::OnDemandCommandLineSync(this);
         watchStandalone(&Agenda::addOptionsAndFiles, &Agenda::requestedEntries, "addEntry", "openFiles",
             [syncRequests](const QCommandLineParser &parser) -> std::optional<int> {
                 if (!Agenda::syncRequested(parser))

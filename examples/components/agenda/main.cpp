@@ -4,14 +4,15 @@
 // hands its arguments to the running instance and ends. "--sync" syncs the
 // agenda and the tasks without a window, or has the running instance do it.
 #include "agendadata.h"
-#include "commandlinesync.h"
 #include "standaloneapplication.h"
 #include "standalonewindow.h"
+#include "syncmodule.h"
 
 #include <Zo/zoparts_part.h>
 
 #include <QtCore/QTimer>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -32,12 +33,13 @@ public:
             "main", "--sync is done on its own: start vantrel-agenda once to add the entry, and once to sync.");
     }
 
-    int runHere() override { return Sync::syncHere(); }
+    // The sync itself is in the sync module, loaded only for a start that
+    // asks for it (or an instance that is asked).
+    int runHere() override { return m_sync.syncHere(); }
 
     void beforeHandOver() override
     {
-        m_handedOver = std::make_unique<Sync::HandedOverSync>(
-            QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "vantrel_agenda"),
+        m_sync.beforeHandOver(QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "vantrel_agenda"),
             QCoreApplication::translate("main", "Agenda"));
     }
 
@@ -49,21 +51,15 @@ public:
             return reply;
         }
         // The instance ended in between and this process took its place.
-        if (m_requests)
-            return m_requests->waitHere();
-        return m_handedOver->wait();
+        if (m_sync.hasRequests())
+            return m_sync.waitHere();
+        return m_sync.waitForHandedOver();
     }
 
-    int request() override
-    {
-        if (!m_requests)
-            m_requests = std::make_unique<Sync::SyncRequests>();
-        return m_requests->request();
-    }
+    int request() override { return m_sync.request(); }
 
 private:
-    std::unique_ptr<Sync::HandedOverSync> m_handedOver;
-    std::unique_ptr<Sync::SyncRequests> m_requests;
+    Sync::OnDemandCommandLineSync m_sync;
 };
 
 // Whether the command line asks for a sync (its options end at "--").

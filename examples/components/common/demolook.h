@@ -10,15 +10,17 @@ namespace VantrelDemo
  * Makes the demo's icons findable by their theme names everywhere, also in
  * code that asks QIcon::fromTheme() with no fallback (the summaries'
  * headers): the desktop's icon theme is used when it has the icons, else an
- * installed theme that has them, and drawn icons fill whatever is still
- * missing. Call once after the application object exists.
+ * installed theme that has them, and the demo's own icons, drawn when it was
+ * built and kept in its resources, fill whatever is still missing. Nothing
+ * is drawn or written at run time. Call once after the application object
+ * exists.
  */
 void setUpLook();
 
 /*! The icon of theme name \a name; never null after setUpLook(). The same icon for each call with a name. */
 QIcon icon(const QString &name);
 
-/*! The demo's own drawing of the icon \a name, made anew. */
+/*! The demo's own icon \a name from its resources; its About icon for a name it has none of. */
 QIcon drawnIcon(const QString &name);
 }
 

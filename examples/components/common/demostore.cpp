@@ -208,6 +208,29 @@ QObject *checkRecord()
     return record;
 }
 
+// The process's watch of the data files, shared by its stores: a watch of
+// their own would each cost a file descriptor of the system's and, when the
+// store is closed, a wait of milliseconds in the kernel. Like the record of
+// checks it hangs on the application object; it counts the stores that
+// watch each path ("users:<path>").
+QFileSystemWatcher *sharedWatcher()
+{
+    static QFileSystemWatcher *alone = nullptr;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        if (!alone)
+            alone = new QFileSystemWatcher;
+        return alone;
+    }
+    const QString name = QStringLiteral("vantrel-demo-file-watch");
+    auto *watcher = app->findChild<QFileSystemWatcher *>(name, Qt::FindDirectChildrenOnly);
+    if (!watcher) {
+        watcher = new QFileSystemWatcher(app);
+        watcher->setObjectName(name);
+    }
+    return watcher;
+}
+
 // A database file as the record knows it: a file put in its place is another.
 QByteArray checkKey(const QString &path)
 {
@@ -264,7 +287,7 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
     , m_order(order)
     , m_title(std::move(title))
     , m_path(dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite"))
-    , m_watcher(new QFileSystemWatcher(this))
+    , m_watcher(sharedWatcher())
     , m_retryTimer(new QTimer(this))
     , m_settleTimer(new QTimer(this))
 {
@@ -291,8 +314,13 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
         checkForChanges();
         m_settleTimer->start(settleDelay);
     };
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, look);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, look);
+    // The watch is the process's: only this store's files concern it.
+    const auto lookIfOurs = [this, look](const QString &path) {
+        if (m_watched.contains(path))
+            look();
+    };
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, lookIfOurs);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, lookIfOurs);
     m_retryTimer->setInterval(retryInterval);
     connect(m_retryTimer, &QTimer::timeout, this, &ItemStore::probe);
     open();
@@ -304,6 +332,16 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
 ItemStore::~ItemStore()
 {
     closeConnection();
+    // Each path is watched while a store of the process needs it.
+    if (!m_watcher)
+        return;
+    for (const QString &path : std::as_const(m_watched)) {
+        const QByteArray users = "users:" + path.toUtf8();
+        const int left = m_watcher->property(users.constData()).toInt() - 1;
+        m_watcher->setProperty(users.constData(), left > 0 ? QVariant(left) : QVariant());
+        if (left <= 0)
+            m_watcher->removePath(path);
+    }
 }
 
 QString ItemStore::dataDirectory()
@@ -328,11 +366,17 @@ QString ItemStore::filePath() const
 
 QString ItemStore::problem() const
 {
+    if (!m_checkKey.isEmpty() && m_smallCheck)
+        const_cast<ItemStore *>(this)->finishCheck();
     return m_problem;
 }
 
 bool ItemStore::isWritable() const
 {
+    // A small file's check is over in a moment: whoever asks gets the answer
+    // it gives rather than a passing "no" (problem() too).
+    if (!m_checkKey.isEmpty() && m_smallCheck)
+        const_cast<ItemStore *>(this)->finishCheck();
     return m_writable;
 }
 
@@ -460,34 +504,25 @@ bool ItemStore::open()
             if (!keepAside(tr("it is not a database")))
                 return false;
         } else {
-            // Checked once per process: a check of a large file takes seconds.
+            // Checked once per process, on a thread of its own: the check
+            // reads every page, which takes seconds for a large file, and
+            // the window is not held up by it for a small one either.
             const QByteArray key = checkKey(m_path);
             QObject *record = checkRecord();
             QByteArray state = record->property(key.constData()).toByteArray();
-            if (state.isEmpty() && main.size() >= backgroundCheckSize) {
+            if (state.isEmpty()) {
                 startCheck(QString::fromUtf8(key));
                 state = QByteArrayLiteral("checking");
             }
             if (state == "checking") {
                 // Shown as it is while the check runs; changes wait for it.
                 m_checkKey = QString::fromUtf8(key);
+                m_smallCheck = main.size() < backgroundCheckSize;
                 record->installEventFilter(this);
                 return openConnection(true);
             }
-            QString fault;
-            if (state.startsWith("bad:")) {
-                fault = QString::fromUtf8(state.mid(4));
-            } else if (state != "ok") {
-                qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path;
-                const CheckResult result = checkDatabase(m_path);
-                fault = result.fault;
-                if (result.inconclusive)
-                    qCDebug(VANTREL_DEMO_LOG) << "another program wrote while" << m_path << "was checked";
-                // A sound one is recorded once this store has it open.
-                if (!fault.isEmpty())
-                    record->setProperty(key.constData(), QByteArrayLiteral("bad:") + fault.toUtf8());
-            }
-            if (!fault.isEmpty() && !keepAsideUnlessInUse(tr("it is damaged: %1").arg(fault)))
+            if (state.startsWith("bad:")
+                && !keepAsideUnlessInUse(tr("it is damaged: %1").arg(QString::fromUtf8(state.mid(4)))))
                 return openConnection(true);
         }
     }
@@ -546,8 +581,32 @@ bool ItemStore::openConnection(bool readOnly)
     return true;
 }
 
+QSqlQuery &ItemStore::prepared(const QString &sql) const
+{
+    auto found = m_prepared.find(sql);
+    if (found == m_prepared.end()) {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        found = m_prepared.insert(sql, query);
+    }
+    return *found;
+}
+
+QVariant ItemStore::preparedScalar(const QString &sql, const QVariantList &values, const QVariant &fallback) const
+{
+    QSqlQuery &query = prepared(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    const QVariant result = query.exec() && query.next() ? query.value(0) : fallback;
+    // Done with: a statement left open would keep its view of the database.
+    query.finish();
+    return result;
+}
+
 void ItemStore::closeConnection()
 {
+    m_prepared.clear();
     if (!m_usedKey.isEmpty()) {
         // Once no store of this process has it open, a file put in its
         // place (under the same number) is checked again.
@@ -570,8 +629,6 @@ void ItemStore::closeConnection()
 void ItemStore::reopen()
 {
     m_reopenPending = false;
-    m_checkThread.clear();
-    m_finishCheck = nullptr;
     closeConnection();
     m_writable = false;
     m_retryOpen = false;
@@ -598,10 +655,21 @@ void ItemStore::startCheck(const QString &key)
     qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path << "on a thread of its own";
     auto result = std::make_shared<CheckResult>();
     const QString path = m_path;
-    QThread *thread = QThread::create([result, path] { *result = checkDatabase(path); });
+    QThread *thread = QThread::create([result, path] {
+        // A check that could not read every page (another program was
+        // busy with the file) is tried again a moment later before it
+        // counts as no sign of damage.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0)
+                QThread::msleep(100);
+            *result = checkDatabase(path);
+            if (!result->inconclusive)
+                break;
+        }
+        qCDebug(VANTREL_DEMO_LOG) << "checked" << path;
+    });
     // The result goes into the record on the GUI thread, which tells every
-    // store that waits for it, whether or not this one is still there; a
-    // change through this store may put it there first (change()).
+    // store that waits for it, whether or not this one is still there.
     const auto finish = [record, name, result] {
         if (record->property(name.constData()).toByteArray() != "checking")
             return;
@@ -610,13 +678,48 @@ void ItemStore::startCheck(const QString &key)
         record->setProperty(name.constData(),
             result->fault.isEmpty() ? QByteArrayLiteral("ok") : QByteArrayLiteral("bad:") + result->fault.toUtf8());
     };
-    QObject::connect(thread, &QThread::finished, record, [finish, thread] {
+    // The thread is kept in the record too, so that a store of another
+    // plug-in module can wait for it (finishCheck()).
+    const QByteArray threadName = name + "#thread";
+    record->setProperty(threadName.constData(), QVariant::fromValue<QObject *>(thread));
+    QObject::connect(thread, &QThread::finished, record, [finish, thread, record, threadName] {
+        record->setProperty(threadName.constData(), QVariant());
         finish();
         thread->deleteLater();
     });
-    m_checkThread = thread;
-    m_finishCheck = finish;
-    thread->start(QThread::LowPriority);
+    m_checkStarter = true;
+    // It starts when the event loop runs next: the program reads what it
+    // shows first (a window's first frame, for one), and then the check
+    // reads the whole file beside it. A change that waits for it starts it
+    // at once (finishCheck()).
+    QMetaObject::invokeMethod(
+        thread,
+        [thread] {
+            if (!thread->isRunning() && !thread->isFinished())
+                thread->start(QThread::LowPriority);
+        },
+        Qt::QueuedConnection);
+}
+
+bool ItemStore::finishCheck()
+{
+    if (m_checkKey.isEmpty())
+        return true;
+    QObject *record = checkRecord();
+    const QByteArray threadName = m_checkKey.toUtf8() + "#thread";
+    auto *thread = qobject_cast<QThread *>(record->property(threadName.constData()).value<QObject *>());
+    if (!thread)
+        return false;
+    qCDebug(VANTREL_DEMO_LOG) << "waiting for the check of" << m_path;
+    if (!thread->isRunning() && !thread->isFinished())
+        thread->start(QThread::LowPriority);
+    thread->wait();
+    // The end of the check is told to the record by a queued call: taken
+    // now, it tells every waiting store, this one among them.
+    QCoreApplication::sendPostedEvents(record, QEvent::MetaCall);
+    if (m_reopenPending)
+        reopen();
+    return m_checkKey.isEmpty();
 }
 
 bool ItemStore::eventFilter(QObject *watched, QEvent *event)
@@ -625,6 +728,8 @@ bool ItemStore::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == m_checkKey.toUtf8()) {
         watched->removeEventFilter(this);
         m_checkKey.clear();
+        m_checkStarter = false;
+        m_smallCheck = false;
         // Every waiting store lets go of the file first, so that a damaged
         // one can be moved aside; then each opens it again.
         closeConnection();
@@ -687,6 +792,7 @@ void ItemStore::openForReading()
     const QFileInfo log(m_path + QStringLiteral("-wal"));
     if (QFileInfo(dataDirectory()).isWritable() || !QFileInfo(m_path).isFile() || (log.exists() && log.size() > 0))
         return;
+    m_prepared.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.close();
@@ -867,14 +973,28 @@ void ItemStore::importJson(QList<QJsonObject> *items, QString *note)
 
 void ItemStore::watch()
 {
-    const QString dir = dataDirectory();
+    if (!m_watcher)
+        return;
+    const QStringList watchedDirs = m_watcher->directories();
+    const QStringList watchedFiles = m_watcher->files();
     QStringList paths;
-    if (!m_watcher->directories().contains(dir) && QFileInfo(dir).isDir())
-        paths.append(dir);
-    for (const QString &file : { m_path, m_path + QStringLiteral("-wal") }) {
-        if (!m_watcher->files().contains(file) && QFileInfo(file).isFile())
-            paths.append(file);
-    }
+    const auto want = [&](const QString &path, bool exists, bool watched) {
+        if (!exists)
+            return;
+        // A file removed or put aside is no longer watched: it is watched
+        // again once it is there.
+        if (!watched)
+            paths.append(path);
+        if (!m_watched.contains(path)) {
+            m_watched.append(path);
+            const QByteArray users = "users:" + path.toUtf8();
+            m_watcher->setProperty(users.constData(), m_watcher->property(users.constData()).toInt() + 1);
+        }
+    };
+    const QString dir = dataDirectory();
+    want(dir, QFileInfo(dir).isDir(), watchedDirs.contains(dir));
+    for (const QString &file : { m_path, m_path + QStringLiteral("-wal") })
+        want(file, QFileInfo(file).isFile(), watchedFiles.contains(file));
     if (!paths.isEmpty())
         m_watcher->addPaths(paths);
 }
@@ -956,12 +1076,11 @@ QHash<QString, qint64> ItemStore::revisions() const
 
 QJsonObject ItemStore::item(const QString &id, qint64 *revision) const
 {
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (revision) {
         // A database of the first format, shown read-only, has no revisions.
-        *revision = scalar(db, QStringLiteral("SELECT revision FROM items WHERE id = ?"), { id }, 0).toLongLong();
+        *revision = preparedScalar(QStringLiteral("SELECT revision FROM items WHERE id = ?"), { id }, 0).toLongLong();
     }
-    const QVariant content = scalar(db, QStringLiteral("SELECT content FROM items WHERE id = ?"), { id });
+    const QVariant content = preparedScalar(QStringLiteral("SELECT content FROM items WHERE id = ?"), { id });
     return QJsonDocument::fromJson(content.toString().toUtf8()).object();
 }
 
@@ -1015,14 +1134,13 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
             m_openProblem = m_problem;
         }
     }
-    if (!m_checkKey.isEmpty() && m_checkThread) {
-        // This store started the check: what the user asked to save waits
-        // for it (only a change made within the check's first seconds does)
+    if (!m_checkKey.isEmpty() && (m_checkStarter || m_smallCheck)) {
+        // This store started the check, or the file is small: what the user
+        // asked to save waits for it (a moment for a small file, and only a
+        // change made within a large one's first seconds waits longer)
         // rather than being refused.
         qCDebug(VANTREL_DEMO_LOG) << "a change waits for the check of" << m_path;
-        m_checkThread->wait();
-        m_finishCheck();
-        reopen();
+        finishCheck();
     }
     if (!m_checkKey.isEmpty()) {
         m_changeFailed = true;
@@ -1081,13 +1199,14 @@ bool ItemStore::exec(QSqlQuery &query)
 
 bool ItemStore::insert(const QJsonObject &item)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("INSERT INTO items (id, title, modified, content) VALUES (?, ?, ?, ?)"));
+    QSqlQuery &query = prepared(QStringLiteral("INSERT INTO items (id, title, modified, content) VALUES (?, ?, ?, ?)"));
     query.addBindValue(item.value(QStringLiteral("id")).toString());
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
     query.addBindValue(contentOf(item));
-    return exec(query);
+    const bool ok = exec(query);
+    query.finish();
+    return ok;
 }
 
 QString ItemStore::titleOf(const QJsonObject &item) const
@@ -1127,17 +1246,19 @@ bool ItemStore::addDecided(const std::function<QList<QJsonObject>()> &decide)
 
 bool ItemStore::write(const QJsonObject &item)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(
+    QSqlQuery &query = prepared(
         QStringLiteral("UPDATE items SET title = ?, modified = ?, content = ?, revision = revision + 1 WHERE id = ?"));
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
     query.addBindValue(contentOf(item));
     query.addBindValue(item.value(QStringLiteral("id")).toString());
-    if (!exec(query))
+    const bool ok = exec(query);
+    const bool written = ok && query.numRowsAffected() > 0;
+    query.finish();
+    if (!ok)
         return false;
     // Removed by another program meanwhile: kept as a new item.
-    return query.numRowsAffected() > 0 || insert(item);
+    return written || insert(item);
 }
 
 bool ItemStore::putItem(const QJsonObject &item)
@@ -1423,18 +1544,25 @@ ItemStore::SyncRecord recordAt(const QSqlQuery &query, int column)
 }
 }
 
+ItemStore::SyncRecord ItemStore::recordWhere(const QString &column, const QString &value) const
+{
+    // Asked for each entry a sync receives: prepared once.
+    QSqlQuery &query
+        = prepared(QStringLiteral("SELECT %1 FROM sync_items s WHERE s.%2 = ?").arg(recordColumns, column));
+    query.addBindValue(value);
+    const SyncRecord record = query.exec() && query.next() ? recordAt(query, 0) : SyncRecord();
+    query.finish();
+    return record;
+}
+
 ItemStore::SyncRecord ItemStore::syncRecord(const QString &id) const
 {
-    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
-        QStringLiteral("SELECT %1 FROM sync_items s WHERE s.id = ?").arg(recordColumns), { id });
-    return query.next() ? recordAt(query, 0) : SyncRecord();
+    return recordWhere(QStringLiteral("id"), id);
 }
 
 ItemStore::SyncRecord ItemStore::syncRecordAt(const QString &href) const
 {
-    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
-        QStringLiteral("SELECT %1 FROM sync_items s WHERE s.href = ?").arg(recordColumns), { href });
-    return query.next() ? recordAt(query, 0) : SyncRecord();
+    return recordWhere(QStringLiteral("href"), href);
 }
 
 QList<ItemStore::SyncRecord> ItemStore::syncRecords() const

@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 #include <QtCore/QThread>
 #include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 
 #include <functional>
 
@@ -54,9 +55,13 @@ namespace VantrelDemo
  * component starts empty; one written by a newer program is opened read-only.
  * A database that another connection has open is never moved aside: the
  * store says so and shows it read-only. The quick check runs once per
- * database and process, on a thread of its own for a large file, while the
- * store shows the items read-only. problem() says what happened in words for
- * the user. A change that cannot be saved returns false and sets problem() to
+ * database and process, on a thread of its own, while the store shows the
+ * items read-only; a damaged file it finds is moved aside then, and the
+ * store starts empty. A change waits for the check when the file is
+ * smaller than backgroundCheckSize (and isWritable() and problem() give the
+ * check's answer) or when this store started it; otherwise it is refused
+ * until the check is done. problem() says what happened in words for the
+ * user. A change that cannot be saved returns false and sets problem() to
  * what failed and why; the store then looks every retryInterval whether it
  * can write again (another program's lock leaves no trace in the files), and
  * at once when another program committed a change, and emits writableAgain()
@@ -169,7 +174,7 @@ public:
     static constexpr int lockTimeout = 3000;
     /*! The version of the database layout this program writes. */
     static constexpr int formatVersion = 2;
-    /*! From this size on, in bytes, a database is checked on a thread of its own. */
+    /*! From this size on, in bytes, a change through a store that did not start the check does not wait for it. */
     static constexpr qint64 backgroundCheckSize = qint64(16) * 1024 * 1024;
     /*! How often a store whose change failed looks whether it can write again, in milliseconds. */
     static constexpr int retryInterval = 2000;
@@ -300,11 +305,15 @@ private:
     void closeConnection();
     void reopen();
     void startCheck(const QString &key);
+    bool finishCheck();
     void probe();
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool change(const QString &what, const std::function<bool()> &work);
     bool applySteps(const QList<SyncStep> &steps);
     bool exec(QSqlQuery &query);
+    QSqlQuery &prepared(const QString &sql) const;
+    QVariant preparedScalar(const QString &sql, const QVariantList &values, const QVariant &fallback = {}) const;
+    SyncRecord recordWhere(const QString &column, const QString &value) const;
     bool insert(const QJsonObject &item);
     bool write(const QJsonObject &item);
     bool createSyncTables();
@@ -332,15 +341,20 @@ private:
     QString m_checkKey;
     // The database this store has open, in that record, once it is known to be sound.
     QByteArray m_usedKey;
-    // The check this store started, and what records its result.
-    QPointer<QThread> m_checkThread;
-    std::function<void()> m_finishCheck;
+    // Whether this store started the check it waits for, and whether the file is small enough for any change to
+    // wait for its check.
+    bool m_checkStarter = false;
+    bool m_smallCheck = false;
     bool m_reopenPending = false;
     // What keepForRecovery() last wrote, by file name.
     QHash<QString, QByteArray> m_recoveryWritten;
     QHash<QString, QByteArray> m_recoveryFailed;
     qint64 m_dataVersion = -1;
-    QFileSystemWatcher *m_watcher;
+    // The process's watch, and the paths this store asked it to watch.
+    // The statements asked for most often, prepared once for the connection.
+    mutable QHash<QString, QSqlQuery> m_prepared;
+    QPointer<QFileSystemWatcher> m_watcher;
+    QStringList m_watched;
     QTimer *m_retryTimer;
     QTimer *m_settleTimer;
 };

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The tasks part: a to-do list with check boxes and a line to add tasks.
-#include "calendarimport.h"
 #include "demolook.h"
 #include "demopart.h"
 #include "demostore.h"
+#include "syncmodule.h"
 #include "tasksdata.h"
 #include "termination.h"
 
@@ -169,7 +169,7 @@ public:
         bool ok = true;
         QStringList messages;
         for (const QString &path : paths) {
-            const Sync::Imported imported = Sync::importCalendarFile(m_store, Sync::Kind::Todos, path);
+            const Sync::OpenedCalendar imported = Sync::openCalendarFile(m_store, QStringLiteral("todos"), path);
             ok = ok && imported.ok;
             messages.append(imported.message);
         }

@@ -5,7 +5,7 @@
 #include "demoplugin.h"
 #include "demostore.h"
 #include "demosummary.h"
-#include "syncaccount.h"
+#include "syncmodule.h"
 #include "tasksdata.h"
 
 #include <VantrelInterface/core.h>
@@ -63,7 +63,7 @@ public:
         addBackUpAction(tr("Back Up &Tasks"), QStringLiteral("tasks"));
         // Two-way sync with the calendar server of the account set up from
         // the agenda (or on the first sync).
-        auto *runner = new Sync::SyncRunner(Sync::Kind::Todos, QStringLiteral("tasks"), tr("Tasks"), this);
+        auto *runner = new Sync::OnDemandRunner(QStringLiteral("todos"), QStringLiteral("tasks"), tr("Tasks"), this);
         auto *sync = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), tr("S&ync Tasks"), this);
         sync->setObjectName(QStringLiteral("tasks_sync"));
         connect(sync, &QAction::triggered, this, [this, runner] { runner->run(core()); });

@@ -10,6 +10,7 @@
 #include "syncfixture.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
@@ -111,6 +112,22 @@ bool startReceiver(Programs &programs, Opener opener, const QString &program, co
                 && !ask<QString>(service(name), QStringLiteral("windowTitle")).isEmpty();
         },
         20000);
+}
+
+// The libraries of the sync (Qt Network, libical, QtKeychain, the sync
+// module) that process \a pid has loaded.
+QStringList syncLibrariesMapped(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return { QStringLiteral("(no maps of process %1)").arg(pid) };
+    const QByteArray mapped = maps.readAll();
+    QStringList found;
+    for (const char *library : { "libQt6Network", "libical", "libqt6keychain", "vantrel_demo_sync" }) {
+        if (mapped.contains(library))
+            found.append(QLatin1String(library));
+    }
+    return found;
 }
 
 // What opening a file told the one who asked.
@@ -395,10 +412,18 @@ private Q_SLOTS:
             QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics"), folder.filePath(QStringLiteral("work.ics"))));
         Programs programs;
         QVERIFY(startReceiver(programs, opener, program, name));
+        // The window came up without the sync's libraries: reading the
+        // calendar file loads them, through the sync module.
+        const qint64 receiver = owner(service(name));
+        if (opener != Opener::FirstStart)
+            QVERIFY2(syncLibrariesMapped(receiver).isEmpty(),
+                qPrintable(syncLibrariesMapped(receiver).join(QLatin1Char(' '))));
 
         Told told = openFile(programs, opener, via, program, name, folder.path(), QStringLiteral("work.ics"));
         QVERIFY2(told.ok, qPrintable(told.said));
         QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), added, 20000);
+        if (opener != Opener::FirstStart)
+            QVERIFY(syncLibrariesMapped(receiver).contains(QStringLiteral("vantrel_demo_sync")));
         QStringList storedIds = stored(kind, QStringLiteral("id"));
         storedIds.sort();
         QCOMPARE(storedIds, ids);

@@ -21,6 +21,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -152,8 +153,10 @@ QStringList noteTexts()
     return texts;
 }
 
-// Counts the store's "checking <file>" traces of one database.
+// Counts the store's "checking <file>" traces of one database, and its
+// "checked <file>" traces written on the GUI thread.
 QAtomicInt checksSeen;
+QAtomicInt checkedOnGuiThread;
 QByteArray checkedFile;
 QtMessageHandler previousHandler = nullptr;
 
@@ -162,6 +165,10 @@ void countChecks(QtMsgType type, const QMessageLogContext &context, const QStrin
     if (type == QtDebugMsg && message.startsWith(QLatin1String("checking"))
         && message.contains(QString::fromUtf8(checkedFile)))
         checksSeen.ref();
+    if (type == QtDebugMsg && message.startsWith(QLatin1String("checked "))
+        && message.contains(QString::fromUtf8(checkedFile))
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        checkedOnGuiThread.ref();
     if (type != QtDebugMsg)
         previousHandler(type, context, message);
 }
@@ -864,12 +871,14 @@ private Q_SLOTS:
     }
 
     // Every store of one database in a process but the first opens it at
-    // once: the quick check runs once while any of them has it open.
+    // once: the quick check runs once while any of them has it open, and
+    // never on the GUI thread, even for a small file.
     void checkRunsOncePerProcess()
     {
         QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("checked"))));
         checkedFile = QFile::encodeName(databasePath(QStringLiteral("notes")));
         checksSeen = 0;
+        checkedOnGuiThread = 0;
         QLoggingCategory::setFilterRules(QStringLiteral("org.vantrel.demo.debug=true"));
         previousHandler = qInstallMessageHandler(countChecks);
         auto restore = qScopeGuard([] {
@@ -883,6 +892,7 @@ private Q_SLOTS:
             QCOMPARE(sync.count(), 1);
             QVERIFY(sync.isWritable());
             QCOMPARE(checksSeen.loadRelaxed(), 1);
+            QCOMPARE(checkedOnGuiThread.loadRelaxed(), 0);
         }
         // None has it open any more: a file put in its place is checked.
         ItemStore later(QStringLiteral("notes"));

@@ -2,8 +2,11 @@
 // The demo shell puts its window's scripting object on the session bus only when VANTREL_DEMO_SCRIPTING=1 asks for it.
 #include <VantrelInterface/vantrelinterface_config.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
@@ -41,6 +44,7 @@ private Q_SLOTS:
     void exportedOnlyWhenAsked_data();
     void exportedOnlyWhenAsked();
     void germanSession();
+    void noSyncLibrariesAtStart();
 };
 
 void tst_DemoScripting::exportedOnlyWhenAsked_data()
@@ -116,6 +120,40 @@ void tst_DemoScripting::germanSession()
         QVERIFY2(menus.value().contains(title), qPrintable(menus.value().join(QLatin1Char(' '))));
     const QDBusReply<QString> title = QDBusConnection::sessionBus().call(call("windowTitle"));
     QCOMPARE(title.value(), QStringLiteral("Übersicht — Vantrel"));
+}
+
+// The shell shows its window without the sync's libraries (Qt Network,
+// libical and QtKeychain come with the sync module, when a sync or the
+// account's settings are first asked for), and without drawing or writing
+// an icon, even with an empty cache.
+void tst_DemoScripting::noSyncLibrariesAtStart()
+{
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTREL_DEMO_REPORT_SHOWN"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    shell.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell"));
+    auto stop = qScopeGuard([&shell] {
+        shell.kill();
+        shell.waitForFinished(5000);
+    });
+    QVERIFY2(shell.waitForStarted(), qPrintable(shell.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(shell.canReadLine() || shell.waitForReadyRead(100), 30000);
+    QVERIFY(shell.readLine().startsWith("shown "));
+    // What it loads right after the first frame counts too.
+    QTest::qWait(300);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(shell.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("vantrel_notes_plugin"));
+    for (const char *library : { "libQt6Network", "libical", "libqt6keychain", "vantrel_demo_sync" })
+        QVERIFY2(!mapped.contains(library), library);
+    QVERIFY2(QDir(cache.path()).isEmpty(),
+        qPrintable(QDir(cache.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(tst_DemoScripting)

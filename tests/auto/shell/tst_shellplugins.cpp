@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The demo shell's plug-ins: damaged plugin files are named to the user, the good ones still load, installed ones join.
+#include "demolook.h"
 #include "shellwindow.h"
 
 #include <VantrelInterface/plugin.h>
@@ -9,8 +10,11 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 
 namespace
@@ -26,6 +30,20 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// The shell window, counting the builds of its menus and tool bar.
+class CountingShell : public ShellWindow
+{
+public:
+    int builds = 0;
+
+protected:
+    void buildGUI(const QList<ZoXMLGUIClient *> &clients) override
+    {
+        ++builds;
+        ShellWindow::buildGUI(clients);
+    }
+};
 }
 
 class tst_ShellPlugins : public QObject
@@ -35,6 +53,9 @@ class tst_ShellPlugins : public QObject
 private Q_SLOTS:
     void damagedFilesAreNamed();
     void installedComponentIsShown();
+    void guiBuiltOnceWithItsComponents();
+    void syncModuleLoadedWhenAsked();
+    void ownIconsFromResources();
 };
 
 void tst_ShellPlugins::damagedFilesAreNamed()
@@ -111,6 +132,68 @@ void tst_ShellPlugins::installedComponentIsShown()
     window.selectPlugin(QStringLiteral("jotter"));
     QCOMPARE(window.currentComponent(), QStringLiteral("jotter"));
     QVERIFY2(jotter->part(), qPrintable(window.lastErrorMessage()));
+}
+
+// The menus and tool bar are built once, when the components are known:
+// each build before the window is shown delays it.
+void tst_ShellPlugins::guiBuiltOnceWithItsComponents()
+{
+    CountingShell window;
+    QVERIFY(window.menuBar()->actions().isEmpty());
+    const QStringList errors = window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(window.builds, 1);
+    QMenu *go = window.menu(QStringLiteral("go"));
+    QVERIFY(go);
+    QStringList names;
+    for (const QAction *action : go->actions())
+        names.append(action->objectName());
+    for (const char *name : { "go_overview", "go_notes", "go_agenda", "go_tasks" })
+        QVERIFY2(names.contains(QLatin1String(name)), qPrintable(names.join(QLatin1Char(' '))));
+}
+
+bool syncModuleMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/sync/vantrel_demo_sync.so");
+}
+
+// The sync module comes when the account's settings (or a sync) are asked
+// for, not with the window, and then does what was asked.
+void tst_ShellPlugins::syncModuleLoadedWhenAsked()
+{
+    ShellWindow window;
+    QVERIFY(window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) }).isEmpty());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!syncModuleMapped());
+    VantrelInterface::Plugin *agenda = window.plugin(QStringLiteral("agenda"));
+    QVERIFY(agenda);
+    QAction *account = nullptr;
+    for (QAction *action : agenda->syncActions()) {
+        if (action->objectName() == QLatin1String("sync_account"))
+            account = action;
+    }
+    QVERIFY(account);
+    account->trigger();
+    QVERIFY(syncModuleMapped());
+    QDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = window.findChild<QDialog *>()) && dialog->isVisible());
+    QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("syncUrl")));
+    dialog->close();
+}
+
+// The demo's own icons, for the names an icon theme may lack, come from its
+// resources; a name it has none of gets its About icon.
+void tst_ShellPlugins::ownIconsFromResources()
+{
+    VantrelDemo::setUpLook();
+    for (const QString &name :
+        { QStringLiteral("task-due"), QStringLiteral("go-jump-today"), QStringLiteral("vantrel-no-such-icon") })
+        QVERIFY2(!VantrelDemo::icon(name).pixmap(32).isNull(), qPrintable(name));
+    QVERIFY(!VantrelDemo::drawnIcon(QStringLiteral("task-due")).pixmap(32).isNull());
+    const QImage unknown = VantrelDemo::drawnIcon(QStringLiteral("vantrel-no-such-icon")).pixmap(32).toImage();
+    QCOMPARE(unknown, VantrelDemo::drawnIcon(QStringLiteral("help-about")).pixmap(32).toImage());
 }
 
 QTEST_MAIN(tst_ShellPlugins)

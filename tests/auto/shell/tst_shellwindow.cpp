@@ -252,7 +252,7 @@ void tst_ShellWindow::settingsSetUpSyncAccount()
     using namespace VantrelDemo;
     Sync::saveAccount(QUrl(), QString()); // from an earlier run of this test
     SettingsDialog dialog({}, m_window.get());
-    Sync::AccountWidget *page = dialog.accountPage();
+    QWidget *page = dialog.accountPage();
     QVERIFY(page);
     QVERIFY(dialog.apply());
     QVERIFY(!Sync::savedAccount().url.isValid());

@@ -7,6 +7,7 @@
 #include <Zo/zoparts_part.h>
 #include <Zo/zoxmlguifactory.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -181,6 +182,7 @@ private Q_SLOTS:
     void formerProgramFileReadOnce();
     void toolBarFromTheShellKeepsWhatItHides();
     void toolBarStateSurvivesSwitchAndRestart();
+    void toolBarFileWrittenOnlyOnChange();
     void oneBuildPerSwitch();
 
 private:
@@ -820,6 +822,36 @@ void tst_ZoXmlGuiWindow::toolBarStateSurvivesSwitchAndRestart()
     // And after a restart.
     Window window;
     QVERIFY(window.toolBar(QStringLiteral("mainToolBar"))->isHidden());
+}
+
+// Every build records the tool bars; the file is written only when one of
+// them changed, not at every start and part switch.
+void tst_ZoXmlGuiWindow::toolBarFileWrittenOnlyOnChange()
+{
+    Window window;
+    const QStringList actions = { QStringLiteral("x") };
+    TestPart notes(QStringLiteral("notes"), QStringLiteral("mainToolBar"), actions, actions);
+    TestPart agenda(QStringLiteral("agenda"), QStringLiteral("mainToolBar"), actions, actions);
+    window.activatePart(&notes);
+    window.activatePart(&agenda);
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+        + QStringLiteral("/zoxmlgui-toolbars.ini");
+    QVERIFY(QFileInfo::exists(file));
+    // Dated back, so that a write shows in the time.
+    const QDateTime past = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    const auto writtenSince = [&file, &past] { return QFileInfo(file).lastModified() > past.addSecs(60); };
+    window.activatePart(&notes);
+    window.guiFactory()->rebuild();
+    QVERIFY(!writtenSince());
+
+    window.toolBar(QStringLiteral("mainToolBar"))->setIconSize(QSize(40, 40));
+    QVERIFY(writtenSince());
+    window.activatePart(&agenda);
+    QCOMPARE(window.toolBar(QStringLiteral("mainToolBar"))->iconSize(), QSize(40, 40));
 }
 
 void tst_ZoXmlGuiWindow::oneBuildPerSwitch()

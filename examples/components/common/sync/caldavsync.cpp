@@ -14,6 +14,7 @@
 #include <QtNetwork/QSslError>
 
 #include <algorithm>
+#include <utility>
 
 using namespace VantrelDemo;
 using namespace VantrelDemo::Sync;
@@ -526,6 +527,13 @@ void CalDavSync::send(const QByteArray &verb, const QString &path, const QByteAr
         reply->deleteLater();
         if (m_reply == reply)
             m_reply = nullptr;
+        // A request still on its way when the sync ended (the next part of a
+        // listing, asked for while the last was saved) changes nothing.
+        if (!m_running)
+            return;
+        // What was received before is saved before this reply is looked at.
+        if (!applyPending())
+            return;
         if (m_cancelled) {
             fail(tr("The sync was cancelled. What was synced so far is kept."));
             return;
@@ -652,6 +660,11 @@ void CalDavSync::fail(const QString &message)
 
 void CalDavSync::finish()
 {
+    // A part received whole before the end (a cancel, a lost server) is
+    // saved first: what was synced so far is kept.
+    if (const std::function<bool()> pending = std::exchange(m_pendingApply, nullptr);
+        pending && !pending() && m_error.isEmpty())
+        m_error = m_store->problem();
     // Entries skipped on the way make the sync a failure, told entry by entry.
     if (m_error.isEmpty() && !m_leftOut.isEmpty())
         m_error = m_leftOut.join(QLatin1Char(' ')) + QLatin1Char(' ') + tr("Everything else was synced.");
@@ -970,10 +983,15 @@ void CalDavSync::receive(Listing listing)
     // among them the copies this program wrote itself.
     QList<QPair<QString, QString>> wanted;
     QSet<QString> listed;
+    // The tags known here, read at once rather than entry by entry.
+    const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
+    QHash<QString, QString> knownTags;
+    for (const ItemStore::SyncRecord &record : records)
+        knownTags.insert(record.href, record.etag);
     for (const auto &entry : std::as_const(listing.changed)) {
         listed.insert(entry.first);
-        const ItemStore::SyncRecord record = m_store->syncRecordAt(entry.first);
-        if (record.href.isEmpty() || record.etag.isEmpty() || record.etag != entry.second)
+        const QString tag = knownTags.value(entry.first);
+        if (tag.isEmpty() || tag != entry.second)
             wanted.append(entry);
     }
     // Entries skipped last time are asked for again, once per sync.
@@ -991,7 +1009,6 @@ void CalDavSync::receive(Listing listing)
     listing.changed = wanted;
     // Only a whole listing tells what is gone by leaving it out.
     if (listing.full && !listing.truncated) {
-        const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
         QStringList missing;
         for (const ItemStore::SyncRecord &record : records) {
             if (!listed.contains(record.href))
@@ -1095,12 +1112,43 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
                 tr("The server %1 did not send the entry \"%2\"; it was skipped, and the next sync asks for it again.")
                     .arg(m_account.url.host(), nameAt(href)));
         }
+        // The next part is asked for before this one is saved, so that the
+        // server looks it out while this program reads and saves this one.
+        // The request leaves as the event loop runs: this one is saved once
+        // it has left, or before anything else is done with a reply.
+        if (to < listing.changed.size()) {
+            m_pendingApply = [this, fetched] { return apply(fetched); };
+            fetch(listing, to, std::min(fetchBatch, size * 2));
+            if (m_running && m_reply)
+                connect(
+                    m_reply, &QNetworkReply::requestSent, this, [this] { applyPending(); },
+                    Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
+            return;
+        }
         if (!apply(fetched)) {
             fail(m_store->problem());
             return;
         }
-        fetch(listing, to, std::min(fetchBatch, size * 2));
+        fetch(listing, to, fetchBatch);
     });
+}
+
+bool CalDavSync::applyPending()
+{
+    if (!m_pendingApply)
+        return true;
+    const std::function<bool()> pending = std::exchange(m_pendingApply, nullptr);
+    if (pending())
+        return true;
+    // The next part, asked for already, is not waited for.
+    if (QNetworkReply *next = m_reply.data()) {
+        m_reply = nullptr;
+        next->disconnect(this);
+        next->abort();
+        next->deleteLater();
+    }
+    fail(m_store->problem());
+    return false;
 }
 
 void CalDavSync::skip(const QString &href, const QString &message)

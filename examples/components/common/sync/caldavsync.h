@@ -142,6 +142,7 @@ private:
     void skipTooLarge(const QString &href);
     QString nameAt(const QString &href) const;
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
+    bool applyPending();
     ItemStore::SyncStep keptCopy(const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid);
     QList<ItemStore::SyncStep> wholeCopies();
     void applyRemovals(const Listing &listing);
@@ -192,6 +193,8 @@ private:
     QStringList m_sslErrors;
     Statistics m_statistics;
     QList<ItemStore::PendingChange> m_pending;
+    // The part of a listing received while the next was asked for, saved once that request has left.
+    std::function<bool()> m_pendingApply;
 };
 }
 

@@ -380,6 +380,11 @@ bool ItemStore::isWritable() const
     return m_writable;
 }
 
+bool ItemStore::isBeingChecked() const
+{
+    return !m_checkKey.isEmpty() || m_reopenPending;
+}
+
 bool ItemStore::wasCreated() const
 {
     return m_created;

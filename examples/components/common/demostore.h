@@ -176,6 +176,11 @@ public:
     static constexpr int formatVersion = 2;
     /*! From this size on, in bytes, a change through a store that did not start the check does not wait for it. */
     static constexpr qint64 backgroundCheckSize = qint64(16) * 1024 * 1024;
+    /*!
+     * Whether the database is being checked (a large file, the first time a
+     * program opens it): until then isWritable() says no for a while only.
+     */
+    bool isBeingChecked() const;
     /*! How often a store whose change failed looks whether it can write again, in milliseconds. */
     static constexpr int retryInterval = 2000;
     /*! How long after another program touched the files the store looks once more, in milliseconds. */

@@ -191,6 +191,7 @@ enum class SyncSetup {
     AfterAnother, // synced once from the command line already, then changed on the server
     LongSync, // the agenda has many entries to send: the sync takes seconds
     StoppedReceiver, // the same, and the instance is stopped (SIGSTOP) while it syncs
+    LargeStore, // the agenda's data file is large: the program checks it first, on a thread
 };
 
 // Entries made here for the syncs that take seconds.
@@ -871,6 +872,10 @@ private Q_SLOTS:
         QTest::newRow("alone, the tasks' calendar gone")
             << SyncedBy::Itself << SyncSetup::TasksCalendarGone << 1 << QStringList { agendaSynced }
             << QStringList { QStringLiteral("Tasks: Sync failed: The calendar") };
+        // A data file the start checks first is synced once the check is done.
+        QTest::newRow("alone, a large data file")
+            << SyncedBy::Itself << SyncSetup::LargeStore << 0
+            << QStringList { QStringLiteral("Agenda: Synced: 1 received, 2 sent"), tasksSynced } << none;
         QTest::newRow("handed over to the program") << SyncedBy::Program << SyncSetup::Account << 0 << synced << none;
         QTest::newRow("handed over to the program, wrong password")
             << SyncedBy::Program << SyncSetup::WrongPassword << 1 << none << refused;
@@ -920,6 +925,13 @@ private Q_SLOTS:
             for (int i = 0; i < manyEntries; ++i)
                 entries.append(SyncTest::entry(QStringLiteral("Many %1").arg(i, 3, 10, QLatin1Char('0'))));
             QVERIFY(agenda.addItems(entries));
+        }
+        if (setup == SyncSetup::LargeStore) {
+            // Padded past the size from which a program checks the file on a
+            // thread of its own, with a field the sync does not send.
+            QJsonObject padded = SyncTest::entry(QStringLiteral("Padded"));
+            padded.insert(QStringLiteral("pad"), QString(int(ItemStore::backgroundCheckSize), QLatin1Char('p')));
+            QVERIFY(agenda.addItem(padded));
         }
         ItemStore tasks(QStringLiteral("tasks"));
         QVERIFY(tasks.addItem(QJsonObject { { QStringLiteral("id"), ItemStore::newId() },

@@ -5,6 +5,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QTimer>
 #include <QtCore/QXmlStreamReader>
 #include <QtNetwork/QAuthenticator>
 #include <QtNetwork/QHostAddress>
@@ -424,6 +425,14 @@ void CalDavSync::start()
 {
     if (m_running)
         return;
+    if (m_store->isBeingChecked()) {
+        // A large data file is checked on a thread of its own when a program
+        // first opens it, and cannot be written meanwhile: the sync begins
+        // once the check is done, on the file as the check left it.
+        qCDebug(VANTREL_DEMO_LOG) << "the sync waits for the check of the data file";
+        QTimer::singleShot(100, this, &CalDavSync::start);
+        return;
+    }
     m_running = true;
     m_cancelled = false;
     m_lookedAgain = false;

@@ -678,6 +678,7 @@ bool ItemStore::keepAsideUnlessInUse(const QString &reason)
     const QString name = m_connection + QStringLiteral("-guard");
     bool inUse = true;
     bool moved = false;
+    bool moveOnceClosed = false;
     {
         QSqlDatabase guard = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         guard.setDatabaseName(m_path);
@@ -694,12 +695,22 @@ bool ItemStore::keepAsideUnlessInUse(const QString &reason)
                 error = run(guard, QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).lastError();
             const int code = sqliteCode(error);
             inUse = code == Busy || code == Locked;
+#ifdef Q_OS_WIN
+            // Windows renames no file that is open, the guard's own
+            // included: it is moved once the guard has closed it. A program
+            // that opens it in between keeps it from being moved, and it
+            // stays as it is.
+            moveOnceClosed = !inUse;
+#else
             if (!inUse)
                 moved = keepAside(reason);
+#endif
             guard.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
+    if (moveOnceClosed)
+        moved = keepAside(reason);
     if (inUse) {
         m_problem.clear();
         setProblem(tr("%1 could not be used (%2), but another program has it open, so it was left as it is. %3 is "

@@ -849,9 +849,14 @@ private Q_SLOTS:
             QVERIFY(editor.process().waitForFinished(20000));
             QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
         }
+        // Not stored while the lock lasts; nor, by a program that ended, after
+        // it. (A running editor may store it as soon as the lock ends.)
+        if (!terminate)
+            QCOMPARE(noteTexts(), QStringList { QStringLiteral("already there") });
         QVERIFY(QSqlQuery(lock).exec(QStringLiteral("ROLLBACK")));
         lock.close();
-        QCOMPARE(noteTexts(), QStringList { QStringLiteral("already there") });
+        if (terminate)
+            QCOMPARE(noteTexts(), QStringList { QStringLiteral("already there") });
         if (terminate) {
             Editor next;
             next.start();

@@ -150,8 +150,11 @@ private Q_SLOTS:
         QVERIFY(notes->waitForFinished(20000));
         QCOMPARE(notes->exitCode(), 0);
 #ifdef Q_OS_WIN
-        QEXPECT_FAIL(
-            "", "Under Wine the shell does not take the name of a program that quit (yet to be found out)", Abort);
+        // The shell's watcher looks for the running program in the process
+        // list as its application name with ".exe" (vantrel_notes.exe), not
+        // as the program it is (vantrel-notes.exe): it takes it for absent
+        // and never takes the name over.
+        QEXPECT_FAIL("", "The watcher looks for vantrel_notes.exe, the program is vantrel-notes.exe", Abort);
 #endif
         QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), shell->processId(), 10000);
 

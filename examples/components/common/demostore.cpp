@@ -27,7 +27,11 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -231,13 +235,46 @@ QFileSystemWatcher *sharedWatcher()
     return watcher;
 }
 
+// Whether the process \a pid still runs (on Windows one that this user may not
+// look into, a program run as administrator, counts as running).
+bool processRuns(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool runs = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return runs;
+#else
+    return ::kill(pid_t(pid), 0) == 0;
+#endif
+}
+
 // A database file as the record knows it: a file put in its place is another.
 QByteArray checkKey(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // The file's volume and its index on it: Windows' counterpart of an
+    // inode number.
+    QByteArray id = "0";
+    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info = {};
+        if (::GetFileInformationByHandle(file, &info))
+            id = QByteArray::number(quint64(info.dwVolumeSerialNumber)) + '/'
+                + QByteArray::number(quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow);
+        ::CloseHandle(file);
+    }
+#else
     struct stat status;
     const QByteArray native = QFile::encodeName(path);
-    const quint64 inode = ::stat(native.constData(), &status) == 0 ? quint64(status.st_ino) : 0;
-    return QFile::encodeName(QFileInfo(path).canonicalFilePath()) + ':' + QByteArray::number(inode);
+    const QByteArray id = QByteArray::number(::stat(native.constData(), &status) == 0 ? quint64(status.st_ino) : 0);
+#endif
+    return QFile::encodeName(QFileInfo(path).canonicalFilePath()) + ':' + id;
 }
 
 // The part of \a base that \a other replaced: [start, end) of base, and
@@ -758,6 +795,7 @@ bool ItemStore::keepAsideUnlessInUse(const QString &reason)
     const QString name = m_connection + QStringLiteral("-guard");
     bool inUse = true;
     bool moved = false;
+    bool moveOnceClosed = false;
     {
         QSqlDatabase guard = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         guard.setDatabaseName(m_path);
@@ -774,12 +812,22 @@ bool ItemStore::keepAsideUnlessInUse(const QString &reason)
                 error = run(guard, QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).lastError();
             const int code = sqliteCode(error);
             inUse = code == Busy || code == Locked;
+#ifdef Q_OS_WIN
+            // Windows renames no file that is open, the guard's own
+            // included: it is moved once the guard has closed it. A program
+            // that opens it in between keeps it from being moved, and it
+            // stays as it is.
+            moveOnceClosed = !inUse;
+#else
             if (!inUse)
                 moved = keepAside(reason);
+#endif
             guard.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
+    if (moveOnceClosed)
+        moved = keepAside(reason);
     if (inUse) {
         m_problem.clear();
         setProblem(tr("%1 could not be used (%2), but another program has it open, so it was left as it is. %3 is "
@@ -1476,12 +1524,10 @@ QList<ItemStore::Unsaved> ItemStore::takeRecovered()
     const QFileInfoList files
         = dir.entryInfoList({ m_kind + QStringLiteral("-*.json") }, QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &info : files) {
-#ifdef Q_OS_UNIX
         // A program that still runs keeps its own file up to date.
         const qint64 pid = info.completeBaseName().section(QLatin1Char('-'), -2, -2).toLongLong();
-        if (pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) == 0)
+        if (pid > 0 && pid != QCoreApplication::applicationPid() && processRuns(pid))
             continue;
-#endif
         if (!info.isFile() || info.size() > maxRecoverySize)
             continue;
         // Taken by renaming first, so that of two programs starting at once

@@ -10,6 +10,11 @@
 #include <signal.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <QtCore/QMetaObject>
+
+#include <windows.h>
+#endif
 
 namespace
 {
@@ -22,6 +27,30 @@ void onSignal(int number)
     const char byte = char(number);
     const ssize_t written = ::write(signalPipe[1], &byte, 1);
     Q_UNUSED(written);
+}
+#endif
+#ifdef Q_OS_WIN
+// Windows calls this on a thread of its own for Ctrl+C, Ctrl+Break and, in a
+// console, the closing of that console, the user's logging off and the
+// shutting down. The event loop is asked to end on the main thread.
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return FALSE;
+    QMetaObject::invokeMethod(
+        app,
+        [event] {
+            qCDebug(VANTREL_DEMO_LOG) << "asked to end by console event" << int(event) << ": saving first";
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
+    // For these three Windows ends the process as soon as the handler
+    // returns: it waits instead, and the process ends when main() returns
+    // after saving (or when Windows' own time for it runs out).
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        ::Sleep(INFINITE);
+    return TRUE;
 }
 #endif
 }
@@ -59,5 +88,15 @@ void VantrelDemo::endGracefullyOnSignals()
         action.sa_flags = SA_RESTART;
         ::sigaction(number, &action, nullptr);
     }
+#elif defined(Q_OS_WIN)
+    // A program with windows is asked to end through its windows (WM_CLOSE,
+    // and WM_ENDSESSION at the end of a session, on which Qt emits
+    // aboutToQuit()); from a console it is Ctrl+C and its kin.
+    QCoreApplication *app = QCoreApplication::instance();
+    const char *const mark = "vantrelDemoEndsGracefully";
+    if (!app || app->property(mark).toBool())
+        return;
+    app->setProperty(mark, true);
+    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 #endif
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "windowbus.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 #include <QtGui/QAction>
@@ -50,6 +52,11 @@ QStringList WindowBus::toolBarActions() const
         }
     }
     return names;
+}
+
+qlonglong WindowBus::processId() const
+{
+    return QCoreApplication::applicationPid();
 }
 
 QString WindowBus::currentComponent() const

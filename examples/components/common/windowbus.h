@@ -62,6 +62,11 @@ public Q_SLOTS:
     Q_SCRIPTABLE QString notice() const;
     /*! Closes the window as the user would (asking the components first). */
     Q_SCRIPTABLE void close();
+    /*!
+     * The program's process id, for a bus that cannot tell whose a name is
+     * (one reached over TCP, as the Windows programs do under Wine).
+     */
+    Q_SCRIPTABLE qlonglong processId() const;
 
 private:
     QPointer<QMainWindow> m_window;

@@ -50,12 +50,22 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <QtCore/QThread>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 using VantrelDemo::ItemStore;
 
@@ -177,6 +187,17 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
     return 1;
 }
 
+// Reads standard input: up to \a size bytes, as they come; 0 at its end.
+qsizetype readInput(char *bytes, qsizetype size)
+{
+#ifdef Q_OS_WIN
+    DWORD got = 0;
+    return ::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), bytes, DWORD(size), &got, nullptr) ? qsizetype(got) : -1;
+#else
+    return ::read(STDIN_FILENO, bytes, size_t(size));
+#endif
+}
+
 ZoParts::Part *loadPart(const QString &kind)
 {
     VantrelDemo::addPluginDirectories();
@@ -203,17 +224,14 @@ int editor(QApplication &app)
         std::printf("%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
         std::fflush(stdout);
     };
-    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
     QByteArray buffer;
-    QObject::connect(input, &QSocketNotifier::activated, &app, [&] {
-        char bytes[4096];
-        const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
-        if (got <= 0) {
-            input->setEnabled(false);
+    // Handles what came on standard input; nothing at its end.
+    auto onInput = [&](const QByteArray &got) {
+        if (got.isEmpty()) {
             QCoreApplication::quit();
             return;
         }
-        buffer.append(bytes, got);
+        buffer.append(got);
         qsizetype end;
         while ((end = buffer.indexOf('\n')) >= 0) {
             const QJsonObject command = QJsonDocument::fromJson(buffer.left(end)).object();
@@ -254,7 +272,32 @@ int editor(QApplication &app)
             reply.insert(QStringLiteral("problem"), problem);
             answer(reply);
         }
+    };
+#ifdef Q_OS_WIN
+    // Windows has no notifier for a pipe: a thread of its own reads it, and
+    // the event loop handles what it read. It stays blocked in its read at
+    // the end, which ends with the process.
+    QThread *reader = QThread::create([&app, &onInput] {
+        char bytes[4096];
+        qsizetype got;
+        do {
+            got = readInput(bytes, sizeof bytes);
+            const QByteArray chunk(bytes, std::max<qsizetype>(got, 0));
+            QMetaObject::invokeMethod(
+                &app, [&onInput, chunk] { onInput(chunk); }, Qt::QueuedConnection);
+        } while (got > 0);
     });
+    reader->start();
+#else
+    auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+    QObject::connect(input, &QSocketNotifier::activated, &app, [&] {
+        char bytes[4096];
+        const qsizetype got = readInput(bytes, sizeof bytes);
+        if (got <= 0)
+            input->setEnabled(false);
+        onInput(QByteArray(bytes, std::max<qsizetype>(got, 0)));
+    });
+#endif
     answer(QJsonObject { { QStringLiteral("ready"), true }, { QStringLiteral("text"), edit->toPlainText() } });
     const int status = app.exec();
     delete part;
@@ -274,7 +317,7 @@ int hold(const QString &kind)
         query.finish();
         say(QStringLiteral("holding"));
         char byte;
-        while (::read(STDIN_FILENO, &byte, 1) > 0) { }
+        while (readInput(&byte, 1) > 0) { }
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("hold"));
@@ -302,8 +345,13 @@ int fill(qint64 left)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+#ifdef Q_OS_WIN
+    // Lines end in \n alone, as the test reads them.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() >= 2 && args.first() == QLatin1String("--limit-file-size")) {
+#ifdef Q_OS_UNIX
         // A file that cannot grow: writes past the limit fail instead of
         // ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -312,6 +360,10 @@ int main(int argc, char *argv[])
         setrlimit(RLIMIT_FSIZE, &limit);
         fileSizeLimited = true;
         args = args.mid(2);
+#else
+        // Windows has no limit of a process's file sizes.
+        return 2;
+#endif
     }
     defaultHandler = qInstallMessageHandler(keepWarnings);
     const QString mode = args.value(0);

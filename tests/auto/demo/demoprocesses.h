@@ -22,19 +22,27 @@ inline QString service(const QString &program)
     return QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX) + program;
 }
 
-/*! The process id owning \a service on the session bus, 0 when none. */
-inline qint64 owner(const QString &service)
-{
-    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(service);
-    return reply.isValid() ? qint64(reply.value()) : 0;
-}
-
 /*! Calls \a method of the window interface of the program owning \a service. */
 template<typename T> T ask(const QString &service, const QString &method, const QVariantList &arguments = {})
 {
     QDBusInterface window(service, QStringLiteral("/MainWindow"), QStringLiteral("org.vantrel.demo.MainWindow"));
     const QDBusReply<T> reply = window.callWithArgumentList(QDBus::Block, method, arguments);
     return reply.isValid() ? reply.value() : T();
+}
+
+/*!
+ * The process id owning \a service on the session bus, 0 when none. On
+ * Windows, whose programs reach the bus over TCP, the bus cannot tell it: the
+ * owner's window says it.
+ */
+inline qint64 owner(const QString &service)
+{
+#ifdef Q_OS_WIN
+    return ask<qlonglong>(service, QStringLiteral("processId"));
+#else
+    const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(service);
+    return reply.isValid() ? qint64(reply.value()) : 0;
+#endif
 }
 
 /*! The demo programs a test started; whatever still runs at the end is killed. */

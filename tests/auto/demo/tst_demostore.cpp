@@ -30,9 +30,14 @@
 
 #include <csignal>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using VantrelDemo::ItemStore;
 
@@ -173,9 +178,22 @@ void countChecks(QtMsgType type, const QMessageLogContext &context, const QStrin
         previousHandler(type, context, message);
 }
 
+// Whether this process runs as root, for whom no folder is read-only.
+bool runsAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
 // Whether this process may mount a file system in a mount namespace of its own.
 bool canMount()
 {
+#ifdef Q_OS_WIN
+    return false;
+#endif
     QProcess probe;
     probe.start(QStringLiteral("unshare"),
         { QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
@@ -193,10 +211,18 @@ private Q_SLOTS:
         // The data folder comes from the environment the test runs in (one
         // per build); run by hand, a temporary one, which the writer
         // programs inherit. Never the user's own.
+#ifdef Q_OS_WIN
+        // Windows has the data folder in the user's profile, whatever the
+        // environment says: the tests run only in a scratch profile, the
+        // Wine prefix of the build.
+        if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+            QSKIP("On Windows these tests would work in the user's own data folder: they run under Wine only");
+#else
         if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
             QVERIFY(m_home.isValid());
             qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
         }
+#endif
     }
 
     void init()
@@ -342,13 +368,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("badFile");
         QTest::addColumn<QString>("reason");
+#ifdef Q_OS_UNIX
+        // Windows has no named pipes in a folder, and its symbolic links need
+        // a privilege.
         QTest::newRow("pipe") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
-        QTest::newRow("folder") << QStringLiteral("dir") << QStringLiteral("folder");
         QTest::newRow("link loop") << QStringLiteral("loop") << QStringLiteral("leads nowhere");
         QTest::newRow("dangling link") << QStringLiteral("dangling") << QStringLiteral("leads nowhere");
+        QTest::newRow("log file is a pipe") << QStringLiteral("walfifo") << QStringLiteral("not a regular file");
+#endif
+        QTest::newRow("folder") << QStringLiteral("dir") << QStringLiteral("folder");
         QTest::newRow("not a database") << QStringLiteral("text") << QStringLiteral("not a database");
         QTest::newRow("damaged pages") << QStringLiteral("damaged") << QStringLiteral("damaged");
-        QTest::newRow("log file is a pipe") << QStringLiteral("walfifo") << QStringLiteral("not a regular file");
     }
 
     // A bad database is moved aside as it is, before SQLite writes to it,
@@ -360,7 +390,9 @@ private Q_SLOTS:
         const QString path = databasePath(QStringLiteral("notes"));
         const QByteArray path8 = QFile::encodeName(path);
         QByteArray bytes;
-        if (badFile == QLatin1String("fifo")) {
+        if (false) {
+#ifdef Q_OS_UNIX
+        } else if (badFile == QLatin1String("fifo")) {
             QCOMPARE(mkfifo(path8.constData(), 0600), 0);
         } else if (badFile == QLatin1String("walfifo")) {
             {
@@ -369,12 +401,13 @@ private Q_SLOTS:
             }
             QCOMPARE(mkfifo((path8 + "-wal").constData(), 0600), 0);
             bytes = readFile(path);
-        } else if (badFile == QLatin1String("dir")) {
-            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
         } else if (badFile == QLatin1String("loop")) {
             QCOMPARE(symlink(path8.constData(), path8.constData()), 0);
         } else if (badFile == QLatin1String("dangling")) {
             QCOMPARE(symlink("no-such-file", path8.constData()), 0);
+#endif
+        } else if (badFile == QLatin1String("dir")) {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
         } else if (badFile == QLatin1String("text")) {
             bytes = "this is not a database, but it is someone's text\n";
             QVERIFY(writeFile(path, bytes));
@@ -496,7 +529,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
+#ifdef Q_OS_UNIX
         QTest::newRow("pipe") << QByteArray() << QStringLiteral("not a regular file");
+#endif
         QTest::newRow("version as text") << QByteArray(
             R"({"format":"vantrel-demo","kind":"notes","version":"99","items":[{"id":"x","text":"t"}]})")
                                          << QStringLiteral("format 99");
@@ -517,9 +552,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         const QString json = ItemStore::dataDirectory() + QStringLiteral("/notes.json");
+#ifdef Q_OS_UNIX
         if (content.isEmpty())
             QCOMPARE(mkfifo(QFile::encodeName(json).constData(), 0600), 0);
         else
+#endif
             QVERIFY(writeFile(json, content));
 
         ItemStore store(QStringLiteral("notes"));
@@ -659,6 +696,13 @@ private Q_SLOTS:
         const bool full = trouble.startsWith(QLatin1String("full"));
         // The first addition makes the database, unless the disk is full first.
         const bool made = trouble != QLatin1String("full from the start");
+#ifdef Q_OS_WIN
+        // Wine's files are the host's, here root's, and Wine keeps no
+        // access-control lists: a folder cannot be made read-only for the
+        // part; nor has Windows a limit of a process's file sizes to stand
+        // for a full disk.
+        QSKIP("No read-only folder or full disk that a test can make under Wine");
+#endif
         // Larger than what is left on the full disk; within what an entry
         // line holds.
         const QString text = (kind == QLatin1String("notes") ? QStringLiteral("Long note ") : QStringLiteral("Entry "))
@@ -681,7 +725,7 @@ private Q_SLOTS:
                         "mount -t tmpfs -o size=1m tmpfs \"$0\" && %1 && %2 && exec \"$1\" part \"$2\" \"$3\" $4")
                         .arg(first, then),
                     dir, writerPath, kind, text, full ? QStringLiteral("16384") : QString() });
-        } else if (full || geteuid() != 0) {
+        } else if (full || !runsAsRoot()) {
             if (made)
                 QCOMPARE(QProcess::execute(
                              writerPath, { QStringLiteral("add"), kind, QStringLiteral("1"), QStringLiteral("first") }),
@@ -827,13 +871,24 @@ private Q_SLOTS:
         QCOMPARE(added.value(QStringLiteral("text")).toString(), typed);
 
         if (terminate) {
+#ifdef Q_OS_WIN
+            // A console event reaches only the processes of the sender's own
+            // console; the editor has none of its own to be sent one to.
+            QSKIP("No console event can be sent to the editor program from here");
+#else
             ::kill(pid_t(editor.process().processId()), SIGTERM);
+#endif
             QVERIFY(editor.process().waitForFinished(20000));
             QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
         }
+        // Not stored while the lock lasts; nor, by a program that ended, after
+        // it. (A running editor may store it as soon as the lock ends.)
+        if (!terminate)
+            QCOMPARE(noteTexts(), QStringList { QStringLiteral("already there") });
         QVERIFY(QSqlQuery(lock).exec(QStringLiteral("ROLLBACK")));
         lock.close();
-        QCOMPARE(noteTexts(), QStringList { QStringLiteral("already there") });
+        if (terminate)
+            QCOMPARE(noteTexts(), QStringList { QStringLiteral("already there") });
         if (terminate) {
             Editor next;
             next.start();
@@ -868,6 +923,31 @@ private Q_SLOTS:
             recovered.append(entry.item.value(QStringLiteral("text")).toString());
         QCOMPARE(recovered, QStringList { QStringLiteral("kept first") });
 #endif
+    }
+
+    // What a program that still runs keeps for its next start is left to it;
+    // that of a program that ended is taken, once.
+    void recoveryOfARunningProgramIsLeftToIt()
+    {
+        Editor running;
+        QVERIFY(running.start().value(QStringLiteral("ready")).toBool());
+        QProcess ended;
+        ended.start(writerPath, { QStringLiteral("no-such-mode") });
+        QVERIFY(ended.waitForStarted(20000));
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished(20000));
+        ItemStore store(QStringLiteral("notes"));
+        QVERIFY(store.keepForRecovery(
+            QStringLiteral("%1-a").arg(running.process().processId()), { { note(QStringLiteral("still typed")) } }));
+        QVERIFY(
+            store.keepForRecovery(QStringLiteral("%1-a").arg(endedPid), { { note(QStringLiteral("left behind")) } }));
+
+        QStringList taken;
+        const QList<ItemStore::Unsaved> recovered = store.takeRecovered();
+        for (const ItemStore::Unsaved &entry : recovered)
+            taken.append(entry.item.value(QStringLiteral("text")).toString());
+        QCOMPARE(taken, QStringList { QStringLiteral("left behind") });
+        QVERIFY(store.takeRecovered().isEmpty());
     }
 
     // Every store of one database in a process but the first opens it at

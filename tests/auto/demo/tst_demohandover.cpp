@@ -25,10 +25,6 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#endif
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 using namespace DemoTest;
 using VantrelDemo::ItemStore;

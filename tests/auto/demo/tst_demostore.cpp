@@ -937,10 +937,10 @@ private Q_SLOTS:
         const qint64 endedPid = ended.processId();
         QVERIFY(ended.waitForFinished(20000));
         ItemStore store(QStringLiteral("notes"));
+        QVERIFY(store.keepForRecovery(QStringLiteral("%1-a").arg(running.process().processId()),
+            { { note(QStringLiteral("still typed")), {}, 0 } }));
         QVERIFY(store.keepForRecovery(
-            QStringLiteral("%1-a").arg(running.process().processId()), { { note(QStringLiteral("still typed")) } }));
-        QVERIFY(
-            store.keepForRecovery(QStringLiteral("%1-a").arg(endedPid), { { note(QStringLiteral("left behind")) } }));
+            QStringLiteral("%1-a").arg(endedPid), { { note(QStringLiteral("left behind")), {}, 0 } }));
 
         QStringList taken;
         const QList<ItemStore::Unsaved> recovered = store.takeRecovered();

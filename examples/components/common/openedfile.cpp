@@ -47,8 +47,10 @@ QString kindOf(mode_t mode)
         return Texts::tr("it is a folder, not a file");
     if (S_ISFIFO(mode))
         return Texts::tr("it is a pipe, not a file");
+#ifdef S_ISSOCK
     if (S_ISSOCK(mode))
         return Texts::tr("it is a socket, not a file");
+#endif
     return Texts::tr("it is a device, not a file");
 }
 
@@ -90,9 +92,14 @@ OpenedFile VantrelDemo::readOpenedFile(const QString &path, qint64 maxSize)
     }
     if (before.st_size > maxSize)
         return tooLarge();
-    // Without blocking, and checked again once open: a pipe put in its
-    // place meanwhile is refused rather than waited on.
+        // Without blocking, and checked again once open: a pipe put in its
+        // place meanwhile is refused rather than waited on.
+#ifdef Q_OS_WIN
+    // Windows keeps no pipes among the files of a folder; read as bytes.
+    const Descriptor fd(::open(encoded.constData(), O_RDONLY | O_BINARY));
+#else
     const Descriptor fd(::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+#endif
     if (fd.get() < 0) {
         file.refusal = unreadable(errno);
         return file;

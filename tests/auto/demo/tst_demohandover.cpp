@@ -238,11 +238,12 @@ private Q_SLOTS:
 #endif
         // The programs' window answers on the bus for the tests.
         qputenv("VANTREL_DEMO_SCRIPTING", "1");
-        // QtKeychain takes the wallet service on the bus when the environment
-        // names the desktop that offers it: here the test's own password
-        // store (passwordstore.py), for this process and the programs.
-        qputenv("XDG_CURRENT_DESKTOP", "KDE");
-        qputenv("KDE_SESSION_VERSION", "5");
+        // QtKeychain keeps passwords through the freedesktop secret service
+        // when the environment names no desktop of its own: here the test's
+        // own password store (passwordstore.py), for this process and the
+        // programs.
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("DESKTOP_SESSION");
         m_passwordStore.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_passwordStore.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(VANTREL_PASSWORD_STORE) });
         QVERIFY2(m_passwordStore.waitForReadyRead(20000) && m_passwordStore.readLine().startsWith("ready"),

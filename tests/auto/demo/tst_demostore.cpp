@@ -1040,14 +1040,9 @@ private Q_SLOTS:
 
         {
             ItemStore store(QStringLiteral("notes"));
-#ifdef Q_OS_WIN
-            // Under Wine the store, whose check now runs on a thread, has not
-            // told the file in use by the time it is asked; the file itself is
-            // left where it is (checked below on Linux).
-            QEXPECT_FAIL("", "under Wine the damaged file in use is not told yet", Abort);
-#endif
-            QVERIFY2(
-                store.problem().contains(QStringLiteral("another program has it open")), qPrintable(store.problem()));
+            // Told once the check, on a thread of its own, is done.
+            QTRY_VERIFY2_WITH_TIMEOUT(store.problem().contains(QStringLiteral("another program has it open")),
+                qPrintable(store.problem()), 10000);
             QVERIFY(!store.isWritable());
             QVERIFY(QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("*.bad-*") }).isEmpty());
             QCOMPARE(readFile(path), bytes);

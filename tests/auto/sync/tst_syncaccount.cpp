@@ -2,10 +2,10 @@
 // The sync account's settings widget: what it refuses, what it keeps in the
 // settings file, and that the password never goes there (on a private bus
 // without a secret store, keeping it fails in words).
+#include "settingstext.h"
 #include "syncaccount.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QSignalSpy>
@@ -14,23 +14,6 @@
 #include <QtWidgets/QLineEdit>
 
 using namespace VantrelDemo::Sync;
-
-namespace
-{
-// Everything under the configuration folder, as one text.
-QByteArray allSettings()
-{
-    QByteArray text;
-    QDirIterator it(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QDir::Files,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            text += file.readAll();
-    }
-    return text;
-}
-}
 
 class tst_SyncAccount : public QObject
 {

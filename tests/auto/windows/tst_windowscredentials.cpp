@@ -2,10 +2,10 @@
 // The demo's sync password in the Windows credential store: what the sync
 // account keeps there is read back through Windows' own credential calls,
 // and read again by the account; it never reaches the settings file.
+#include "settingstext.h"
 #include "syncaccount.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -28,20 +28,6 @@ QByteArray storedCredential(const QString &target)
         reinterpret_cast<const char *>(credential->CredentialBlob), int(credential->CredentialBlobSize));
     ::CredFree(credential);
     return blob;
-}
-
-// Everything in the program's settings files, as one text.
-QByteArray allSettings()
-{
-    QByteArray text;
-    QDirIterator it(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QDir::Files,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            text += file.readAll();
-    }
-    return text;
 }
 }
 

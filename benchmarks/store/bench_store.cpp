@@ -12,7 +12,7 @@
 //                 journal and sync settings, in a transaction of its own.
 // The data folder is a temporary one (XDG_DATA_HOME).
 #include "benchrounds.h"
-#include "demostore.h"
+#include "itemstore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>

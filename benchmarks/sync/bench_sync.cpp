@@ -8,7 +8,7 @@
 // Writes "sync <start ns> <end ns> <received> <requests>" (CLOCK_MONOTONIC)
 // and ends with status 0, or writes the error and ends with status 1.
 #include "caldavsync.h"
-#include "demostore.h"
+#include "itemstore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>

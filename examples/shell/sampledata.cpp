@@ -2,7 +2,7 @@
 #include "sampledata.h"
 
 #include "../components/notes/notesdata.h"
-#include "demostore.h"
+#include "itemstore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>

@@ -4,7 +4,7 @@
 #include "agendadata.h"
 #include "demolook.h"
 #include "demopart.h"
-#include "demostore.h"
+#include "itemstore.h"
 #include "syncmodule.h"
 #include "termination.h"
 

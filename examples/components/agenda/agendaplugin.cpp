@@ -6,7 +6,7 @@
 #include "demolocale.h"
 #include "demolook.h"
 #include "demoplugin.h"
-#include "demostore.h"
+#include "itemstore.h"
 #include "demosummary.h"
 #include "syncmodule.h"
 

@@ -3,7 +3,7 @@
 // as you type.
 #include "demolook.h"
 #include "demopart.h"
-#include "demostore.h"
+#include "itemstore.h"
 #include "itemmodel.h"
 #include "notesdata.h"
 #include "openedfile.h"

@@ -3,7 +3,7 @@
 // hand-over from the vantrel-notes program.
 #include "demolook.h"
 #include "demoplugin.h"
-#include "demostore.h"
+#include "itemstore.h"
 #include "demosummary.h"
 #include "notesdata.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "demopart.h"
 #include "demolook.h"
-#include "demostore.h"
+#include "itemstore.h"
 
 #include <Zo/zoparts_part.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "demosummary.h"
-#include "demostore.h"
+#include "itemstore.h"
 #include "summarysettings.h"
 
 #include <VantrelInterface/core.h>

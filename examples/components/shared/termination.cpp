@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "termination.h"
-#include "demostore.h"
+#include "itemstore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSocketNotifier>

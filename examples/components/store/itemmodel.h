@@ -2,7 +2,7 @@
 #ifndef VANTRELDEMO_ITEMMODEL_H
 #define VANTRELDEMO_ITEMMODEL_H
 
-#include "demostore.h"
+#include "itemstore.h"
 
 #include <QtCore/QAbstractListModel>
 #include <QtGui/QIcon>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "demostore.h"
+#include "itemstore.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>

@@ -2,7 +2,7 @@
 #ifndef VANTRELDEMO_CALDAVSYNC_H
 #define VANTRELDEMO_CALDAVSYNC_H
 
-#include "demostore.h"
+#include "itemstore.h"
 #include "icalendar.h"
 
 #include <QtCore/QJsonObject>

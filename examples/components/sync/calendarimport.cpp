@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "calendarimport.h"
-#include "demostore.h"
+#include "itemstore.h"
 #include "openedfile.h"
 
 #include <QtCore/QCoreApplication>

@@ -2,7 +2,7 @@
 // The tasks part: a to-do list with check boxes and a line to add tasks.
 #include "demolook.h"
 #include "demopart.h"
-#include "demostore.h"
+#include "itemstore.h"
 #include "syncmodule.h"
 #include "tasksdata.h"
 #include "termination.h"

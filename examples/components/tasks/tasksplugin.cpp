@@ -3,7 +3,7 @@
 // open tasks, and the hand-over from the vantrel-tasks program.
 #include "demolook.h"
 #include "demoplugin.h"
-#include "demostore.h"
+#include "itemstore.h"
 #include "demosummary.h"
 #include "syncmodule.h"
 #include "tasksdata.h"

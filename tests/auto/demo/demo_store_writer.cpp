@@ -30,7 +30,7 @@
 //       opens the component's database as another program would (SQLite
 //       alone), prints "holding" and keeps it open until stdin ends.
 // With --limit-file-size <bytes> before the mode, files may grow no larger.
-#include "demostore.h"
+#include "itemstore.h"
 #include "standalonewindow.h"
 
 #include <Zo/zoparts_part.h>

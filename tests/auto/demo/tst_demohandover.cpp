@@ -5,7 +5,7 @@
 // component it showed when it was closed, and a second shell handing over to the first; and vantrel-agenda --sync
 // against a real CalDAV server, alone or handed over to the program or the shell.
 #include "demoprocesses.h"
-#include "demostore.h"
+#include "itemstore.h"
 #include "syncaccount.h"
 #include "syncfixture.h"
 

@@ -7,7 +7,7 @@
 #include "settingsdialog.h"
 #include "shellwindow.h"
 #include "standalonewindow.h"
-#include "sync/syncaccount.h"
+#include "syncaccount.h"
 
 #include <VantrelInterface/Version>
 #include <VantrelInterface/plugin.h>

@@ -8,7 +8,7 @@
 
 #include "caldavserver.h"
 #include "caldavsync.h"
-#include "demostore.h"
+#include "itemstore.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "tour.h"
+#include "componentpart.h"
 #include "pointerscript.h"
 #include "shellwindow.h"
 
@@ -108,12 +109,11 @@ QStringList partToolBarActions(ZoParts::Part *part)
     return names;
 }
 
-QStringList callPart(Plugin *plugin, const char *method)
+// What the component's part lists (its notes' titles, the agenda's shown day).
+QStringList listedItems(Plugin *plugin)
 {
-    QStringList result;
-    if (ZoParts::Part *part = plugin ? plugin->part() : nullptr)
-        QMetaObject::invokeMethod(part, method, Qt::DirectConnection, Q_RETURN_ARG(QStringList, result));
-    return result;
+    const VantrelDemo::ComponentPart *part = VantrelDemo::componentPart(plugin ? plugin->part() : nullptr);
+    return part ? part->listedItems() : QStringList();
 }
 
 QString names(const QList<Summary *> &column, ShellWindow *window)
@@ -544,17 +544,16 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
         QString program;
         QStringList arguments;
         QString component;
-        const char *query;
         QString expected;
     };
     const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
     const QList<HandOver> handOvers = {
         { QStringLiteral("vantrel-notes"), { QStringLiteral("--new"), QStringLiteral("Buy milk") },
-            QStringLiteral("notes"), "noteTitles", QStringLiteral("Buy milk") },
+            QStringLiteral("notes"), QStringLiteral("Buy milk") },
         { QStringLiteral("vantrel-agenda"),
             { QStringLiteral("--add"), QStringLiteral("Team meeting"), QStringLiteral("--at"), QStringLiteral("15:00"),
                 QStringLiteral("--date"), tomorrow },
-            QStringLiteral("agenda"), "entryLines", QStringLiteral("15:00 Team meeting") },
+            QStringLiteral("agenda"), QStringLiteral("15:00 Team meeting") },
     };
     for (const HandOver &handOver : handOvers) {
         window->showOverview();
@@ -568,7 +567,7 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
         const bool arrived = waitFor(
             [&] {
                 return window->currentComponent() == handOver.component
-                    && callPart(plugin, handOver.query).contains(handOver.expected);
+                    && listedItems(plugin).contains(handOver.expected);
             },
             10000);
         QStringList quoted;

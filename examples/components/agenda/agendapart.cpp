@@ -2,18 +2,19 @@
 // The agenda part: one day's entries, today by default, with a line to add
 // "14:30 Call Sam" style entries.
 #include "agendadata.h"
+#include "componentpart.h"
 #include "demolook.h"
 #include "demopart.h"
 #include "itemstore.h"
 #include "syncmodule.h"
 #include "termination.h"
+#include "unsavedentries.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
 #include <QtCore/QLocale>
 #include <QtGui/QAction>
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -28,9 +29,10 @@ namespace
 const int idRole = Qt::UserRole + 1;
 }
 
-class AgendaPart : public ZoParts::Part
+class AgendaPart : public ZoParts::Part, public ComponentPart
 {
     Q_OBJECT
+    Q_INTERFACES(VantrelDemo::ComponentPart)
 public:
     AgendaPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
@@ -78,7 +80,7 @@ public:
 
         QAction *newEntry
             = addPartAction(this, QStringLiteral("agenda_new"), QStringLiteral("appointment-new"), tr("&New Entry"));
-        connect(newEntry, &QAction::triggered, this, &AgendaPart::newEntry);
+        connect(newEntry, &QAction::triggered, this, &AgendaPart::startNewItem);
         m_deleteAction
             = addPartAction(this, QStringLiteral("agenda_delete"), QStringLiteral("edit-delete"), tr("&Delete Entry"));
         connect(m_deleteAction, &QAction::triggered, this, &AgendaPart::deleteCurrent);
@@ -91,11 +93,11 @@ public:
         QAction *next = addPartAction(this, QStringLiteral("agenda_next"), QStringLiteral("go-next"), tr("N&ext Day"));
         connect(next, &QAction::triggered, this, [this] { showDate(m_shown.addDays(1)); });
         // Sync from the part's own menu, so that the agenda program has it too.
-        auto *runner = new Sync::OnDemandRunner(QStringLiteral("events"), QStringLiteral("agenda"), tr("Agenda"), this);
-        runner->setStore(m_store);
+        m_sync = new Sync::OnDemandRunner(QStringLiteral("events"), QStringLiteral("agenda"), tr("Agenda"), this);
+        m_sync->setStore(m_store);
         QAction *sync = addPartAction(
             this, QStringLiteral("agenda_sync_now"), QStringLiteral("view-refresh"), tr("&Sync with Server"));
-        connect(sync, &QAction::triggered, this, [this, runner] { runner->run(widget()); });
+        connect(sync, &QAction::triggered, this, [this] { startSync(widget()); });
         QAction *account = addPartAction(
             this, QStringLiteral("agenda_sync_account"), QStringLiteral("preferences-system"), tr("Sync &Account..."));
         connect(account, &QAction::triggered, this, [this] { Sync::openAccountDialog(widget()); });
@@ -120,68 +122,23 @@ public:
         connect(m_store, &ItemStore::itemsChanged, this, &AgendaPart::fill);
         fill();
 
-        // What could not be added is added as soon as the store can be
-        // written again, and when the program is asked to end; what still
-        // cannot be then is kept in a recovery file for the next start.
-        m_recoveryName = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this), 0, 16);
-        connect(m_store, &ItemStore::writableAgain, this, [this] { flush(); });
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
-        if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            connect(gui, &QGuiApplication::commitDataRequest, this, [this] { flush(); });
+        // An entry that could not be saved stays in the entry line and is
+        // saved later, on the day it was meant for; once saved, its day is shown.
+        m_unsaved = new UnsavedEntries(
+            m_store, tr("Agenda"), [this](const QString &text) { return Agenda::parse(text, m_shown); }, this);
+        m_unsaved->setEntryLine(m_input);
+        connect(m_unsaved, &UnsavedEntries::added, this, &AgendaPart::showEntry);
         endGracefullyOnSignals();
-        m_recovered = m_store->takeRecovered();
-        if (!m_recovered.isEmpty()) {
-            const int count = int(m_recovered.size());
-            showNotice(m_notice,
-                (flush() ? tr("Entries that could not be saved when the agenda last ended were added now: %1.")
-                         : tr("Entries that could not be saved when the agenda last ended are kept, and will be added "
-                              "as soon as possible: %1."))
-                    .arg(count));
-        }
+        showNotice(m_notice, m_unsaved->restoreRecovered());
     }
 
     /*!
      * Adds "[yyyy-MM-dd] [HH:mm] title" (the shown day by default) and shows
-     * its day. Returns its id, empty on failure: the text is then kept in the
-     * entry line so that it can be added again.
+     * its day. On failure the text is kept in the entry line (UnsavedEntries).
      */
-    Q_INVOKABLE QString addEntry(const QString &text)
+    QString addItem(const QString &text, QString *errorString = nullptr) override
     {
-        // The last addition that failed, tried again, is the same entry: it
-        // keeps its id and its day, and its recovery file stays as written.
-        const bool again = !m_unsaved.isEmpty() && text == m_unsaved;
-        QJsonObject entry = again ? m_unsavedEntry : Agenda::parse(text, m_shown);
-        if (entry.value(QStringLiteral("title")).toString().isEmpty())
-            return QString();
-        if (!again)
-            entry.insert(QStringLiteral("id"), ItemStore::newId());
-        const QString id = entry.value(QStringLiteral("id")).toString();
-        if (!m_store->addItem(entry)) {
-            // An earlier addition that still waits is not given up for this
-            // one: it waits with the recovered entries, and is saved with them.
-            if (!again && !m_unsaved.isEmpty())
-                m_recovered.append(ItemStore::Unsaved { m_unsavedEntry, {}, 0 });
-            if (widget() && m_input->text() != text) {
-                m_input->setText(text);
-                m_input->setFocus();
-            }
-            m_unsaved = text;
-            m_unsavedEntry = entry;
-            keepForRecovery(false);
-            return QString();
-        }
-        if (again) {
-            m_unsaved.clear();
-            m_unsavedEntry = QJsonObject();
-        }
-        showDate(Agenda::date(entry));
-        if (widget()) {
-            for (int row = 0; row < m_list->count(); ++row) {
-                if (m_list->item(row)->data(idRole).toString() == id)
-                    m_list->setCurrentRow(row);
-            }
-        }
-        return id;
+        return m_unsaved->add(text, errorString).value(QStringLiteral("id")).toString();
     }
 
     /*!
@@ -189,26 +146,31 @@ public:
      * what was added and what was refused, and shows the day of the first
      * event added. False when a file was refused or not all of it added.
      */
-    Q_INVOKABLE bool openFiles(const QStringList &paths)
+    bool openFiles(const QStringList &paths, QString *errorString = nullptr) override
     {
         bool ok = true;
         QStringList messages;
+        QStringList refused;
         QJsonObject first;
         for (const QString &path : paths) {
             const Sync::OpenedCalendar imported = Sync::openCalendarFile(m_store, QStringLiteral("events"), path);
             ok = ok && imported.ok;
             messages.append(imported.message);
+            if (!imported.ok)
+                refused.append(imported.message);
             if (first.isEmpty())
                 first = imported.first;
         }
         showNotice(m_notice, messages.join(QLatin1Char('\n')));
         if (!first.isEmpty())
             showDate(Agenda::date(first));
+        if (!ok && errorString)
+            *errorString = refused.join(QLatin1Char('\n'));
         return ok;
     }
 
     /*! The lines of the shown day, as listed. */
-    Q_INVOKABLE QStringList entryLines() const
+    QStringList listedItems() const override
     {
         QStringList lines;
         const QList<QJsonObject> entries = Agenda::entriesOn(m_store->items(), m_shown);
@@ -217,34 +179,36 @@ public:
         return lines;
     }
 
-    /*! The day shown, as yyyy-MM-dd. */
-    Q_INVOKABLE QString shownDate() const { return m_shown.toString(Qt::ISODate); }
+    QString problem() const override { return m_store->problem(); }
 
-    Q_INVOKABLE QString problem() const { return m_store->problem(); }
+    QString notice() const override { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
 
-    /*!
-     * Saves the text that a failed save left in the entry line, if it is
-     * still there: what the shell does before closing. False when it still
-     * cannot be saved (problem() says why).
-     */
-    Q_INVOKABLE bool flush()
+    QStringList unsavedTexts() const override { return m_unsaved->texts(); }
+
+    /*! Saves the entries that could not be saved yet (UnsavedEntries::flush()). */
+    bool flush(QString *errorString = nullptr) override { return m_unsaved->flush(errorString); }
+
+    /*! Puts the cursor in the line that adds an entry. */
+    void startNewItem() override
     {
-        bool saved = true;
-        while (saved && !m_recovered.isEmpty()) {
-            const ItemStore::Unsaved &entry = m_recovered.constFirst();
-            saved = m_store->saveItem(entry.item, entry.base, entry.revision).outcome != ItemStore::Saved::Failed;
-            if (saved)
-                m_recovered.removeFirst();
-        }
-        if (!m_unsaved.isEmpty() && widget() && m_input->text() != m_unsaved)
-            m_unsaved.clear();
-        if (saved && !m_unsaved.isEmpty()) {
-            saved = !addEntry(m_unsaved).isEmpty();
-            if (saved && widget())
-                m_input->clear();
-        }
-        keepForRecovery(saved);
-        return saved;
+        if (widget())
+            m_input->setFocus();
+    }
+
+    /*! Tells the part that the date is now \a day; a part that showed the old today moves on with it. */
+    void setToday(const QDate &day) override
+    {
+        const bool followed = m_shown == m_today;
+        m_today = day;
+        if (followed)
+            m_shown = day;
+        fill();
+    }
+
+    bool startSync(QWidget *window) override
+    {
+        m_sync->run(window);
+        return true;
     }
 
 public Q_SLOTS:
@@ -255,23 +219,6 @@ public Q_SLOTS:
             return;
         m_shown = day;
         fill();
-    }
-
-    /*! Tells the part that the date is now \a day; a part that showed the old today moves on with it. */
-    void setToday(const QDate &day)
-    {
-        const bool followed = m_shown == m_today;
-        m_today = day;
-        if (followed)
-            m_shown = day;
-        fill();
-    }
-
-    /*! Puts the cursor in the line that adds an entry. */
-    void newEntry()
-    {
-        if (widget())
-            m_input->setFocus();
     }
 
 private:
@@ -302,24 +249,21 @@ private:
 
     void addFromInput()
     {
-        if (!addEntry(m_input->text()).isEmpty())
+        if (!addItem(m_input->text()).isEmpty())
             m_input->clear();
     }
 
-    // Keeps what is not stored yet in the recovery file, or removes it once
-    // everything is stored.
-    void keepForRecovery(bool allSaved)
+    // Shows the day of the saved \a entry, with the entry chosen.
+    void showEntry(const QJsonObject &entry)
     {
-        if (allSaved) {
-            if (m_recoveryKept)
-                m_store->keepForRecovery(m_recoveryName, {});
-            m_recoveryKept = false;
+        showDate(Agenda::date(entry));
+        if (!widget())
             return;
+        const QString id = entry.value(QStringLiteral("id")).toString();
+        for (int row = 0; row < m_list->count(); ++row) {
+            if (m_list->item(row)->data(idRole).toString() == id)
+                m_list->setCurrentRow(row);
         }
-        QList<ItemStore::Unsaved> entries = m_recovered;
-        if (!m_unsaved.isEmpty())
-            entries.append(ItemStore::Unsaved { m_unsavedEntry, {}, 0 });
-        m_recoveryKept = m_store->keepForRecovery(m_recoveryName, entries) || m_recoveryKept;
     }
 
     void deleteCurrent()
@@ -331,14 +275,8 @@ private:
     }
 
     ItemStore *m_store;
-    /*! The text of the last addition that could not be saved, kept for flush(). */
-    QString m_unsaved;
-    /*! The entry it stands for, with the id it keeps until it is saved. */
-    QJsonObject m_unsavedEntry;
-    /*! Entries a program could not add when it ended, and earlier additions that failed, not added yet. */
-    QList<ItemStore::Unsaved> m_recovered;
-    QString m_recoveryName;
-    bool m_recoveryKept = false;
+    UnsavedEntries *m_unsaved = nullptr;
+    Sync::OnDemandRunner *m_sync = nullptr;
     QDate m_today;
     QDate m_shown;
     QLabel *m_banner = nullptr;

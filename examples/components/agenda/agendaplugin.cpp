@@ -3,6 +3,7 @@
 // the shell's day signal, a summary of the next entries, and the hand-over
 // from the vantrel-agenda program.
 #include "agendadata.h"
+#include "componentpart.h"
 #include "demolocale.h"
 #include "demolook.h"
 #include "demoplugin.h"
@@ -71,13 +72,13 @@ public:
         setIcon(QStringLiteral("x-office-calendar"));
         setExecutableName(QStringLiteral("vantrel-agenda"));
         setPartLibraryName("vantrel_agenda_part");
-        addNewAction(VantrelDemo::icon(QStringLiteral("appointment-new")), tr("New &Agenda Entry"), "newEntry");
+        addNewAction(VantrelDemo::icon(QStringLiteral("appointment-new")), tr("New &Agenda Entry"));
         addBackUpAction(tr("Back Up &Agenda"), QStringLiteral("agenda"));
-        // Two-way sync with the calendar server of the account set up here.
-        auto *runner = new Sync::OnDemandRunner(QStringLiteral("events"), QStringLiteral("agenda"), tr("Agenda"), this);
+        // Two-way sync with the calendar server of the account set up here,
+        // run by the part, as its own Sync with Server is.
         auto *sync = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), tr("&Sync Agenda"), this);
         sync->setObjectName(QStringLiteral("agenda_sync"));
-        connect(sync, &QAction::triggered, this, [this, runner] { runner->run(core()); });
+        connect(sync, &QAction::triggered, this, &DemoPlugin::syncThroughPart);
         insertSyncAction(sync);
         auto *account
             = new QAction(VantrelDemo::icon(QStringLiteral("preferences-system")), tr("Sync Acc&ount..."), this);
@@ -92,7 +93,7 @@ public:
         // agenda and the tasks are run here.
         // The sync module is loaded by the first of them.
         auto *syncRequests = new Sync::OnDemandCommandLineSync(this);
-        watchStandalone(&Agenda::addOptionsAndFiles, &Agenda::requestedEntries, "addEntry", "openFiles",
+        watchStandalone(&Agenda::addOptionsAndFiles, &Agenda::requestedEntries,
             [syncRequests](const QCommandLineParser &parser) -> std::optional<int> {
                 if (!Agenda::syncRequested(parser))
                     return std::nullopt;
@@ -100,8 +101,8 @@ public:
             });
         // The part follows the date: at midnight it moves on to the new today.
         connect(core(), &VantrelInterface::Core::dayChanged, this, [this](const QDate &day) {
-            if (m_part)
-                QMetaObject::invokeMethod(m_part.data(), "setToday", Qt::DirectConnection, Q_ARG(QDate, day));
+            if (ComponentPart *part = componentPart(m_part))
+                part->setToday(day);
         });
     }
 
@@ -114,9 +115,8 @@ protected:
     {
         m_part = DemoPlugin::buildPart();
         // A part made after midnight passed unseen starts on the right day too.
-        if (m_part)
-            QMetaObject::invokeMethod(
-                m_part.data(), "setToday", Qt::DirectConnection, Q_ARG(QDate, QDate::currentDate()));
+        if (ComponentPart *part = componentPart(m_part))
+            part->setToday(QDate::currentDate());
         return m_part;
     }
 

@@ -4,6 +4,7 @@
 // hands its arguments to the running instance and ends. "--sync" syncs the
 // agenda and the tasks without a window, or has the running instance do it.
 #include "agendadata.h"
+#include "componentpart.h"
 #include "standaloneapplication.h"
 #include "standalonewindow.h"
 #include "syncmodule.h"
@@ -90,18 +91,17 @@ int main(int argc, char *argv[])
     program.iconName = QStringLiteral("x-office-calendar");
     program.addOptions = &Agenda::addOptionsAndFiles;
     program.requests = &Agenda::requestedEntries;
-    program.addMethod = "addEntry";
-    program.openMethod = "openFiles";
     program.background = std::make_shared<AgendaSync>();
 
     // Without the shell's clock the program watches the date itself.
     QTimer dayTimer;
     return app.run(program, [&dayTimer](StandaloneWindow &window) {
         QObject::connect(&dayTimer, &QTimer::timeout, &window, [&window, today = QDate::currentDate()]() mutable {
-            if (QDate::currentDate() == today || !window.part())
+            ComponentPart *part = componentPart(window.part());
+            if (QDate::currentDate() == today || !part)
                 return;
             today = QDate::currentDate();
-            QMetaObject::invokeMethod(window.part(), "setToday", Qt::DirectConnection, Q_ARG(QDate, today));
+            part->setToday(today);
         });
         dayTimer.start(60000);
     });

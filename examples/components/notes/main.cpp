@@ -20,7 +20,5 @@ int main(int argc, char *argv[])
     program.iconName = QStringLiteral("accessories-text-editor");
     program.addOptions = &Notes::addOptionsAndFiles;
     program.requests = &Notes::requestedNotes;
-    program.addMethod = "addNote";
-    program.openMethod = "openFiles";
     return app.run(program);
 }

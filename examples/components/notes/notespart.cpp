@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The notes part: a list of notes and an editor, saved to the notes database
 // as you type.
+#include "componentpart.h"
 #include "demolook.h"
 #include "demopart.h"
 #include "itemstore.h"
@@ -30,9 +31,10 @@
 
 using namespace VantrelDemo;
 
-class NotesPart : public ZoParts::Part
+class NotesPart : public ZoParts::Part, public ComponentPart
 {
     Q_OBJECT
+    Q_INTERFACES(VantrelDemo::ComponentPart)
 public:
     NotesPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
@@ -76,7 +78,7 @@ public:
 
         m_newAction = addPartAction(this, QStringLiteral("notes_new"), QStringLiteral("document-new"), tr("&New Note"));
         m_newAction->setShortcut(QKeySequence::New);
-        connect(m_newAction, &QAction::triggered, this, &NotesPart::newNote);
+        connect(m_newAction, &QAction::triggered, this, &NotesPart::startNewItem);
 
         m_deleteAction
             = addPartAction(this, QStringLiteral("notes_delete"), QStringLiteral("edit-delete"), tr("&Delete Note"));
@@ -108,7 +110,7 @@ public:
         // another note is chosen or the part goes away.
         m_saveTimer->setSingleShot(true);
         m_saveTimer->setInterval(500);
-        connect(m_saveTimer, &QTimer::timeout, this, &NotesPart::flush);
+        connect(m_saveTimer, &QTimer::timeout, this, [this] { flush(); });
         connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
             if (m_loading || m_currentId.isEmpty())
                 return;
@@ -160,7 +162,7 @@ public:
      * its id, empty when it could not be saved: the note is then kept in the
      * editor, and saved on its own as soon as the store can be written.
      */
-    Q_INVOKABLE QString addNote(const QString &text)
+    QString addItem(const QString &text, QString *errorString = nullptr) override
     {
         flush();
         QJsonObject note;
@@ -171,6 +173,8 @@ public:
             keepUnsaved(ItemStore::Unsaved { note, {}, 0 });
             keepForRecovery();
             showUnsaved(note);
+            if (errorString)
+                *errorString = m_store->problem();
             return QString();
         }
         selectNote(note.value(QStringLiteral("id")).toString());
@@ -181,33 +185,38 @@ public:
      * Adds the text of each file of \a paths as a note, and says in the
      * notice what was added and what was refused. A file whose text a note
      * holds already is not added again. False when a file was refused or its
-     * note could not be saved (it is then kept as addNote() keeps it).
+     * note could not be saved (it is then kept as addItem() keeps it).
      */
-    Q_INVOKABLE bool openFiles(const QStringList &paths)
+    bool openFiles(const QStringList &paths, QString *errorString = nullptr) override
     {
         bool ok = true;
         QStringList messages;
+        QStringList refused;
         for (const QString &path : paths) {
             const OpenedFile file = readOpenedFile(path, Notes::maxTextFileSize);
             if (!file.refusal.isEmpty()) {
                 messages.append(tr("\u201c%1\u201d was not opened: %2.").arg(file.name, file.refusal));
+                refused.append(messages.constLast());
                 ok = false;
             } else if (holdsText(file.text)) {
                 messages.append(tr("\u201c%1\u201d is a note already.").arg(file.name));
-            } else if (addNote(file.text).isEmpty()) {
+            } else if (addItem(file.text).isEmpty()) {
                 messages.append(tr("\u201c%1\u201d is open as a note that cannot be saved yet: %2")
                                     .arg(file.name, m_store->problem().trimmed()));
+                refused.append(messages.constLast());
                 ok = false;
             } else {
                 messages.append(tr("\u201c%1\u201d added as a note.").arg(file.name));
             }
         }
         showNotice(m_notice, messages.join(QLatin1Char('\n')));
+        if (!ok && errorString)
+            *errorString = refused.join(QLatin1Char('\n'));
         return ok;
     }
 
     /*! The titles of the first notes (at most a thousand), in list order. */
-    Q_INVOKABLE QStringList noteTitles() const
+    QStringList listedItems() const override
     {
         QStringList titles;
         const QList<ItemStore::Row> rows = m_store->rows(0, 1000);
@@ -217,7 +226,7 @@ public:
     }
 
     /*! The texts of the notes that could not be saved yet, the one in the editor included. */
-    Q_INVOKABLE QStringList unsavedTexts() const
+    QStringList unsavedTexts() const override
     {
         QStringList texts;
         for (const ItemStore::Unsaved &note : m_unsaved)
@@ -234,7 +243,7 @@ public:
      * the version its editing started from. False when some could not be
      * saved (problem() says why): they are kept, and saved on their own later.
      */
-    Q_INVOKABLE bool flush()
+    bool flush(QString *errorString = nullptr) override
     {
         m_saveTimer->stop();
         if (m_dirty) {
@@ -252,6 +261,8 @@ public:
             const ItemStore::Saved saved = m_store->saveItem(entry.item, entry.base, entry.revision);
             if (saved.outcome == ItemStore::Saved::Failed) {
                 keepForRecovery();
+                if (errorString)
+                    *errorString = m_store->problem();
                 return false;
             }
             m_unsaved.removeFirst();
@@ -265,16 +276,14 @@ public:
     }
 
     /*! What went wrong with the notes, or empty. */
-    Q_INVOKABLE QString problem() const { return m_store->problem(); }
+    QString problem() const override { return m_store->problem(); }
 
-    /*! What the window tells about the notes besides problems (a change kept beside another), or empty. */
-    Q_INVOKABLE QString notice() const { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
+    QString notice() const override { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
 
-public Q_SLOTS:
     /*! Adds an empty note and puts the cursor in it. */
-    void newNote()
+    void startNewItem() override
     {
-        addNote(QString());
+        addItem(QString());
         if (widget())
             m_editor->setFocus();
     }

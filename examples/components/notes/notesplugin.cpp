@@ -50,10 +50,10 @@ public:
         setIcon(QStringLiteral("accessories-text-editor"));
         setExecutableName(QStringLiteral("vantrel-notes"));
         setPartLibraryName("vantrel_notes_part");
-        addNewAction(VantrelDemo::icon(QStringLiteral("accessories-text-editor")), tr("New &Note"), "newNote");
+        addNewAction(VantrelDemo::icon(QStringLiteral("accessories-text-editor")), tr("New &Note"));
         addBackUpAction(tr("Back Up &Notes"), QStringLiteral("notes"));
         // Later starts of vantrel-notes add their notes here.
-        watchStandalone(&Notes::addOptionsAndFiles, &Notes::requestedNotes, "addNote", "openFiles");
+        watchStandalone(&Notes::addOptionsAndFiles, &Notes::requestedNotes);
     }
 
     int weight() const override { return 10; }

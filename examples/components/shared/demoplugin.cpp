@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "demoplugin.h"
+#include "closeprompt.h"
+#include "componentpart.h"
 #include "demolook.h"
 #include "itemstore.h"
 #include "openedfile.h"
@@ -15,7 +17,6 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QDir>
 #include <QtGui/QAction>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QStatusBar>
 
 using namespace VantrelDemo;
@@ -31,8 +32,9 @@ VantrelInterface::Core *coreOf(QObject *parent)
 
 // The shell's side of a component's program: brings the shell to the front
 // showing the component, then adds what the handed-over command line asks for
-// to the part. Answers non-zero when something could not be added, so that
-// the program that handed over can say so.
+// to the part, and opens the files it names there. Answers non-zero when
+// something could not be added, so that the program that handed over can say
+// so; the part shows why.
 class StandaloneHandler : public VantrelInterface::UniqueAppHandler
 {
 public:
@@ -40,13 +42,10 @@ public:
     using Requests = std::function<QStringList(const QCommandLineParser &)>;
     using Work = DemoPlugin::BackgroundWork;
 
-    StandaloneHandler(VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, QByteArray addMethod,
-        QByteArray openMethod, Work work)
+    StandaloneHandler(VantrelInterface::Plugin *plugin, AddOptions addOptions, Requests requests, Work work)
         : UniqueAppHandler(plugin)
         , m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
-        , m_addMethod(std::move(addMethod))
-        , m_openMethod(std::move(openMethod))
         , m_work(std::move(work))
     { }
 
@@ -69,61 +68,44 @@ public:
                 return *answer;
         }
         const QStringList texts = m_requests(*parser);
-        const QStringList files
-            = m_openMethod.isEmpty() ? QStringList() : filePaths(parser->positionalArguments(), workingDirectory);
+        const QStringList files = filePaths(parser->positionalArguments(), workingDirectory);
         // Raises the shell and shows the component, once for the whole request.
         const int result = UniqueAppHandler::activate(arguments, workingDirectory);
-        ZoParts::Part *part = plugin()->part();
+        ComponentPart *part = componentPart(plugin()->part());
         int failed = 0;
         for (const QString &text : texts) {
-            QString id;
-            if (!part
-                || !QMetaObject::invokeMethod(part, m_addMethod.constData(), Qt::DirectConnection,
-                    Q_RETURN_ARG(QString, id), Q_ARG(QString, text))
-                || id.isEmpty())
+            if (!part || part->addItem(text).isEmpty())
                 ++failed;
         }
-        if (!files.isEmpty()) {
-            bool opened = false;
-            if (!part
-                || !QMetaObject::invokeMethod(part, m_openMethod.constData(), Qt::DirectConnection,
-                    Q_RETURN_ARG(bool, opened), Q_ARG(QStringList, files))
-                || !opened)
-                ++failed;
-        }
+        if (!files.isEmpty() && (!part || !part->openFiles(files)))
+            ++failed;
         return failed > 0 ? DemoPlugin::addFailed : result;
     }
 
 private:
     AddOptions m_addOptions;
     Requests m_requests;
-    QByteArray m_addMethod;
-    QByteArray m_openMethod;
     Work m_work;
 };
 
 class StandaloneHandlerFactory : public VantrelInterface::UniqueAppHandlerFactoryBase
 {
 public:
-    StandaloneHandlerFactory(StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests,
-        QByteArray addMethod, QByteArray openMethod, StandaloneHandler::Work work)
+    StandaloneHandlerFactory(
+        StandaloneHandler::AddOptions addOptions, StandaloneHandler::Requests requests, StandaloneHandler::Work work)
         : m_addOptions(std::move(addOptions))
         , m_requests(std::move(requests))
-        , m_addMethod(std::move(addMethod))
-        , m_openMethod(std::move(openMethod))
         , m_work(std::move(work))
     { }
 
     VantrelInterface::UniqueAppHandler *makeHandler(VantrelInterface::Plugin *plugin) override
     {
-        return new StandaloneHandler(plugin, m_addOptions, m_requests, m_addMethod, m_openMethod, m_work);
+        return new StandaloneHandler(plugin, m_addOptions, m_requests, m_work);
     }
 
 private:
     StandaloneHandler::AddOptions m_addOptions;
     StandaloneHandler::Requests m_requests;
-    QByteArray m_addMethod;
-    QByteArray m_openMethod;
     StandaloneHandler::Work m_work;
 };
 }
@@ -149,40 +131,29 @@ ZoParts::Part *DemoPlugin::buildPart()
 
 bool DemoPlugin::queryClose() const
 {
-    ZoParts::Part *part = m_part.data();
-    if (!part || part->metaObject()->indexOfMethod("flush()") < 0)
-        return true;
-    bool saved = true;
-    QMetaObject::invokeMethod(part, "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
-    if (saved)
-        return true;
-    QString problem;
-    QMetaObject::invokeMethod(part, "problem", Qt::DirectConnection, Q_RETURN_ARG(QString, problem));
-    return QMessageBox::warning(core(), title(),
-               tr("Your latest changes in %1 could not be saved:\n%2\n\nClose anyway?").arg(title(), problem),
-               QMessageBox::Close | QMessageBox::Cancel)
-        == QMessageBox::Close;
+    return flushOrAskBeforeClosing(m_part.data(), core(), title());
 }
 
-bool DemoPlugin::showAndCall(const char *method, const QVariant &argument)
+void DemoPlugin::showAndStartNew()
 {
     core()->selectPlugin(identifier());
-    ZoParts::Part *part = this->part();
-    if (!part)
-        return false;
-    if (!argument.isValid())
-        return QMetaObject::invokeMethod(part, method, Qt::DirectConnection);
-    QString result;
-    return QMetaObject::invokeMethod(
-        part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, result), Q_ARG(QString, argument.toString()));
+    if (ComponentPart *part = componentPart(this->part()))
+        part->startNewItem();
 }
 
-QAction *DemoPlugin::addNewAction(const QIcon &icon, const QString &text, const char *method)
+void DemoPlugin::syncThroughPart()
+{
+    // The part's own sync, so that one sync at a time runs on the store it shows.
+    ComponentPart *component = componentPart(part());
+    if (!component || !component->startSync(core()))
+        core()->statusBar()->showMessage(tr("%1 could not be synced: the component could not be loaded.").arg(title()), 8000);
+}
+
+QAction *DemoPlugin::addNewAction(const QIcon &icon, const QString &text)
 {
     auto *action = new QAction(icon, text, this);
     action->setObjectName(identifier() + QStringLiteral("_new"));
-    const QByteArray name(method);
-    connect(action, &QAction::triggered, this, [this, name] { showAndCall(name.constData()); });
+    connect(action, &QAction::triggered, this, &DemoPlugin::showAndStartNew);
     insertNewAction(action);
     return action;
 }
@@ -210,9 +181,7 @@ bool DemoPlugin::isRunningStandalone() const
 }
 
 void DemoPlugin::watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
-    const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod,
-    const char *openMethod, const BackgroundWork &work)
+    const std::function<QStringList(const QCommandLineParser &parser)> &requests, const BackgroundWork &work)
 {
-    m_watcher = new VantrelInterface::UniqueAppWatcher(
-        new StandaloneHandlerFactory(addOptions, requests, QByteArray(addMethod), QByteArray(openMethod), work), this);
+    m_watcher = new VantrelInterface::UniqueAppWatcher(new StandaloneHandlerFactory(addOptions, requests, work), this);
 }

@@ -69,32 +69,36 @@ public:
     /*! The component's name, the demo's version and where it comes from, for the About box. */
     ZoAboutData aboutData() override;
 
-    /*! Shows the component in the shell and calls the part's slot \a method, with \a argument when it is valid. */
-    bool showAndCall(const char *method, const QVariant &argument = QVariant());
+    /*! Shows the component in the shell and starts a new item in its part (ComponentPart::startNewItem()). */
+    void showAndStartNew();
+
+    /*!
+     * Syncs the component through its part (ComponentPart::startSync()),
+     * making the part when there is none yet; says so in the shell's status
+     * bar when the part cannot be made or does not sync.
+     */
+    void syncThroughPart();
 
 protected:
     ZoParts::Part *buildPart() override;
 
-    /*! Adds a "new" action that shows the component and calls the part's slot \a method. */
-    QAction *addNewAction(const QIcon &icon, const QString &text, const char *method);
+    /*! Adds a "new" action that shows the component and starts a new item in its part. */
+    QAction *addNewAction(const QIcon &icon, const QString &text);
     /*! Adds a "sync" action that copies the component's data file into the backups folder. */
     QAction *addBackUpAction(const QString &text, const QString &storeKind);
 
     /*!
      * Takes the bus name of the component's own program in the shell while
      * the program does not run, and turns the program's later starts into
-     * the shell showing the component and calling the part's slot
-     * \a addMethod with each text \a requests finds on their command line,
-     * which is parsed with the options \a addOptions adds. With
-     * \a openMethod, the files the command line names (or a desktop's Open)
-     * are handed to that slot of the part, as absolute paths in a
-     * QStringList; it returns false when one could not be opened. A command
-     * line for which \a work answers is left to it, and the shell stays as
-     * it is.
+     * the shell showing the component and adding each text \a requests
+     * finds on their command line to its part (ComponentPart::addItem()),
+     * the command line being parsed with the options \a addOptions adds.
+     * The files the command line names (or a desktop's Open) are handed to
+     * the part's ComponentPart::openFiles(). A command line for which
+     * \a work answers is left to it, and the shell stays as it is.
      */
     void watchStandalone(const std::function<void(QCommandLineParser *parser)> &addOptions,
-        const std::function<QStringList(const QCommandLineParser &parser)> &requests, const char *addMethod,
-        const char *openMethod = nullptr, const BackgroundWork &work = {});
+        const std::function<QStringList(const QCommandLineParser &parser)> &requests, const BackgroundWork &work = {});
 
 private:
     QPointer<ZoParts::Part> m_part;

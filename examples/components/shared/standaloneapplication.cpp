@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "standaloneapplication.h"
+#include "componentpart.h"
 #include "demolook.h"
 #include "demotranslations.h"
 #include "openedfile.h"
@@ -114,30 +115,22 @@ int StandaloneApplication::activate(const QStringList &arguments, const QString 
     m_program.addOptions(&parser);
     parser.parse(arguments);
     m_pending += m_program.requests(parser);
-    if (m_program.openMethod)
-        m_pendingFiles += filePaths(parser.positionalArguments(), workingDirectory);
+    m_pendingFiles += filePaths(parser.positionalArguments(), workingDirectory);
     return addPending() ? 0 : 1;
 }
 
 bool StandaloneApplication::addPending()
 {
-    ZoParts::Part *part = m_window ? m_window->part() : nullptr;
+    ComponentPart *part = componentPart(m_window ? m_window->part() : nullptr);
     if (!part)
         return true;
     // The part keeps what it could not save on screen and says why.
     bool added = true;
-    for (const QString &text : std::as_const(m_pending)) {
-        QString id;
-        QMetaObject::invokeMethod(
-            part, m_program.addMethod, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, text));
-        added = added && !id.isEmpty();
-    }
+    for (const QString &text : std::as_const(m_pending))
+        added = !part->addItem(text).isEmpty() && added;
     m_pending.clear();
     if (!m_pendingFiles.isEmpty()) {
-        bool opened = false;
-        QMetaObject::invokeMethod(part, m_program.openMethod, Qt::DirectConnection, Q_RETURN_ARG(bool, opened),
-            Q_ARG(QStringList, m_pendingFiles));
-        added = added && opened;
+        added = part->openFiles(m_pendingFiles) && added;
         m_pendingFiles.clear();
     }
     return added;

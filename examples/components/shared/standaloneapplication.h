@@ -65,16 +65,11 @@ struct StandaloneProgram
     QString iconName;
     /*! Adds the component's own options to a command line parser. */
     std::function<void(QCommandLineParser *parser)> addOptions;
-    /*! The texts a parsed command line asks to add to the part. */
-    std::function<QStringList(const QCommandLineParser &parser)> requests;
-    /*! The part's invokable method adding one text, taking and returning a QString. */
-    const char *addMethod = nullptr;
     /*!
-     * The part's invokable method opening the files named on the command
-     * line, taking their absolute paths (a QStringList) and returning false
-     * when one could not be opened; null for a program that opens none.
+     * The texts a parsed command line asks to add to the part, each given to
+     * its ComponentPart::addItem(); the files it names go to openFiles().
      */
-    const char *openMethod = nullptr;
+    std::function<QStringList(const QCommandLineParser &parser)> requests;
     /*! Work without a window the command line can ask for, or null. */
     std::shared_ptr<BackgroundWork> background;
 };
@@ -82,9 +77,9 @@ struct StandaloneProgram
 /*!
  * The single-instance application of a component's standalone program. The
  * texts asked for on the command line, by this process or by later starts
- * handed over to it, are added to the window's part through its add method,
- * and the files it names (or a desktop's Open) are opened through its open
- * method; those that arrive before the part exists wait for it.
+ * handed over to it, are added to the window's part, and the files it names
+ * (or a desktop's Open) are opened there, through the part's ComponentPart;
+ * those that arrive before the part exists wait for it.
  */
 class StandaloneApplication : public VantrelInterface::PimUniqueApplication
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "standalonewindow.h"
+#include "closeprompt.h"
 #include "demolook.h"
 #include "windowbus.h"
 
@@ -128,19 +129,9 @@ QString StandaloneWindow::errorString() const
 
 void StandaloneWindow::closeEvent(QCloseEvent *event)
 {
-    bool saved = true;
-    if (m_part && m_part->metaObject()->indexOfMethod("flush()") >= 0)
-        QMetaObject::invokeMethod(m_part.data(), "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
-    if (!saved) {
-        QString problem;
-        QMetaObject::invokeMethod(m_part.data(), "problem", Qt::DirectConnection, Q_RETURN_ARG(QString, problem));
-        if (QMessageBox::warning(this, m_title,
-                tr("Your latest changes could not be saved:\n%1\n\nClose anyway?").arg(problem),
-                QMessageBox::Close | QMessageBox::Cancel)
-            != QMessageBox::Close) {
-            event->ignore();
-            return;
-        }
+    if (!flushOrAskBeforeClosing(m_part.data(), this, m_title)) {
+        event->ignore();
+        return;
     }
     QSettings settings;
     settings.setValue(QStringLiteral("StandaloneWindow/Geometry"), saveGeometry());

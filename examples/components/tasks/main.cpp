@@ -20,7 +20,5 @@ int main(int argc, char *argv[])
     program.iconName = QStringLiteral("task-due");
     program.addOptions = &Tasks::addOptionsAndFiles;
     program.requests = &Tasks::requestedTasks;
-    program.addMethod = "addTask";
-    program.openMethod = "openFiles";
     return app.run(program);
 }

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The tasks part: a to-do list with check boxes and a line to add tasks.
+#include "componentpart.h"
 #include "demolook.h"
 #include "demopart.h"
 #include "itemstore.h"
 #include "syncmodule.h"
 #include "tasksdata.h"
 #include "termination.h"
+#include "unsavedentries.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
 #include <QtGui/QAction>
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -29,9 +30,10 @@ const int taskRole = Qt::UserRole + 2;
 const int revisionRole = Qt::UserRole + 3;
 }
 
-class TasksPart : public ZoParts::Part
+class TasksPart : public ZoParts::Part, public ComponentPart
 {
     Q_OBJECT
+    Q_INTERFACES(VantrelDemo::ComponentPart)
 public:
     TasksPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
@@ -66,7 +68,7 @@ public:
 
         QAction *newTask
             = addPartAction(this, QStringLiteral("tasks_new"), QStringLiteral("list-add"), tr("&New Task"));
-        connect(newTask, &QAction::triggered, this, &TasksPart::newTask);
+        connect(newTask, &QAction::triggered, this, &TasksPart::startNewItem);
         m_deleteAction
             = addPartAction(this, QStringLiteral("tasks_delete"), QStringLiteral("edit-delete"), tr("&Delete Task"));
         connect(m_deleteAction, &QAction::triggered, this, &TasksPart::deleteCurrent);
@@ -107,56 +109,24 @@ public:
         connect(m_store, &ItemStore::itemsChanged, this, &TasksPart::fill);
         fill();
 
-        // What could not be added is added as soon as the store can be
-        // written again, and when the program is asked to end; what still
-        // cannot be then is kept in a recovery file for the next start.
-        m_recoveryName = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(quintptr(this), 0, 16);
-        connect(m_store, &ItemStore::writableAgain, this, [this] { flush(); });
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
-        if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            connect(gui, &QGuiApplication::commitDataRequest, this, [this] { flush(); });
+        // A task that could not be saved stays in the entry line and is saved later.
+        m_unsaved = new UnsavedEntries(
+            m_store, tr("Tasks"), [](const QString &title) { return taskNamed(title); }, this);
+        m_unsaved->setEntryLine(m_input);
         endGracefullyOnSignals();
-        m_recovered = m_store->takeRecovered();
-        if (!m_recovered.isEmpty()) {
-            const int count = int(m_recovered.size());
-            showNotice(m_notice,
-                (flush() ? tr("Tasks that could not be saved when Tasks last ended were added now: %1.")
-                         : tr("Tasks that could not be saved when Tasks last ended are kept, and will be added as soon "
-                              "as possible: %1."))
-                    .arg(count));
-        }
+        showNotice(m_notice, m_unsaved->restoreRecovered());
+        // The shell's Sync Tasks syncs through the part (startSync()).
+        m_sync = new Sync::OnDemandRunner(QStringLiteral("todos"), QStringLiteral("tasks"), tr("Tasks"), this);
+        m_sync->setStore(m_store);
     }
 
     /*!
-     * Adds an open task called \a title at the end of the list. Returns its
-     * id, empty on failure: the title is then kept in the entry line.
+     * Adds an open task called \a title at the end of the list. On failure
+     * the title is kept in the entry line (UnsavedEntries).
      */
-    Q_INVOKABLE QString addTask(const QString &title)
+    QString addItem(const QString &title, QString *errorString = nullptr) override
     {
-        if (title.trimmed().isEmpty())
-            return QString();
-        // The last addition that failed, tried again, is the same task: it
-        // keeps its id, and its recovery file stays as written.
-        const bool again = !m_unsaved.isEmpty() && title == m_unsaved;
-        const QString id = again ? m_unsavedId : ItemStore::newId();
-        const QJsonObject task = taskNamed(id, title);
-        if (!m_store->addItem(task)) {
-            // An earlier addition that still waits is not given up for this
-            // one: it waits with the recovered tasks, and is saved with them.
-            if (!again && !m_unsaved.isEmpty())
-                m_recovered.append(ItemStore::Unsaved { taskNamed(m_unsavedId, m_unsaved), {}, 0 });
-            if (widget() && m_input->text() != title) {
-                m_input->setText(title);
-                m_input->setFocus();
-            }
-            m_unsaved = title;
-            m_unsavedId = id;
-            keepForRecovery(false);
-            return QString();
-        }
-        if (again)
-            m_unsaved.clear();
-        return id;
+        return m_unsaved->add(title, errorString).value(QStringLiteral("id")).toString();
     }
 
     /*!
@@ -164,21 +134,26 @@ public:
      * what was added and what was refused. False when a file was refused or
      * not all of it added.
      */
-    Q_INVOKABLE bool openFiles(const QStringList &paths)
+    bool openFiles(const QStringList &paths, QString *errorString = nullptr) override
     {
         bool ok = true;
         QStringList messages;
+        QStringList refused;
         for (const QString &path : paths) {
             const Sync::OpenedCalendar imported = Sync::openCalendarFile(m_store, QStringLiteral("todos"), path);
             ok = ok && imported.ok;
             messages.append(imported.message);
+            if (!imported.ok)
+                refused.append(imported.message);
         }
         showNotice(m_notice, messages.join(QLatin1Char('\n')));
+        if (!ok && errorString)
+            *errorString = refused.join(QLatin1Char('\n'));
         return ok;
     }
 
     /*! The titles of the tasks, in list order. */
-    Q_INVOKABLE QStringList taskTitles() const
+    QStringList listedItems() const override
     {
         QStringList titles;
         const QList<QJsonObject> items = m_store->items();
@@ -187,39 +162,26 @@ public:
         return titles;
     }
 
-    Q_INVOKABLE QString problem() const { return m_store->problem(); }
+    QString problem() const override { return m_store->problem(); }
 
-    /*!
-     * Saves the text that a failed save left in the entry line, if it is
-     * still there: what the shell does before closing. False when it still
-     * cannot be saved (problem() says why).
-     */
-    Q_INVOKABLE bool flush()
-    {
-        bool saved = true;
-        while (saved && !m_recovered.isEmpty()) {
-            const ItemStore::Unsaved &entry = m_recovered.constFirst();
-            saved = m_store->saveItem(entry.item, entry.base, entry.revision).outcome != ItemStore::Saved::Failed;
-            if (saved)
-                m_recovered.removeFirst();
-        }
-        if (!m_unsaved.isEmpty() && widget() && m_input->text() != m_unsaved)
-            m_unsaved.clear();
-        if (saved && !m_unsaved.isEmpty()) {
-            saved = !addTask(m_unsaved).isEmpty();
-            if (saved && widget())
-                m_input->clear();
-        }
-        keepForRecovery(saved);
-        return saved;
-    }
+    QString notice() const override { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
 
-public Q_SLOTS:
+    QStringList unsavedTexts() const override { return m_unsaved->texts(); }
+
+    /*! Saves the tasks that could not be saved yet (UnsavedEntries::flush()). */
+    bool flush(QString *errorString = nullptr) override { return m_unsaved->flush(errorString); }
+
     /*! Puts the cursor in the line that adds a task. */
-    void newTask()
+    void startNewItem() override
     {
         if (widget())
             m_input->setFocus();
+    }
+
+    bool startSync(QWidget *window) override
+    {
+        m_sync->run(window);
+        return true;
     }
 
 private:
@@ -260,30 +222,14 @@ private:
 
     void addFromInput()
     {
-        if (!addTask(m_input->text()).isEmpty())
+        if (!addItem(m_input->text()).isEmpty())
             m_input->clear();
     }
 
-    // Keeps what is not stored yet in the recovery file, or removes it once
-    // everything is stored.
-    void keepForRecovery(bool allSaved)
-    {
-        if (allSaved) {
-            if (m_recoveryKept)
-                m_store->keepForRecovery(m_recoveryName, {});
-            m_recoveryKept = false;
-            return;
-        }
-        QList<ItemStore::Unsaved> entries = m_recovered;
-        if (!m_unsaved.isEmpty())
-            entries.append(ItemStore::Unsaved { taskNamed(m_unsavedId, m_unsaved), {}, 0 });
-        m_recoveryKept = m_store->keepForRecovery(m_recoveryName, entries) || m_recoveryKept;
-    }
-
-    static QJsonObject taskNamed(const QString &id, const QString &title)
+    // A new open task called \a title; UnsavedEntries gives it its id.
+    static QJsonObject taskNamed(const QString &title)
     {
         QJsonObject task;
-        task.insert(QStringLiteral("id"), id);
         task.insert(QStringLiteral("title"), title.trimmed());
         task.insert(QStringLiteral("done"), false);
         return task;
@@ -309,14 +255,8 @@ private:
     }
 
     ItemStore *m_store;
-    /*! The text of the last addition that could not be saved, kept for flush(). */
-    QString m_unsaved;
-    /*! The id it keeps until it is saved, in a recovery file too. */
-    QString m_unsavedId;
-    /*! Tasks a program could not add when it ended, and earlier additions that failed, not added yet. */
-    QList<ItemStore::Unsaved> m_recovered;
-    QString m_recoveryName;
-    bool m_recoveryKept = false;
+    UnsavedEntries *m_unsaved = nullptr;
+    Sync::OnDemandRunner *m_sync = nullptr;
     QLabel *m_banner = nullptr;
     QLabel *m_notice = nullptr;
     QLineEdit *m_input = nullptr;

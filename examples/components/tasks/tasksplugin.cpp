@@ -59,17 +59,16 @@ public:
         setIcon(QStringLiteral("task-due"));
         setExecutableName(QStringLiteral("vantrel-tasks"));
         setPartLibraryName("vantrel_tasks_part");
-        addNewAction(VantrelDemo::icon(QStringLiteral("task-due")), tr("New &Task"), "newTask");
+        addNewAction(VantrelDemo::icon(QStringLiteral("task-due")), tr("New &Task"));
         addBackUpAction(tr("Back Up &Tasks"), QStringLiteral("tasks"));
         // Two-way sync with the calendar server of the account set up from
-        // the agenda (or on the first sync).
-        auto *runner = new Sync::OnDemandRunner(QStringLiteral("todos"), QStringLiteral("tasks"), tr("Tasks"), this);
+        // the agenda (or on the first sync), run by the part.
         auto *sync = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), tr("S&ync Tasks"), this);
         sync->setObjectName(QStringLiteral("tasks_sync"));
-        connect(sync, &QAction::triggered, this, [this, runner] { runner->run(core()); });
+        connect(sync, &QAction::triggered, this, &DemoPlugin::syncThroughPart);
         insertSyncAction(sync);
         // Later starts of vantrel-tasks add their tasks, and the to-dos of the calendar files they open, here.
-        watchStandalone(&Tasks::addOptionsAndFiles, &Tasks::requestedTasks, "addTask", "openFiles");
+        watchStandalone(&Tasks::addOptionsAndFiles, &Tasks::requestedTasks);
     }
 
     int weight() const override { return 30; }

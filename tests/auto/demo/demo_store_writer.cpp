@@ -30,6 +30,7 @@
 //       opens the component's database as another program would (SQLite
 //       alone), prints "holding" and keeps it open until stdin ends.
 // With --limit-file-size <bytes> before the mode, files may grow no larger.
+#include "componentpart.h"
 #include "itemstore.h"
 #include "standalonewindow.h"
 
@@ -133,24 +134,22 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
         return 2;
     }
     ZoParts::Part *part = result.plugin;
+    VantrelDemo::ComponentPart *component = VantrelDemo::componentPart(part);
+    if (!component) {
+        say(QStringLiteral("no part: the plugin's part is no component part"));
+        return 2;
+    }
     if (fillTo >= 0 && fill(fillTo) != 0)
         return 2;
-    const char *method = kind == QLatin1String("notes") ? "addNote"
-        : kind == QLatin1String("agenda")               ? "addEntry"
-                                                        : "addTask";
-    QString id;
-    QMetaObject::invokeMethod(part, method, Qt::DirectConnection, Q_RETURN_ARG(QString, id), Q_ARG(QString, text));
-    if (!id.isEmpty()) {
+    if (!component->addItem(text).isEmpty()) {
         say(QStringLiteral("added"));
         delete part;
         return 0;
     }
-    QString problem;
-    QMetaObject::invokeMethod(part, "problem", Qt::DirectConnection, Q_RETURN_ARG(QString, problem));
-    say(QStringLiteral("problem: ") + problem);
+    say(QStringLiteral("problem: ") + component->problem());
     QStringList kept;
     if (kind == QLatin1String("notes")) {
-        QMetaObject::invokeMethod(part, "unsavedTexts", Qt::DirectConnection, Q_RETURN_ARG(QStringList, kept));
+        kept = component->unsavedTexts();
     } else {
         const auto *input = part->widget()->findChild<QLineEdit *>(kind + QStringLiteral("Input"));
         if (input)
@@ -177,8 +176,7 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
         // Room again: what was kept is saved by the part's next save, which
         // the shell also asks for before it closes.
         QFile::remove(ItemStore::dataDirectory() + QStringLiteral("/filler"));
-        bool saved = false;
-        QMetaObject::invokeMethod(part, "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
+        const bool saved = component->flush();
         say(QStringLiteral("saved later: %1, stored: %2")
                 .arg(saved ? QStringLiteral("yes") : QStringLiteral("no"))
                 .arg(ItemStore(kind).count()));
@@ -211,7 +209,8 @@ ZoParts::Part *loadPart(const QString &kind)
 int editor(QApplication &app)
 {
     ZoParts::Part *part = loadPart(QStringLiteral("notes"));
-    if (!part)
+    VantrelDemo::ComponentPart *component = VantrelDemo::componentPart(part);
+    if (!component)
         return 2;
     auto *edit = part->widget()->findChild<QPlainTextEdit *>(QStringLiteral("notesEditor"));
     // The part saves half a second after the last key; here only when asked.
@@ -252,18 +251,13 @@ int editor(QApplication &app)
                 cursor.setPosition(command.value(QStringLiteral("position")).toInt(), QTextCursor::KeepAnchor);
                 edit->setTextCursor(cursor);
             } else if (what == QLatin1String("add")) {
-                QString id;
-                QMetaObject::invokeMethod(part, "addNote", Qt::DirectConnection, Q_RETURN_ARG(QString, id),
-                    Q_ARG(QString, command.value(QStringLiteral("text")).toString()));
+                const QString id = component->addItem(command.value(QStringLiteral("text")).toString());
                 reply.insert(QStringLiteral("added"), !id.isEmpty());
             } else if (what == QLatin1String("flush")) {
-                bool saved = false;
-                QMetaObject::invokeMethod(part, "flush", Qt::DirectConnection, Q_RETURN_ARG(bool, saved));
-                reply.insert(QStringLiteral("saved"), saved);
+                reply.insert(QStringLiteral("saved"), component->flush());
             }
-            QString notice, problem;
-            QMetaObject::invokeMethod(part, "notice", Qt::DirectConnection, Q_RETURN_ARG(QString, notice));
-            QMetaObject::invokeMethod(part, "problem", Qt::DirectConnection, Q_RETURN_ARG(QString, problem));
+            const QString notice = component->notice();
+            const QString problem = component->problem();
             const QTextCursor cursor = edit->textCursor();
             reply.insert(QStringLiteral("text"), edit->toPlainText());
             reply.insert(QStringLiteral("anchor"), cursor.anchor());

@@ -36,6 +36,41 @@ template<typename Work> auto whileFilesCannotGrow(Work &&work) -> decltype(work(
     } restore { limit, was, previous };
     return work();
 }
+
+// A full disk from its construction until end() (or its destruction), for
+// work that goes on in the event loop meanwhile (a dialog answered later).
+class FilesCannotGrow
+{
+public:
+    FilesCannotGrow()
+        : m_previous(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_was = m_limit.rlim_cur;
+        m_limit.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+    }
+    ~FilesCannotGrow() { end(); }
+    FilesCannotGrow(const FilesCannotGrow &) = delete;
+    FilesCannotGrow &operator=(const FilesCannotGrow &) = delete;
+
+    // Room again.
+    void end()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_limit.rlim_cur = m_was;
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_previous);
+    }
+
+private:
+    void (*m_previous)(int);
+    rlimit m_limit {};
+    rlim_t m_was = 0;
+    bool m_ended = false;
+};
 #endif
 
 #endif

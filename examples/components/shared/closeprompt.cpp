@@ -20,7 +20,8 @@ bool VantrelDemo::flushOrAskBeforeClosing(QObject *part, QWidget *window, const 
         QMessageBox box(window);
         box.setIcon(QMessageBox::Warning);
         box.setWindowTitle(title);
-        box.setText(QCoreApplication::translate("ClosePrompt", "Your latest changes in %1 could not be saved.").arg(title));
+        box.setText(
+            QCoreApplication::translate("ClosePrompt", "Your latest changes in %1 could not be saved.").arg(title));
         box.setInformativeText(QCoreApplication::translate("ClosePrompt",
             "%1\n\nYou can try to save them again, close now and lose what was not saved, or cancel and keep the "
             "window open.")

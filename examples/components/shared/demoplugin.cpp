@@ -146,7 +146,8 @@ void DemoPlugin::syncThroughPart()
     // The part's own sync, so that one sync at a time runs on the store it shows.
     ComponentPart *component = componentPart(part());
     if (!component || !component->startSync(core()))
-        core()->statusBar()->showMessage(tr("%1 could not be synced: the component could not be loaded.").arg(title()), 8000);
+        core()->statusBar()->showMessage(
+            tr("%1 could not be synced: the component could not be loaded.").arg(title()), 8000);
 }
 
 QAction *DemoPlugin::addNewAction(const QIcon &icon, const QString &text)

@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+// The demo's parts as the shell, the programs and the plug-ins reach them:
+// through ComponentPart on each part loaded from its plugin file; the prompt
+// before a window closes on changes that could not be saved; and the entry
+// line of the agenda and the tasks, which keeps an addition that could not
+// be saved until it is. A full disk is a process whose files cannot grow.
+#include "closeprompt.h"
+#include "componentpart.h"
+#include "fulldisk.h"
+#include "itemstore.h"
+
+#include <Zo/zoparts_part.h>
+#include <Zo/zopluginfactory.h>
+#include <Zo/zopluginmetadata.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using VantrelDemo::ComponentPart;
+using VantrelDemo::ItemStore;
+
+namespace
+{
+QString partFile(const QString &kind)
+{
+    if (kind == QLatin1String("notes"))
+        return QStringLiteral(VANTREL_TEST_NOTES_PART);
+    if (kind == QLatin1String("agenda"))
+        return QStringLiteral(VANTREL_TEST_AGENDA_PART);
+    return QStringLiteral(VANTREL_TEST_TASKS_PART);
+}
+
+std::unique_ptr<ZoParts::Part> loadPart(const QString &kind, QString *error)
+{
+    const auto result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(ZoPluginMetaData(partFile(kind)));
+    *error = result.errorString;
+    return std::unique_ptr<ZoParts::Part>(result.plugin);
+}
+
+// Answers the questions of modal message boxes as they come, each with the
+// next of the given answers: a button's object name, or "escape" for the
+// Escape key. Calls a function before each answer, with its number. A
+// question past the answers is rejected, so that a test fails rather than
+// hangs.
+class Answers : public QObject
+{
+public:
+    Answers(const QStringList &answers, std::function<void(int)> before = {})
+        : m_answers(answers)
+        , m_before(std::move(before))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &Answers::look);
+        m_timer.start(10);
+    }
+
+    // The text and informative text of each question, in order.
+    QStringList asked;
+
+private:
+    void look()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == m_answered)
+            return;
+        m_answered = box;
+        const int n = int(asked.size());
+        asked.append(box->text() + QLatin1Char('\n') + box->informativeText());
+        if (m_before)
+            m_before(n);
+        const QString answer = m_answers.value(n);
+        if (answer == QLatin1String("escape")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (auto *button = box->findChild<QPushButton *>(answer); button && !answer.isEmpty()) {
+            button->click();
+        } else {
+            box->reject();
+        }
+    }
+
+    QStringList m_answers;
+    std::function<void(int)> m_before;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_answered;
+};
+}
+
+class tst_DemoParts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The data folder comes from the environment the test runs in (one
+        // per build); run by hand, a temporary one. Never the user's own.
+        if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
+            QVERIFY(m_home.isValid());
+            qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+        }
+    }
+
+    void init()
+    {
+        QDir(ItemStore::dataDirectory()).removeRecursively();
+        QVERIFY(QDir().mkpath(ItemStore::dataDirectory()));
+    }
+
+    void eachPartIsAComponentPart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("notes") << QStringLiteral("notes") << QStringLiteral("Buy milk\nand bread")
+                               << QStringLiteral("Buy milk");
+        QTest::newRow("agenda, on the day it names")
+            << QStringLiteral("agenda") << QStringLiteral("2030-05-06 Dentist") << QStringLiteral("Dentist");
+        QTest::newRow("tasks") << QStringLiteral("tasks") << QStringLiteral("  Water the plants ")
+                               << QStringLiteral("Water the plants");
+    }
+
+    // Each part, loaded from its plugin file as the shell and the programs
+    // load it, answers to the interface: what is added is listed and saved,
+    // and a file it cannot open is refused with a reason.
+    void eachPartIsAComponentPart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, listed);
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(kind, &error);
+        QVERIFY2(part, qPrintable(error));
+        ComponentPart *component = VantrelDemo::componentPart(part.get());
+        QVERIFY2(component, "the part does not implement ComponentPart");
+
+        const QString id = component->addItem(text, &error);
+        QVERIFY2(!id.isEmpty(), qPrintable(error));
+        QVERIFY2(component->listedItems().contains(listed), qPrintable(component->listedItems().join(u'|')));
+        QVERIFY(component->unsavedTexts().isEmpty());
+        QVERIFY2(component->flush(&error), qPrintable(error));
+        QCOMPARE(component->problem(), QString());
+
+        const QString missing = QDir(ItemStore::dataDirectory()).filePath(QStringLiteral("missing.ics"));
+        error.clear();
+        QVERIFY(!component->openFiles({ missing }, &error));
+        QVERIFY2(error.contains(QStringLiteral("missing.ics")), qPrintable(error));
+        QVERIFY2(component->notice().contains(QStringLiteral("missing.ics")), qPrintable(component->notice()));
+    }
+
+    // The agenda moves on with the date when it showed today, and an entry
+    // without a day goes to the new today.
+    void agendaFollowsTheDate()
+    {
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(QStringLiteral("agenda"), &error);
+        ComponentPart *agenda = VantrelDemo::componentPart(part.get());
+        QVERIFY2(agenda, qPrintable(error));
+        QVERIFY(!agenda->addItem(QStringLiteral("Standup"), &error).isEmpty());
+        QCOMPARE(agenda->listedItems(), QStringList { QStringLiteral("Standup") });
+
+        agenda->setToday(QDate::currentDate().addDays(1));
+        QCOMPARE(agenda->listedItems(), QStringList());
+        QVERIFY(!agenda->addItem(QStringLiteral("Lunch"), &error).isEmpty());
+        QCOMPARE(agenda->listedItems(), QStringList { QStringLiteral("Lunch") });
+    }
+
+    void closePrompt_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("roomBeforeAnswer");
+        QTest::addColumn<bool>("mayClose");
+        QTest::addColumn<bool>("stored");
+        const QString again = QStringLiteral("saveAgain");
+        const QString close = QStringLiteral("closeAnyway");
+        const QString cancel = QStringLiteral("cancel");
+        QTest::newRow("saved: nothing asked") << false << QStringList() << false << true << true;
+        QTest::newRow("save again once there is room") << true << QStringList { again } << true << true << true;
+        QTest::newRow("save again, still no room, then cancel")
+            << true << QStringList { again, cancel } << false << false << false;
+        QTest::newRow("close anyway") << true << QStringList { close } << false << true << false;
+        QTest::newRow("cancel") << true << QStringList { cancel } << false << false << false;
+        QTest::newRow("Escape cancels") << true << QStringList { QStringLiteral("escape") } << false << false << false;
+    }
+
+    // Before a window with the part closes: what the part holds is saved,
+    // and when that fails the user is asked, with the reason, whether to
+    // save again, close anyway or keep the window open.
+    void closePrompt()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, roomBeforeAnswer);
+        QFETCH(bool, mayClose);
+        QFETCH(bool, stored);
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(QStringLiteral("tasks"), &error);
+        ComponentPart *tasks = VantrelDemo::componentPart(part.get());
+        QVERIFY2(tasks, qPrintable(error));
+        QWidget window;
+        const QString text = QStringLiteral("Call the plumber");
+
+        std::optional<FilesCannotGrow> full;
+        if (diskFull)
+            full.emplace();
+        QCOMPARE(tasks->addItem(text, &error).isEmpty(), diskFull);
+        const QString problem = tasks->problem();
+        Answers answering(answers, [&](int) {
+            if (roomBeforeAnswer)
+                full.reset();
+        });
+        const bool closing = VantrelDemo::flushOrAskBeforeClosing(part.get(), &window, QStringLiteral("Tasks"));
+        full.reset();
+
+        QCOMPARE(closing, mayClose);
+        QCOMPARE(answering.asked.size(), answers.size());
+        for (const QString &question : std::as_const(answering.asked)) {
+            QVERIFY2(question.contains(QStringLiteral("Tasks")) && question.contains(problem.trimmed()),
+                qPrintable(question));
+        }
+        QCOMPARE(tasks->listedItems().contains(text), stored);
+        // What is not saved is still there, for the window that stays open.
+        QCOMPARE(tasks->unsavedTexts().contains(text), !stored);
+    }
+
+    // Rows: kind, the part's entry line, and two additions with the lines
+    // the part lists them as.
+    void keptEntry_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("entryLine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("handedOver");
+        QTest::newRow("agenda") << QStringLiteral("agenda") << QStringLiteral("agendaInput")
+                                << QStringLiteral("Call Sam") << QStringLiteral("Pick up the parcel");
+        QTest::newRow("tasks") << QStringLiteral("tasks") << QStringLiteral("tasksInput")
+                               << QStringLiteral("Water the plants") << QStringLiteral("Pay the rent");
+    }
+
+    // On a full disk a typed entry stays in the entry line, pressing Return
+    // again keeps it once, and a handed-over addition that fails too takes
+    // the line without the typed one being given up. Once there is room
+    // both are saved on their own, once each, and the line is emptied.
+    void keptEntry()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, entryLine);
+        QFETCH(QString, typed);
+        QFETCH(QString, handedOver);
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(kind, &error);
+        ComponentPart *component = VantrelDemo::componentPart(part.get());
+        QVERIFY2(component, qPrintable(error));
+        auto *line = part->widget()->findChild<QLineEdit *>(entryLine);
+        QVERIFY(line);
+        {
+            FilesCannotGrow full;
+            line->setText(typed);
+            QTest::keyClick(line, Qt::Key_Return);
+            QCOMPARE(line->text(), typed);
+            QVERIFY(!component->problem().isEmpty());
+            QTest::keyClick(line, Qt::Key_Return);
+            QCOMPARE(component->unsavedTexts(), QStringList { typed });
+
+            QVERIFY(component->addItem(handedOver, &error).isEmpty());
+            QVERIFY2(!error.isEmpty(), "a failed addition is told");
+            QCOMPARE(line->text(), handedOver);
+            QCOMPARE(component->unsavedTexts(), QStringList({ typed, handedOver }));
+            QVERIFY(!component->flush());
+            QCOMPARE(component->listedItems(), QStringList());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(component->unsavedTexts(), QStringList(), ItemStore::retryInterval * 3);
+        QStringList listed = component->listedItems();
+        listed.sort();
+        QStringList expected { typed, handedOver };
+        expected.sort();
+        QCOMPARE(listed, expected);
+        QCOMPARE(line->text(), QString());
+        QVERIFY2(component->problem().isEmpty(), qPrintable(component->problem()));
+    }
+
+    void clearedEntryIsLetGo_data() { keptEntry_data(); }
+
+    // A kept entry that the user clears from the entry line is not saved
+    // behind their back.
+    void clearedEntryIsLetGo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, entryLine);
+        QFETCH(QString, typed);
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(kind, &error);
+        ComponentPart *component = VantrelDemo::componentPart(part.get());
+        QVERIFY2(component, qPrintable(error));
+        auto *line = part->widget()->findChild<QLineEdit *>(entryLine);
+        QVERIFY(line);
+        {
+            FilesCannotGrow full;
+            line->setText(typed);
+            QTest::keyClick(line, Qt::Key_Return);
+            QCOMPARE(line->text(), typed);
+        }
+        line->clear();
+        QVERIFY2(component->flush(&error), qPrintable(error));
+        QCOMPARE(component->listedItems(), QStringList());
+        QCOMPARE(component->unsavedTexts(), QStringList());
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(tst_DemoParts)
+#include "tst_demoparts.moc"

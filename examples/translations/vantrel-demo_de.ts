@@ -98,14 +98,6 @@
         <translation>Haupt-Werkzeugleiste</translation>
     </message>
     <message>
-        <source>Entries that could not be saved when the agenda last ended were added now: %1.</source>
-        <translation>Einträge, die beim letzten Beenden der Agenda nicht gespeichert werden konnten, wurden jetzt hinzugefügt: %1.</translation>
-    </message>
-    <message>
-        <source>Entries that could not be saved when the agenda last ended are kept, and will be added as soon as possible: %1.</source>
-        <translation>Einträge, die beim letzten Beenden der Agenda nicht gespeichert werden konnten, sind aufbewahrt und werden hinzugefügt, sobald es geht: %1.</translation>
-    </message>
-    <message>
         <source>Entries of the day</source>
         <translation>Einträge des Tages</translation>
     </message>
@@ -150,6 +142,29 @@
     <message>
         <source>%1 entries today</source>
         <translation>Heute %1 Termine</translation>
+    </message>
+</context>
+<context>
+    <name>ClosePrompt</name>
+    <message>
+        <source>Your latest changes in %1 could not be saved.</source>
+        <translation>Ihre letzten Änderungen in %1 konnten nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>%1
+
+Save Again tries once more. Close Anyway closes now: what could not be saved is kept for the next start where possible, and is lost otherwise. Cancel keeps the window open.</source>
+        <translation>%1
+
+„Erneut speichern“ versucht es noch einmal. „Trotzdem schließen“ schließt jetzt: Was nicht gespeichert werden konnte, wird für den nächsten Start aufbewahrt, wo das möglich ist, und geht sonst verloren. „Abbrechen“ lässt das Fenster offen.</translation>
+    </message>
+    <message>
+        <source>&amp;Save Again</source>
+        <translation>&amp;Erneut speichern</translation>
+    </message>
+    <message>
+        <source>Close &amp;Anyway</source>
+        <translation>&amp;Trotzdem schließen</translation>
     </message>
 </context>
 <context>
@@ -714,14 +729,6 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>„%1“ wurde gleichzeitig in einem anderen Fenster geändert. Nichts wurde überschrieben: Ihre Fassung ist als eigene Aufgabe aufbewahrt.</translation>
     </message>
     <message>
-        <source>Tasks that could not be saved when Tasks last ended were added now: %1.</source>
-        <translation>Aufgaben, die beim letzten Beenden von Aufgaben nicht gespeichert werden konnten, wurden jetzt hinzugefügt: %1.</translation>
-    </message>
-    <message>
-        <source>Tasks that could not be saved when Tasks last ended are kept, and will be added as soon as possible: %1.</source>
-        <translation>Aufgaben, die beim letzten Beenden von Aufgaben nicht gespeichert werden konnten, sind aufbewahrt und werden hinzugefügt, sobald es geht: %1.</translation>
-    </message>
-    <message>
         <source>New task</source>
         <translation>Neue Aufgabe</translation>
     </message>
@@ -821,22 +828,16 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>eine Komponente der Vantrel-Demo, in einer eigenen Moduldatei</translation>
     </message>
     <message>
-        <source>Your latest changes in %1 could not be saved:
-%2
-
-Close anyway?</source>
-        <translation>Ihre letzten Änderungen in %1 konnten nicht gespeichert werden:
-%2
-
-Trotzdem schließen?</translation>
-    </message>
-    <message>
         <source>%1 could not be backed up: %2</source>
         <translation>%1 konnte nicht gesichert werden: %2</translation>
     </message>
     <message>
         <source>%1 backed up to %2</source>
         <translation>%1 nach %2 gesichert</translation>
+    </message>
+    <message>
+        <source>%1 could not be synced: the component could not be loaded.</source>
+        <translation>%1 konnte nicht abgeglichen werden: Die Komponente konnte nicht geladen werden.</translation>
     </message>
 </context>
 <context>
@@ -1133,16 +1134,6 @@ Trotzdem schließen?</translation>
 %2</source>
         <translation>Die Komponente %1 konnte nicht geladen werden:
 %2</translation>
-    </message>
-    <message>
-        <source>Your latest changes could not be saved:
-%1
-
-Close anyway?</source>
-        <translation>Ihre letzten Änderungen konnten nicht gespeichert werden:
-%1
-
-Trotzdem schließen?</translation>
     </message>
 </context>
 <context>
@@ -1678,6 +1669,25 @@ Trotzdem schließen?</translation>
     <message>
         <source>The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept and saved on its own once it can.</source>
         <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Aufgabe, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
+    </message>
+</context>
+<context>
+    <name>VantrelDemo::UnsavedEntries</name>
+    <message>
+        <source>Nothing to add: the text is empty.</source>
+        <translation>Nichts hinzuzufügen: Der Text ist leer.</translation>
+    </message>
+    <message>
+        <source>Nothing to add: “%1” has no title.</source>
+        <translation>Nichts hinzuzufügen: „%1“ hat keinen Titel.</translation>
+    </message>
+    <message>
+        <source>Additions to %1 that could not be saved when it last ended were saved now: %2.</source>
+        <translation>Was beim letzten Beenden von %1 nicht hinzugefügt werden konnte, wurde jetzt gespeichert: %2.</translation>
+    </message>
+    <message>
+        <source>Additions to %1 that could not be saved when it last ended are kept, and will be saved as soon as possible: %2.</source>
+        <translation>Was beim letzten Beenden von %1 nicht hinzugefügt werden konnte, ist aufbewahrt und wird gespeichert, sobald es geht: %2.</translation>
     </message>
 </context>
 <context>

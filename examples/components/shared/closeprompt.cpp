@@ -23,8 +23,8 @@ bool VantrelDemo::flushOrAskBeforeClosing(QObject *part, QWidget *window, const 
         box.setText(
             QCoreApplication::translate("ClosePrompt", "Your latest changes in %1 could not be saved.").arg(title));
         box.setInformativeText(QCoreApplication::translate("ClosePrompt",
-            "%1\n\nYou can try to save them again, close now and lose what was not saved, or cancel and keep the "
-            "window open.")
+            "%1\n\nSave Again tries once more. Close Anyway closes now: what could not be saved is kept for the next "
+            "start where possible, and is lost otherwise. Cancel keeps the window open.")
                                    .arg(error.trimmed()));
         QPushButton *again
             = box.addButton(QCoreApplication::translate("ClosePrompt", "&Save Again"), QMessageBox::AcceptRole);

@@ -2,6 +2,8 @@
 //! [part-includes]
 // The Jotter part: a line to jot something down and the list of jots, with a
 // Clear action and a Keep Above action for the window that shows it.
+#include "jotterinterface.h"
+
 #include <Zo/ZoPluginFactory>
 #include <ZoParts/Part>
 
@@ -14,10 +16,10 @@
 //! [part-includes]
 
 //! [part]
-class JotterPart : public ZoParts::Part
+class JotterPart : public ZoParts::Part, public Jotter::PartInterface
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList jots READ jots NOTIFY jotsChanged)
+    Q_INTERFACES(Jotter::PartInterface)
 public:
     // The constructor every part class has: the factory passes the widget
     // to put the part's widget in and the part's QObject parent.
@@ -40,12 +42,10 @@ public:
         createActions();
     }
 
-    QStringList jots() const { return m_jots; }
+    // The part's interface, which the shell's plug-in and the program call.
+    QStringList jots() const override { return m_jots; }
 
-public Q_SLOTS:
-    // A public slot: the shell's plug-in and the standalone program live in
-    // other files and call it by name.
-    void addJot(const QString &text)
+    void addJot(const QString &text) override
     {
         const QString jot = text.trimmed();
         if (jot.isEmpty())
@@ -53,11 +53,7 @@ public Q_SLOTS:
         m_jots.prepend(jot);
         if (m_list)
             m_list->insertItem(0, jot);
-        Q_EMIT jotsChanged();
     }
-
-Q_SIGNALS:
-    void jotsChanged();
 
 private:
     //! [part]
@@ -69,7 +65,6 @@ private:
             m_jots.clear();
             if (m_list)
                 m_list->clear();
-            Q_EMIT jotsChanged();
         });
         addAction(QStringLiteral("jotter_clear"), clear);
 

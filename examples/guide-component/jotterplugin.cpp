@@ -4,6 +4,7 @@
 // part plugin file, hides the part's Keep Above action from the shell's tool
 // bar, shows a summary on the overview page and takes guide_jotter's bus name
 // while that program does not run.
+#include "jotterinterface.h"
 #include "jotteroptions.h"
 
 #include <VantrelInterface/Core>
@@ -44,9 +45,9 @@ public:
         Jotter::addOptions(&parser);
         parser.parse(arguments);
         const QStringList texts = parser.values(Jotter::jotOption());
-        if (ZoParts::Part *part = plugin()->part()) {
+        if (auto *jotter = qobject_cast<Jotter::PartInterface *>(plugin()->part())) {
             for (const QString &text : texts)
-                QMetaObject::invokeMethod(part, "addJot", Q_ARG(QString, text));
+                jotter->addJot(text);
         }
         return result;
     }
@@ -125,7 +126,8 @@ public:
     void updateSummary(bool) override
     {
         ZoParts::Part *part = m_plugin ? m_plugin->existingPart() : nullptr;
-        const QStringList jots = part ? part->property("jots").toStringList() : QStringList();
+        const auto *jotter = qobject_cast<Jotter::PartInterface *>(part);
+        const QStringList jots = jotter ? jotter->jots() : QStringList();
         m_text->setText(jots.isEmpty() ? tr("No jots yet.") : jots.mid(0, 3).join(QLatin1Char('\n')));
     }
 

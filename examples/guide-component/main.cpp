@@ -3,6 +3,7 @@
 // guide_jotter: Jotter as a program of its own. It runs once per session: a
 // later start hands its command line to the running instance, which is this
 // program or, while the shell holds Jotter's bus name, the shell.
+#include "jotterinterface.h"
 #include "jotteroptions.h"
 
 #include <VantrelInterface/PimUniqueApplication>
@@ -45,10 +46,11 @@ public:
 private:
     void addPendingJots()
     {
-        if (!m_part)
+        auto *jotter = qobject_cast<Jotter::PartInterface *>(m_part.data());
+        if (!jotter)
             return;
         for (const QString &text : std::as_const(m_pending)) {
-            QMetaObject::invokeMethod(m_part, "addJot", Q_ARG(QString, text));
+            jotter->addJot(text);
             std::printf("Jotted: %s\n", qPrintable(text));
         }
         std::fflush(stdout);

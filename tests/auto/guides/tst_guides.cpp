@@ -2,6 +2,7 @@
 // Runs the guides' examples: the guide shell with the Jotter plug-in and part,
 // and guide_jotter handing a start over to the shell or to itself on a bus.
 #include "guideshell.h"
+#include "jotterinterface.h"
 
 #include <VantrelInterface/componentplugins.h>
 #include <VantrelInterface/plugin.h>
@@ -61,17 +62,17 @@ protected:
 };
 
 // guide_jotter started in its own process, its output gathered as it comes.
-class Jotter
+class JotterProgram
 {
 public:
-    explicit Jotter(const QStringList &arguments)
+    explicit JotterProgram(const QStringList &arguments)
     {
         m_process.setProgram(QStringLiteral(GUIDE_JOTTER_PROGRAM));
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
     }
-    ~Jotter()
+    ~JotterProgram()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
@@ -118,9 +119,11 @@ QString ownName()
     return QDBusConnection::sessionBus().baseService();
 }
 
+// The jots of the plug-in's part, through the part's interface; none when the part has no such interface.
 QStringList jotsOf(Plugin *plugin)
 {
-    return plugin->part()->property("jots").toStringList();
+    const auto *jotter = qobject_cast<Jotter::PartInterface *>(plugin->part());
+    return jotter ? jotter->jots() : QStringList();
 }
 
 QString summaryText(Summary *summary)
@@ -191,7 +194,9 @@ private Q_SLOTS:
         QCOMPARE(written.readAll().count("jotter_keep_above"), 1); // in the menu, not the tool bar
 
         // Back on the overview, the summary shows what was jotted.
-        QMetaObject::invokeMethod(part, "addJot", Q_ARG(QString, QStringLiteral("Water the plants")));
+        auto *jots = qobject_cast<Jotter::PartInterface *>(part);
+        QVERIFY2(jots, "the part does not implement Jotter::PartInterface");
+        jots->addJot(QStringLiteral("Water the plants"));
         window.showOverview();
         QCOMPARE(window.currentPlugin(), nullptr);
         QVERIFY(!window.toolBar(QStringLiteral("mainToolBar"))
@@ -274,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(!jotter->isRunningStandalone());
         QCOMPARE(nameOwner(jotterService), ownName());
 
-        Jotter later({ QStringLiteral("--jot"), QStringLiteral("Buy milk") });
+        JotterProgram later({ QStringLiteral("--jot"), QStringLiteral("Buy milk") });
         QVERIFY2(later.waitForExit(), later.output().constData());
         QVERIFY2(later.output().contains("handed over"), later.output().constData());
         QCOMPARE(window.currentPlugin(), jotter);
@@ -285,10 +290,10 @@ private Q_SLOTS:
     void programHandsOverToItselfThenToTheShell()
     {
         // The first start is the one instance; a later one hands over to it.
-        Jotter first({ QStringLiteral("--jot"), QStringLiteral("Call Ann") });
+        JotterProgram first({ QStringLiteral("--jot"), QStringLiteral("Call Ann") });
         QVERIFY2(first.waitForOutput("Jotter runs as guide_jotter"), first.output().constData());
         QVERIFY(first.output().contains("Jotted: Call Ann"));
-        Jotter later({ QStringLiteral("--jot"), QStringLiteral("Book a table") });
+        JotterProgram later({ QStringLiteral("--jot"), QStringLiteral("Book a table") });
         QVERIFY2(later.waitForExit(), later.output().constData());
         QVERIFY2(later.output().contains("handed over"), later.output().constData());
         QVERIFY2(first.waitForOutput("Jotted: Book a table"), first.output().constData());
@@ -353,7 +358,7 @@ private Q_SLOTS:
             QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Call the plumber"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(jotter->part()->property("jots").toStringList(), QStringList { QStringLiteral("Call the plumber") });
+        QCOMPARE(jotsOf(jotter), QStringList { QStringLiteral("Call the plumber") });
     }
 
     // The same plug-in in two folders of VANTRELINTERFACE_PLUGIN_PATH (a copy

@@ -8,12 +8,17 @@
 #include "componentpart.h"
 #include "fulldisk.h"
 #include "itemstore.h"
+#include "shellwindow.h"
+#include "standalonewindow.h"
+
+#include <VantrelInterface/plugin.h>
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 #include <Zo/zopluginmetadata.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -231,6 +236,65 @@ private Q_SLOTS:
         QCOMPARE(tasks->listedItems().contains(text), stored);
         // What is not saved is still there, for the window that stays open.
         QCOMPARE(tasks->unsavedTexts().contains(text), !stored);
+    }
+
+    void windowAsksBeforeClosing_data()
+    {
+        QTest::addColumn<bool>("shell");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("shell, cancel") << true << QStringLiteral("cancel") << false;
+        QTest::newRow("shell, close anyway") << true << QStringLiteral("closeAnyway") << true;
+        QTest::newRow("program, cancel") << false << QStringLiteral("cancel") << false;
+        QTest::newRow("program, close anyway") << false << QStringLiteral("closeAnyway") << true;
+    }
+
+    // The shell's window, with the tasks among its components, and the
+    // tasks program's window ask before they close on a task that could
+    // not be saved, and stay open when told to.
+    void windowAsksBeforeClosing()
+    {
+        QFETCH(bool, shell);
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        std::unique_ptr<ShellWindow> shellWindow;
+        std::unique_ptr<VantrelDemo::StandaloneWindow> programWindow;
+        QWidget *window = nullptr;
+        ComponentPart *tasks = nullptr;
+        if (shell) {
+            shellWindow = std::make_unique<ShellWindow>();
+            const QStringList errors
+                = shellWindow->loadPlugins({ QFileInfo(partFile(QStringLiteral("tasks"))).absolutePath() });
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+            VantrelInterface::Plugin *plugin = shellWindow->plugin(QStringLiteral("tasks"));
+            QVERIFY(plugin);
+            tasks = VantrelDemo::componentPart(plugin->part());
+            window = shellWindow.get();
+        } else {
+            programWindow = std::make_unique<VantrelDemo::StandaloneWindow>(
+                partFile(QStringLiteral("tasks")), QStringLiteral("Tasks"));
+            QVERIFY2(programWindow->part(), qPrintable(programWindow->errorString()));
+            tasks = VantrelDemo::componentPart(programWindow->part());
+            window = programWindow.get();
+        }
+        QVERIFY(tasks);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        {
+            FilesCannotGrow full;
+            QVERIFY(tasks->addItem(QStringLiteral("Renew the passport")).isEmpty());
+            Answers answering({ answer });
+            window->close();
+            QCOMPARE(answering.asked.size(), 1);
+        }
+        QCOMPARE(window->isVisible(), !closes);
+        // Room again: the window closes without a question, the task saved.
+        if (!closes) {
+            Answers none({});
+            QVERIFY(window->close());
+            QCOMPARE(none.asked.size(), 0);
+            QVERIFY(tasks->listedItems().contains(QStringLiteral("Renew the passport")));
+        }
     }
 
     // Rows: kind, the part's entry line, and two additions with the lines

@@ -75,7 +75,7 @@ public:
     /*!
      * Syncs the component through its part (ComponentPart::startSync()),
      * making the part when there is none yet; says so in the shell's status
-     * bar when the part cannot be made or does not sync.
+     * bar when the part cannot be made. For components whose part syncs.
      */
     void syncThroughPart();
 

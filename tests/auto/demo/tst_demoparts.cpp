@@ -22,8 +22,10 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -295,6 +297,53 @@ private Q_SLOTS:
             QCOMPARE(none.asked.size(), 0);
             QVERIFY(tasks->listedItems().contains(QStringLiteral("Renew the passport")));
         }
+    }
+
+    void shellSyncsThroughThePart_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("agenda") << QStringLiteral("agenda") << QStringLiteral("agenda_sync");
+        QTest::newRow("tasks") << QStringLiteral("tasks") << QStringLiteral("tasks_sync");
+    }
+
+    // The shell's Sync Agenda and Sync Tasks run the part's sync, the one
+    // its own menu runs (so that one sync at a time runs on its store): the
+    // part is made for it, and with no account yet the sync asks for one.
+    void shellSyncsThroughThePart()
+    {
+        QFETCH(QString, component);
+        QFETCH(QString, action);
+        ShellWindow window;
+        const QStringList errors = window.loadPlugins({ QFileInfo(partFile(component)).absolutePath() });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VantrelInterface::Plugin *plugin = window.plugin(component);
+        QVERIFY(plugin);
+        QVERIFY(window.findChildren<ZoParts::Part *>().isEmpty());
+        QAction *sync = nullptr;
+        for (QAction *candidate : plugin->syncActions()) {
+            if (candidate->objectName() == action)
+                sync = candidate;
+        }
+        QVERIFY(sync);
+
+        bool askedForAccount = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &window, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->findChild<QWidget *>(QStringLiteral("syncUrl"))) {
+                askedForAccount = true;
+                dialog->reject();
+            }
+        });
+        watch.start(10);
+        sync->trigger();
+        QTRY_VERIFY(askedForAccount);
+        const QList<ZoParts::Part *> parts = window.findChildren<ZoParts::Part *>();
+        QCOMPARE(parts.size(), 1);
+        QVERIFY(VantrelDemo::componentPart(parts.constFirst()));
     }
 
     // Rows: kind, the part's entry line, and two additions with the lines

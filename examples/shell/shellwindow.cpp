@@ -348,12 +348,12 @@ void ShellWindow::updateClock(const QDateTime &now)
     m_clock->setText(VantrelDemo::shortDay(now.date()) + QStringLiteral("  ") + VantrelDemo::clockTime(now.time()));
 }
 
-QStringList ShellWindow::loadPlugins(const QStringList &directories)
+QStringList ShellWindow::loadPlugins()
 {
-    // The library lists the components of the demo's folders and the
-    // installed ones, and names the damaged plugin files it met there.
+    // The library lists the installed components and names the damaged
+    // plugin files it met among them.
     QMap<QString, QString> damaged;
-    const QList<ZoPluginMetaData> found = VantrelInterface::findComponentPlugins(directories, &damaged);
+    const QList<ZoPluginMetaData> found = VantrelInterface::installedComponentPlugins(&damaged);
     QStringList errors = damaged.values();
     for (const ZoPluginMetaData &metaData : found) {
         const ZoPluginFactory::Result<Plugin> result

@@ -31,8 +31,8 @@
 //       alone), prints "holding" and keeps it open until stdin ends.
 // With --limit-file-size <bytes> before the mode, files may grow no larger.
 #include "itemstore.h"
-#include "standalonewindow.h"
 
+#include <VantrelInterface/componentplugins.h>
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
@@ -123,9 +123,18 @@ int add(const QString &kind, int count, const QString &prefix)
 
 int fill(qint64 left);
 
+// The parts are found by name in the library's plug-in folders, as a
+// component's program finds them.
+void addComponentFolders()
+{
+    const QStringList folders = VantrelInterface::componentPluginFolders();
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+        QCoreApplication::addLibraryPath(*it);
+}
+
 int throughPart(const QString &kind, const QString &text, qint64 fillTo)
 {
-    VantrelDemo::addPluginDirectories();
+    addComponentFolders();
     const auto result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
         ZoPluginMetaData(QStringLiteral("vantrel_%1_part").arg(kind)));
     if (!result.plugin) {
@@ -200,7 +209,7 @@ qsizetype readInput(char *bytes, qsizetype size)
 
 ZoParts::Part *loadPart(const QString &kind)
 {
-    VantrelDemo::addPluginDirectories();
+    addComponentFolders();
     const auto result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
         ZoPluginMetaData(QStringLiteral("vantrel_%1_part").arg(kind)));
     if (!result.plugin)

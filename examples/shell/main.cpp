@@ -6,7 +6,6 @@
 #include "demotranslations.h"
 #include "sampledata.h"
 #include "shellwindow.h"
-#include "standalonewindow.h"
 #include "tour.h"
 #include "windowbus.h"
 

@@ -81,7 +81,7 @@ QtMessageHandler defaultHandler = nullptr;
 
 void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && qstrcmp(context.category, "org.vantrel.demo") == 0) {
+    if (type == QtWarningMsg && qstrcmp(context.category, VANTREL_DEMO_LOG().categoryName()) == 0) {
         if (demoWarnings.contains(message))
             ++warningsSaidAgain;
         demoWarnings.append(message);

@@ -115,8 +115,10 @@ private:
     QLabel *m_clock = nullptr;
     QMenu *m_newMenu = nullptr;
     QMenu *m_syncMenu = nullptr;
+    QMenu *m_backUpMenu = nullptr;
     QAction *m_newAction = nullptr;
     QAction *m_syncAction = nullptr;
+    QAction *m_backUpAction = nullptr;
     QAction *m_sideBarAction = nullptr;
 };
 

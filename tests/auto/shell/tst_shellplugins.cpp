@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void damagedFilesAreNamed();
     void installedComponentIsShown();
     void guiBuiltOnceWithItsComponents();
+    void backUpsApartFromSyncs();
     void syncModuleLoadedWhenAsked();
     void ownIconsFromResources();
 };
@@ -156,6 +158,47 @@ void tst_ShellPlugins::guiBuiltOnceWithItsComponents()
         names.append(action->objectName());
     for (const char *name : { "go_overview", "go_notes", "go_agenda", "go_tasks" })
         QVERIFY2(names.contains(QLatin1String(name)), qPrintable(names.join(QLatin1Char(' '))));
+}
+
+// The components' back-ups travel among their sync actions: the shell offers
+// them under Back Up, which backs every component up, and the Sync entry
+// sends and copies nothing of them.
+void tst_ShellPlugins::backUpsApartFromSyncs()
+{
+    ShellWindow window;
+    const QStringList errors = window.loadPlugins();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    const auto names = [](const QAction *entry) {
+        QStringList list;
+        for (const QAction *action : entry->menu()->actions())
+            list.append(action->objectName());
+        list.sort();
+        return list;
+    };
+    QAction *backUp = window.action(QStringLiteral("shell_backup"));
+    QAction *sync = window.action(QStringLiteral("shell_sync"));
+    QVERIFY(backUp && backUp->menu() && sync && sync->menu());
+    QCOMPARE(names(backUp),
+        QStringList(
+            { QStringLiteral("agenda_backup"), QStringLiteral("notes_backup"), QStringLiteral("tasks_backup") }));
+    for (const QString &name : names(sync))
+        QVERIFY2(!name.endsWith(QLatin1String("_backup")), qPrintable(name));
+    QStringList fileMenu;
+    for (const QAction *action : window.menu(QStringLiteral("file"))->actions())
+        fileMenu.append(action->objectName());
+    QVERIFY2(fileMenu.contains(QStringLiteral("shell_backup")), qPrintable(fileMenu.join(QLatin1Char(' '))));
+
+    const QDir backups(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/vantrel-demo/backups"));
+    const QStringList before = backups.entryList({ QStringLiteral("*.sqlite") }, QDir::Files);
+    backUp->trigger();
+    QStringList kinds;
+    for (const QString &file : backups.entryList({ QStringLiteral("*.sqlite") }, QDir::Files)) {
+        if (!before.contains(file))
+            kinds.append(file.section(QLatin1Char('-'), 0, 0));
+    }
+    kinds.sort();
+    QCOMPARE(kinds, QStringList({ QStringLiteral("agenda"), QStringLiteral("notes"), QStringLiteral("tasks") }));
 }
 
 bool syncModuleMapped()

@@ -24,8 +24,8 @@ WindowBus::WindowBus(QMainWindow *window)
 {
     // The interface is named here, not by class info, as its prefix is the
     // build's.
-    QDBusConnection::sessionBus().registerObject(QLatin1String(objectPath), QLatin1String(interfaceName), this,
-        QDBusConnection::ExportScriptableSlots);
+    QDBusConnection::sessionBus().registerObject(
+        QLatin1String(objectPath), QLatin1String(interfaceName), this, QDBusConnection::ExportScriptableSlots);
 }
 
 WindowBus::~WindowBus()

@@ -56,15 +56,17 @@ VANTRELINTERFACE_EXPORT QStringList componentPluginFolders();
  *
  * A file of these folders that is named as a library
  * (QLibrary::isLibrary()) but is no usable component or part is damaged: an
- * empty file, one cut short by a failed copy, a library that is no plug-in,
- * a Qt plug-in of another kind, a plug-in whose "X-Vantrel-Shell-Plugin"
- * is not true or false, a component that cannot be loaded or holds no
- * factory, a folder named like a plug-in. When \a damagedFiles is given, it receives each of them: the key
- * is the file's absolute path, the value a sentence naming the file and
- * saying what is wrong with it, translated by the library's catalogue, for
- * a shell to show as it is. Without \a damagedFiles they are logged as
- * warnings. A damaged file is never listed. Files that are not named as
- * libraries (notes, metadata files) are not looked at.
+ * empty file, one cut short by a failed copy, a link whose file is gone, a
+ * library that is no plug-in, a Qt plug-in of another kind, a plug-in whose
+ * "X-Vantrel-Shell-Plugin" is not true or false, a component that cannot be
+ * loaded or holds no factory, a folder named like a plug-in. When
+ * \a damagedFiles is given, it receives each of them: the key is the file's
+ * absolute path, the value a sentence naming the file and saying what is
+ * wrong with it, translated by the library's catalogue, for a shell to show
+ * as it is. Without \a damagedFiles they are logged as warnings. A damaged
+ * file is never listed, and does not keep a later copy of the same id from
+ * being listed. Files that are not named as libraries (notes, metadata
+ * files) are not looked at.
  */
 VANTRELINTERFACE_EXPORT QList<ZoPluginMetaData> installedComponentPlugins(
     QMap<QString, QString> *damagedFiles = nullptr);

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void damageLoggedWhenNotAsked();
     void installedFolderLast_data();
     void installedFolderLast();
+    void brokenCopyKeepsNoGoodOneOut();
     void firstFolderWins_data();
     void firstFolderWins();
     void damageIsToldInGerman();
@@ -137,7 +138,9 @@ void tst_ComponentPlugins::damagedFilesAreNamed()
         QFile::copy(QStringLiteral(VANTREL_TEST_PART_FIXTURE), target.filePath(libraryName(QStringLiteral("part")))));
     QVERIFY(writeFile(target.filePath(QStringLiteral("README.txt")), "Not a library.\n"));
 
-    const QString damaged = target.filePath(libraryName(QStringLiteral("damaged")));
+    // Named to come before the good component: a damaged file of its id
+    // (the broken build) is looked at, not skipped as a copy.
+    const QString damaged = target.filePath(libraryName(QStringLiteral("broken")));
     QByteArray bytes;
     switch (damage) {
     case Damage::Empty:
@@ -226,6 +229,23 @@ void tst_ComponentPlugins::installedFolderLast()
     if (withInstalled)
         expected.append(installed);
     QCOMPARE(VantrelInterface::componentPluginFolders(), expected);
+}
+
+// A broken build of a component in the first folder (one being tried) is
+// named, and the good one of the same id in a later folder is still listed.
+void tst_ComponentPlugins::brokenCopyKeepsNoGoodOneOut()
+{
+    const QString name = libraryName(QStringLiteral("component"));
+    const QString broken = QDir(m_first->path()).filePath(name);
+    const QString good = QDir(m_second->path()).filePath(name);
+    QVERIFY(QFile::copy(QStringLiteral(VANTREL_TEST_UNLOADABLE_FIXTURE), broken));
+    QVERIFY(QFile::copy(QStringLiteral(VANTREL_TEST_COMPONENT_FIXTURE), good));
+
+    QMap<QString, QString> damagedFiles;
+    const QList<ZoPluginMetaData> found = VantrelInterface::installedComponentPlugins(&damagedFiles);
+    QCOMPARE(damagedFiles.keys(), QStringList { broken });
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(QDir::cleanPath(found.first().fileName()), QDir::cleanPath(good));
 }
 
 void tst_ComponentPlugins::firstFolderWins_data()

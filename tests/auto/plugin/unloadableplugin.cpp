@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// Fixture plugin file of a component that cannot be loaded: it needs a
-// variable no library gives, as one built against another version would.
+// Fixture plugin file of a broken build of the component fixture (the same
+// id): it cannot be loaded, as it needs a variable no library gives, as a
+// build against another version would.
 #include <Zo/zopluginfactory.h>
 
 extern "C" int vantrelTestVariableNoLibraryHas;

@@ -502,11 +502,17 @@ SHELL_SIZES = (0, 1, 10, 100)
 
 
 def component_dir(workdir, component_file, label, count):
-    """A directory of count plugin files: links to the one component file, named each for its component."""
+    """A directory of count plugin files: hard links to the one component file, named each for its component.
+
+    Not symbolic links: the library's scan follows those to the one file and lists it once."""
     path = os.path.join(workdir, "components", label)
     os.makedirs(path, exist_ok=True)
     for k in range(count):
-        os.symlink(component_file, os.path.join(path, "bench_%s_c%03d.so" % (label, k)))
+        name = os.path.join(path, "bench_%s_c%03d.so" % (label, k))
+        try:
+            os.link(component_file, name)
+        except OSError:  # another file system than the build's
+            shutil.copyfile(component_file, name)
     return path
 
 

@@ -136,9 +136,16 @@ public:
 
     /*! Sets the shell's key for the component to \a identifier, as Core::selectPlugin() takes it. */
     void setIdentifier(const QString &identifier);
-    /*! Sets the component's name for people to \a title. */
+    /*!
+     * Sets the component's name for people to \a title, already translated.
+     * Shells read title() when they list the component: a later change is
+     * not announced, so set it in the constructor.
+     */
     void setTitle(const QString &title);
-    /*! Sets the component's icon to the theme icon name \a icon. */
+    /*!
+     * Sets the component's icon to the theme icon name \a icon; read, as
+     * title() is, when the shell lists the component.
+     */
     void setIcon(const QString &icon);
     /*! Sets the file name of the component's standalone program to \a name (see executableName()). */
     void setExecutableName(const QString &name);

@@ -76,7 +76,10 @@ class VANTRELINTERFACE_EXPORT Summary : public QWidget
 public:
     /*! Makes a summary that is a child of \a parent, with the system font and drops accepted. */
     explicit Summary(QWidget *parent = nullptr);
-    /*! Destroys the summary and, as any QWidget, its children. */
+    /*!
+     * Destroys the summary and its children. The library keeps no pointer
+     * to a summary: a shell may delete one and ask its plug-in for another.
+     */
     ~Summary() override;
 
     /*!

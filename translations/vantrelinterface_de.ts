@@ -108,6 +108,22 @@
         <source>%1 is a plug-in of another kind, neither a component nor a part.</source>
         <translation>%1 ist ein Plug-in anderer Art, weder eine Komponente noch ein Teil.</translation>
     </message>
+    <message>
+        <source>%1 has wrong metadata: &quot;%2&quot; must be true or false, so it is neither clearly a component nor clearly a part.</source>
+        <translation>%1 hat falsche Metadaten: &quot;%2&quot; muss true oder false sein, daher ist es weder eindeutig eine Komponente noch eindeutig ein Teil.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be loaded: %2</source>
+        <translation>%1 kann nicht geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is marked as a component but holds no component factory: it may have been built wrongly.</source>
+        <translation>%1 ist als Komponente gekennzeichnet, enthält aber keine Komponentenfabrik: Die Datei wurde vielleicht falsch gebaut.</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a plug-in file: it may be left over from an unpacked copy.</source>
+        <translation>%1 ist ein Ordner, keine Plug-in-Datei: Er ist vielleicht von einer entpackten Kopie übrig geblieben.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelInterface::Summary</name>

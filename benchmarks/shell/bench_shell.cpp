@@ -7,12 +7,15 @@
 //
 //   bench_shell [--components <dir>] [--quit-when-shown]
 //
-// Every plugin file in <dir> is a component. When the window has painted
+// The components are those the library lists in <dir> alone
+// (VANTRELINTERFACE_PLUGIN_PATH with VANTRELINTERFACE_PLUGIN_PATH_ONLY=1),
+// as a shell finds installed ones; a damaged file is named on stderr. When the window has painted
 // for the first time the shell writes "shown <clock reading>" on stdout and,
 // with --quit-when-shown, quits; otherwise it stays idle until it is killed.
 // The application name comes from VANTREL_BENCH_APP.
 #include "benchclock.h"
 
+#include <VantrelInterface/componentplugins.h>
 #include <VantrelInterface/core.h>
 #include <VantrelInterface/pimuniqueapplication.h>
 #include <VantrelInterface/plugin.h>
@@ -24,8 +27,7 @@
 #include <Zo/zopluginmetadata.h>
 
 #include <QtCore/QCommandLineParser>
-#include <QtCore/QDir>
-#include <QtCore/QLibrary>
+#include <QtCore/QFile>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -96,16 +98,14 @@ public:
 
     void loadPlugins(const QString &directory)
     {
-        const QDir dir(directory);
-        const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-        for (const QString &file : files) {
-            const QString path = dir.absoluteFilePath(file);
-            if (!QLibrary::isLibrary(path))
-                continue;
-            const ZoPluginMetaData metaData(path);
-            if (!metaData.isValid())
-                continue;
-            const auto result = ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, { path });
+        qputenv("VANTRELINTERFACE_PLUGIN_PATH", QFile::encodeName(directory));
+        qputenv("VANTRELINTERFACE_PLUGIN_PATH_ONLY", "1");
+        QMap<QString, QString> damaged;
+        const QList<ZoPluginMetaData> found = VantrelInterface::installedComponentPlugins(&damaged);
+        for (const QString &message : std::as_const(damaged))
+            std::fprintf(stderr, "bench_shell: %s\n", qPrintable(message));
+        for (const ZoPluginMetaData &metaData : found) {
+            const auto result = ZoPluginFactory::instantiatePlugin<Plugin>(metaData, this, { metaData.fileName() });
             if (!result.plugin) {
                 std::fprintf(stderr, "bench_shell: %s\n", qPrintable(result.errorString));
                 continue;

@@ -3,9 +3,10 @@
 // made the way the demo's components are (identity, a "new" action, a
 // watcher with its bus handler, a summary with the standard header), and
 // nothing else. The driver gives each component a plugin file of its own
-// name, a symbolic link to this one file: the code is loaded once, so what a
+// name, a hard link to this one file: the code is loaded once, so what a
 // component adds beyond it is the library's and the shell's per-component
-// work. The file's base name is the component's application name.
+// work. The file's base name is the component's application name, and, as
+// the metadata names no id, its plug-in id.
 #include <VantrelInterface/core.h>
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/summary.h>

@@ -6,7 +6,6 @@
 #include "demotranslations.h"
 #include "sampledata.h"
 #include "shellwindow.h"
-#include "standalonewindow.h"
 #include "tour.h"
 #include "windowbus.h"
 
@@ -128,7 +127,7 @@ ShellWindow *openShell()
 {
     auto *window = new ShellWindow;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->loadPlugins(VantrelDemo::pluginDirectories());
+    window->loadPlugins();
     if (VantrelDemo::WindowBus::scriptingRequested()) {
         auto *bus = new VantrelDemo::WindowBus(window);
         bus->setComponentAccess([window] { return window->currentComponent(); },
@@ -203,7 +202,6 @@ int main(int argc, char *argv[])
     }
 
     VantrelDemo::setUpLook();
-    VantrelDemo::addPluginDirectories();
     if (!tour.isEmpty() || parser->isSet(sampleOption))
         addSampleData();
 

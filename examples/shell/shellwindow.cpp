@@ -41,6 +41,13 @@ namespace
 const int identifierRole = Qt::UserRole + 1;
 const QString overviewId = QStringLiteral("overview");
 const int columnCount = 2;
+
+// A component's back-up, which the demo's plug-ins put among their sync
+// actions, marked so (DemoPlugin::addBackUpAction()).
+bool isBackUp(const QAction *action)
+{
+    return action->property("backUp").toBool();
+}
 }
 
 ShellWindow::ShellWindow(QWidget *parent)
@@ -172,19 +179,29 @@ void ShellWindow::setUpActions()
     m_syncAction = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), tr("S&ync"), this);
     m_syncAction->setObjectName(QStringLiteral("shell_sync"));
     m_syncAction->setMenu(m_syncMenu);
-    m_syncAction->setToolTip(tr("Sync and back up the data of every component"));
+    m_syncAction->setToolTip(tr("Sync every component with its server"));
     connect(m_syncAction, &QAction::triggered, this, [this] {
-        for (Plugin *plugin : std::as_const(m_plugins)) {
-            const QList<QAction *> actions = plugin->syncActions();
-            for (QAction *action : actions) {
-                // Actions that set sync up (an account dialog) are offered in
-                // the menu only.
-                if (!action->property("syncSetup").toBool())
-                    action->trigger();
-            }
+        const QList<QAction *> actions = m_syncMenu->actions();
+        for (QAction *action : actions) {
+            // Actions that set sync up (an account dialog) are offered in
+            // the menu only.
+            if (!action->property("syncSetup").toBool())
+                action->trigger();
         }
     });
     ZoXMLGUIClient::addAction(m_syncAction->objectName(), m_syncAction);
+
+    m_backUpMenu = new QMenu(this);
+    m_backUpAction = new QAction(tr("&Back Up"), this);
+    m_backUpAction->setObjectName(QStringLiteral("shell_backup"));
+    m_backUpAction->setMenu(m_backUpMenu);
+    m_backUpAction->setToolTip(tr("Back up the data of every component"));
+    connect(m_backUpAction, &QAction::triggered, this, [this] {
+        const QList<QAction *> actions = m_backUpMenu->actions();
+        for (QAction *action : actions)
+            action->trigger();
+    });
+    ZoXMLGUIClient::addAction(m_backUpAction->objectName(), m_backUpAction);
 
     auto *quit = new QAction(VantrelDemo::icon(QStringLiteral("application-exit")), tr("&Quit"), this);
     quit->setObjectName(QStringLiteral("shell_quit"));
@@ -255,6 +272,7 @@ void ShellWindow::setUpGuiDocument()
     const auto text = [](const QString &title) { return title.toHtmlEscaped(); };
     setXML(QStringLiteral("<gui name=\"vantrel-shell\"><MenuBar>"
                           "<Menu name=\"file\"><text>%2</text><Action name=\"shell_new\"/><Action name=\"shell_sync\"/>"
+                          "<Action name=\"shell_backup\"/>"
                           "<Separator/><Action name=\"shell_quit\"/></Menu>"
                           "<Menu name=\"go\"><text>%3</text><Action name=\"go_overview\"/><Separator/>%1</Menu>"
                           "<Menu name=\"settings\"><text>%4</text><Action name=\"shell_show_sidebar\"/><Separator/>"
@@ -348,12 +366,12 @@ void ShellWindow::updateClock(const QDateTime &now)
     m_clock->setText(VantrelDemo::shortDay(now.date()) + QStringLiteral("  ") + VantrelDemo::clockTime(now.time()));
 }
 
-QStringList ShellWindow::loadPlugins(const QStringList &directories)
+QStringList ShellWindow::loadPlugins()
 {
-    // The library lists the components of the demo's folders and the
-    // installed ones, and names the damaged plugin files it met there.
+    // The library lists the installed components and names the damaged
+    // plugin files it met among them.
     QMap<QString, QString> damaged;
-    const QList<ZoPluginMetaData> found = VantrelInterface::findComponentPlugins(directories, &damaged);
+    const QList<ZoPluginMetaData> found = VantrelInterface::installedComponentPlugins(&damaged);
     QStringList errors = damaged.values();
     for (const ZoPluginMetaData &metaData : found) {
         const ZoPluginFactory::Result<Plugin> result
@@ -394,9 +412,11 @@ void ShellWindow::addPlugin(Plugin *plugin)
     const QList<QAction *> newActions = plugin->newActions();
     for (QAction *action : newActions)
         m_newMenu->addAction(action);
+    // The library keeps a component's back-ups among its sync actions; the
+    // shell offers them apart, as they copy the data here and send nothing.
     const QList<QAction *> syncActions = plugin->syncActions();
     for (QAction *action : syncActions)
-        m_syncMenu->addAction(action);
+        (isBackUp(action) ? m_backUpMenu : m_syncMenu)->addAction(action);
 
     QWidget *content = m_overview->findChild<QWidget *>(QStringLiteral("overviewContent"));
     if (Summary *summary = plugin->createSummaryWidget(content)) {

@@ -37,17 +37,16 @@ public:
     ~ShellWindow() override;
 
     /*!
-     * Loads the component plug-ins of \a directories, the demo's own
-     * folders, and the installed ones (VantrelInterface::findComponentPlugins();
-     * the first file of an id wins). Returns one line per file that failed:
-     * a plugin file without readable metadata, as the library words it, or
-     * one whose plug-in cannot be made.
+     * Loads the installed component plug-ins, the demo's among them
+     * (VantrelInterface::installedComponentPlugins(); the first file of an id
+     * wins). Returns one line per file that failed: a damaged plugin file,
+     * as the library words it, or one whose plug-in cannot be made.
      * The lines are shown in a banner above the window's pages (object
      * name "pluginProblems") and in the status bar. Builds the window's
      * menus and tool bar, with the components' entries: until then the
      * window has none.
      */
-    QStringList loadPlugins(const QStringList &directories);
+    QStringList loadPlugins();
 
     /*! The plug-ins, lightest first. */
     QList<VantrelInterface::Plugin *> plugins() const;
@@ -116,8 +115,10 @@ private:
     QLabel *m_clock = nullptr;
     QMenu *m_newMenu = nullptr;
     QMenu *m_syncMenu = nullptr;
+    QMenu *m_backUpMenu = nullptr;
     QAction *m_newAction = nullptr;
     QAction *m_syncAction = nullptr;
+    QAction *m_backUpAction = nullptr;
     QAction *m_sideBarAction = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "componentpart.h"
 #include "pointerscript.h"
 #include "shellwindow.h"
+#include "windowbus.h"
 
 #include <VantrelInterface/plugin.h>
 #include <VantrelInterface/summary.h>
@@ -74,7 +75,8 @@ uint ownerPid(const QString &service)
 
 QStringList windowToolBar(const QString &service)
 {
-    QDBusInterface window(service, QStringLiteral("/MainWindow"), QStringLiteral("org.vantrel.demo.MainWindow"));
+    QDBusInterface window(service, QLatin1String(VantrelDemo::WindowBus::objectPath),
+        QLatin1String(VantrelDemo::WindowBus::interfaceName));
     const QDBusReply<QStringList> reply = window.call(QStringLiteral("toolBarActions"));
     return reply.isValid() ? reply.value() : QStringList();
 }
@@ -519,8 +521,8 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
     }
 
     // 5. The notes program quits: the shell's watcher takes its name.
-    QDBusInterface notesWindow(
-        notesService, QStringLiteral("/MainWindow"), QStringLiteral("org.vantrel.demo.MainWindow"));
+    QDBusInterface notesWindow(notesService, QLatin1String(VantrelDemo::WindowBus::objectPath),
+        QLatin1String(VantrelDemo::WindowBus::interfaceName));
     notesWindow.call(QStringLiteral("close"));
     const bool quit = waitFor([&] { return notesProgram.state() == QProcess::NotRunning; }, 15000);
     const bool taken = waitFor([&] { return ownerPid(notesService) == ownPid; }, 10000);

@@ -636,12 +636,20 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Wählen Sie eine Komponente, um sie anzuzeigen; die Eingabetaste wechselt hinein.</translation>
     </message>
     <message>
-        <source>Sync and back up the data of every component</source>
-        <translation>Die Daten aller Komponenten abgleichen und sichern</translation>
-    </message>
-    <message>
         <source>A summary of each component. Alt+Shift+Up and Alt+Shift+Down move the summary that has the focus, Alt+Shift+Left and Alt+Shift+Right move it to the other column.</source>
         <translation>Eine Zusammenfassung jeder Komponente. Alt+Umschalt+Hoch und Alt+Umschalt+Runter verschieben die Zusammenfassung mit dem Fokus, Alt+Umschalt+Links und Alt+Umschalt+Rechts verschieben sie in die andere Spalte.</translation>
+    </message>
+    <message>
+        <source>Sync every component with its server</source>
+        <translation>Alle Komponenten mit ihrem Server abgleichen</translation>
+    </message>
+    <message>
+        <source>&amp;Back Up</source>
+        <translation>&amp;Sichern</translation>
+    </message>
+    <message>
+        <source>Back up the data of every component</source>
+        <translation>Die Daten aller Komponenten sichern</translation>
     </message>
 </context>
 <context>

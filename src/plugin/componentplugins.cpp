@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
+#include <QtCore/QJsonValue>
 #include <QtCore/QLibrary>
 #include <QtCore/QPluginLoader>
 
@@ -26,6 +27,8 @@ namespace
 {
     // The environment variable that adds folders before the installed one.
     constexpr char pluginPathVariable[] = "VANTRELINTERFACE_PLUGIN_PATH";
+    // Set to 1, only those folders are searched, not the installed one.
+    constexpr char pluginPathOnlyVariable[] = "VANTRELINTERFACE_PLUGIN_PATH_ONLY";
     // The metadata key that marks a component's plug-in for the shell.
     constexpr char componentKey[] = "X-Vantrel-Shell-Plugin";
 
@@ -86,31 +89,55 @@ namespace
             QCoreApplication::addLibraryPath(*it);
     }
 
-    // Why the library file \a path is neither a component nor a part, or
-    // nothing when it is one that carries no metadata of its own.
+    QString tell(const char *sentence, const QString &path)
+    {
+        return QCoreApplication::translate("VantrelInterface::ComponentPlugins", sentence)
+            .arg(QDir::toNativeSeparators(path));
+    }
+
+    // Why the library file \a path gave no valid metadata, or nothing when
+    // it is a part that carries no metadata of its own.
     QString damage(const QString &path)
     {
-        const QString name = QDir::toNativeSeparators(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QCoreApplication::translate("VantrelInterface::ComponentPlugins", "%1 cannot be read: %2")
-                .arg(name, file.errorString());
+                .arg(QDir::toNativeSeparators(path), file.errorString());
         if (file.size() == 0)
-            return QCoreApplication::translate(
-                "VantrelInterface::ComponentPlugins", "%1 is empty: it may have been cut short by a failed copy.")
-                .arg(name);
+            return tell(QT_TRANSLATE_NOOP("VantrelInterface::ComponentPlugins",
+                            "%1 is empty: it may have been cut short by a failed copy."),
+                path);
         file.close();
         // Qt reads a plug-in's metadata without loading it; a file without
         // any is no plug-in at all, or one damaged where its metadata is.
         const QJsonObject metaData = QPluginLoader(path).metaData();
         if (metaData.isEmpty())
-            return QCoreApplication::translate("VantrelInterface::ComponentPlugins",
-                "%1 is not a plug-in: it may be damaged, or cut short by a failed copy.")
-                .arg(name);
+            return tell(QT_TRANSLATE_NOOP("VantrelInterface::ComponentPlugins",
+                            "%1 is not a plug-in: it may be damaged, or cut short by a failed copy."),
+                path);
         if (metaData.value(QLatin1String("IID")).toString() != QLatin1String(ZoPluginFactory_iid))
-            return QCoreApplication::translate("VantrelInterface::ComponentPlugins",
-                "%1 is a plug-in of another kind, neither a component nor a part.")
-                .arg(name);
+            return tell(QT_TRANSLATE_NOOP("VantrelInterface::ComponentPlugins",
+                            "%1 is a plug-in of another kind, neither a component nor a part."),
+                path);
+        return QString();
+    }
+
+    // Why the component \a metaData describes cannot make one, or nothing
+    // when its file loads and holds a factory. Loaders of one file share
+    // the loaded library and its root object, so the shell that
+    // instantiates the component next finds it loaded.
+    QString loadDamage(const ZoPluginMetaData &metaData)
+    {
+        QPluginLoader loader(metaData.fileName());
+        QObject *instance = loader.instance();
+        if (!instance)
+            return QCoreApplication::translate("VantrelInterface::ComponentPlugins", "%1 cannot be loaded: %2")
+                .arg(QDir::toNativeSeparators(metaData.fileName()), loader.errorString());
+        if (!qobject_cast<ZoPluginFactory *>(instance))
+            return tell(QT_TRANSLATE_NOOP("VantrelInterface::ComponentPlugins",
+                            "%1 is marked as a component but holds no component factory: it may have been built "
+                            "wrongly."),
+                metaData.fileName());
         return QString();
     }
 }
@@ -118,7 +145,8 @@ namespace
 QStringList componentPluginFolders()
 {
     QStringList candidates = qEnvironmentVariable(pluginPathVariable).split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    candidates.append(installedFolder());
+    if (qEnvironmentVariableIntValue(pluginPathOnlyVariable) != 1)
+        candidates.append(installedFolder());
     return existingFolders(candidates);
 }
 
@@ -127,40 +155,63 @@ void addComponentPluginFoldersToLibraryPaths()
     addLibraryPaths(componentPluginFolders());
 }
 
-QList<ZoPluginMetaData> installedComponentPlugins()
+QList<ZoPluginMetaData> installedComponentPlugins(QMap<QString, QString> *damagedFiles)
 {
-    return findComponentPlugins();
-}
-
-QList<ZoPluginMetaData> findComponentPlugins(const QStringList &shellFolders, QMap<QString, QString> *damagedFiles)
-{
-    const QStringList folders = existingFolders(shellFolders + componentPluginFolders());
+    const QStringList folders = componentPluginFolders();
     addLibraryPaths(folders);
 
+    // Told once: to the caller who asked, else in the log.
+    const auto report = [damagedFiles](const QString &path, const QString &message) {
+        if (damagedFiles)
+            damagedFiles->insert(path, message);
+        else
+            qCWarning(VANTRELINTERFACE_LOG).noquote() << message;
+    };
     QList<ZoPluginMetaData> found;
     QStringList ids;
     for (const QString &folder : folders) {
         const QDir dir(folder);
-        const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-        for (const QString &file : files) {
-            const QString path = dir.absoluteFilePath(file);
+        // System: a link whose target is gone is damaged too, not unseen.
+        const QFileInfoList entries
+            = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            const QString path = entry.absoluteFilePath();
             if (!QLibrary::isLibrary(path))
                 continue;
+            if (entry.isDir()) {
+                report(path,
+                    tell(QT_TRANSLATE_NOOP("VantrelInterface::ComponentPlugins",
+                             "%1 is a folder, not a plug-in file: it may be left over from an unpacked copy."),
+                        path));
+                continue;
+            }
             const ZoPluginMetaData metaData(path);
             if (!metaData.isValid()) {
                 const QString message = damage(path);
-                // Told once: to the caller who asked, else in the log.
-                if (!message.isEmpty() && damagedFiles)
-                    damagedFiles->insert(path, message);
-                else if (!message.isEmpty())
-                    qCWarning(VANTRELINTERFACE_LOG).noquote() << message;
+                if (!message.isEmpty())
+                    report(path, message);
                 continue;
             }
-            if (!metaData.rawData().value(QLatin1String(componentKey)).toBool())
+            const QJsonValue mark = metaData.rawData().value(QLatin1String(componentKey));
+            if (!mark.isBool() && !mark.isUndefined()) {
+                // Taken for a part, the component would be missing unexplained.
+                report(path,
+                    QCoreApplication::translate("VantrelInterface::ComponentPlugins",
+                        "%1 has wrong metadata: \"%2\" must be true or false, so it is neither clearly a component "
+                        "nor clearly a part.")
+                        .arg(QDir::toNativeSeparators(path), QLatin1String(componentKey)));
+                continue;
+            }
+            if (!mark.toBool())
                 continue;
             if (ids.contains(metaData.pluginId())) {
                 qCDebug(VANTRELINTERFACE_LOG)
                     << "Skipping" << path << "as an earlier folder has" << metaData.pluginId();
+                continue;
+            }
+            const QString message = loadDamage(metaData);
+            if (!message.isEmpty()) {
+                report(path, message);
                 continue;
             }
             ids.append(metaData.pluginId());

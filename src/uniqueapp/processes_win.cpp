@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "processes.h"
-#include "processes_p.h"
+#include "winprocesses/processlookup_p.h"
 #include "winprocesses/windowsplatform.h"
 
 #include <QtCore/QCoreApplication>

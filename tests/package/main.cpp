@@ -51,21 +51,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "unexpected state of the installed library\n");
         return 1;
     }
-    // With the examples installed, the guide's component is found through
-    // the library, and its part by its name.
+    // With the examples installed, the guide's component and the demo's are
+    // found through the library, none of the files there is damaged, and the
+    // guide's part is found by its name.
     if (argc > 1) {
         const QString expected = QString::fromLocal8Bit(argv[1]);
         QStringList ids;
         QMap<QString, QString> damaged;
-        for (const ZoPluginMetaData &metaData : VantrelInterface::findComponentPlugins({}, &damaged))
+        for (const ZoPluginMetaData &metaData : VantrelInterface::installedComponentPlugins(&damaged))
             ids.append(metaData.pluginId());
         if (!damaged.isEmpty()) {
             std::fprintf(stderr, "damaged files in the plug-in folder: %s\n",
                 qPrintable(QStringList(damaged.values()).join(QLatin1Char('\n'))));
             return 1;
         }
-        if (ids != QStringList { expected }) {
-            std::fprintf(stderr, "installed components: \"%s\", expected only \"%s\" (folders: %s)\n",
+        if (ids.join(QLatin1Char(',')) != expected) {
+            std::fprintf(stderr, "installed components: \"%s\", expected \"%s\" (folders: %s)\n",
                 qPrintable(ids.join(QLatin1Char(','))), qPrintable(expected),
                 qPrintable(VantrelInterface::componentPluginFolders().join(QLatin1Char(','))));
             return 1;

@@ -43,13 +43,17 @@ public:
     /*! The group \a name nested in this one. */
     ZoConfigGroup group(const QString &name) const;
 
-    /*! True when the group has an entry \a key. */
+    /*! True when the group has an entry \a key; a nested group of that name is no entry. */
     bool hasKey(const QString &key) const;
     /*! The value of \a key, or \a defaultValue when there is none. */
     QVariant readEntry(const QString &key, const QVariant &defaultValue = QVariant()) const;
-    /*! Sets \a key to \a value. */
+    /*!
+     * Stores \a value under \a key in this group. The settings store
+     * writes it to its file later, at the latest when it is destroyed;
+     * without a store nothing happens.
+     */
     void writeEntry(const QString &key, const QVariant &value);
-    /*! Removes \a key. */
+    /*! Removes \a key, and the nested group of that name with all its entries; a missing key changes nothing. */
     void deleteEntry(const QString &key);
 
 private:

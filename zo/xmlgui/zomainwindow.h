@@ -24,7 +24,11 @@ class ZOXMLGUI_EXPORT ZoMainWindow : public QMainWindow
 public:
     /*! Makes the window with the QWidget \a parent and window \a flags. */
     explicit ZoMainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-    /*! Destroys the window and its children. */
+    /*!
+     * Destroys the window and its children. It saves nothing: a subclass
+     * that keeps its state calls saveProperties() before, as the window
+     * never does.
+     */
     ~ZoMainWindow() override;
 
 protected:

@@ -43,13 +43,16 @@ public:
      * switch parts without building the GUI in between.
      */
     void replaceClient(ZoXMLGUIClient *oldClient, ZoXMLGUIClient *newClient);
-    /*! Rebuilds the GUI after \a client changed its document. */
+    /*! Rebuilds the GUI after \a client changed its document; a client of another factory changes nothing. */
     void refreshClient(ZoXMLGUIClient *client);
     /*! Rebuilds the whole GUI from the clients' documents. */
     void rebuild();
 
 Q_SIGNALS:
-    /*! \a client has left the factory. */
+    /*!
+     * \a client has left the factory, by removeClient() or replaceClient(),
+     * after the GUI was rebuilt without it.
+     */
     void clientRemoved(ZoXMLGUIClient *client);
 
 private:

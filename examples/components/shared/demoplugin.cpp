@@ -163,6 +163,7 @@ QAction *DemoPlugin::addBackUpAction(const QString &text, const QString &storeKi
 {
     auto *action = new QAction(VantrelDemo::icon(QStringLiteral("view-refresh")), text, this);
     action->setObjectName(identifier() + QStringLiteral("_backup"));
+    action->setProperty("backUp", true);
     connect(action, &QAction::triggered, this, [this, storeKind] {
         if (!m_backupStore)
             m_backupStore = new ItemStore(storeKind, ItemStore::Order::OldestFirst, {}, this);

@@ -84,7 +84,13 @@ protected:
 
     /*! Adds a "new" action that shows the component and starts a new item in its part. */
     QAction *addNewAction(const QIcon &icon, const QString &text);
-    /*! Adds a "sync" action that copies the component's data file into the backups folder. */
+    /*!
+     * Adds a back-up action, which copies the component's data file into the
+     * backups folder and tells where in the status bar. The library has one
+     * list for a component's data actions, syncActions(); the action carries
+     * the property "backUp", by which the demo shell offers it under Back Up,
+     * apart from the syncs.
+     */
     QAction *addBackUpAction(const QString &text, const QString &storeKind);
 
     /*!

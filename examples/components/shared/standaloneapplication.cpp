@@ -52,8 +52,9 @@ int StandaloneApplication::run(
         return 0;
     }
 
+    // The part is found by its name in the library's plug-in folders, which
+    // the application made library paths.
     setUpLook();
-    addPluginDirectories();
     StandaloneWindow window(program.partLibrary, program.title);
     window.setWindowIcon(icon(program.iconName));
     m_window = &window;

@@ -10,7 +10,6 @@
 #include <Zo/zoxmlguifactory.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -23,32 +22,6 @@
 #include <QtWidgets/QToolBar>
 
 using namespace VantrelDemo;
-
-QStringList VantrelDemo::pluginDirectories()
-{
-    QStringList dirs;
-    const QString fromEnvironment = qEnvironmentVariable("VANTREL_DEMO_PLUGIN_PATH");
-    if (!fromEnvironment.isEmpty())
-        dirs += fromEnvironment.split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    // Beside the program in a build or an install tree, then where it was built.
-    dirs.append(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/vantrel-demo"));
-    dirs.append(QStringLiteral(VANTREL_DEMO_PLUGIN_DIR));
-    QStringList existing;
-    for (const QString &dir : std::as_const(dirs)) {
-        const QString clean = QDir::cleanPath(QDir(dir).absolutePath());
-        if (QDir(clean).exists() && !existing.contains(clean))
-            existing.append(clean);
-    }
-    return existing;
-}
-
-void VantrelDemo::addPluginDirectories()
-{
-    const QStringList dirs = pluginDirectories();
-    // Prepended in reverse so that the first folder is searched first.
-    for (auto it = dirs.crbegin(); it != dirs.crend(); ++it)
-        QCoreApplication::addLibraryPath(*it);
-}
 
 StandaloneWindow::StandaloneWindow(const QString &partLibrary, const QString &title)
     : m_title(title)

@@ -16,11 +16,6 @@ namespace VantrelDemo
 {
 class WindowBus;
 
-/*! The folders the demo's plugin files are looked up in, in order. */
-QStringList pluginDirectories();
-/*! Adds pluginDirectories() to the application's library paths. */
-void addPluginDirectories();
-
 /*!
  * The main window of a component's standalone program: hosts the
  * component's part, loaded from its plugin file, with the whole GUI the part

@@ -19,16 +19,13 @@ namespace
 {
 const char moduleName[] = "vantrel_demo_sync";
 
-// Where the module is: below the folders of the demo's plug-ins (which the
-// programs add to the library paths), beside the program in an install
-// tree, or where it was built.
+// Where the module is: with the programs' modules, found from the
+// program's folder in an install or the build tree, else where it was built
+// (for the tests' programs, which lie elsewhere).
 QStringList moduleCandidates()
 {
     QStringList folders;
-    const QStringList paths = QCoreApplication::libraryPaths();
-    for (const QString &path : paths)
-        folders.append(path + QStringLiteral("/sync"));
-    folders.append(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/vantrel-demo/sync"));
+    folders.append(QCoreApplication::applicationDirPath() + QStringLiteral("/" VANTREL_DEMO_SYNC_MODULE_INSTALLED));
     folders.append(QStringLiteral(VANTREL_DEMO_SYNC_MODULE_DIR));
     QStringList files;
     for (const QString &folder : std::as_const(folders)) {

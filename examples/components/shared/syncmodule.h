@@ -32,7 +32,7 @@ namespace Sync
 
     /*!
      * The sync with a calendar server, in a module of its own
-     * ("vantrel-demo/sync/vantrel_demo_sync.so" beside the components): the code
+     * ("vantrel-programs/vantrel_demo_sync.so", with the programs' modules): the code
      * that needs Qt Network, libical and QtKeychain. It is loaded the first time
      * a sync, the account's settings, the opening of a calendar file or a sync
      * from the command line are asked for, so that no program pays for those

@@ -22,8 +22,10 @@ WindowBus::WindowBus(QMainWindow *window)
     : QObject(window)
     , m_window(window)
 {
+    // The interface is named here, not by class info, as its prefix is the
+    // build's.
     QDBusConnection::sessionBus().registerObject(
-        QLatin1String(objectPath), this, QDBusConnection::ExportScriptableSlots);
+        QLatin1String(objectPath), QLatin1String(interfaceName), this, QDBusConnection::ExportScriptableSlots);
 }
 
 WindowBus::~WindowBus()

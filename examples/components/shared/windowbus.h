@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_WINDOWBUS_H
 #define VANTRELDEMO_WINDOWBUS_H
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -16,7 +18,8 @@ namespace VantrelDemo
 {
 /*!
  * The demo windows' scripting interface on the session bus: object
- * "/MainWindow", interface "org.vantrel.demo.MainWindow". Scripts (and the
+ * "/MainWindow", interface "<prefix>demo.MainWindow" (the build's
+ * organisation prefix, "org.vantrel." by default). Scripts (and the
  * demo's tests) ask a running program what it shows and tell it to close,
  * which goes through the window's normal close path.
  *
@@ -27,10 +30,9 @@ namespace VantrelDemo
 class WindowBus : public QObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.vantrel.demo.MainWindow")
 public:
     static constexpr const char *objectPath = "/MainWindow";
-    static constexpr const char *interfaceName = "org.vantrel.demo.MainWindow";
+    static constexpr const char *interfaceName = VANTRELINTERFACE_ORGANISATION_PREFIX "demo.MainWindow";
 
     /*!
      * True when the environment variable VANTREL_DEMO_SCRIPTING is "1": the

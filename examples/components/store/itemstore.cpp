@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "itemstore.h"
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -40,7 +42,7 @@
 #include <signal.h>
 #endif
 
-Q_LOGGING_CATEGORY(VANTREL_DEMO_LOG, "org.vantrel.demo", QtInfoMsg)
+Q_LOGGING_CATEGORY(VANTREL_DEMO_LOG, VANTRELINTERFACE_ORGANISATION_PREFIX "demo", QtInfoMsg)
 
 using namespace VantrelDemo;
 

@@ -2,6 +2,8 @@
 #include "commandlinesync.h"
 #include "syncaccount.h"
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -48,7 +50,7 @@ QString titleOf(const Calendar &calendar)
 // holdTime with state atWork, so that every answer also tells that the
 // instance is alive.
 const QString busPath = QStringLiteral("/Sync");
-const QString busInterface = QStringLiteral("org.vantrel.demo.Sync");
+const QString busInterface = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "demo.Sync");
 const QString waitMethod = QStringLiteral("wait");
 enum State { atWork = 0, ended = 1, notSyncing = 2 };
 // How long an answer is held for a sync at work: the start's notice comes

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "syncaccount.h"
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
 #include <QtGui/QFontMetrics>
@@ -21,7 +23,7 @@ using namespace VantrelDemo::Sync;
 
 namespace
 {
-const QString keychainService = QStringLiteral("org.vantrel.demo.sync");
+const QString keychainService = QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "demo.sync");
 
 QSettings settings()
 {

@@ -32,8 +32,8 @@
 // With --limit-file-size <bytes> before the mode, files may grow no larger.
 #include "componentpart.h"
 #include "itemstore.h"
-#include "standalonewindow.h"
 
+#include <VantrelInterface/componentplugins.h>
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
 
@@ -82,7 +82,7 @@ QtMessageHandler defaultHandler = nullptr;
 
 void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && qstrcmp(context.category, "org.vantrel.demo") == 0) {
+    if (type == QtWarningMsg && qstrcmp(context.category, VANTREL_DEMO_LOG().categoryName()) == 0) {
         if (demoWarnings.contains(message))
             ++warningsSaidAgain;
         demoWarnings.append(message);
@@ -124,9 +124,18 @@ int add(const QString &kind, int count, const QString &prefix)
 
 int fill(qint64 left);
 
+// The parts are found by name in the library's plug-in folders, as a
+// component's program finds them.
+void addComponentFolders()
+{
+    const QStringList folders = VantrelInterface::componentPluginFolders();
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+        QCoreApplication::addLibraryPath(*it);
+}
+
 int throughPart(const QString &kind, const QString &text, qint64 fillTo)
 {
-    VantrelDemo::addPluginDirectories();
+    addComponentFolders();
     const auto result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
         ZoPluginMetaData(QStringLiteral("vantrel_%1_part").arg(kind)));
     if (!result.plugin) {
@@ -198,7 +207,7 @@ qsizetype readInput(char *bytes, qsizetype size)
 
 ZoParts::Part *loadPart(const QString &kind)
 {
-    VantrelDemo::addPluginDirectories();
+    addComponentFolders();
     const auto result = ZoPluginFactory::instantiatePlugin<ZoParts::Part>(
         ZoPluginMetaData(QStringLiteral("vantrel_%1_part").arg(kind)));
     if (!result.plugin)

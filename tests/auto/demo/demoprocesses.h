@@ -25,7 +25,8 @@ inline QString service(const QString &program)
 /*! Calls \a method of the window interface of the program owning \a service. */
 template<typename T> T ask(const QString &service, const QString &method, const QVariantList &arguments = {})
 {
-    QDBusInterface window(service, QStringLiteral("/MainWindow"), QStringLiteral("org.vantrel.demo.MainWindow"));
+    QDBusInterface window(
+        service, QStringLiteral("/MainWindow"), QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "demo.MainWindow"));
     const QDBusReply<T> reply = window.callWithArgumentList(QDBus::Block, method, arguments);
     return reply.isValid() ? reply.value() : T();
 }

@@ -780,9 +780,10 @@ private Q_SLOTS:
                 QVERIFY2(!said.contains(QStringLiteral("handed over")), qPrintable(said));
             }
         } else {
-            QDBusMessage call
-                = QDBusMessage::createMethodCall(notesService, QStringLiteral("/org/vantrel/vantrel_notes"),
-                    QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+            // The desktop's object path: the bus name with its dots as slashes.
+            const QString path = QLatin1Char('/') + QString(notesService).replace(QLatin1Char('.'), QLatin1Char('/'));
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                notesService, path, QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
             call << QStringLiteral("new") << QVariantList { text } << QVariantMap();
             const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
             if (carriedOut) {

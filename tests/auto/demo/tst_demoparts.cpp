@@ -266,7 +266,7 @@ private Q_SLOTS:
         if (shell) {
             shellWindow = std::make_unique<ShellWindow>();
             const QStringList errors
-                = shellWindow->loadPlugins({ QFileInfo(partFile(QStringLiteral("tasks"))).absolutePath() });
+                = shellWindow->loadPlugins();
             QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
             VantrelInterface::Plugin *plugin = shellWindow->plugin(QStringLiteral("tasks"));
             QVERIFY(plugin);
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QFETCH(QString, component);
         QFETCH(QString, action);
         ShellWindow window;
-        const QStringList errors = window.loadPlugins({ QFileInfo(partFile(component)).absolutePath() });
+        const QStringList errors = window.loadPlugins();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -642,7 +642,8 @@ private Q_SLOTS:
 
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("org.vantrel.demo.debug=true"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+            QLatin1String(VANTREL_DEMO_LOG().categoryName()) + QStringLiteral(".debug=true"));
         second.setProcessEnvironment(env);
         second.start(writerPath,
             { QStringLiteral("add"), QStringLiteral("tasks"), QStringLiteral("1"), QStringLiteral("second") });
@@ -959,7 +960,8 @@ private Q_SLOTS:
         checkedFile = QFile::encodeName(databasePath(QStringLiteral("notes")));
         checksSeen = 0;
         checkedOnGuiThread = 0;
-        QLoggingCategory::setFilterRules(QStringLiteral("org.vantrel.demo.debug=true"));
+        QLoggingCategory::setFilterRules(
+            QLatin1String(VANTREL_DEMO_LOG().categoryName()) + QStringLiteral(".debug=true"));
         previousHandler = qInstallMessageHandler(countChecks);
         auto restore = qScopeGuard([] {
             qInstallMessageHandler(previousHandler);

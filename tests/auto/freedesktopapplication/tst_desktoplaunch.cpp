@@ -165,7 +165,7 @@ void tst_DesktopLaunch::runningShellAnswers()
 
     // The shell shows the component, and no program took its name on the way.
     QDBusInterface window(service("vantrel_shell"), QStringLiteral("/MainWindow"),
-        QStringLiteral("org.vantrel.demo.MainWindow"),
+        QStringLiteral(VANTRELINTERFACE_ORGANISATION_PREFIX "demo.MainWindow"),
         QDBusConnection::connectToBus(m_address, QStringLiteral("launch")));
     QTRY_COMPARE_WITH_TIMEOUT(
         QDBusReply<QString>(window.call(QStringLiteral("currentComponent"))).value(), QStringLiteral("notes"), 10000);

@@ -73,11 +73,12 @@ file(READ ${WORK_DIR}/build/consumer_guistrings.cpp gui_strings)
 if(NOT gui_strings MATCHES "QT_TRANSLATE_NOOP\\(\"consumer\", \"&Consumer\"\\)")
     message(FATAL_ERROR "zo_add_gui_strings() did not extract the consumer's menu text:\n${gui_strings}")
 endif()
-# With the examples, the install holds the guide's component, which the
-# consumer must find through the library (and nothing from the environment).
+# With the examples, the install holds the guide's component and the demo's,
+# which the consumer must find through the library (and nothing from the
+# environment), in the order of their file names.
 set(expected "")
 if(EXAMPLES)
-    set(expected guide_jotter_plugin)
+    set(expected guide_jotter_plugin,vantrel_agenda_plugin,vantrel_notes_plugin,vantrel_tasks_plugin)
 endif()
 run(${CMAKE_COMMAND} -E env --unset=VANTRELINTERFACE_PLUGIN_PATH LD_LIBRARY_PATH=${prefix}/lib
     QT_QPA_PLATFORM=offscreen ${WORK_DIR}/build/consumer ${expected})

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
@@ -21,7 +22,7 @@ namespace
 {
 QByteArray demoPlugin(const char *name)
 {
-    QFile file(QStringLiteral(VANTREL_DEMO_PLUGIN_DIR "/") + QLatin1String(name) + QStringLiteral(".so"));
+    QFile file(QStringLiteral(VANTREL_TEST_COMPONENT_DIR "/") + QLatin1String(name) + QStringLiteral(".so"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void damagedFilesAreNamed();
     void installedComponentIsShown();
     void guiBuiltOnceWithItsComponents();
+    void backUpsApartFromSyncs();
     void syncModuleLoadedWhenAsked();
     void ownIconsFromResources();
 };
@@ -81,11 +83,17 @@ void tst_ShellPlugins::damagedFilesAreNamed()
     tasks.replace(owner + 16, 16, QByteArray(16, '\xff'));
     const QString damaged = dir.filePath(QStringLiteral("vantrel_tasks_plugin.so"));
     QVERIFY(writeFile(damaged, tasks));
+    // A folder of components being tried, searched before the installed
+    // ones, where the good copies of the damaged two are.
+    qputenv("VANTRELINTERFACE_PLUGIN_PATH", QFile::encodeName(dir.path()));
+    const auto unset = qScopeGuard([] { qunsetenv("VANTRELINTERFACE_PLUGIN_PATH"); });
 
     ShellWindow window;
-    const QStringList errors = window.loadPlugins({ dir.path() });
+    const QStringList errors = window.loadPlugins();
 
-    QCOMPARE(window.plugins().size(), 1);
+    // The damaged copies keep none of the three from loading: the agenda
+    // and the tasks come from the installed folder.
+    QCOMPARE(window.plugins().size(), 3);
     QCOMPARE(errors.size(), 2);
     const auto *banner = window.findChild<QLabel *>(QStringLiteral("pluginProblems"));
     QVERIFY(banner);
@@ -106,16 +114,16 @@ void tst_ShellPlugins::installedComponentIsShown()
 {
     QTemporaryDir installed;
     QVERIFY2(installed.isValid(), qPrintable(installed.errorString()));
-    // The guide's component, and a copy of one of the demo's own, which the
-    // demo's folder wins.
+    // The guide's component, and a copy of one of the demo's own, which is
+    // then shown once.
     for (const QString &file : { QStringLiteral(VANTREL_TEST_GUIDE_PLUGIN), QStringLiteral(VANTREL_TEST_GUIDE_PART),
-             QStringLiteral(VANTREL_DEMO_PLUGIN_DIR "/vantrel_notes_plugin.so") })
+             QStringLiteral(VANTREL_TEST_COMPONENT_DIR "/vantrel_notes_plugin.so") })
         QVERIFY(QFile::copy(file, installed.filePath(file.section(QLatin1Char('/'), -1))));
     qputenv("VANTRELINTERFACE_PLUGIN_PATH", QFile::encodeName(installed.path()));
     const auto unset = qScopeGuard([] { qunsetenv("VANTRELINTERFACE_PLUGIN_PATH"); });
 
     ShellWindow window;
-    const QStringList errors = window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    const QStringList errors = window.loadPlugins();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
 
     QStringList identifiers;
@@ -140,7 +148,7 @@ void tst_ShellPlugins::guiBuiltOnceWithItsComponents()
 {
     CountingShell window;
     QVERIFY(window.menuBar()->actions().isEmpty());
-    const QStringList errors = window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    const QStringList errors = window.loadPlugins();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
     QCOMPARE(window.builds, 1);
     QMenu *go = window.menu(QStringLiteral("go"));
@@ -152,10 +160,51 @@ void tst_ShellPlugins::guiBuiltOnceWithItsComponents()
         QVERIFY2(names.contains(QLatin1String(name)), qPrintable(names.join(QLatin1Char(' '))));
 }
 
+// The components' back-ups travel among their sync actions: the shell offers
+// them under Back Up, which backs every component up, and the Sync entry
+// sends and copies nothing of them.
+void tst_ShellPlugins::backUpsApartFromSyncs()
+{
+    ShellWindow window;
+    const QStringList errors = window.loadPlugins();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    const auto names = [](const QAction *entry) {
+        QStringList list;
+        for (const QAction *action : entry->menu()->actions())
+            list.append(action->objectName());
+        list.sort();
+        return list;
+    };
+    QAction *backUp = window.action(QStringLiteral("shell_backup"));
+    QAction *sync = window.action(QStringLiteral("shell_sync"));
+    QVERIFY(backUp && backUp->menu() && sync && sync->menu());
+    QCOMPARE(names(backUp),
+        QStringList(
+            { QStringLiteral("agenda_backup"), QStringLiteral("notes_backup"), QStringLiteral("tasks_backup") }));
+    for (const QString &name : names(sync))
+        QVERIFY2(!name.endsWith(QLatin1String("_backup")), qPrintable(name));
+    QStringList fileMenu;
+    for (const QAction *action : window.menu(QStringLiteral("file"))->actions())
+        fileMenu.append(action->objectName());
+    QVERIFY2(fileMenu.contains(QStringLiteral("shell_backup")), qPrintable(fileMenu.join(QLatin1Char(' '))));
+
+    const QDir backups(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/vantrel-demo/backups"));
+    const QStringList before = backups.entryList({ QStringLiteral("*.sqlite") }, QDir::Files);
+    backUp->trigger();
+    QStringList kinds;
+    for (const QString &file : backups.entryList({ QStringLiteral("*.sqlite") }, QDir::Files)) {
+        if (!before.contains(file))
+            kinds.append(file.section(QLatin1Char('-'), 0, 0));
+    }
+    kinds.sort();
+    QCOMPARE(kinds, QStringList({ QStringLiteral("agenda"), QStringLiteral("notes"), QStringLiteral("tasks") }));
+}
+
 bool syncModuleMapped()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/sync/vantrel_demo_sync.so");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/vantrel_demo_sync.so");
 }
 
 // The sync module comes when the account's settings (or a sync) are asked
@@ -163,7 +212,7 @@ bool syncModuleMapped()
 void tst_ShellPlugins::syncModuleLoadedWhenAsked()
 {
     ShellWindow window;
-    QVERIFY(window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) }).isEmpty());
+    QVERIFY(window.loadPlugins().isEmpty());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!syncModuleMapped());

@@ -128,8 +128,6 @@ private:
 void tst_ShellWindow::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("vantrel-demo-test"));
-    // Where the plug-ins find their parts, as the shell's main() does.
-    VantrelDemo::addPluginDirectories();
     addSampleData();
 }
 
@@ -137,7 +135,7 @@ void tst_ShellWindow::init()
 {
     QSettings().clear();
     m_window = std::make_unique<ShellWindow>();
-    const QStringList errors = m_window->loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    const QStringList errors = m_window->loadPlugins();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
     QCOMPARE(m_window->plugins().size(), 3);
     m_window->show();
@@ -360,7 +358,7 @@ void tst_ShellWindow::partsNameTheirListsAndEditors()
     QCoreApplication::installTranslator(&german);
     const auto restore = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
     ShellWindow window;
-    window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    window.loadPlugins();
     const QStringList translated = listAndEditorNames(&window);
     QCOMPARE(translated.size(), english.size());
     for (qsizetype i = 0; i < english.size(); ++i) {
@@ -400,7 +398,7 @@ void tst_ShellWindow::germanMenus()
     QVERIFY2(loaded.endsWith(QLatin1String("vantrel-demo_de.qm")), qPrintable(loaded));
 
     ShellWindow window;
-    window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    window.loadPlugins();
     const QStringList titles = menuTitles(window);
     for (const QString &title : { QStringLiteral("&Datei"), QStringLiteral("&Gehe zu"),
              QStringLiteral("&Einstellungen"), QStringLiteral("&Hilfe") })
@@ -427,7 +425,7 @@ void tst_ShellWindow::settingsFitInGerman()
     QCoreApplication::installTranslator(&german);
     const auto restore = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
     ShellWindow window;
-    window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) });
+    window.loadPlugins();
     QList<SettingsDialog::Component> components;
     for (Plugin *plugin : window.plugins())
         components.append({ plugin, window.summary(plugin->identifier()) });

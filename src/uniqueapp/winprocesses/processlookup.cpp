@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "processes_p.h"
+#include "processlookup_p.h"
 #include "vantrelinterface_log.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#ifndef VANTRELINTERFACE_PROCESSES_P_H
-#define VANTRELINTERFACE_PROCESSES_P_H
+#ifndef VANTRELINTERFACE_WINPROCESSES_PROCESSLOOKUP_P_H
+#define VANTRELINTERFACE_WINPROCESSES_PROCESSLOOKUP_P_H
 
-#include "winprocesses/snapshotwalk.h"
+#include "snapshotwalk.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

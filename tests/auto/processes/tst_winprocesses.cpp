@@ -1,7 +1,7 @@
 // The Windows process lookup and window activation run against a scripted platform: listing rules, each failure of the
 // system, the window chosen, every handle closed and every block freed.
 #include "messagecapture.h"
-#include "uniqueapp/processes_p.h"
+#include "uniqueapp/winprocesses/processlookup_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -311,7 +311,7 @@ Q_DECLARE_METATYPE(Snapshot)
 Q_DECLARE_METATYPE(QList<FakeProcess>)
 Q_DECLARE_METATYPE(QList<FakeWindow>)
 
-class tst_ProcessLogic : public QObject
+class tst_WinProcesses : public QObject
 {
     Q_OBJECT
 
@@ -324,7 +324,7 @@ private Q_SLOTS:
     void activateWindowForProcess();
 };
 
-void tst_ProcessLogic::copySid_data()
+void tst_WinProcesses::copySid_data()
 {
     QTest::addColumn<int>("user");
     QTest::addColumn<int>("failingAllocation");
@@ -334,7 +334,7 @@ void tst_ProcessLogic::copySid_data()
     QTest::newRow("no memory") << 3 << 1;
 }
 
-void tst_ProcessLogic::copySid()
+void tst_WinProcesses::copySid()
 {
     QFETCH(int, user);
     QFETCH(int, failingAllocation);
@@ -357,7 +357,7 @@ void tst_ProcessLogic::copySid()
     QVERIFY2(platform.leftOver().isEmpty(), qPrintable(platform.leftOver()));
 }
 
-void tst_ProcessLogic::getProcessesIdForName_data()
+void tst_WinProcesses::getProcessesIdForName_data()
 {
     QTest::addColumn<QList<FakeProcess>>("processes");
     QTest::addColumn<Access>("ownAccess");
@@ -408,7 +408,7 @@ void tst_ProcessLogic::getProcessesIdForName_data()
         << mixed << Access::ReadFails << Snapshot::Good << app << old << QList<int> { 4, 8 };
 }
 
-void tst_ProcessLogic::getProcessesIdForName()
+void tst_WinProcesses::getProcessesIdForName()
 {
     QFETCH(QList<FakeProcess>, processes);
     QFETCH(Access, ownAccess);
@@ -433,7 +433,7 @@ void tst_ProcessLogic::getProcessesIdForName()
         QCOMPARE(platform.openProcessCalls, 0);
 }
 
-void tst_ProcessLogic::activateWindowForProcess_data()
+void tst_WinProcesses::activateWindowForProcess_data()
 {
     QTest::addColumn<QList<FakeProcess>>("processes");
     QTest::addColumn<QList<FakeWindow>>("windows");
@@ -468,7 +468,7 @@ void tst_ProcessLogic::activateWindowForProcess_data()
                                   << 0 << QList<quintptr> {};
 }
 
-void tst_ProcessLogic::activateWindowForProcess()
+void tst_WinProcesses::activateWindowForProcess()
 {
     QFETCH(QList<FakeProcess>, processes);
     QFETCH(QList<FakeWindow>, windows);
@@ -498,5 +498,5 @@ void tst_ProcessLogic::activateWindowForProcess()
     QVERIFY2(platform.leftOver().isEmpty(), qPrintable(platform.leftOver()));
 }
 
-QTEST_GUILESS_MAIN(tst_ProcessLogic)
-#include "tst_processlogic.moc"
+QTEST_GUILESS_MAIN(tst_WinProcesses)
+#include "tst_winprocesses.moc"

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_DEMOSUMMARY_H
 #define VANTRELDEMO_DEMOSUMMARY_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <VantrelInterface/summary.h>
 
 #include <QtCore/QPointer>
@@ -28,7 +30,7 @@ class ItemStore;
  * its lines included, can be dragged onto another summary; a double click
  * opens the component.
  */
-class DemoSummary : public VantrelInterface::Summary
+class VANTRELDEMO_SHARED_EXPORT DemoSummary : public VantrelInterface::Summary
 {
     Q_OBJECT
 public:

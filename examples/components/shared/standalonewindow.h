@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_STANDALONEWINDOW_H
 #define VANTRELDEMO_STANDALONEWINDOW_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <Zo/zoparts_mainwindow.h>
 
 #include <QtCore/QPointer>
@@ -17,9 +19,9 @@ namespace VantrelDemo
 class WindowBus;
 
 /*! The folders the demo's plugin files are looked up in, in order. */
-QStringList pluginDirectories();
+VANTRELDEMO_SHARED_EXPORT QStringList pluginDirectories();
 /*! Adds pluginDirectories() to the application's library paths. */
-void addPluginDirectories();
+VANTRELDEMO_SHARED_EXPORT void addPluginDirectories();
 
 /*!
  * The main window of a component's standalone program: hosts the
@@ -27,7 +29,7 @@ void addPluginDirectories();
  * defines (nothing is hidden here), a File and a Help menu, and the window's
  * bus interface.
  */
-class StandaloneWindow : public ZoParts::MainWindow
+class VANTRELDEMO_SHARED_EXPORT StandaloneWindow : public ZoParts::MainWindow
 {
     Q_OBJECT
 public:

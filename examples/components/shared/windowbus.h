@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_WINDOWBUS_H
 #define VANTRELDEMO_WINDOWBUS_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -24,7 +26,7 @@ namespace VantrelDemo
  * people use, no other process on the session bus may close their windows
  * or switch what they show.
  */
-class WindowBus : public QObject
+class VANTRELDEMO_SHARED_EXPORT WindowBus : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.vantrel.demo.MainWindow")

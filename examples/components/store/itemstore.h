@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_DEMOSTORE_H
 #define VANTRELDEMO_DEMOSTORE_H
 
+#include "vantreldemo_store_export.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -24,7 +26,8 @@ class QTimer;
 class QSqlQuery;
 QT_END_NAMESPACE
 
-Q_DECLARE_LOGGING_CATEGORY(VANTREL_DEMO_LOG)
+// The demo's logging category, one for all its libraries and plug-ins.
+VANTRELDEMO_STORE_EXPORT const QLoggingCategory &VANTREL_DEMO_LOG();
 
 namespace VantrelDemo
 {
@@ -72,7 +75,7 @@ namespace VantrelDemo
  * database; the JSON file is then renamed "<kind>.json.imported" and never
  * written.
  */
-class ItemStore : public QObject
+class VANTRELDEMO_STORE_EXPORT ItemStore : public QObject
 {
     Q_OBJECT
 public:

@@ -35,7 +35,7 @@ class AgendaSummary : public DemoSummary
     Q_OBJECT
 public:
     AgendaSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, new ItemStore(QStringLiteral("agenda")), parent)
+        : DemoSummary(plugin, ItemStore::forKind(QStringLiteral("agenda"), ItemStore::Order::OldestFirst), parent)
     {
         // Entries that have begun drop off, and "Tomorrow" becomes "Today".
         connect(plugin->core(), &VantrelInterface::Core::minuteChanged, this, [this] { updateSummary(false); });

@@ -36,7 +36,8 @@ class NotesPart : public ZoParts::Part
 public:
     NotesPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
-        , m_store(new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title, this))
+        , m_sharedStore(ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title))
+        , m_store(m_sharedStore.data())
         , m_model(new ItemModel(m_store, this))
         , m_saveTimer(new QTimer(this))
     {
@@ -494,6 +495,8 @@ private:
         selectNote(QString());
     }
 
+    // The process's store of the kind, shared with the summary and the sync.
+    QSharedPointer<ItemStore> m_sharedStore;
     ItemStore *m_store;
     ItemModel *m_model;
     QTimer *m_saveTimer;

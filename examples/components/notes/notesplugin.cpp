@@ -19,7 +19,7 @@ class NotesSummary : public DemoSummary
 public:
     NotesSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
         : DemoSummary(
-            plugin, new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title), parent)
+            plugin, ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title), parent)
     {
         updateSummary(true);
     }

@@ -101,8 +101,6 @@ protected:
 private:
     QPointer<ZoParts::Part> m_part;
     VantrelInterface::UniqueAppWatcher *m_watcher = nullptr;
-    // The store backups are made from: one connection, kept, rather than one per backup.
-    QPointer<ItemStore> m_backupStore;
 };
 }
 

@@ -34,8 +34,8 @@ class VANTRELDEMO_SHARED_EXPORT DemoSummary : public VantrelInterface::Summary
 {
     Q_OBJECT
 public:
-    /*! A summary of \a store (which it takes over), updated whenever its items change. */
-    DemoSummary(VantrelInterface::Plugin *plugin, ItemStore *store, QWidget *parent);
+    /*! A summary of \a store (the process's, shared with the part), updated whenever its items change. */
+    DemoSummary(VantrelInterface::Plugin *plugin, QSharedPointer<ItemStore> store, QWidget *parent);
     ~DemoSummary() override;
 
     int summaryHeight() const override;
@@ -61,7 +61,7 @@ private:
     void open();
 
     QPointer<VantrelInterface::Plugin> m_plugin;
-    ItemStore *m_store;
+    QSharedPointer<ItemStore> m_store;
     QLabel *m_body;
     QLabel *m_footer;
     QToolButton *m_open;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "itemstore.h"
 
+#include "storesql_p.h"
+#include "syncjournal.h"
+
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -43,6 +46,7 @@
 Q_LOGGING_CATEGORY(VANTREL_DEMO_LOG, "org.vantrel.demo", QtInfoMsg)
 
 using namespace VantrelDemo;
+using namespace VantrelDemo::StoreSql;
 
 namespace
 {
@@ -72,12 +76,6 @@ int sqliteCode(const QSqlError &error)
     return ok ? code & 0xff : -1;
 }
 
-// SQLite keeps a null string as NULL: the columns hold text, empty or not.
-QString textValue(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 // What a calendar server sync keeps: a record per item that has a copy on
 // the server (kept after the item is removed, until the server's copy is
 // removed too) and the values of the sync itself.
@@ -105,30 +103,6 @@ QString freeName(const QString &base, const QString &tag)
     for (int n = 2; QFileInfo(name).exists() || QFileInfo(name).isSymLink(); ++n)
         name = base + tag + stamp + QLatin1Char('-') + QString::number(n);
     return name;
-}
-
-QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (values.isEmpty()) {
-        query.exec(sql);
-        return query;
-    }
-    if (query.prepare(sql)) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        query.exec();
-    }
-    return query;
-}
-
-// The single value \a sql gives, or \a fallback when it fails.
-QVariant scalar(
-    const QSqlDatabase &db, const QString &sql, const QVariantList &values = {}, const QVariant &fallback = {})
-{
-    QSqlQuery query = run(db, sql, values);
-    return query.next() ? query.value(0) : fallback;
 }
 
 // What SQLite's quick check found in a database.
@@ -192,8 +166,8 @@ CheckResult checkDatabase(const QString &path)
 
 // The process's record of the databases it checked, one property per
 // database file: "checking" while a check runs, "ok", or "bad:<fault>".
-// Every plug-in module has its own copy of this code, so the record hangs on
-// the application object, which all of them share.
+// The store's library is loaded once per process, so this is the process's
+// one record; it hangs on the application object, so that it ends with it.
 QObject *checkRecord()
 {
     static QObject *alone = nullptr;
@@ -216,7 +190,8 @@ QObject *checkRecord()
 // their own would each cost a file descriptor of the system's and, when the
 // store is closed, a wait of milliseconds in the kernel. Like the record of
 // checks it hangs on the application object; it counts the stores that
-// watch each path ("users:<path>").
+// watch each path ("users:<path>"): one per kind of this process, and
+// those a test or the sample data opens of their own.
 QFileSystemWatcher *sharedWatcher()
 {
     static QFileSystemWatcher *alone = nullptr;
@@ -323,12 +298,13 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
     , m_kind(kind)
     , m_order(order)
     , m_title(std::move(title))
+    , m_journal(new SyncJournal(this))
     , m_path(dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite"))
     , m_watcher(sharedWatcher())
     , m_retryTimer(new QTimer(this))
     , m_settleTimer(new QTimer(this))
 {
-    // Unique in the process: each plug-in has its own copy of this code.
+    // Unique in the process, for the stores opened beside the shared ones.
     static QAtomicInt serial;
     m_connection = QStringLiteral("vantrel-demo-%1-%2-%3")
                        .arg(kind)
@@ -368,6 +344,7 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
 
 ItemStore::~ItemStore()
 {
+    delete m_journal;
     closeConnection();
     // Each path is watched while a store of the process needs it.
     if (!m_watcher)
@@ -379,6 +356,65 @@ ItemStore::~ItemStore()
         if (left <= 0)
             m_watcher->removePath(path);
     }
+}
+
+namespace
+{
+struct KindLayout
+{
+    ItemStore::Order order = ItemStore::Order::OldestFirst;
+    ItemStore::TitleFunction title;
+};
+
+// The stores the process shares, by kind, and how each kind was last described.
+QHash<QString, QWeakPointer<ItemStore>> &sharedStores()
+{
+    static QHash<QString, QWeakPointer<ItemStore>> stores;
+    return stores;
+}
+
+QHash<QString, KindLayout> &kindLayouts()
+{
+    static QHash<QString, KindLayout> layouts;
+    return layouts;
+}
+}
+
+QSharedPointer<ItemStore> ItemStore::forKind(const QString &kind, Order order, TitleFunction title)
+{
+    kindLayouts().insert(kind, KindLayout { order, title });
+    QSharedPointer<ItemStore> store = sharedStores().value(kind).toStrongRef();
+    if (store) {
+        // Opened for a sync or a back-up before the kind was described: the
+        // lists it gives from now on are in the kind's own order.
+        if (!store->m_layoutGiven) {
+            store->m_order = order;
+            store->m_title = std::move(title);
+            store->m_layoutGiven = true;
+        }
+        return store;
+    }
+    store.reset(new ItemStore(kind, order, std::move(title)));
+    store->m_layoutGiven = true;
+    sharedStores().insert(kind, store);
+    return store;
+}
+
+QSharedPointer<ItemStore> ItemStore::forKind(const QString &kind)
+{
+    if (QSharedPointer<ItemStore> store = sharedStores().value(kind).toStrongRef())
+        return store;
+    const auto layout = kindLayouts().constFind(kind);
+    if (layout != kindLayouts().cend())
+        return forKind(kind, layout->order, layout->title);
+    QSharedPointer<ItemStore> store(new ItemStore(kind));
+    sharedStores().insert(kind, store);
+    return store;
+}
+
+SyncJournal *ItemStore::journal() const
+{
+    return m_journal;
 }
 
 QString ItemStore::dataDirectory()
@@ -1219,6 +1255,7 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
     QSqlError error = run(db, QStringLiteral("BEGIN IMMEDIATE")).lastError();
     if (!error.isValid()) {
         m_lastError = QSqlError();
+        m_itemsUntouched = false;
         if (!work())
             error = m_lastError;
         else
@@ -1238,7 +1275,10 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
     // A save that works again clears the message of one that failed.
     if (!m_problem.isEmpty() && m_problem != m_openProblem)
         setProblem(m_openProblem);
-    Q_EMIT itemsChanged();
+    // Every view of the process shares this store: this signal is how they
+    // learn of the change, at once.
+    if (!m_itemsUntouched)
+        Q_EMIT itemsChanged();
     return true;
 }
 
@@ -1575,156 +1615,4 @@ bool ItemStore::createSyncTables()
         == 2)
         return true;
     return !run(db, syncItemsTable).lastError().isValid() && !run(db, syncValuesTable).lastError().isValid();
-}
-
-QString ItemStore::syncValue(const QString &key) const
-{
-    return scalar(QSqlDatabase::database(m_connection, false),
-        QStringLiteral("SELECT value FROM sync_values WHERE key = ?"), { key })
-        .toString();
-}
-
-namespace
-{
-const QString recordColumns = QStringLiteral("s.id, s.href, s.etag, s.ics, s.synced");
-
-ItemStore::SyncRecord recordAt(const QSqlQuery &query, int column)
-{
-    return ItemStore::SyncRecord { query.value(column).toString(), query.value(column + 1).toString(),
-        query.value(column + 2).toString(), query.value(column + 3).toString(), query.value(column + 4).toString() };
-}
-}
-
-ItemStore::SyncRecord ItemStore::recordWhere(const QString &column, const QString &value) const
-{
-    // Asked for each entry a sync receives: prepared once.
-    QSqlQuery &query
-        = prepared(QStringLiteral("SELECT %1 FROM sync_items s WHERE s.%2 = ?").arg(recordColumns, column));
-    query.addBindValue(value);
-    const SyncRecord record = query.exec() && query.next() ? recordAt(query, 0) : SyncRecord();
-    query.finish();
-    return record;
-}
-
-ItemStore::SyncRecord ItemStore::syncRecord(const QString &id) const
-{
-    return recordWhere(QStringLiteral("id"), id);
-}
-
-ItemStore::SyncRecord ItemStore::syncRecordAt(const QString &href) const
-{
-    return recordWhere(QStringLiteral("href"), href);
-}
-
-QList<ItemStore::SyncRecord> ItemStore::syncRecords() const
-{
-    QList<SyncRecord> result;
-    QSqlQuery query = run(
-        QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT %1 FROM sync_items s").arg(recordColumns));
-    while (query.next())
-        result.append(recordAt(query, 0));
-    return result;
-}
-
-QList<ItemStore::PendingChange> ItemStore::pendingChanges() const
-{
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QList<PendingChange> result;
-    // Additions in list order, so that the server gets them in the order
-    // they were made.
-    QSqlQuery added = run(db,
-        QStringLiteral("SELECT i.content FROM items i LEFT JOIN sync_items s ON s.id = i.id WHERE s.id IS NULL"
-                       " ORDER BY i.key"));
-    while (added.next())
-        result.append(PendingChange {
-            PendingChange::Added, QJsonDocument::fromJson(added.value(0).toString().toUtf8()).object(), {} });
-    QSqlQuery changed = run(db,
-        QStringLiteral("SELECT i.content, %1 FROM items i JOIN sync_items s ON s.id = i.id WHERE s.synced != i.content"
-                       " ORDER BY i.key")
-            .arg(recordColumns));
-    while (changed.next())
-        result.append(PendingChange { PendingChange::Changed,
-            QJsonDocument::fromJson(changed.value(0).toString().toUtf8()).object(), recordAt(changed, 1) });
-    QSqlQuery removed = run(db,
-        QStringLiteral("SELECT %1 FROM sync_items s LEFT JOIN items i ON i.id = s.id WHERE i.id IS NULL")
-            .arg(recordColumns));
-    while (removed.next())
-        result.append(PendingChange { PendingChange::Removed, {}, recordAt(removed, 0) });
-    return result;
-}
-
-bool ItemStore::applySync(const QList<SyncStep> &steps, const QMap<QString, QString> &values)
-{
-    return applyDecided([&steps] { return steps; }, values);
-}
-
-bool ItemStore::applyDecided(const std::function<QList<SyncStep>()> &decide, const QMap<QString, QString> &values)
-{
-    return change(tr("The synced changes"), [&] { return applySteps(decide()) && setSyncValues(values); });
-}
-
-bool ItemStore::applySteps(const QList<SyncStep> &steps)
-{
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery removeItem(db);
-    removeItem.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));
-    QSqlQuery removeRecord(db);
-    removeRecord.prepare(QStringLiteral("DELETE FROM sync_items WHERE id = ?"));
-    QSqlQuery writeRecord(db);
-    writeRecord.prepare(
-        QStringLiteral("INSERT OR REPLACE INTO sync_items (id, href, etag, ics, synced) VALUES (?, ?, ?, ?, ?)"));
-    for (const SyncStep &step : steps) {
-        if (step.writeItem && !write(step.item))
-            return false;
-        if (step.removeItem) {
-            removeItem.addBindValue(step.id);
-            if (!exec(removeItem))
-                return false;
-        }
-        if (step.removeRecord || step.writeRecord) {
-            // A record that moves to another item, or an item whose copy
-            // moved, leaves no second record behind.
-            removeRecord.addBindValue(step.id);
-            if (!exec(removeRecord))
-                return false;
-        }
-        if (step.writeRecord) {
-            for (const QString &value :
-                { step.id, step.record.href, step.record.etag, step.record.ics, step.record.synced })
-                writeRecord.addBindValue(textValue(value));
-            if (!exec(writeRecord))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool ItemStore::setSyncValues(const QMap<QString, QString> &values)
-{
-    QSqlQuery setValue(QSqlDatabase::database(m_connection, false));
-    setValue.prepare(QStringLiteral("INSERT OR REPLACE INTO sync_values (key, value) VALUES (?, ?)"));
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        setValue.addBindValue(it.key());
-        setValue.addBindValue(textValue(it.value()));
-        if (!exec(setValue))
-            return false;
-    }
-    return true;
-}
-
-bool ItemStore::resetSync(const QMap<QString, QString> &values, const std::function<QList<SyncStep>()> &decide)
-{
-    return change(tr("The sync settings"), [&] {
-        if (decide && !applySteps(decide()))
-            return false;
-        QSqlQuery clear(QSqlDatabase::database(m_connection, false));
-        clear.prepare(QStringLiteral("DELETE FROM sync_items"));
-        if (!exec(clear))
-            return false;
-        QSqlQuery clearValues(QSqlDatabase::database(m_connection, false));
-        clearValues.prepare(QStringLiteral("DELETE FROM sync_values"));
-        if (!exec(clearValues))
-            return false;
-        return setSyncValues(values);
-    });
 }

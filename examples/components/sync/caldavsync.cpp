@@ -362,6 +362,8 @@ CalDavSync::~CalDavSync()
     m_cancelled = true;
     if (m_reply)
         m_reply->abort();
+    if (m_store)
+        m_store->journal()->release(this);
 }
 
 bool CalDavSync::isRunning() const
@@ -433,6 +435,16 @@ void CalDavSync::start()
         QTimer::singleShot(100, this, &CalDavSync::start);
         return;
     }
+    // One sync of a store at a time in a process (one store per kind): a
+    // second one, from another window or a command line, would send and
+    // receive the same entries twice.
+    if (!m_store->journal()->claim(this)) {
+        m_error = m_kind == Kind::Events ? tr("The agenda is being synced already; try again when that sync is done.")
+                                         : tr("The tasks are being synced already; try again when that sync is done.");
+        qCWarning(VANTREL_DEMO_LOG) << "a second sync of" << m_store->filePath() << "was refused";
+        Q_EMIT finished(false);
+        return;
+    }
     m_running = true;
     m_cancelled = false;
     m_lookedAgain = false;
@@ -465,16 +477,16 @@ void CalDavSync::start()
         return;
     }
     const QString accountKey = url.toString() + QLatin1Char('\n') + m_account.user;
-    if (m_store->syncValue(QStringLiteral("account")) != accountKey) {
+    if (m_store->journal()->value(QStringLiteral("account")) != accountKey) {
         // Another server or user: what was known of the old one says nothing
         // about the new one, and every item is new to it.
-        if (!m_store->resetSync({ { QStringLiteral("account"), accountKey } })) {
+        if (!m_store->journal()->reset({ { QStringLiteral("account"), accountKey } })) {
             fail(m_store->problem());
             return;
         }
     }
-    m_refused = QJsonDocument::fromJson(m_store->syncValue(QStringLiteral("refused")).toUtf8()).object();
-    m_collection = m_store->syncValue(QStringLiteral("collection"));
+    m_refused = QJsonDocument::fromJson(m_store->journal()->value(QStringLiteral("refused")).toUtf8()).object();
+    m_collection = m_store->journal()->value(QStringLiteral("collection"));
     if (m_collection.isEmpty())
         discover();
     else
@@ -678,6 +690,7 @@ void CalDavSync::finish()
     if (m_error.isEmpty() && !m_leftOut.isEmpty())
         m_error = m_leftOut.join(QLatin1Char(' ')) + QLatin1Char(' ') + tr("Everything else was synced.");
     m_running = false;
+    m_store->journal()->release(this);
     Q_EMIT finished(m_error.isEmpty());
 }
 
@@ -783,7 +796,7 @@ void CalDavSync::useCollection(const QString &path, bool hasSyncToken, const QSt
 {
     m_collection = path;
     // The calendar home is kept to tell later whether the calendar is gone from it.
-    if (!m_store->applySync({},
+    if (!m_store->journal()->apply({},
             { { QStringLiteral("collection"), path }, { QStringLiteral("home"), home },
                 { QStringLiteral("token"), QString() },
                 { QStringLiteral("incremental"), hasSyncToken ? QStringLiteral("1") : QString() } })) {
@@ -796,10 +809,10 @@ void CalDavSync::useCollection(const QString &path, bool hasSyncToken, const QSt
 void CalDavSync::pull()
 {
     Q_EMIT progress(tr("Looking for changes on the server..."), 0, 0);
-    if (m_store->syncValue(QStringLiteral("incremental")).isEmpty())
+    if (m_store->journal()->value(QStringLiteral("incremental")).isEmpty())
         listVersions();
     else
-        listChanges(m_store->syncValue(QStringLiteral("token")));
+        listChanges(m_store->journal()->value(QStringLiteral("token")));
 }
 
 void CalDavSync::listChanges(const QString &token)
@@ -921,7 +934,7 @@ void CalDavSync::collectionGone()
 
 void CalDavSync::confirmGone()
 {
-    QString home = m_store->syncValue(QStringLiteral("home"));
+    QString home = m_store->journal()->value(QStringLiteral("home"));
     if (home.isEmpty()) {
         // Found before the home was kept: the collection's parent.
         home = m_collection.left(m_collection.lastIndexOf(QLatin1Char('/'), -2) + 1);
@@ -956,7 +969,7 @@ void CalDavSync::confirmGone()
                                   << (other.isEmpty() ? QStringLiteral("a new one") : other);
         // What was known of the old calendar no longer holds: every item
         // here is new to the calendar taken (or made) now.
-        if (!m_store->resetSync({ { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) } },
+        if (!m_store->journal()->reset({ { QStringLiteral("account"), m_store->journal()->value(QStringLiteral("account")) } },
                 [this] { return wholeCopies(); })) {
             fail(m_store->problem());
             return;
@@ -993,9 +1006,9 @@ void CalDavSync::receive(Listing listing)
     QList<QPair<QString, QString>> wanted;
     QSet<QString> listed;
     // The tags known here, read at once rather than entry by entry.
-    const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
+    const QList<SyncJournal::Record> records = m_store->journal()->records();
     QHash<QString, QString> knownTags;
-    for (const ItemStore::SyncRecord &record : records)
+    for (const SyncJournal::Record &record : records)
         knownTags.insert(record.href, record.etag);
     for (const auto &entry : std::as_const(listing.changed)) {
         listed.insert(entry.first);
@@ -1009,7 +1022,7 @@ void CalDavSync::receive(Listing listing)
         for (const auto &entry : std::as_const(wanted))
             asked.insert(entry.first);
         const QStringList retry
-            = m_store->syncValue(QStringLiteral("retry")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            = m_store->journal()->value(QStringLiteral("retry")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &href : retry) {
             if (!asked.contains(href))
                 wanted.append({ href, QString() });
@@ -1019,7 +1032,7 @@ void CalDavSync::receive(Listing listing)
     // Only a whole listing tells what is gone by leaving it out.
     if (listing.full && !listing.truncated) {
         QStringList missing;
-        for (const ItemStore::SyncRecord &record : records) {
+        for (const SyncJournal::Record &record : records) {
             if (!listed.contains(record.href))
                 missing.append(record.href);
         }
@@ -1031,11 +1044,11 @@ void CalDavSync::receive(Listing listing)
             // calendar and are sent to it.
             qCDebug(VANTREL_DEMO_LOG) << "the calendar" << m_collection << "lists none of" << records.size()
                                       << "known entries: sending them anew";
-            if (!m_store->resetSync(
-                    { { QStringLiteral("account"), m_store->syncValue(QStringLiteral("account")) },
+            if (!m_store->journal()->reset(
+                    { { QStringLiteral("account"), m_store->journal()->value(QStringLiteral("account")) },
                         { QStringLiteral("collection"), m_collection },
-                        { QStringLiteral("home"), m_store->syncValue(QStringLiteral("home")) },
-                        { QStringLiteral("incremental"), m_store->syncValue(QStringLiteral("incremental")) } },
+                        { QStringLiteral("home"), m_store->journal()->value(QStringLiteral("home")) },
+                        { QStringLiteral("incremental"), m_store->journal()->value(QStringLiteral("incremental")) } },
                     [this] { return wholeCopies(); })) {
                 fail(m_store->problem());
                 return;
@@ -1171,7 +1184,7 @@ void CalDavSync::skipTooLarge(const QString &href)
 {
     // Named once in a sync, though met while receiving and again while
     // sending what changed here; what changed here waits with it.
-    const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+    const SyncJournal::Record record = m_store->journal()->recordAt(href);
     if (!record.href.isEmpty())
         m_named.insert(record.id);
     if (m_retry.contains(href))
@@ -1185,7 +1198,7 @@ void CalDavSync::skipTooLarge(const QString &href)
 QString CalDavSync::nameAt(const QString &href) const
 {
     // The title when the entry is here already, its file name on the server otherwise.
-    const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+    const SyncJournal::Record record = m_store->journal()->recordAt(href);
     const QJsonObject item = record.href.isEmpty() ? QJsonObject() : m_store->item(record.id);
     return item.isEmpty() ? href.section(QLatin1Char('/'), -1) : titleOf(item);
 }
@@ -1201,17 +1214,17 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
     const auto decide = [&] {
         received = 0;
         conflicts.clear();
-        QList<ItemStore::SyncStep> steps;
+        QList<SyncJournal::Step> steps;
         QSet<QString> usedIds;
         for (const Fetched &copy : fetched) {
             QJsonObject remote = itemFromIcs(m_kind, copy.ics);
             if (remote.isEmpty())
                 continue; // not an event (to-do): left to the programs that show it
-            const ItemStore::SyncRecord record = m_store->syncRecordAt(copy.href);
+            const SyncJournal::Record record = m_store->journal()->recordAt(copy.href);
             QString id = record.href.isEmpty() ? remote.value(QStringLiteral("id")).toString() : record.id;
             if (record.href.isEmpty()) {
                 // Two copies with one UID on the server stay two items here.
-                const ItemStore::SyncRecord other = m_store->syncRecord(id);
+                const SyncJournal::Record other = m_store->journal()->record(id);
                 if (!other.href.isEmpty() || usedIds.contains(id))
                     id = ItemStore::newId();
             }
@@ -1227,7 +1240,7 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
             const QString localContent = local.isEmpty() ? QString() : ItemStore::contentOf(local);
             const QJsonObject base = record.href.isEmpty() ? QJsonObject() : itemOf(record.synced);
 
-            ItemStore::SyncStep step;
+            SyncJournal::Step step;
             step.id = id;
             step.writeRecord = true;
             step.record = { id, copy.href, copy.etag, copy.ics, content };
@@ -1275,14 +1288,14 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
         }
         return steps;
     };
-    if (!m_store->applyDecided(decide, values))
+    if (!m_store->journal()->applyDecided(decide, values))
         return false;
     m_statistics.received += received;
     m_conflicts.append(conflicts);
     return true;
 }
 
-ItemStore::SyncStep CalDavSync::keptCopy(
+SyncJournal::Step CalDavSync::keptCopy(
     const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid)
 {
     QJsonObject copy = local;
@@ -1300,22 +1313,22 @@ ItemStore::SyncStep CalDavSync::keptCopy(
                 QJsonObject { { QStringLiteral("ics"), withUid(edit.ics, id) }, { QStringLiteral("base"), shown } });
         }
     }
-    ItemStore::SyncStep step;
+    SyncJournal::Step step;
     step.id = id;
     step.writeItem = true;
     step.item = copy;
     return step;
 }
 
-QList<ItemStore::SyncStep> CalDavSync::wholeCopies()
+QList<SyncJournal::Step> CalDavSync::wholeCopies()
 {
     // Every item whose copy a calendar had is sent to the calendar that
     // follows it as that copy, with the changes made here: sent as the demo
     // shows it, it would lose its recurrence, alarms, description and all
     // else the demo does not show.
-    QList<ItemStore::SyncStep> steps;
-    const QList<ItemStore::SyncRecord> records = m_store->syncRecords();
-    for (const ItemStore::SyncRecord &record : records) {
+    QList<SyncJournal::Step> steps;
+    const QList<SyncJournal::Record> records = m_store->journal()->records();
+    for (const SyncJournal::Record &record : records) {
         const QJsonObject local = m_store->item(record.id);
         if (!local.isEmpty() && !record.ics.isEmpty())
             steps.append(keptCopy(local, itemOf(record.synced), record.ics, false));
@@ -1331,12 +1344,12 @@ void CalDavSync::applyRemovals(const Listing &listing)
     const auto decide = [&] {
         removedHere = 0;
         conflicts.clear();
-        QList<ItemStore::SyncStep> steps;
+        QList<SyncJournal::Step> steps;
         for (const QString &href : listing.removed) {
-            const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+            const SyncJournal::Record record = m_store->journal()->recordAt(href);
             if (record.href.isEmpty())
                 continue;
-            ItemStore::SyncStep step;
+            SyncJournal::Step step;
             step.id = record.id;
             step.removeRecord = true;
             const QJsonObject local = m_store->item(record.id);
@@ -1359,16 +1372,16 @@ void CalDavSync::applyRemovals(const Listing &listing)
     // stopped before this point asks again from the old one. The entries
     // skipped are kept with it, to be asked for again.
     QMap<QString, QString> values;
-    if (!m_store->syncValue(QStringLiteral("incremental")).isEmpty())
+    if (!m_store->journal()->value(QStringLiteral("incremental")).isEmpty())
         values.insert(QStringLiteral("token"), listing.token);
     values.insert(QStringLiteral("retry"), m_retry.join(QLatin1Char('\n')));
-    if (!m_store->applyDecided(decide, values)) {
+    if (!m_store->journal()->applyDecided(decide, values)) {
         fail(m_store->problem());
         return;
     }
     m_statistics.removedHere += removedHere;
     m_conflicts.append(conflicts);
-    if (listing.truncated && !m_store->syncValue(QStringLiteral("incremental")).isEmpty()
+    if (listing.truncated && !m_store->journal()->value(QStringLiteral("incremental")).isEmpty()
         && ++m_rounds < maxListingRounds) {
         qCDebug(VANTREL_DEMO_LOG) << "the server listed a part of the changes; asking for the rest";
         listChanges(listing.token);
@@ -1379,13 +1392,13 @@ void CalDavSync::applyRemovals(const Listing &listing)
 
 void CalDavSync::push(int pass)
 {
-    m_pending = m_store->pendingChanges();
+    m_pending = m_store->journal()->pendingChanges();
     // A conflict found while sending leaves a copy to send: one more round
     // sends it, and no more than that.
     if (m_pending.isEmpty() || pass >= 2) {
         // Refusals of entries since changed, sent or removed are forgotten.
         QJsonObject refused;
-        for (const ItemStore::PendingChange &change : std::as_const(m_pending)) {
+        for (const SyncJournal::PendingChange &change : std::as_const(m_pending)) {
             const QString id = change.item.value(QStringLiteral("id")).toString();
             if (m_refused.contains(id))
                 refused.insert(id, m_refused.value(id));
@@ -1395,12 +1408,12 @@ void CalDavSync::push(int pass)
             const QString value = refused.isEmpty()
                 ? QString()
                 : QString::fromUtf8(QJsonDocument(refused).toJson(QJsonDocument::Compact));
-            if (!m_store->applySync({}, { { QStringLiteral("refused"), value } })) {
+            if (!m_store->journal()->apply({}, { { QStringLiteral("refused"), value } })) {
                 fail(m_store->problem());
                 return;
             }
         }
-        if (m_wroteThere && !m_listedAgain && !m_store->syncValue(QStringLiteral("incremental")).isEmpty()) {
+        if (m_wroteThere && !m_listedAgain && !m_store->journal()->value(QStringLiteral("incremental")).isEmpty()) {
             // The token kept names the calendar as it was before the writes
             // of this sync. A server whose tokens name the calendar's
             // content (xandikos: the hash of its tree) gives that token
@@ -1412,7 +1425,7 @@ void CalDavSync::push(int pass)
             m_listedAgain = true;
             m_wroteThere = false;
             qCDebug(VANTREL_DEMO_LOG) << "listing the changes again for a token that covers this sync's writes";
-            listChanges(m_store->syncValue(QStringLiteral("token")));
+            listChanges(m_store->journal()->value(QStringLiteral("token")));
             return;
         }
         finish();
@@ -1428,19 +1441,19 @@ void CalDavSync::sendChange(int index, int pass)
         return;
     }
     Q_EMIT progress(tr("Sending changes..."), index, int(m_pending.size()));
-    const ItemStore::PendingChange change = m_pending.at(index);
+    const SyncJournal::PendingChange change = m_pending.at(index);
     const auto next = [this, index, pass] { sendChange(index + 1, pass); };
     // A change the server refused is sent again only once it changed; one
     // left out by this sync (a removal refused, an entry too large to read,
     // an edit that cannot be written) at the next sync.
-    const bool removal = change.kind == ItemStore::PendingChange::Removed;
+    const bool removal = change.kind == SyncJournal::PendingChange::Removed;
     const QString changed = removal ? change.record.id : change.item.value(QStringLiteral("id")).toString();
     if (m_named.contains(changed) || (!removal && stillRefused(changed, ItemStore::contentOf(change.item)))) {
         next();
         return;
     }
 
-    if (change.kind == ItemStore::PendingChange::Removed) {
+    if (change.kind == SyncJournal::PendingChange::Removed) {
         withTag(
             change.record,
             [this, change, next](const QByteArray &tag) {
@@ -1462,10 +1475,10 @@ void CalDavSync::sendChange(int index, int pass)
                     // 404: removed there already, as it is here.
                     if (status != 404 && failed(reply, tr("removing an item"), { 200, 204 }))
                         return;
-                    ItemStore::SyncStep step;
+                    SyncJournal::Step step;
                     step.id = change.record.id;
                     step.removeRecord = true;
-                    if (!m_store->applySync({ step })) {
+                    if (!m_store->journal()->apply({ step })) {
                         fail(m_store->problem());
                         return;
                     }
@@ -1481,7 +1494,7 @@ void CalDavSync::sendChange(int index, int pass)
     }
 
     const QString id = change.item.value(QStringLiteral("id")).toString();
-    const bool added = change.kind == ItemStore::PendingChange::Added;
+    const bool added = change.kind == SyncJournal::PendingChange::Added;
     const QString href = added ? hrefOf(id) : change.record.href;
     QJsonObject item = change.item;
     item.remove(QStringLiteral("copyOf"));
@@ -1525,8 +1538,8 @@ void CalDavSync::sendChange(int index, int pass)
                 return;
             const QString tag = QString::fromUtf8(reply->rawHeader("ETag"));
             const Kind kind = m_kind;
-            const bool settled = m_store->applyDecided([this, kind, id, href, ics, content, tag] {
-                ItemStore::SyncStep step;
+            const bool settled = m_store->journal()->applyDecided([this, kind, id, href, ics, content, tag] {
+                SyncJournal::Step step;
                 step.id = id;
                 step.writeRecord = true;
                 // The content as sent: a change made here meanwhile is still to send.
@@ -1547,7 +1560,7 @@ void CalDavSync::sendChange(int index, int pass)
                     }
                     step.record.synced = ItemStore::contentOf(sent);
                 }
-                return QList<ItemStore::SyncStep> { step };
+                return QList<SyncJournal::Step> { step };
             });
             if (!settled) {
                 fail(m_store->problem());
@@ -1576,7 +1589,7 @@ void CalDavSync::sendChange(int index, int pass)
         next);
 }
 
-void CalDavSync::withTag(const ItemStore::SyncRecord &record, const std::function<void(const QByteArray &)> &write,
+void CalDavSync::withTag(const SyncJournal::Record &record, const std::function<void(const QByteArray &)> &write,
     const std::function<void()> &next)
 {
     if (usableTag(record.etag)) {
@@ -1622,12 +1635,12 @@ void CalDavSync::goneThere(const QString &id, const std::function<void()> &next)
 {
     QStringList conflicts;
     int removedHere = 0;
-    const bool ok = m_store->applyDecided([this, id, &conflicts, &removedHere] {
+    const bool ok = m_store->journal()->applyDecided([this, id, &conflicts, &removedHere] {
         conflicts.clear();
         removedHere = 0;
-        const ItemStore::SyncRecord record = m_store->syncRecord(id);
+        const SyncJournal::Record record = m_store->journal()->record(id);
         const QJsonObject local = m_store->item(id);
-        ItemStore::SyncStep step;
+        SyncJournal::Step step;
         step.id = id;
         step.removeRecord = !record.href.isEmpty();
         if (local.isEmpty() || record.href.isEmpty()) {
@@ -1641,7 +1654,7 @@ void CalDavSync::goneThere(const QString &id, const std::function<void()> &next)
             step.writeItem = true;
             step.item = keptCopy(local, itemOf(record.synced), record.ics, false).item;
         }
-        return QList<ItemStore::SyncStep> { step };
+        return QList<SyncJournal::Step> { step };
     });
     if (!ok) {
         fail(m_store->problem());
@@ -1666,17 +1679,17 @@ void CalDavSync::readTag(const QString &id, const QString &href, const QString &
             return;
         }
         const QString tag = QString::fromUtf8(reply->rawHeader("ETag"));
-        const bool ok = m_store->applyDecided([this, id, href, sent, tag, ics] {
-            ItemStore::SyncRecord record = m_store->syncRecord(id);
+        const bool ok = m_store->journal()->applyDecided([this, id, href, sent, tag, ics] {
+            SyncJournal::Record record = m_store->journal()->record(id);
             if (record.href != href || record.ics != sent)
-                return QList<ItemStore::SyncStep>();
+                return QList<SyncJournal::Step>();
             record.etag = tag;
             record.ics = ics;
-            ItemStore::SyncStep step;
+            SyncJournal::Step step;
             step.id = id;
             step.writeRecord = true;
             step.record = record;
-            return QList<ItemStore::SyncStep> { step };
+            return QList<SyncJournal::Step> { step };
         });
         if (!ok) {
             fail(m_store->problem());
@@ -1697,7 +1710,7 @@ void CalDavSync::fetchOne(const QString &href, const std::function<void()> &then
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 404) {
             // Removed there since it was listed: what changed here is kept.
-            const ItemStore::SyncRecord record = m_store->syncRecordAt(href);
+            const SyncJournal::Record record = m_store->journal()->recordAt(href);
             if (record.href.isEmpty())
                 then();
             else
@@ -1766,9 +1779,9 @@ bool CalDavSync::stillRefused(const QString &id, const QString &content)
     return true;
 }
 
-bool CalDavSync::refuse(const ItemStore::PendingChange &change, QNetworkReply *reply)
+bool CalDavSync::refuse(const SyncJournal::PendingChange &change, QNetworkReply *reply)
 {
-    const bool removal = change.kind == ItemStore::PendingChange::Removed;
+    const bool removal = change.kind == SyncJournal::PendingChange::Removed;
     const QString id = removal ? change.record.id : change.item.value(QStringLiteral("id")).toString();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = QStringLiteral("%1 %2").arg(status).arg(
@@ -1788,7 +1801,7 @@ bool CalDavSync::refuse(const ItemStore::PendingChange &change, QNetworkReply *r
             { QStringLiteral("title"), title }, { QStringLiteral("reason"), reason } });
     m_leftOut.append(tr("The server %1 refused \"%2\" (%3); it is kept here and sent again once you change it.")
                          .arg(m_account.url.host(), title, reason));
-    if (!m_store->applySync({},
+    if (!m_store->journal()->apply({},
             { { QStringLiteral("refused"),
                 QString::fromUtf8(QJsonDocument(m_refused).toJson(QJsonDocument::Compact)) } })) {
         fail(m_store->problem());

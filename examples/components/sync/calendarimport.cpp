@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "calendarimport.h"
 #include "itemstore.h"
+#include "syncjournal.h"
 #include "openedfile.h"
 
 #include <QtCore/QCoreApplication>
@@ -30,8 +31,8 @@ QSet<QString> knownUids(ItemStore *store, Sync::Kind kind)
     const QList<QJsonObject> items = store->items();
     for (const QJsonObject &item : items)
         uids.insert(item.value(QStringLiteral("id")).toString());
-    const QList<ItemStore::SyncRecord> records = store->syncRecords();
-    for (const ItemStore::SyncRecord &record : records) {
+    const QList<SyncJournal::Record> records = store->journal()->records();
+    for (const SyncJournal::Record &record : records) {
         if (uids.contains(record.id) && !record.ics.isEmpty())
             uids.insert(Sync::itemFromIcs(kind, record.ics).value(QStringLiteral("id")).toString());
     }

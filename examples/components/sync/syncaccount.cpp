@@ -269,8 +269,10 @@ void SyncRunner::setStore(ItemStore *store)
 void SyncRunner::begin(const Account &account, bool mayReplaceGoneCalendar)
 {
     m_account = account;
-    if (!m_store)
-        m_store = new ItemStore(m_storeKind, ItemStore::Order::OldestFirst, {}, this);
+    if (!m_store) {
+        m_sharedStore = ItemStore::forKind(m_storeKind);
+        m_store = m_sharedStore.data();
+    }
     m_sync = new CalDavSync(m_store, m_kind, account, this);
     m_sync->setMayReplaceGoneCalendar(mayReplaceGoneCalendar);
     if (m_statusBar) {

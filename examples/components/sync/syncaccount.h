@@ -114,6 +114,8 @@ private:
     QPointer<QPushButton> m_cancel;
     Account m_account;
     QPointer<ItemStore> m_store;
+    // The process's store of the kind, when none was given.
+    QSharedPointer<ItemStore> m_sharedStore;
     CalDavSync *m_sync = nullptr;
     bool m_waitingForPassword = false;
 };

@@ -23,7 +23,7 @@ class TasksSummary : public DemoSummary
     Q_OBJECT
 public:
     TasksSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, new ItemStore(QStringLiteral("tasks")), parent)
+        : DemoSummary(plugin, ItemStore::forKind(QStringLiteral("tasks"), ItemStore::Order::OldestFirst), parent)
     {
         updateSummary(true);
     }

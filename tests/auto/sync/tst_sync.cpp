@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(m_engineConflicts.size(), conflicts);
         if (conflicts > 0)
             QVERIFY2(summary.contains(QStringLiteral("both versions kept")), qPrintable(summary));
-        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
 
         // In step now: the next sync moves nothing.
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(sync.conflicts().size(), conflicts);
         if (conflicts > 0)
             QVERIFY2(sync.summary().contains(QStringLiteral("both versions kept")), qPrintable(sync.summary()));
-        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
     }
 
     // Whatever the demo does not show comes back from a round trip unchanged.
@@ -334,7 +334,7 @@ private Q_SLOTS:
 
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.sent, 1);
-        QCOMPARE(store.syncValue(QStringLiteral("collection")), calendarPath(QStringLiteral("vantrel-agenda")));
+        QCOMPARE(store.journal()->value(QStringLiteral("collection")), calendarPath(QStringLiteral("vantrel-agenda")));
         QCOMPARE(
             serverTitles(QStringLiteral("vantrel-agenda")), QStringList { QStringLiteral("Outlives its calendar") });
         QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Outlives its calendar") });
@@ -403,7 +403,7 @@ private Q_SLOTS:
         int received = 0;
         QVERIFY(syncBoth(&received));
         for (ItemStore *store : { &agenda, &tasks })
-            QCOMPARE(store->syncValue(QStringLiteral("collection")), QStringLiteral("/user/calendars/calendar/"));
+            QCOMPARE(store->journal()->value(QStringLiteral("collection")), QStringLiteral("/user/calendars/calendar/"));
 
         QProcess other;
         const auto otherDone = qScopeGuard([&other] {
@@ -467,7 +467,7 @@ private Q_SLOTS:
         // Only a refused password sends the user back to the account.
         QCOMPARE(sync.credentialsRefused(), password == QLatin1String("wrong"));
         QVERIFY(sync.summary().startsWith(QStringLiteral("Sync failed")));
-        QCOMPARE(store.pendingChanges().size(), 1);
+        QCOMPARE(store.journal()->pendingChanges().size(), 1);
         QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Stays here") });
     }
 
@@ -489,7 +489,7 @@ private Q_SLOTS:
         QVERIFY2(sync.errorString().contains(QStringLiteral("certificate")), qPrintable(sync.errorString()));
         QVERIFY2(sync.errorString().contains(QStringLiteral("could not be trusted")), qPrintable(sync.errorString()));
         QCOMPARE(sync.statistics().sent, 0);
-        QCOMPARE(store.pendingChanges().size(), 1);
+        QCOMPARE(store.journal()->pendingChanges().size(), 1);
     }
 };
 

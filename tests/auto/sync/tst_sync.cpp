@@ -110,6 +110,41 @@ private Q_SLOTS:
         QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
     }
 
+    // One sync of a store at a time in a process: one started while another
+    // runs (from another window, or a command line handed over) is refused
+    // in words and changes nothing; the journal is free again once the sync
+    // that held it is done or gone.
+    void oneSyncOfAStoreAtATime()
+    {
+        const QSharedPointer<ItemStore> store = ItemStore::forKind(QStringLiteral("agenda"));
+        QVERIFY(store->addItem(entry(QStringLiteral("Alpha"))));
+        CalDavSync first(store.data(), Kind::Events, account());
+        CalDavSync second(store.data(), Kind::Events, account());
+        QSignalSpy firstDone(&first, &CalDavSync::finished);
+        QSignalSpy secondDone(&second, &CalDavSync::finished);
+        first.start();
+        second.start();
+        QTRY_COMPARE(secondDone.size(), 1);
+        QVERIFY(firstDone.isEmpty());
+        QCOMPARE(secondDone.at(0).at(0).toBool(), false);
+        QVERIFY2(second.summary().contains(QStringLiteral("being synced already")), qPrintable(second.summary()));
+        QVERIFY(firstDone.wait(120000));
+        QVERIFY2(firstDone.at(0).at(0).toBool(), qPrintable(first.summary()));
+        QCOMPARE(first.statistics().sent, 1);
+        QCOMPARE(serverTitles(QStringLiteral("events")), QStringList { QStringLiteral("Alpha") });
+
+        // A sync whose owner went away while it ran holds nothing.
+        {
+            CalDavSync gone(store.data(), Kind::Events, account());
+            gone.start();
+            QVERIFY(gone.isRunning());
+        }
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(store.data(), Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent + statistics.received, 0);
+    }
+
     void changedThereWhileSending_data()
     {
         QTest::addColumn<QString>("here");

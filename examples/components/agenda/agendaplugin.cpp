@@ -6,8 +6,8 @@
 #include "demolocale.h"
 #include "demolook.h"
 #include "demoplugin.h"
-#include "itemstore.h"
 #include "demosummary.h"
+#include "itemstore.h"
 #include "syncmodule.h"
 
 #include <VantrelInterface/core.h>

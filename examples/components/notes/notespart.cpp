@@ -3,8 +3,8 @@
 // as you type.
 #include "demolook.h"
 #include "demopart.h"
-#include "itemstore.h"
 #include "itemmodel.h"
+#include "itemstore.h"
 #include "notesdata.h"
 #include "openedfile.h"
 #include "termination.h"

@@ -3,8 +3,8 @@
 // hand-over from the vantrel-notes program.
 #include "demolook.h"
 #include "demoplugin.h"
-#include "itemstore.h"
 #include "demosummary.h"
+#include "itemstore.h"
 #include "notesdata.h"
 
 #include <Zo/zopluginfactory.h>

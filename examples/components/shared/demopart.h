@@ -42,7 +42,8 @@ VANTRELDEMO_SHARED_EXPORT void showNotice(QLabel *banner, const QString &text);
  * An action of \a part with the theme icon \a iconName and \a text, made
  * known to its GUI document under \a name (which is also its object name).
  */
-VANTRELDEMO_SHARED_EXPORT QAction *addPartAction(ZoParts::Part *part, const QString &name, const QString &iconName, const QString &text);
+VANTRELDEMO_SHARED_EXPORT QAction *addPartAction(
+    ZoParts::Part *part, const QString &name, const QString &iconName, const QString &text);
 }
 
 #endif

@@ -123,7 +123,8 @@ namespace Sync
      * module does. When the module cannot be loaded nothing is added, and the
      * message says why.
      */
-    VANTRELDEMO_SHARED_EXPORT OpenedCalendar openCalendarFile(ItemStore *store, const QString &kindName, const QString &path);
+    VANTRELDEMO_SHARED_EXPORT OpenedCalendar openCalendarFile(
+        ItemStore *store, const QString &kindName, const QString &path);
 
     /*!
      * The command line's sync ("vantrel-agenda --sync", see commandlinesync.h)

@@ -1290,13 +1290,13 @@ bool ItemStore::exec(QSqlQuery &query)
     return false;
 }
 
-bool ItemStore::insert(const QJsonObject &item)
+bool ItemStore::insert(const QJsonObject &item, const QString &content)
 {
     QSqlQuery &query = prepared(QStringLiteral("INSERT INTO items (id, title, modified, content) VALUES (?, ?, ?, ?)"));
     query.addBindValue(item.value(QStringLiteral("id")).toString());
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
-    query.addBindValue(contentOf(item));
+    query.addBindValue(content.isEmpty() ? contentOf(item) : content);
     const bool ok = exec(query);
     query.finish();
     return ok;
@@ -1337,13 +1337,14 @@ bool ItemStore::addDecided(const std::function<QList<QJsonObject>()> &decide)
     });
 }
 
-bool ItemStore::write(const QJsonObject &item)
+bool ItemStore::write(const QJsonObject &item, const QString &content)
 {
     QSqlQuery &query = prepared(
         QStringLiteral("UPDATE items SET title = ?, modified = ?, content = ?, revision = revision + 1 WHERE id = ?"));
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
-    query.addBindValue(contentOf(item));
+    const QString text = content.isEmpty() ? contentOf(item) : content;
+    query.addBindValue(text);
     query.addBindValue(item.value(QStringLiteral("id")).toString());
     const bool ok = exec(query);
     const bool written = ok && query.numRowsAffected() > 0;
@@ -1351,7 +1352,7 @@ bool ItemStore::write(const QJsonObject &item)
     if (!ok)
         return false;
     // Removed by another program meanwhile: kept as a new item.
-    return written || insert(item);
+    return written || insert(item, text);
 }
 
 bool ItemStore::putItem(const QJsonObject &item)

@@ -277,8 +277,9 @@ private:
     bool exec(QSqlQuery &query);
     QSqlQuery &prepared(const QString &sql) const;
     QVariant preparedScalar(const QString &sql, const QVariantList &values, const QVariant &fallback = {}) const;
-    bool insert(const QJsonObject &item);
-    bool write(const QJsonObject &item);
+    // \a content is the item's content when it is known already (contentOf()).
+    bool insert(const QJsonObject &item, const QString &content = {});
+    bool write(const QJsonObject &item, const QString &content = {});
     bool createSyncTables();
     QString titleOf(const QJsonObject &item) const;
     QString describe(const QSqlError &error) const;

@@ -32,8 +32,7 @@ constexpr qsizetype valuesPerRead = 500;
 
 SyncJournal::SyncJournal(ItemStore *store)
     : m_store(store)
-{
-}
+{ }
 
 QString SyncJournal::value(const QString &key) const
 {
@@ -73,12 +72,9 @@ QList<SyncJournal::Record> SyncJournal::records() const
 
 QHash<QString, SyncJournal::Entry> SyncJournal::entriesWhere(const QString &column, const QStringList &values) const
 {
-    // The record and the item in one row: by href a record with or without
-    // its item, by id an item with or without its record.
+    // The records with their items in one row; by id also the items that
+    // have no record.
     const bool byHref = column == QLatin1String("href");
-    const QString from = byHref ? QStringLiteral("sync_items s LEFT JOIN items i ON i.id = s.id")
-                                : QStringLiteral("items i LEFT JOIN sync_items s ON s.id = i.id");
-    const QString key = byHref ? QStringLiteral("s.href") : QStringLiteral("i.id");
     const QSqlDatabase db = QSqlDatabase::database(m_store->m_connection, false);
     QHash<QString, Entry> result;
     for (qsizetype first = 0; first < values.size(); first += valuesPerRead) {
@@ -88,20 +84,28 @@ QHash<QString, SyncJournal::Entry> SyncJournal::entriesWhere(const QString &colu
             bound.append(value);
         QStringList marks;
         marks.fill(QStringLiteral("?"), part.size());
-        QSqlQuery query = run(db,
-            QStringLiteral("SELECT %1, i.id, i.content FROM %2 WHERE %3 IN (%4)")
-                .arg(recordColumns, from, key, marks.join(QLatin1Char(','))),
-            bound);
+        const QString list = marks.join(QLatin1Char(','));
+        QString sql = QStringLiteral("SELECT %1, i.id, i.content FROM sync_items s LEFT JOIN items i ON i.id = s.id"
+                                     " WHERE s.%2 IN (%3)")
+                          .arg(recordColumns, column, list);
+        if (!byHref) {
+            sql += QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, i.id, i.content FROM items i"
+                                  " WHERE i.id IN (%1) AND NOT EXISTS (SELECT 1 FROM sync_items s WHERE s.id = i.id)")
+                       .arg(list);
+            bound += bound;
+        }
+        QSqlQuery query = run(db, sql, bound);
         while (query.next()) {
             Entry entry;
-            entry.record = ::recordAt(query, 0);
-            if (entry.record.id.isEmpty())
-                entry.record = Record();
+            if (!query.value(0).isNull())
+                entry.record = ::recordAt(query, 0);
             if (!query.value(5).isNull()) {
                 entry.content = query.value(6).toString();
                 entry.item = itemOf(entry.content);
             }
-            result.insert(byHref ? entry.record.href : query.value(5).toString(), entry);
+            result.insert(
+                byHref ? entry.record.href : (entry.record.id.isEmpty() ? query.value(5).toString() : entry.record.id),
+                entry);
         }
     }
     return result;
@@ -150,7 +154,8 @@ bool SyncJournal::apply(const QList<Step> &steps, const QMap<QString, QString> &
 
 bool SyncJournal::applyDecided(const std::function<QList<Step>()> &decide, const QMap<QString, QString> &values)
 {
-    return m_store->change(ItemStore::tr("The synced changes"), [&] { return applySteps(decide()) && setValues(values); });
+    return m_store->change(
+        ItemStore::tr("The synced changes"), [&] { return applySteps(decide()) && setValues(values); });
 }
 
 bool SyncJournal::applySteps(const QList<Step> &steps)
@@ -166,7 +171,7 @@ bool SyncJournal::applySteps(const QList<Step> &steps)
     bool itemsTouched = false;
     for (const Step &step : steps) {
         itemsTouched = itemsTouched || step.writeItem || step.removeItem;
-        if (step.writeItem && !m_store->write(step.item))
+        if (step.writeItem && !m_store->write(step.item, step.itemContent))
             return false;
         if (step.removeItem) {
             removeItem.addBindValue(step.id);

@@ -63,6 +63,8 @@ public:
         QString id;
         bool writeItem = false;
         QJsonObject item;
+        /*! The item's content (ItemStore::contentOf()) when it is known already; written as it is. */
+        QString itemContent;
         bool removeItem = false;
         bool writeRecord = false;
         Record record;
@@ -93,7 +95,11 @@ public:
      * one read: an href with no record is left out.
      */
     QHash<QString, Entry> entriesAt(const QStringList &hrefs) const;
-    /*! The items \a ids with their records (whose href is empty when there is none), in one read. */
+    /*!
+     * For each of \a ids, its record and its item, in one read: the record's
+     * href is empty when it has none, the item empty when it was removed
+     * here; an id with neither is left out.
+     */
     QHash<QString, Entry> entries(const QStringList &ids) const;
     /*! The changes made here since the last sync, additions first, removals last. */
     QList<PendingChange> pendingChanges() const;

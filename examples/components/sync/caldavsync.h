@@ -2,9 +2,9 @@
 #ifndef VANTRELDEMO_CALDAVSYNC_H
 #define VANTRELDEMO_CALDAVSYNC_H
 
+#include "icalendar.h"
 #include "itemstore.h"
 #include "syncjournal.h"
-#include "icalendar.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>

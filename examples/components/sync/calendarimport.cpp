@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "calendarimport.h"
 #include "itemstore.h"
-#include "syncjournal.h"
 #include "openedfile.h"
+#include "syncjournal.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>

@@ -3,8 +3,8 @@
 // open tasks, and the hand-over from the vantrel-tasks program.
 #include "demolook.h"
 #include "demoplugin.h"
-#include "itemstore.h"
 #include "demosummary.h"
+#include "itemstore.h"
 #include "syncmodule.h"
 #include "tasksdata.h"
 

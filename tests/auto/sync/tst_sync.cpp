@@ -438,7 +438,8 @@ private Q_SLOTS:
         int received = 0;
         QVERIFY(syncBoth(&received));
         for (ItemStore *store : { &agenda, &tasks })
-            QCOMPARE(store->journal()->value(QStringLiteral("collection")), QStringLiteral("/user/calendars/calendar/"));
+            QCOMPARE(
+                store->journal()->value(QStringLiteral("collection")), QStringLiteral("/user/calendars/calendar/"));
 
         QProcess other;
         const auto otherDone = qScopeGuard([&other] {

@@ -80,9 +80,9 @@ namespace Sync
         virtual int waitForHandedOverSync(QObject *handedOver) = 0;
 
         /*!
-         * The module, loaded on its first use (every plug-in module of the demo
-         * gets the same one). Null when it cannot be loaded, with \a error set to
-         * why, in words for the user.
+         * The module, loaded on its first use, once per process (the demo's
+         * programs and plug-ins share this code's library). Null when it
+         * cannot be loaded, with \a error set to why, in words for the user.
          */
         static Module *instance(QString *error = nullptr);
     };

@@ -583,16 +583,19 @@ void CalDavSync::applyRemovals(const Listing &listing)
         removedHere = 0;
         conflicts.clear();
         QList<SyncJournal::Step> steps;
+        // The records and their items in one look.
+        const QHash<QString, SyncJournal::Entry> known = m_store->journal()->entriesAt(listing.removed);
         for (const QString &href : listing.removed) {
-            const SyncJournal::Record record = m_store->journal()->recordAt(href);
-            if (record.href.isEmpty())
+            const auto entry = known.constFind(href);
+            if (entry == known.cend())
                 continue;
+            const SyncJournal::Record &record = entry->record;
             SyncJournal::Step step;
             step.id = record.id;
             step.removeRecord = true;
-            const QJsonObject local = m_store->item(record.id);
+            const QJsonObject &local = entry->item;
             if (!local.isEmpty()) {
-                if (ItemStore::contentOf(local) == record.synced) {
+                if (entry->content == record.synced) {
                     step.removeItem = true;
                     ++removedHere;
                 } else {

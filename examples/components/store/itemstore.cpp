@@ -624,6 +624,10 @@ bool ItemStore::open()
     }
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    // The switch to the log of a database new to it counts as a change in
+    // SQLite's data version: taken again after it, so that no view reads
+    // everything again for it as for another program's change.
+    m_dataVersion = scalar(db, QStringLiteral("PRAGMA data_version"), {}, -1).toLongLong();
     run(db, QStringLiteral("PRAGMA synchronous=FULL"));
     // The log is cut back to this size once its changes are in the database.
     run(db, QStringLiteral("PRAGMA journal_size_limit=%1").arg(4 * 1024 * 1024));

@@ -145,6 +145,31 @@ private Q_SLOTS:
         QCOMPARE(statistics.sent + statistics.received, 0);
     }
 
+    // The views show items, not the sync's records: a sync that only sends
+    // to-dos (records and values written, no item) does not make them read
+    // the items again; one that receives does, once for the part received.
+    void viewsReadAgainOnlyForItems()
+    {
+        const QSharedPointer<ItemStore> tasks = ItemStore::forKind(QStringLiteral("tasks"));
+        for (const QString &title : { QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma") })
+            QVERIFY(tasks->addItem(QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
+                { QStringLiteral("title"), title }, { QStringLiteral("done"), false } }));
+        QSignalSpy tasksChanged(tasks.data(), &ItemStore::itemsChanged);
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(tasks.data(), Kind::Todos, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 3);
+        QCOMPARE(tasksChanged.size(), 0);
+
+        const QSharedPointer<ItemStore> agenda = ItemStore::forKind(QStringLiteral("agenda"));
+        QSignalSpy agendaChanged(agenda.data(), &ItemStore::itemsChanged);
+        putOnServer(eventIcs(QStringLiteral("delta-uid"), QStringLiteral("Delta")));
+        putOnServer(eventIcs(QStringLiteral("omega-uid"), QStringLiteral("Omega")));
+        QVERIFY2(runSync(agenda.data(), Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received, 2);
+        QCOMPARE(agendaChanged.size(), 1);
+    }
+
     void changedThereWhileSending_data()
     {
         QTest::addColumn<QString>("here");

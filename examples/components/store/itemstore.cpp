@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "itemstore.h"
+#include "itemstore_p.h"
 
 #include "storesql_p.h"
 #include "syncjournal.h"
@@ -46,44 +47,17 @@
 Q_LOGGING_CATEGORY(VANTREL_DEMO_LOG, "org.vantrel.demo", QtInfoMsg)
 
 using namespace VantrelDemo;
+using namespace VantrelDemo::StoreDetail;
 using namespace VantrelDemo::StoreSql;
 
-namespace
+namespace VantrelDemo::StoreDetail
 {
-// The files SQLite keeps beside a database; each is checked and kept aside with it.
-const char *const companionSuffixes[] = { "", "-wal", "-shm", "-journal" };
-
-// A JSON file larger than this is not imported: no demo ever wrote one.
-const qint64 maxJsonSize = qint64(512) * 1024 * 1024;
-
-// SQLite's primary result codes, as QSqlError::nativeErrorCode() gives them.
-enum SqliteCode {
-    Perm = 3,
-    Busy = 5,
-    Locked = 6,
-    ReadOnly = 8,
-    IoErr = 10,
-    Corrupt = 11,
-    Full = 13,
-    CantOpen = 14,
-    NotADb = 26
-};
-
 int sqliteCode(const QSqlError &error)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? code & 0xff : -1;
 }
-
-// What a calendar server sync keeps: a record per item that has a copy on
-// the server (kept after the item is removed, until the server's copy is
-// removed too) and the values of the sync itself.
-const QString syncItemsTable
-    = QStringLiteral("CREATE TABLE IF NOT EXISTS sync_items (id TEXT PRIMARY KEY, href TEXT NOT NULL UNIQUE,"
-                     " etag TEXT NOT NULL, ics TEXT NOT NULL, synced TEXT NOT NULL)");
-const QString syncValuesTable
-    = QStringLiteral("CREATE TABLE IF NOT EXISTS sync_values (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
 
 QString nativePath(const QString &path)
 {
@@ -104,87 +78,22 @@ QString freeName(const QString &base, const QString &tag)
         name = base + tag + stamp + QLatin1Char('-') + QString::number(n);
     return name;
 }
-
-// What SQLite's quick check found in a database.
-struct CheckResult
-{
-    // The first fault it listed, or the error that stopped it; empty when sound.
-    QString fault;
-    // The check could not read every page: another program was writing as
-    // it read. That is no sign of damage.
-    bool inconclusive = false;
-};
-
-// Runs the quick check through a read-only connection of its own, so that
-// a damaged file is never written to. Safe on any thread.
-CheckResult checkDatabase(const QString &path)
-{
-    static QAtomicInt serial;
-    const QString name
-        = QStringLiteral("vantrel-demo-check-%1-%2").arg(quintptr(&serial), 0, 16).arg(serial.fetchAndAddRelaxed(1));
-    CheckResult result;
-    {
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        check.setDatabaseName(path);
-        check.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ItemStore::lockTimeout));
-        if (check.open()) {
-            QSqlQuery query = run(check, QStringLiteral("PRAGMA quick_check"));
-            if (query.next()) {
-                const QString found = query.value(0).toString();
-                if (found != QLatin1String("ok")) {
-                    // The check lists every fault it finds: the first says enough.
-                    const QStringList lines = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                    for (const QString &line : lines) {
-                        if (!line.startsWith(QLatin1String("***"))) {
-                            result.fault = line.left(200);
-                            break;
-                        }
-                    }
-                    // A page that could not be read (a short read, code 522,
-                    // while another program changed the file) is not damage.
-                    result.inconclusive = found.contains(QLatin1String("unable to get the page"));
-                }
-            } else {
-                const int code = sqliteCode(query.lastError());
-                if (code == Corrupt || code == NotADb)
-                    result.fault = query.lastError().databaseText();
-                else
-                    result.inconclusive = true;
-            }
-            query.finish();
-            check.close();
-        } else {
-            result.inconclusive = true;
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (result.inconclusive)
-        result.fault.clear();
-    return result;
 }
 
-// The process's record of the databases it checked, one property per
-// database file: "checking" while a check runs, "ok", or "bad:<fault>".
-// The store's library is loaded once per process, so this is the process's
-// one record; it hangs on the application object, so that it ends with it.
-QObject *checkRecord()
+namespace
 {
-    static QObject *alone = nullptr;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app) {
-        if (!alone)
-            alone = new QObject;
-        return alone;
-    }
-    const QString name = QStringLiteral("vantrel-demo-database-checks");
-    QObject *record = app->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
-    if (!record) {
-        record = new QObject(app);
-        record->setObjectName(name);
-    }
-    return record;
-}
+
+// A JSON file larger than this is not imported: no demo ever wrote one.
+const qint64 maxJsonSize = qint64(512) * 1024 * 1024;
+
+// What a calendar server sync keeps: a record per item that has a copy on
+// the server (kept after the item is removed, until the server's copy is
+// removed too) and the values of the sync itself.
+const QString syncItemsTable
+    = QStringLiteral("CREATE TABLE IF NOT EXISTS sync_items (id TEXT PRIMARY KEY, href TEXT NOT NULL UNIQUE,"
+                     " etag TEXT NOT NULL, ics TEXT NOT NULL, synced TEXT NOT NULL)");
+const QString syncValuesTable
+    = QStringLiteral("CREATE TABLE IF NOT EXISTS sync_values (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
 
 // The process's watch of the data files, shared by its stores: a watch of
 // their own would each cost a file descriptor of the system's and, when the
@@ -210,87 +119,6 @@ QFileSystemWatcher *sharedWatcher()
     return watcher;
 }
 
-// Whether the process \a pid still runs (on Windows one that this user may not
-// look into, a program run as administrator, counts as running).
-bool processRuns(qint64 pid)
-{
-#ifdef Q_OS_WIN
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return ::GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD code = 0;
-    const bool runs = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    ::CloseHandle(process);
-    return runs;
-#else
-    return ::kill(pid_t(pid), 0) == 0;
-#endif
-}
-
-// A database file as the record knows it: a file put in its place is another.
-QByteArray checkKey(const QString &path)
-{
-#ifdef Q_OS_WIN
-    // The file's volume and its index on it: Windows' counterpart of an
-    // inode number.
-    QByteArray id = "0";
-    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), 0,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-        nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION info = {};
-        if (::GetFileInformationByHandle(file, &info))
-            id = QByteArray::number(quint64(info.dwVolumeSerialNumber)) + '/'
-                + QByteArray::number(quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow);
-        ::CloseHandle(file);
-    }
-#else
-    struct stat status;
-    const QByteArray native = QFile::encodeName(path);
-    const QByteArray id = QByteArray::number(::stat(native.constData(), &status) == 0 ? quint64(status.st_ino) : 0);
-#endif
-    return QFile::encodeName(QFileInfo(path).canonicalFilePath()) + ':' + id;
-}
-
-// The part of \a base that \a other replaced: [start, end) of base, and
-// what is there in \a other instead. Everything before and after is equal.
-struct Replacement
-{
-    qsizetype start = 0;
-    qsizetype end = 0;
-    QString text;
-};
-
-Replacement replacement(const QString &base, const QString &other)
-{
-    qsizetype prefix = 0;
-    const qsizetype shorter = qMin(base.size(), other.size());
-    while (prefix < shorter && base.at(prefix) == other.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && base.at(base.size() - 1 - suffix) == other.at(other.size() - 1 - suffix))
-        ++suffix;
-    return Replacement { prefix, base.size() - suffix, other.mid(prefix, other.size() - suffix - prefix) };
-}
-
-// Both changes of \a base in one text, when they are apart: two changes that
-// touch or meet at one place are the user's to sort out.
-bool mergeText(const QString &base, const QString &mine, const QString &theirs, QString *merged)
-{
-    const Replacement a = replacement(base, mine);
-    const Replacement b = replacement(base, theirs);
-    const Replacement &first = a.start <= b.start ? a : b;
-    const Replacement &second = a.start <= b.start ? b : a;
-    if (first.end >= second.start)
-        return false;
-    *merged = base.left(first.start) + first.text + base.mid(first.end, second.start - first.end) + second.text
-        + base.mid(second.end);
-    return true;
-}
-
-const char *const recoveryFormat = "vantrel-demo-recovery";
-// A recovery file larger than this was not written by the demo.
-const qint64 maxRecoverySize = qint64(64) * 1024 * 1024;
 }
 
 ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObject *parent)
@@ -514,30 +342,6 @@ QString ItemStore::describe(const QSqlError &error) const
     }
 }
 
-bool ItemStore::keepAside(const QString &reason)
-{
-    // The database and its companion files move together under one name, so
-    // that a log file never meets a database it does not belong to.
-    const QString aside = freeName(m_path, QStringLiteral(".bad-"));
-    for (const char *suffix : companionSuffixes) {
-        const QString from = m_path + QLatin1String(suffix);
-        const QFileInfo info(from);
-        if (!info.exists() && !info.isSymLink())
-            continue;
-        if (!QFile::rename(from, aside + QLatin1String(suffix))) {
-            m_problem.clear();
-            setProblem(tr("%1 cannot be used (%2) and could not be moved aside. Nothing will be saved until it is "
-                          "fixed or removed.")
-                           .arg(nativePath(from), reason));
-            return false;
-        }
-    }
-    m_problem.clear();
-    setProblem(tr("%1 could not be used (%2). It was kept as %3 and %4 starts empty.")
-                   .arg(nativePath(m_path), reason, nativePath(aside), m_kind));
-    return true;
-}
-
 bool ItemStore::open()
 {
     if (!QDir().mkpath(dataDirectory())) {
@@ -727,154 +531,6 @@ void ItemStore::reopen()
         m_retryTimer->stop();
         Q_EMIT writableAgain();
     }
-}
-
-void ItemStore::startCheck(const QString &key)
-{
-    QObject *record = checkRecord();
-    const QByteArray name = key.toUtf8();
-    record->setProperty(name.constData(), QByteArrayLiteral("checking"));
-    qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path << "on a thread of its own";
-    auto result = std::make_shared<CheckResult>();
-    const QString path = m_path;
-    QThread *thread = QThread::create([result, path] {
-        // A check that could not read every page (another program was
-        // busy with the file) is tried again a moment later before it
-        // counts as no sign of damage.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (attempt > 0)
-                QThread::msleep(100);
-            *result = checkDatabase(path);
-            if (!result->inconclusive)
-                break;
-        }
-        qCDebug(VANTREL_DEMO_LOG) << "checked" << path;
-    });
-    // The result goes into the record on the GUI thread, which tells every
-    // store that waits for it, whether or not this one is still there.
-    const auto finish = [record, name, result] {
-        if (record->property(name.constData()).toByteArray() != "checking")
-            return;
-        if (result->inconclusive)
-            qCDebug(VANTREL_DEMO_LOG) << "another program wrote while" << name << "was checked";
-        record->setProperty(name.constData(),
-            result->fault.isEmpty() ? QByteArrayLiteral("ok") : QByteArrayLiteral("bad:") + result->fault.toUtf8());
-    };
-    // The thread is kept in the record too, so that a store of another
-    // plug-in module can wait for it (finishCheck()).
-    const QByteArray threadName = name + "#thread";
-    record->setProperty(threadName.constData(), QVariant::fromValue<QObject *>(thread));
-    QObject::connect(thread, &QThread::finished, record, [finish, thread, record, threadName] {
-        record->setProperty(threadName.constData(), QVariant());
-        finish();
-        thread->deleteLater();
-    });
-    m_checkStarter = true;
-    // It starts when the event loop runs next: the program reads what it
-    // shows first (a window's first frame, for one), and then the check
-    // reads the whole file beside it. A change that waits for it starts it
-    // at once (finishCheck()).
-    QMetaObject::invokeMethod(
-        thread,
-        [thread] {
-            if (!thread->isRunning() && !thread->isFinished())
-                thread->start(QThread::LowPriority);
-        },
-        Qt::QueuedConnection);
-}
-
-bool ItemStore::finishCheck()
-{
-    if (m_checkKey.isEmpty())
-        return true;
-    QObject *record = checkRecord();
-    const QByteArray threadName = m_checkKey.toUtf8() + "#thread";
-    auto *thread = qobject_cast<QThread *>(record->property(threadName.constData()).value<QObject *>());
-    if (!thread)
-        return false;
-    qCDebug(VANTREL_DEMO_LOG) << "waiting for the check of" << m_path;
-    if (!thread->isRunning() && !thread->isFinished())
-        thread->start(QThread::LowPriority);
-    thread->wait();
-    // The end of the check is told to the record by a queued call: taken
-    // now, it tells every waiting store, this one among them.
-    QCoreApplication::sendPostedEvents(record, QEvent::MetaCall);
-    if (m_reopenPending)
-        reopen();
-    return m_checkKey.isEmpty();
-}
-
-bool ItemStore::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::DynamicPropertyChange && !m_checkKey.isEmpty()
-        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == m_checkKey.toUtf8()) {
-        watched->removeEventFilter(this);
-        m_checkKey.clear();
-        m_checkStarter = false;
-        m_smallCheck = false;
-        // Every waiting store lets go of the file first, so that a damaged
-        // one can be moved aside; then each opens it again.
-        closeConnection();
-        m_reopenPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_reopenPending)
-                    reopen();
-            },
-            Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-bool ItemStore::keepAsideUnlessInUse(const QString &reason)
-{
-    // An exclusive lock shows that no other connection has the database
-    // open (each holds a shared lock while it does), and keeps any from
-    // opening it while it is moved.
-    const QString name = m_connection + QStringLiteral("-guard");
-    bool inUse = true;
-    bool moved = false;
-    bool moveOnceClosed = false;
-    {
-        QSqlDatabase guard = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        guard.setDatabaseName(m_path);
-        guard.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        if (guard.open()) {
-            // Closing the guard must not copy its log into the file kept aside.
-            const QVariant handle = guard.driver()->handle();
-            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-                sqlite3_db_config(
-                    *static_cast<sqlite3 *const *>(handle.constData()), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            run(guard, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-            QSqlError error = run(guard, QStringLiteral("BEGIN EXCLUSIVE")).lastError();
-            if (!error.isValid())
-                error = run(guard, QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).lastError();
-            const int code = sqliteCode(error);
-            inUse = code == Busy || code == Locked;
-#ifdef Q_OS_WIN
-            // Windows renames no file that is open, the guard's own
-            // included: it is moved once the guard has closed it. A program
-            // that opens it in between keeps it from being moved, and it
-            // stays as it is.
-            moveOnceClosed = !inUse;
-#else
-            if (!inUse)
-                moved = keepAside(reason);
-#endif
-            guard.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (moveOnceClosed)
-        moved = keepAside(reason);
-    if (inUse) {
-        m_problem.clear();
-        setProblem(tr("%1 could not be used (%2), but another program has it open, so it was left as it is. %3 is "
-                      "shown read-only; close the other programs that show it and open %3 again.")
-                       .arg(nativePath(m_path), reason, m_kind));
-    }
-    return moved;
 }
 
 void ItemStore::openForReading()
@@ -1364,104 +1020,6 @@ bool ItemStore::putItem(const QJsonObject &item)
     return change(tr("Your change"), [&] { return write(item); });
 }
 
-ItemStore::Saved ItemStore::saveItem(const QJsonObject &item, const QJsonObject &base, qint64 baseRevision)
-{
-    Saved saved;
-    const QString id = item.value(QStringLiteral("id")).toString();
-    const bool ok = change(tr("Your change"), [&] {
-        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        // Read under the write lock: no other change can come between.
-        QSqlQuery stored(db);
-        stored.prepare(QStringLiteral("SELECT content, revision FROM items WHERE id = ?"));
-        stored.addBindValue(id);
-        if (!exec(stored))
-            return false;
-        if (!stored.next()) {
-            // New, or removed meanwhile: kept as a new item.
-            saved = Saved { Saved::Written, item, 1 };
-            return insert(item);
-        }
-        const QJsonObject theirs = QJsonDocument::fromJson(stored.value(0).toString().toUtf8()).object();
-        const qint64 revision = stored.value(1).toLongLong();
-        stored.finish();
-        QJsonObject result = item;
-        Saved::Outcome outcome = Saved::Written;
-        if (revision != baseRevision) {
-            bool merged = false;
-            result = merge(baseRevision > 0 ? base : QJsonObject(), item, theirs, &merged);
-            if (!merged) {
-                // Both changed the same place: what is stored stays as it
-                // is, and this version is kept beside it.
-                QJsonObject copy = item;
-                copy.insert(QStringLiteral("id"), newId());
-                qCDebug(VANTREL_DEMO_LOG) << "kept a change of" << id << "made meanwhile elsewhere as" << copy;
-                saved = Saved { Saved::Copied, copy, 1 };
-                return insert(copy);
-            }
-            outcome = Saved::Merged;
-        }
-        QSqlQuery update(db);
-        update.prepare(QStringLiteral(
-            "UPDATE items SET title = ?, modified = ?, content = ?, revision = ? WHERE id = ? AND revision = ?"));
-        update.addBindValue(titleOf(result));
-        update.addBindValue(textValue(result.value(QStringLiteral("modified")).toString()));
-        update.addBindValue(contentOf(result));
-        update.addBindValue(revision + 1);
-        update.addBindValue(id);
-        update.addBindValue(revision);
-        if (!exec(update))
-            return false;
-        saved = Saved { outcome, result, revision + 1 };
-        return true;
-    });
-    if (!ok)
-        return Saved();
-    return saved;
-}
-
-QJsonObject ItemStore::merge(const QJsonObject &base, const QJsonObject &mine, const QJsonObject &theirs, bool *ok)
-{
-    *ok = true;
-    QJsonObject result;
-    QStringList keys = mine.keys() + theirs.keys() + base.keys();
-    keys.removeDuplicates();
-    for (const QString &key : std::as_const(keys)) {
-        const QJsonValue b = base.value(key);
-        const QJsonValue m = mine.value(key);
-        const QJsonValue t = theirs.value(key);
-        QJsonValue value;
-        if (m == t || t == b || key == QLatin1String("modified")) {
-            value = m;
-        } else if (m == b) {
-            value = t;
-        } else if (b.isString() && m.isString() && t.isString()) {
-            QString text;
-            if (!mergeText(b.toString(), m.toString(), t.toString(), &text)) {
-                *ok = false;
-                return QJsonObject();
-            }
-            value = text;
-        } else {
-            *ok = false;
-            return QJsonObject();
-        }
-        if (!value.isUndefined())
-            result.insert(key, value);
-    }
-    return result;
-}
-
-int ItemStore::mapPosition(const QString &before, const QString &after, int position)
-{
-    const Replacement change = replacement(before, after);
-    if (position <= change.start)
-        return position;
-    if (position >= change.end)
-        return int(position - change.end + change.start + change.text.size());
-    // Inside what changed: the end of the new text there.
-    return int(change.start + change.text.size());
-}
-
 bool ItemStore::removeItems(const QStringList &ids)
 {
     return change(tr("The removal"), [&] {
@@ -1504,103 +1062,6 @@ QString ItemStore::backUp(QString *errorString) const
         return QString();
     }
     return target;
-}
-
-namespace
-{
-QString recoveryDirectory()
-{
-    return ItemStore::dataDirectory() + QStringLiteral("/recovery");
-}
-
-QJsonObject unsavedObject(const ItemStore::Unsaved &entry)
-{
-    QJsonObject object;
-    object.insert(QStringLiteral("item"), entry.item);
-    object.insert(QStringLiteral("base"), entry.base);
-    object.insert(QStringLiteral("revision"), QString::number(entry.revision));
-    return object;
-}
-}
-
-bool ItemStore::keepForRecovery(const QString &name, const QList<Unsaved> &entries)
-{
-    const QString path
-        = recoveryDirectory() + QLatin1Char('/') + m_kind + QLatin1Char('-') + name + QStringLiteral(".json");
-    if (entries.isEmpty()) {
-        m_recoveryWritten.remove(name);
-        QFile::remove(path);
-        return true;
-    }
-    QJsonArray array;
-    for (const Unsaved &entry : entries)
-        array.append(unsavedObject(entry));
-    QJsonObject root;
-    root.insert(QStringLiteral("format"), QLatin1String(recoveryFormat));
-    root.insert(QStringLiteral("kind"), m_kind);
-    root.insert(QStringLiteral("entries"), array);
-    // Written whole or not at all, flushed before the commit, which does not
-    // see a write that fails as the file closes; the same entries again are
-    // not written again (a save that keeps failing asks for this every few
-    // seconds).
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
-    if (m_recoveryWritten.value(name) == bytes)
-        return true;
-    m_recoveryWritten.remove(name);
-    QSaveFile file(path);
-    if (!QDir().mkpath(recoveryDirectory()) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !file.flush() || !file.commit()) {
-        // Said once for the same entries, however often it is tried again.
-        if (m_recoveryFailed.value(name) != bytes)
-            qCWarning(VANTREL_DEMO_LOG) << "could not keep unsaved" << m_kind << "in" << path << file.errorString();
-        m_recoveryFailed.insert(name, bytes);
-        return false;
-    }
-    m_recoveryFailed.remove(name);
-    m_recoveryWritten.insert(name, bytes);
-    qCDebug(VANTREL_DEMO_LOG) << "kept" << entries.size() << "unsaved" << m_kind << "in" << path;
-    return true;
-}
-
-QList<ItemStore::Unsaved> ItemStore::takeRecovered()
-{
-    QList<Unsaved> result;
-    const QDir dir(recoveryDirectory());
-    const QFileInfoList files
-        = dir.entryInfoList({ m_kind + QStringLiteral("-*.json") }, QDir::Files | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &info : files) {
-        // A program that still runs keeps its own file up to date.
-        const qint64 pid = info.completeBaseName().section(QLatin1Char('-'), -2, -2).toLongLong();
-        if (pid > 0 && pid != QCoreApplication::applicationPid() && processRuns(pid))
-            continue;
-        if (!info.isFile() || info.size() > maxRecoverySize)
-            continue;
-        // Taken by renaming first, so that of two programs starting at once
-        // only one gets it.
-        const QString taken = info.filePath() + QStringLiteral(".taken-%1").arg(QCoreApplication::applicationPid());
-        if (!QFile::rename(info.filePath(), taken))
-            continue;
-        QFile file(taken);
-        const QJsonObject root
-            = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-        file.close();
-        if (root.value(QStringLiteral("format")).toString() != QLatin1String(recoveryFormat)
-            || root.value(QStringLiteral("kind")).toString() != m_kind) {
-            qCWarning(VANTREL_DEMO_LOG) << "left" << taken << "alone: it is not a recovery file of" << m_kind;
-            continue;
-        }
-        const QJsonArray entries = root.value(QStringLiteral("entries")).toArray();
-        for (const QJsonValue &value : entries) {
-            const QJsonObject object = value.toObject();
-            Unsaved entry { object.value(QStringLiteral("item")).toObject(),
-                object.value(QStringLiteral("base")).toObject(),
-                object.value(QStringLiteral("revision")).toString().toLongLong() };
-            if (!entry.item.value(QStringLiteral("id")).toString().isEmpty())
-                result.append(entry);
-        }
-        QFile::remove(taken);
-    }
-    return result;
 }
 
 QString ItemStore::contentOf(const QJsonObject &item)

@@ -14,34 +14,20 @@
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
-#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
 #include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
-#include <sqlite3.h>
-
 #include <memory>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 #ifdef __GLIBC__
 #include <malloc.h>
-#endif
-#ifdef Q_OS_UNIX
-#include <signal.h>
 #endif
 
 Q_LOGGING_CATEGORY(VANTREL_DEMO_LOG, "org.vantrel.demo", QtInfoMsg)

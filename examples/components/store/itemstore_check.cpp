@@ -5,25 +5,14 @@
 #include "itemstore_p.h"
 
 #include "storesql_p.h"
-#include "syncjournal.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QFileSystemWatcher>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
-#include <QtCore/QSet>
-#include <QtCore/QStandardPaths>
-#include <QtCore/QStorageInfo>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include <QtCore/QUrl>
-#include <QtCore/QUuid>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
@@ -31,16 +20,10 @@
 
 #include <sqlite3.h>
 
-#include <memory>
-
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <sys/stat.h>
-#endif
-
-#ifdef __GLIBC__
-#include <malloc.h>
 #endif
 #ifdef Q_OS_UNIX
 #include <signal.h>

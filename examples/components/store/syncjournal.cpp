@@ -8,6 +8,8 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 
+#include <utility>
+
 using namespace VantrelDemo;
 using namespace VantrelDemo::StoreSql;
 
@@ -170,7 +172,8 @@ bool SyncJournal::applySteps(const QList<Step> &steps)
         QStringLiteral("INSERT OR REPLACE INTO sync_items (id, href, etag, ics, synced) VALUES (?, ?, ?, ?, ?)"));
     bool itemsTouched = false;
     for (const Step &step : steps) {
-        itemsTouched = itemsTouched || step.writeItem || step.removeItem;
+        itemsTouched = itemsTouched || (step.writeItem && !step.quietly) || step.removeItem;
+        m_quietWrites = m_quietWrites || (step.writeItem && step.quietly);
         if (step.writeItem && !m_store->write(step.item, step.itemContent))
             return false;
         if (step.removeItem) {
@@ -240,8 +243,11 @@ bool SyncJournal::claim(QObject *sync)
 
 void SyncJournal::release(QObject *sync)
 {
-    if (m_holder == sync)
-        m_holder = nullptr;
+    if (m_holder != sync)
+        return;
+    m_holder = nullptr;
+    if (std::exchange(m_quietWrites, false))
+        Q_EMIT m_store->itemsChanged();
 }
 
 QObject *SyncJournal::holder() const

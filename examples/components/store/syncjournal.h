@@ -65,6 +65,12 @@ public:
         QJsonObject item;
         /*! The item's content (ItemStore::contentOf()) when it is known already; written as it is. */
         QString itemContent;
+        /*!
+         * The write fills in what no view shows (where a sent event is, a
+         * copy no longer waiting): the views are told once, when the sync
+         * that holds the journal releases it, rather than for each item.
+         */
+        bool quietly = false;
         bool removeItem = false;
         bool writeRecord = false;
         Record record;
@@ -129,7 +135,7 @@ public:
      * A sync that holds it already may claim it again.
      */
     bool claim(QObject *sync);
-    /*! Ends \a sync's hold; nothing when it holds none. */
+    /*! Ends \a sync's hold, and tells the views of the items it wrote quietly; nothing when it holds none. */
     void release(QObject *sync);
     /*! The sync that holds the journal, or null. */
     QObject *holder() const;
@@ -142,6 +148,7 @@ private:
 
     ItemStore *m_store;
     QPointer<QObject> m_holder;
+    bool m_quietWrites = false;
 };
 }
 

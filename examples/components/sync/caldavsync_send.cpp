@@ -190,8 +190,10 @@ void CalDavSync::sendChange(int index, int pass)
                         sent.insert(QStringLiteral("start"), read.value(QStringLiteral("start")));
                     }
                     if (sent != now) {
+                        // What it shows is what it showed: the views hear of it at the end.
                         step.writeItem = true;
                         step.item = sent;
+                        step.quietly = true;
                     }
                     step.record.synced = ItemStore::contentOf(sent);
                 }

@@ -145,29 +145,45 @@ private Q_SLOTS:
         QCOMPARE(statistics.sent + statistics.received, 0);
     }
 
-    // The views show items, not the sync's records: a sync that only sends
-    // to-dos (records and values written, no item) does not make them read
-    // the items again; one that receives does, once for the part received.
+    // The views show items, not the sync's records: what a sync writes of
+    // records and values, and what it fills in of the items it sent (where
+    // a sent event is), makes them read the items again once at most; what
+    // it receives, once for the part received.
+    void viewsReadAgainOnlyForItems_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("here");
+        QTest::addColumn<int>("there");
+        QTest::addColumn<int>("readings");
+        QTest::newRow("to-dos sent") << int(Kind::Todos) << 3 << 0 << 0;
+        QTest::newRow("events sent: their places told at the end") << int(Kind::Events) << 3 << 0 << 1;
+        QTest::newRow("events received") << int(Kind::Events) << 0 << 2 << 1;
+    }
+
     void viewsReadAgainOnlyForItems()
     {
-        const QSharedPointer<ItemStore> tasks = ItemStore::forKind(QStringLiteral("tasks"));
-        for (const QString &title : { QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma") })
-            QVERIFY(tasks->addItem(QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
-                { QStringLiteral("title"), title }, { QStringLiteral("done"), false } }));
-        QSignalSpy tasksChanged(tasks.data(), &ItemStore::itemsChanged);
+        QFETCH(int, kind);
+        QFETCH(int, here);
+        QFETCH(int, there);
+        QFETCH(int, readings);
+        const bool events = Kind(kind) == Kind::Events;
+        const QSharedPointer<ItemStore> store
+            = ItemStore::forKind(events ? QStringLiteral("agenda") : QStringLiteral("tasks"));
+        for (int i = 0; i < here; ++i) {
+            const QString title = QStringLiteral("Here %1").arg(i);
+            QVERIFY(store->addItem(events ? entry(title)
+                                          : QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
+                                              { QStringLiteral("title"), title }, { QStringLiteral("done"), false } }));
+        }
+        for (int i = 0; i < there; ++i)
+            putOnServer(eventIcs(QStringLiteral("there-%1").arg(i), QStringLiteral("There %1").arg(i)));
+        QSignalSpy changed(store.data(), &ItemStore::itemsChanged);
         CalDavSync::Statistics statistics;
         QString summary;
-        QVERIFY2(runSync(tasks.data(), Kind::Todos, &statistics, &summary), qPrintable(summary));
-        QCOMPARE(statistics.sent, 3);
-        QCOMPARE(tasksChanged.size(), 0);
-
-        const QSharedPointer<ItemStore> agenda = ItemStore::forKind(QStringLiteral("agenda"));
-        QSignalSpy agendaChanged(agenda.data(), &ItemStore::itemsChanged);
-        putOnServer(eventIcs(QStringLiteral("delta-uid"), QStringLiteral("Delta")));
-        putOnServer(eventIcs(QStringLiteral("omega-uid"), QStringLiteral("Omega")));
-        QVERIFY2(runSync(agenda.data(), Kind::Events, &statistics, &summary), qPrintable(summary));
-        QCOMPARE(statistics.received, 2);
-        QCOMPARE(agendaChanged.size(), 1);
+        QVERIFY2(runSync(store.data(), Kind(kind), &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, here);
+        QCOMPARE(statistics.received, there);
+        QCOMPARE(changed.size(), readings);
     }
 
     void changedThereWhileSending_data()

@@ -41,6 +41,16 @@ QString SyncJournal::value(const QString &key) const
     return m_store->preparedScalar(QStringLiteral("SELECT value FROM sync_values WHERE key = ?"), { key }).toString();
 }
 
+QMap<QString, QString> SyncJournal::values() const
+{
+    QMap<QString, QString> result;
+    QSqlQuery query = run(
+        QSqlDatabase::database(m_store->m_connection, false), QStringLiteral("SELECT key, value FROM sync_values"));
+    while (query.next())
+        result.insert(query.value(0).toString(), query.value(1).toString());
+    return result;
+}
+
 SyncJournal::Record SyncJournal::recordWhere(const QString &column, const QString &value) const
 {
     // Asked for each entry a sync receives: prepared once.

@@ -90,6 +90,8 @@ public:
 
     /*! The sync value \a key, or an empty string. */
     QString value(const QString &key) const;
+    /*! Every sync value, by key, in one read. */
+    QMap<QString, QString> values() const;
     /*! The record of the item \a id; its href is empty when there is none. */
     Record record(const QString &id) const;
     /*! The record of the server's copy at \a href; its href is empty when there is none. */

@@ -170,16 +170,18 @@ void CalDavSync::start()
         return;
     }
     const QString accountKey = url.toString() + QLatin1Char('\n') + m_account.user;
-    if (m_store->journal()->value(QStringLiteral("account")) != accountKey) {
+    QMap<QString, QString> values = m_store->journal()->values();
+    if (values.value(QStringLiteral("account")) != accountKey) {
         // Another server or user: what was known of the old one says nothing
         // about the new one, and every item is new to it.
-        if (!m_store->journal()->reset({ { QStringLiteral("account"), accountKey } })) {
+        values = { { QStringLiteral("account"), accountKey } };
+        if (!m_store->journal()->reset(values)) {
             fail(m_store->problem());
             return;
         }
     }
-    m_refused = QJsonDocument::fromJson(m_store->journal()->value(QStringLiteral("refused")).toUtf8()).object();
-    m_collection = m_store->journal()->value(QStringLiteral("collection"));
+    m_refused = QJsonDocument::fromJson(values.value(QStringLiteral("refused")).toUtf8()).object();
+    m_collection = values.value(QStringLiteral("collection"));
     if (m_collection.isEmpty())
         discover();
     else

@@ -157,29 +157,16 @@ ItemStore::~ItemStore()
 
 namespace
 {
-struct KindLayout
-{
-    ItemStore::Order order = ItemStore::Order::OldestFirst;
-    ItemStore::TitleFunction title;
-};
-
-// The stores the process shares, by kind, and how each kind was last described.
+// The stores the process shares, by kind: each lives while someone holds it.
 QHash<QString, QWeakPointer<ItemStore>> &sharedStores()
 {
     static QHash<QString, QWeakPointer<ItemStore>> stores;
     return stores;
 }
-
-QHash<QString, KindLayout> &kindLayouts()
-{
-    static QHash<QString, KindLayout> layouts;
-    return layouts;
-}
 }
 
 QSharedPointer<ItemStore> ItemStore::forKind(const QString &kind, Order order, TitleFunction title)
 {
-    kindLayouts().insert(kind, KindLayout { order, title });
     QSharedPointer<ItemStore> store = sharedStores().value(kind).toStrongRef();
     if (store) {
         // Opened for a sync or a back-up before the kind was described: the
@@ -201,9 +188,8 @@ QSharedPointer<ItemStore> ItemStore::forKind(const QString &kind)
 {
     if (QSharedPointer<ItemStore> store = sharedStores().value(kind).toStrongRef())
         return store;
-    const auto layout = kindLayouts().constFind(kind);
-    if (layout != kindLayouts().cend())
-        return forKind(kind, layout->order, layout->title);
+    // For a sync or a back-up, which list nothing: the first view that
+    // describes the kind gives it its order and titles.
     QSharedPointer<ItemStore> store(new ItemStore(kind));
     sharedStores().insert(kind, store);
     return store;

@@ -141,8 +141,8 @@ public:
      * The process's store of \a kind, shared by everything that shows, syncs
      * or backs up its items: opened by the first that asks, closed when the
      * last lets go. The first caller that gives \a order and \a title sets
-     * them for the kind; the form without them gives the store as it is, or
-     * opens it as the kind was last described.
+     * them for the kind; the form without them (for a sync or a back-up)
+     * gives the store as it is, or opens it in the default order.
      */
     static QSharedPointer<ItemStore> forKind(const QString &kind, Order order, TitleFunction title = {});
     static QSharedPointer<ItemStore> forKind(const QString &kind);

@@ -21,16 +21,16 @@ struct SampleData
 
 // Fills a component's store on its first start only: items the user removed
 // do not come back.
-void seed(ItemStore &&store, const std::function<void(QJsonArray &)> &fill)
+void seed(const QSharedPointer<ItemStore> &store, const std::function<void(QJsonArray &)> &fill)
 {
-    if (!store.wasCreated() || store.count() > 0)
+    if (!store->wasCreated() || store->count() > 0)
         return;
     QJsonArray items;
     fill(items);
     QList<QJsonObject> objects;
     for (const QJsonValue &value : std::as_const(items))
         objects.append(value.toObject());
-    store.addItems(objects);
+    store->addItems(objects);
 }
 
 QJsonObject item(std::initializer_list<std::pair<QString, QJsonValue>> fields)
@@ -46,7 +46,7 @@ QJsonObject item(std::initializer_list<std::pair<QString, QJsonValue>> fields)
 void addSampleData()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    seed(ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &VantrelDemo::Notes::title),
+    seed(ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &VantrelDemo::Notes::title),
         [&](QJsonArray &items) {
             items.append(item(
                 { { QStringLiteral("text"),
@@ -63,7 +63,7 @@ void addSampleData()
                            SampleData::tr("Ideas for the weekend\nBike ride along the river, then the market.") },
                     { QStringLiteral("modified"), now.toString(Qt::ISODate) } }));
         });
-    seed(ItemStore(QStringLiteral("agenda")), [&](QJsonArray &items) {
+    seed(ItemStore::forKind(QStringLiteral("agenda"), ItemStore::Order::OldestFirst), [&](QJsonArray &items) {
         // Times from the next full hour on, so that the overview shows what is next.
         QDateTime slot(now.date(), QTime(now.time().hour(), 0));
         const QList<std::pair<int, QString>> plan = { { 1, SampleData::tr("Call with the bank") },
@@ -80,7 +80,7 @@ void addSampleData()
         items.append(item({ { QStringLiteral("date"), now.date().addDays(2).toString(Qt::ISODate) },
             { QStringLiteral("time"), QString() }, { QStringLiteral("title"), SampleData::tr("Sam's birthday") } }));
     });
-    seed(ItemStore(QStringLiteral("tasks")), [&](QJsonArray &items) {
+    seed(ItemStore::forKind(QStringLiteral("tasks"), ItemStore::Order::OldestFirst), [&](QJsonArray &items) {
         items.append(item(
             { { QStringLiteral("title"), SampleData::tr("Book train tickets") }, { QStringLiteral("done"), false } }));
         items.append(item({ { QStringLiteral("title"), SampleData::tr("Renew the library card") },

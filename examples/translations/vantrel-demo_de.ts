@@ -1443,6 +1443,14 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>It is kept here, to be sent once it can be written.</source>
         <translation>Er bleibt hier erhalten und wird gesendet, sobald er sich schreiben lässt.</translation>
     </message>
+    <message>
+        <source>The agenda is being synced already; try again when that sync is done.</source>
+        <translation>Die Termine werden schon abgeglichen; versuchen Sie es wieder, wenn dieser Abgleich fertig ist.</translation>
+    </message>
+    <message>
+        <source>The tasks are being synced already; try again when that sync is done.</source>
+        <translation>Die Aufgaben werden schon abgeglichen; versuchen Sie es wieder, wenn dieser Abgleich fertig ist.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Sync::CalendarImport</name>

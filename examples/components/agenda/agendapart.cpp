@@ -36,7 +36,8 @@ class AgendaPart : public ZoParts::Part, public ComponentPart
 public:
     AgendaPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
-        , m_store(new ItemStore(QStringLiteral("agenda"), ItemStore::Order::OldestFirst, {}, this))
+        , m_sharedStore(ItemStore::forKind(QStringLiteral("agenda"), ItemStore::Order::OldestFirst))
+        , m_store(m_sharedStore.data())
         , m_today(QDate::currentDate())
         , m_shown(m_today)
     {
@@ -274,6 +275,8 @@ private:
         m_store->removeItem(item->data(idRole).toString());
     }
 
+    // The process's store of the kind, shared with the summary and the sync.
+    QSharedPointer<ItemStore> m_sharedStore;
     ItemStore *m_store;
     UnsavedEntries *m_unsaved = nullptr;
     Sync::OnDemandRunner *m_sync = nullptr;

@@ -7,8 +7,8 @@
 #include "demolocale.h"
 #include "demolook.h"
 #include "demoplugin.h"
-#include "itemstore.h"
 #include "demosummary.h"
+#include "itemstore.h"
 #include "syncmodule.h"
 
 #include <VantrelInterface/core.h>
@@ -36,7 +36,7 @@ class AgendaSummary : public DemoSummary
     Q_OBJECT
 public:
     AgendaSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, new ItemStore(QStringLiteral("agenda")), parent)
+        : DemoSummary(plugin, ItemStore::forKind(QStringLiteral("agenda"), ItemStore::Order::OldestFirst), parent)
     {
         // Entries that have begun drop off, and "Tomorrow" becomes "Today".
         connect(plugin->core(), &VantrelInterface::Core::minuteChanged, this, [this] { updateSummary(false); });

@@ -4,8 +4,8 @@
 #include "componentpart.h"
 #include "demolook.h"
 #include "demopart.h"
-#include "itemstore.h"
 #include "itemmodel.h"
+#include "itemstore.h"
 #include "notesdata.h"
 #include "openedfile.h"
 #include "termination.h"
@@ -38,7 +38,8 @@ class NotesPart : public ZoParts::Part, public ComponentPart
 public:
     NotesPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
-        , m_store(new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title, this))
+        , m_sharedStore(ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title))
+        , m_store(m_sharedStore.data())
         , m_model(new ItemModel(m_store, this))
         , m_saveTimer(new QTimer(this))
     {
@@ -503,6 +504,8 @@ private:
         selectNote(QString());
     }
 
+    // The process's store of the kind, shared with the summary and the sync.
+    QSharedPointer<ItemStore> m_sharedStore;
     ItemStore *m_store;
     ItemModel *m_model;
     QTimer *m_saveTimer;

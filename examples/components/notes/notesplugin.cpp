@@ -3,8 +3,8 @@
 // hand-over from the vantrel-notes program.
 #include "demolook.h"
 #include "demoplugin.h"
-#include "itemstore.h"
 #include "demosummary.h"
+#include "itemstore.h"
 #include "notesdata.h"
 
 #include <Zo/zopluginfactory.h>
@@ -19,7 +19,7 @@ class NotesSummary : public DemoSummary
 public:
     NotesSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
         : DemoSummary(
-            plugin, new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title), parent)
+            plugin, ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title), parent)
     {
         updateSummary(true);
     }

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_CLOSEPROMPT_H
 #define VANTRELDEMO_CLOSEPROMPT_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <QtCore/QString>
 
 QT_BEGIN_NAMESPACE
@@ -20,7 +22,7 @@ namespace VantrelDemo
  * for a part that saved, and for a null part or one without ComponentPart,
  * which holds nothing to save. \a title names the component for people.
  */
-bool flushOrAskBeforeClosing(QObject *part, QWidget *window, const QString &title);
+VANTRELDEMO_SHARED_EXPORT bool flushOrAskBeforeClosing(QObject *part, QWidget *window, const QString &title);
 }
 
 #endif

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_COMPONENTPART_H
 #define VANTRELDEMO_COMPONENTPART_H
 
+#include <VantrelInterface/vantrelinterface_config.h>
+
 #include <QtCore/QDate>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
@@ -92,7 +94,7 @@ public:
 }
 
 QT_BEGIN_NAMESPACE
-Q_DECLARE_INTERFACE(VantrelDemo::ComponentPart, "org.vantrel.demo.ComponentPart/1")
+Q_DECLARE_INTERFACE(VantrelDemo::ComponentPart, VANTRELINTERFACE_ORGANISATION_PREFIX "demo.ComponentPart/1")
 QT_END_NAMESPACE
 
 namespace VantrelDemo

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_DEMOLOOK_H
 #define VANTRELDEMO_DEMOLOOK_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <QtGui/QIcon>
 
 namespace VantrelDemo
@@ -15,13 +17,13 @@ namespace VantrelDemo
  * is drawn or written at run time. Call once after the application object
  * exists.
  */
-void setUpLook();
+VANTRELDEMO_SHARED_EXPORT void setUpLook();
 
 /*! The icon of theme name \a name; never null after setUpLook(). The same icon for each call with a name. */
-QIcon icon(const QString &name);
+VANTRELDEMO_SHARED_EXPORT QIcon icon(const QString &name);
 
 /*! The demo's own icon \a name from its resources; its About icon for a name it has none of. */
-QIcon drawnIcon(const QString &name);
+VANTRELDEMO_SHARED_EXPORT QIcon drawnIcon(const QString &name);
 }
 
 #endif

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_DEMOPART_H
 #define VANTRELDEMO_DEMOPART_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <QtCore/QString>
 
 QT_BEGIN_NAMESPACE
@@ -24,7 +26,7 @@ class ItemStore;
  * its problem at once when it has one, and each later one. It hides again
  * when the problem is over.
  */
-QLabel *makeProblemBanner(ItemStore *store, QWidget *parent);
+VANTRELDEMO_SHARED_EXPORT QLabel *makeProblemBanner(ItemStore *store, QWidget *parent);
 
 /*!
  * A banner in \a parent for what the user should know about their entries
@@ -32,15 +34,16 @@ QLabel *makeProblemBanner(ItemStore *store, QWidget *parent);
  * back): hidden until showNotice() gives it a text, and hidden again when it
  * is clicked.
  */
-QLabel *makeNoticeBanner(QWidget *parent);
+VANTRELDEMO_SHARED_EXPORT QLabel *makeNoticeBanner(QWidget *parent);
 /*! Shows \a text in \a banner, or hides it when \a text is empty. */
-void showNotice(QLabel *banner, const QString &text);
+VANTRELDEMO_SHARED_EXPORT void showNotice(QLabel *banner, const QString &text);
 
 /*!
  * An action of \a part with the theme icon \a iconName and \a text, made
  * known to its GUI document under \a name (which is also its object name).
  */
-QAction *addPartAction(ZoParts::Part *part, const QString &name, const QString &iconName, const QString &text);
+VANTRELDEMO_SHARED_EXPORT QAction *addPartAction(
+    ZoParts::Part *part, const QString &name, const QString &iconName, const QString &text);
 }
 
 #endif

@@ -165,10 +165,10 @@ QAction *DemoPlugin::addBackUpAction(const QString &text, const QString &storeKi
     action->setObjectName(identifier() + QStringLiteral("_backup"));
     action->setProperty("backUp", true);
     connect(action, &QAction::triggered, this, [this, storeKind] {
-        if (!m_backupStore)
-            m_backupStore = new ItemStore(storeKind, ItemStore::Order::OldestFirst, {}, this);
+        // The process's store of the kind, the one the summary and the part show.
+        const QSharedPointer<ItemStore> store = ItemStore::forKind(storeKind);
         QString error;
-        const QString copy = m_backupStore->backUp(&error);
+        const QString copy = store->backUp(&error);
         const QString message = copy.isEmpty() ? tr("%1 could not be backed up: %2").arg(title(), error)
                                                : tr("%1 backed up to %2").arg(title(), QDir::toNativeSeparators(copy));
         core()->statusBar()->showMessage(message, 8000);

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_DEMOPLUGIN_H
 #define VANTRELDEMO_DEMOPLUGIN_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <VantrelInterface/plugin.h>
 
 #include <QtCore/QPointer>
@@ -40,7 +42,7 @@ class ItemStore;
  * are built from it on both sides, so it holds only letters, digits and
  * underscores (an object path cannot hold a '-').
  */
-class DemoPlugin : public VantrelInterface::Plugin
+class VANTRELDEMO_SHARED_EXPORT DemoPlugin : public VantrelInterface::Plugin
 {
     Q_OBJECT
 public:
@@ -109,8 +111,6 @@ protected:
 private:
     QPointer<ZoParts::Part> m_part;
     VantrelInterface::UniqueAppWatcher *m_watcher = nullptr;
-    // The store backups are made from: one connection, kept, rather than one per backup.
-    QPointer<ItemStore> m_backupStore;
 };
 }
 

@@ -15,15 +15,14 @@
 
 using namespace VantrelDemo;
 
-DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, ItemStore *store, QWidget *parent)
+DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, QSharedPointer<ItemStore> store, QWidget *parent)
     : Summary(parent)
     , m_plugin(plugin)
-    , m_store(store)
+    , m_store(std::move(store))
     , m_body(new QLabel(this))
     , m_footer(new QLabel(this))
     , m_open(new QToolButton(this))
 {
-    store->setParent(this);
     setObjectName(plugin->identifier() + QStringLiteral("Summary"));
     setMinimumWidth(300);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -66,14 +65,14 @@ DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, ItemStore *store, QWi
     footer->addWidget(m_open);
     layout->addLayout(footer);
 
-    connect(m_store, &ItemStore::itemsChanged, this, [this] { updateSummary(false); });
+    connect(m_store.data(), &ItemStore::itemsChanged, this, [this] { updateSummary(false); });
 }
 
 DemoSummary::~DemoSummary() = default;
 
 ItemStore *DemoSummary::store() const
 {
-    return m_store;
+    return m_store.data();
 }
 
 QStringList DemoSummary::configModules() const

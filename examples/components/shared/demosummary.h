@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_DEMOSUMMARY_H
 #define VANTRELDEMO_DEMOSUMMARY_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <VantrelInterface/summary.h>
 
 #include <QtCore/QPointer>
@@ -28,12 +30,12 @@ class ItemStore;
  * its lines included, can be dragged onto another summary; a double click
  * opens the component.
  */
-class DemoSummary : public VantrelInterface::Summary
+class VANTRELDEMO_SHARED_EXPORT DemoSummary : public VantrelInterface::Summary
 {
     Q_OBJECT
 public:
-    /*! A summary of \a store (which it takes over), updated whenever its items change. */
-    DemoSummary(VantrelInterface::Plugin *plugin, ItemStore *store, QWidget *parent);
+    /*! A summary of \a store (the process's, shared with the part), updated whenever its items change. */
+    DemoSummary(VantrelInterface::Plugin *plugin, QSharedPointer<ItemStore> store, QWidget *parent);
     ~DemoSummary() override;
 
     int summaryHeight() const override;
@@ -59,7 +61,7 @@ private:
     void open();
 
     QPointer<VantrelInterface::Plugin> m_plugin;
-    ItemStore *m_store;
+    QSharedPointer<ItemStore> m_store;
     QLabel *m_body;
     QLabel *m_footer;
     QToolButton *m_open;

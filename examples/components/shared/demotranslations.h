@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_DEMOTRANSLATIONS_H
 #define VANTRELDEMO_DEMOTRANSLATIONS_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <QtCore/QString>
 
 namespace VantrelDemo
@@ -17,10 +19,10 @@ namespace VantrelDemo
  * the demo's catalogue that was loaded, or an empty string when none fits
  * the language (English).
  */
-QString loadTranslations();
+VANTRELDEMO_SHARED_EXPORT QString loadTranslations();
 
 /*! The folders the demo's catalogues are looked up in, most important first. */
-QStringList translationDirectories();
+VANTRELDEMO_SHARED_EXPORT QStringList translationDirectories();
 }
 
 #endif

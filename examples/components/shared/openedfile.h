@@ -2,13 +2,15 @@
 #ifndef VANTRELDEMO_OPENEDFILE_H
 #define VANTRELDEMO_OPENEDFILE_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 namespace VantrelDemo
 {
 /*! A file the user asked a component to open, read as text, or why it was not. */
-struct OpenedFile
+struct VANTRELDEMO_SHARED_EXPORT OpenedFile
 {
     /*! The file's name as the user knows it, for messages: its path as given, shortened to the home folder. */
     QString name;
@@ -26,17 +28,17 @@ struct OpenedFile
  * that is not UTF-8 or holds NUL characters (not text), or one that cannot
  * be read is refused with the reason in words.
  */
-OpenedFile readOpenedFile(const QString &path, qint64 maxSize);
+VANTRELDEMO_SHARED_EXPORT OpenedFile readOpenedFile(const QString &path, qint64 maxSize);
 
 /*! \a size as "10 MB" or "512 KB", for messages about size limits. */
-QString sizeInWords(qint64 size);
+VANTRELDEMO_SHARED_EXPORT QString sizeInWords(qint64 size);
 
 /*!
  * The files among the positional arguments \a arguments, as absolute paths:
  * a relative one is taken from \a workingDirectory, the folder of the start
  * that asked.
  */
-QStringList filePaths(const QStringList &arguments, const QString &workingDirectory);
+VANTRELDEMO_SHARED_EXPORT QStringList filePaths(const QStringList &arguments, const QString &workingDirectory);
 }
 
 #endif

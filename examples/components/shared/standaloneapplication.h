@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_STANDALONEAPPLICATION_H
 #define VANTRELDEMO_STANDALONEAPPLICATION_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <VantrelInterface/pimuniqueapplication.h>
 
 #include <QtCore/QPointer>
@@ -24,7 +26,7 @@ class StandaloneWindow;
  * start then waiting to tell how it went, and otherwise by the start itself,
  * which opens no window and ends when the work is done.
  */
-class BackgroundWork
+class VANTRELDEMO_SHARED_EXPORT BackgroundWork
 {
 public:
     virtual ~BackgroundWork() = default;
@@ -48,7 +50,7 @@ public:
 };
 
 /*! What tells one component's standalone program from another's. */
-struct StandaloneProgram
+struct VANTRELDEMO_SHARED_EXPORT StandaloneProgram
 {
     /*! The application name the program runs under, e.g. "vantrel_notes". */
     QString name;
@@ -81,7 +83,7 @@ struct StandaloneProgram
  * (or a desktop's Open) are opened there, through the part's ComponentPart;
  * those that arrive before the part exists wait for it.
  */
-class StandaloneApplication : public VantrelInterface::PimUniqueApplication
+class VANTRELDEMO_SHARED_EXPORT StandaloneApplication : public VantrelInterface::PimUniqueApplication
 {
 public:
     StandaloneApplication(int &argc, char **argv[]);

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_STANDALONEWINDOW_H
 #define VANTRELDEMO_STANDALONEWINDOW_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <Zo/zoparts_mainwindow.h>
 
 #include <QtCore/QPointer>
@@ -22,7 +24,7 @@ class WindowBus;
  * defines (nothing is hidden here), a File and a Help menu, and the window's
  * bus interface.
  */
-class StandaloneWindow : public ZoParts::MainWindow
+class VANTRELDEMO_SHARED_EXPORT StandaloneWindow : public ZoParts::MainWindow
 {
     Q_OBJECT
 public:

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_SYNCMODULE_H
 #define VANTRELDEMO_SYNCMODULE_H
 
+#include "vantreldemo_shared_export.h"
+
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -20,7 +22,7 @@ class ItemStore;
 namespace Sync
 {
     /*! What opening one calendar file did (Imported of calendarimport.h). */
-    struct OpenedCalendar
+    struct VANTRELDEMO_SHARED_EXPORT OpenedCalendar
     {
         /*! False when the file was refused, nothing of it could be stored, or some of its entries could not be read. */
         bool ok = false;
@@ -38,7 +40,7 @@ namespace Sync
      * from the command line are asked for, so that no program pays for those
      * libraries at its start.
      */
-    class Module
+    class VANTRELDEMO_SHARED_EXPORT Module
     {
     public:
         virtual ~Module() = default;
@@ -78,9 +80,9 @@ namespace Sync
         virtual int waitForHandedOverSync(QObject *handedOver) = 0;
 
         /*!
-         * The module, loaded on its first use (every plug-in module of the demo
-         * gets the same one). Null when it cannot be loaded, with \a error set to
-         * why, in words for the user.
+         * The module, loaded on its first use, once per process (the demo's
+         * programs and plug-ins share this code's library). Null when it
+         * cannot be loaded, with \a error set to why, in words for the user.
          */
         static Module *instance(QString *error = nullptr);
     };
@@ -89,7 +91,7 @@ namespace Sync
      * A component's sync for a window, as the sync module's SyncRunner does it;
      * the runner (and with it the module) is made when the sync first runs.
      */
-    class OnDemandRunner : public QObject
+    class VANTRELDEMO_SHARED_EXPORT OnDemandRunner : public QObject
     {
         Q_OBJECT
     public:
@@ -113,7 +115,7 @@ namespace Sync
     };
 
     /*! The account's dialog (AccountDialog::open()), from the sync module; says so when it cannot be loaded. */
-    void openAccountDialog(QWidget *parent);
+    VANTRELDEMO_SHARED_EXPORT void openAccountDialog(QWidget *parent);
 
     /*!
      * Adds the events or to-dos (\a kindName "events" or "todos") of the
@@ -121,7 +123,8 @@ namespace Sync
      * module does. When the module cannot be loaded nothing is added, and the
      * message says why.
      */
-    OpenedCalendar openCalendarFile(ItemStore *store, const QString &kindName, const QString &path);
+    VANTRELDEMO_SHARED_EXPORT OpenedCalendar openCalendarFile(
+        ItemStore *store, const QString &kindName, const QString &path);
 
     /*!
      * The command line's sync ("vantrel-agenda --sync", see commandlinesync.h)
@@ -129,7 +132,7 @@ namespace Sync
      * When the module cannot be loaded, each step says why (on standard error,
      * or in the log of the instance) and fails.
      */
-    class OnDemandCommandLineSync : public QObject
+    class VANTRELDEMO_SHARED_EXPORT OnDemandCommandLineSync : public QObject
     {
         Q_OBJECT
     public:

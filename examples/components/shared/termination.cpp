@@ -59,12 +59,12 @@ void VantrelDemo::endGracefullyOnSignals()
 {
 #ifdef Q_OS_UNIX
     QCoreApplication *app = QCoreApplication::instance();
-    // Each plug-in module has its own copy of this code: the mark on the
-    // application makes it once per process.
-    const char *const mark = "vantrelDemoEndsGracefully";
-    if (!app || app->property(mark).toBool())
+    // Once per process: this code lives once in it, in the demo's shared
+    // library, whichever plug-ins and program ask for it.
+    static bool installed = false;
+    if (!app || installed)
         return;
-    app->setProperty(mark, true);
+    installed = true;
     if (::pipe(signalPipe) != 0)
         return;
     for (const int end : signalPipe) {
@@ -92,11 +92,10 @@ void VantrelDemo::endGracefullyOnSignals()
     // A program with windows is asked to end through its windows (WM_CLOSE,
     // and WM_ENDSESSION at the end of a session, on which Qt emits
     // aboutToQuit()); from a console it is Ctrl+C and its kin.
-    QCoreApplication *app = QCoreApplication::instance();
-    const char *const mark = "vantrelDemoEndsGracefully";
-    if (!app || app->property(mark).toBool())
+    static bool installed = false;
+    if (!QCoreApplication::instance() || installed)
         return;
-    app->setProperty(mark, true);
+    installed = true;
     ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 #endif
 }

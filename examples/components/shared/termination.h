@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_TERMINATION_H
 #define VANTRELDEMO_TERMINATION_H
 
+#include "vantreldemo_shared_export.h"
+
 namespace VantrelDemo
 {
 /*!
@@ -12,7 +14,7 @@ namespace VantrelDemo
  * edited. Installed once per process, and only where nothing else handles
  * these signals; does nothing without an application object.
  */
-void endGracefullyOnSignals();
+VANTRELDEMO_SHARED_EXPORT void endGracefullyOnSignals();
 }
 
 #endif

@@ -3,6 +3,7 @@
 #define VANTRELDEMO_UNSAVEDENTRIES_H
 
 #include "itemstore.h"
+#include "vantreldemo_shared_export.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
@@ -29,7 +30,7 @@ namespace VantrelDemo
  * recovery file, which the next start reads (restoreRecovered()). A kept
  * text the user cleared from the entry line, or typed over, is let go.
  */
-class UnsavedEntries : public QObject
+class VANTRELDEMO_SHARED_EXPORT UnsavedEntries : public QObject
 {
     Q_OBJECT
 public:

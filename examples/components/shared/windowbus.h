@@ -3,6 +3,7 @@
 #define VANTRELDEMO_WINDOWBUS_H
 
 #include <VantrelInterface/vantrelinterface_config.h>
+#include "vantreldemo_shared_export.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -27,7 +28,7 @@ namespace VantrelDemo
  * people use, no other process on the session bus may close their windows
  * or switch what they show.
  */
-class WindowBus : public QObject
+class VANTRELDEMO_SHARED_EXPORT WindowBus : public QObject
 {
     Q_OBJECT
 public:

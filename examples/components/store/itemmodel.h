@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_ITEMMODEL_H
 #define VANTRELDEMO_ITEMMODEL_H
 
+#include "vantreldemo_store_export.h"
+
 #include "itemstore.h"
 
 #include <QtCore/QAbstractListModel>
@@ -15,7 +17,7 @@ namespace VantrelDemo
  * store of any size opens at once and only what was shown is in memory. The
  * model reads its rows again when the store's items change.
  */
-class ItemModel : public QAbstractListModel
+class VANTRELDEMO_STORE_EXPORT ItemModel : public QAbstractListModel
 {
     Q_OBJECT
 public:

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "itemstore.h"
+#include "itemstore_p.h"
+
+#include "storesql_p.h"
+#include "syncjournal.h"
 
 #include <VantrelInterface/vantrelinterface_config.h>
 
@@ -12,82 +16,32 @@
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
-#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
 #include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
-#include <sqlite3.h>
-
 #include <memory>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-#ifdef Q_OS_UNIX
-#include <signal.h>
-#endif
 
 Q_LOGGING_CATEGORY(VANTREL_DEMO_LOG, VANTRELINTERFACE_ORGANISATION_PREFIX "demo", QtInfoMsg)
 
 using namespace VantrelDemo;
+using namespace VantrelDemo::StoreDetail;
+using namespace VantrelDemo::StoreSql;
 
-namespace
+namespace VantrelDemo::StoreDetail
 {
-// The files SQLite keeps beside a database; each is checked and kept aside with it.
-const char *const companionSuffixes[] = { "", "-wal", "-shm", "-journal" };
-
-// A JSON file larger than this is not imported: no demo ever wrote one.
-const qint64 maxJsonSize = qint64(512) * 1024 * 1024;
-
-// SQLite's primary result codes, as QSqlError::nativeErrorCode() gives them.
-enum SqliteCode {
-    Perm = 3,
-    Busy = 5,
-    Locked = 6,
-    ReadOnly = 8,
-    IoErr = 10,
-    Corrupt = 11,
-    Full = 13,
-    CantOpen = 14,
-    NotADb = 26
-};
-
 int sqliteCode(const QSqlError &error)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? code & 0xff : -1;
 }
-
-// SQLite keeps a null string as NULL: the columns hold text, empty or not.
-QString textValue(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-// What a calendar server sync keeps: a record per item that has a copy on
-// the server (kept after the item is removed, until the server's copy is
-// removed too) and the values of the sync itself.
-const QString syncItemsTable
-    = QStringLiteral("CREATE TABLE IF NOT EXISTS sync_items (id TEXT PRIMARY KEY, href TEXT NOT NULL UNIQUE,"
-                     " etag TEXT NOT NULL, ics TEXT NOT NULL, synced TEXT NOT NULL)");
-const QString syncValuesTable
-    = QStringLiteral("CREATE TABLE IF NOT EXISTS sync_values (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
 
 QString nativePath(const QString &path)
 {
@@ -108,117 +62,16 @@ QString freeName(const QString &base, const QString &tag)
         name = base + tag + stamp + QLatin1Char('-') + QString::number(n);
     return name;
 }
-
-QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (values.isEmpty()) {
-        query.exec(sql);
-        return query;
-    }
-    if (query.prepare(sql)) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        query.exec();
-    }
-    return query;
 }
 
-// The single value \a sql gives, or \a fallback when it fails.
-QVariant scalar(
-    const QSqlDatabase &db, const QString &sql, const QVariantList &values = {}, const QVariant &fallback = {})
+namespace
 {
-    QSqlQuery query = run(db, sql, values);
-    return query.next() ? query.value(0) : fallback;
-}
-
-// What SQLite's quick check found in a database.
-struct CheckResult
-{
-    // The first fault it listed, or the error that stopped it; empty when sound.
-    QString fault;
-    // The check could not read every page: another program was writing as
-    // it read. That is no sign of damage.
-    bool inconclusive = false;
-};
-
-// Runs the quick check through a read-only connection of its own, so that
-// a damaged file is never written to. Safe on any thread.
-CheckResult checkDatabase(const QString &path)
-{
-    static QAtomicInt serial;
-    const QString name
-        = QStringLiteral("vantrel-demo-check-%1-%2").arg(quintptr(&serial), 0, 16).arg(serial.fetchAndAddRelaxed(1));
-    CheckResult result;
-    {
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        check.setDatabaseName(path);
-        check.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ItemStore::lockTimeout));
-        if (check.open()) {
-            QSqlQuery query = run(check, QStringLiteral("PRAGMA quick_check"));
-            if (query.next()) {
-                const QString found = query.value(0).toString();
-                if (found != QLatin1String("ok")) {
-                    // The check lists every fault it finds: the first says enough.
-                    const QStringList lines = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                    for (const QString &line : lines) {
-                        if (!line.startsWith(QLatin1String("***"))) {
-                            result.fault = line.left(200);
-                            break;
-                        }
-                    }
-                    // A page that could not be read (a short read, code 522,
-                    // while another program changed the file) is not damage.
-                    result.inconclusive = found.contains(QLatin1String("unable to get the page"));
-                }
-            } else {
-                const int code = sqliteCode(query.lastError());
-                if (code == Corrupt || code == NotADb)
-                    result.fault = query.lastError().databaseText();
-                else
-                    result.inconclusive = true;
-            }
-            query.finish();
-            check.close();
-        } else {
-            result.inconclusive = true;
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (result.inconclusive)
-        result.fault.clear();
-    return result;
-}
-
-// The process's record of the databases it checked, one property per
-// database file: "checking" while a check runs, "ok", or "bad:<fault>".
-// Every plug-in module has its own copy of this code, so the record hangs on
-// the application object, which all of them share.
-QObject *checkRecord()
-{
-    static QObject *alone = nullptr;
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app) {
-        if (!alone)
-            alone = new QObject;
-        return alone;
-    }
-    const QString name = QStringLiteral("vantrel-demo-database-checks");
-    QObject *record = app->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
-    if (!record) {
-        record = new QObject(app);
-        record->setObjectName(name);
-    }
-    return record;
-}
-
 // The process's watch of the data files, shared by its stores: a watch of
 // their own would each cost a file descriptor of the system's and, when the
 // store is closed, a wait of milliseconds in the kernel. Like the record of
 // checks it hangs on the application object; it counts the stores that
-// watch each path ("users:<path>").
+// watch each path ("users:<path>"): one per kind of this process, and
+// those a test or the sample data opens of their own.
 QFileSystemWatcher *sharedWatcher()
 {
     static QFileSystemWatcher *alone = nullptr;
@@ -237,87 +90,6 @@ QFileSystemWatcher *sharedWatcher()
     return watcher;
 }
 
-// Whether the process \a pid still runs (on Windows one that this user may not
-// look into, a program run as administrator, counts as running).
-bool processRuns(qint64 pid)
-{
-#ifdef Q_OS_WIN
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return ::GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD code = 0;
-    const bool runs = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    ::CloseHandle(process);
-    return runs;
-#else
-    return ::kill(pid_t(pid), 0) == 0;
-#endif
-}
-
-// A database file as the record knows it: a file put in its place is another.
-QByteArray checkKey(const QString &path)
-{
-#ifdef Q_OS_WIN
-    // The file's volume and its index on it: Windows' counterpart of an
-    // inode number.
-    QByteArray id = "0";
-    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), 0,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-        nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION info = {};
-        if (::GetFileInformationByHandle(file, &info))
-            id = QByteArray::number(quint64(info.dwVolumeSerialNumber)) + '/'
-                + QByteArray::number(quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow);
-        ::CloseHandle(file);
-    }
-#else
-    struct stat status;
-    const QByteArray native = QFile::encodeName(path);
-    const QByteArray id = QByteArray::number(::stat(native.constData(), &status) == 0 ? quint64(status.st_ino) : 0);
-#endif
-    return QFile::encodeName(QFileInfo(path).canonicalFilePath()) + ':' + id;
-}
-
-// The part of \a base that \a other replaced: [start, end) of base, and
-// what is there in \a other instead. Everything before and after is equal.
-struct Replacement
-{
-    qsizetype start = 0;
-    qsizetype end = 0;
-    QString text;
-};
-
-Replacement replacement(const QString &base, const QString &other)
-{
-    qsizetype prefix = 0;
-    const qsizetype shorter = qMin(base.size(), other.size());
-    while (prefix < shorter && base.at(prefix) == other.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && base.at(base.size() - 1 - suffix) == other.at(other.size() - 1 - suffix))
-        ++suffix;
-    return Replacement { prefix, base.size() - suffix, other.mid(prefix, other.size() - suffix - prefix) };
-}
-
-// Both changes of \a base in one text, when they are apart: two changes that
-// touch or meet at one place are the user's to sort out.
-bool mergeText(const QString &base, const QString &mine, const QString &theirs, QString *merged)
-{
-    const Replacement a = replacement(base, mine);
-    const Replacement b = replacement(base, theirs);
-    const Replacement &first = a.start <= b.start ? a : b;
-    const Replacement &second = a.start <= b.start ? b : a;
-    if (first.end >= second.start)
-        return false;
-    *merged = base.left(first.start) + first.text + base.mid(first.end, second.start - first.end) + second.text
-        + base.mid(second.end);
-    return true;
-}
-
-const char *const recoveryFormat = "vantrel-demo-recovery";
-// A recovery file larger than this was not written by the demo.
-const qint64 maxRecoverySize = qint64(64) * 1024 * 1024;
 }
 
 ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObject *parent)
@@ -325,12 +97,13 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
     , m_kind(kind)
     , m_order(order)
     , m_title(std::move(title))
+    , m_journal(new SyncJournal(this))
     , m_path(dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite"))
     , m_watcher(sharedWatcher())
     , m_retryTimer(new QTimer(this))
     , m_settleTimer(new QTimer(this))
 {
-    // Unique in the process: each plug-in has its own copy of this code.
+    // Unique in the process, for the stores opened beside the shared ones.
     static QAtomicInt serial;
     m_connection = QStringLiteral("vantrel-demo-%1-%2-%3")
                        .arg(kind)
@@ -370,6 +143,7 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
 
 ItemStore::~ItemStore()
 {
+    delete m_journal;
     closeConnection();
     // Each path is watched while a store of the process needs it.
     if (!m_watcher)
@@ -381,6 +155,51 @@ ItemStore::~ItemStore()
         if (left <= 0)
             m_watcher->removePath(path);
     }
+}
+
+namespace
+{
+// The stores the process shares, by kind: each lives while someone holds it.
+QHash<QString, QWeakPointer<ItemStore>> &sharedStores()
+{
+    static QHash<QString, QWeakPointer<ItemStore>> stores;
+    return stores;
+}
+}
+
+QSharedPointer<ItemStore> ItemStore::forKind(const QString &kind, Order order, TitleFunction title)
+{
+    QSharedPointer<ItemStore> store = sharedStores().value(kind).toStrongRef();
+    if (store) {
+        // Opened for a sync or a back-up before the kind was described: the
+        // lists it gives from now on are in the kind's own order.
+        if (!store->m_layoutGiven) {
+            store->m_order = order;
+            store->m_title = std::move(title);
+            store->m_layoutGiven = true;
+        }
+        return store;
+    }
+    store.reset(new ItemStore(kind, order, std::move(title)));
+    store->m_layoutGiven = true;
+    sharedStores().insert(kind, store);
+    return store;
+}
+
+QSharedPointer<ItemStore> ItemStore::forKind(const QString &kind)
+{
+    if (QSharedPointer<ItemStore> store = sharedStores().value(kind).toStrongRef())
+        return store;
+    // For a sync or a back-up, which list nothing: the first view that
+    // describes the kind gives it its order and titles.
+    QSharedPointer<ItemStore> store(new ItemStore(kind));
+    sharedStores().insert(kind, store);
+    return store;
+}
+
+SyncJournal *ItemStore::journal() const
+{
+    return m_journal;
 }
 
 QString ItemStore::dataDirectory()
@@ -480,30 +299,6 @@ QString ItemStore::describe(const QSqlError &error) const
     }
 }
 
-bool ItemStore::keepAside(const QString &reason)
-{
-    // The database and its companion files move together under one name, so
-    // that a log file never meets a database it does not belong to.
-    const QString aside = freeName(m_path, QStringLiteral(".bad-"));
-    for (const char *suffix : companionSuffixes) {
-        const QString from = m_path + QLatin1String(suffix);
-        const QFileInfo info(from);
-        if (!info.exists() && !info.isSymLink())
-            continue;
-        if (!QFile::rename(from, aside + QLatin1String(suffix))) {
-            m_problem.clear();
-            setProblem(tr("%1 cannot be used (%2) and could not be moved aside. Nothing will be saved until it is "
-                          "fixed or removed.")
-                           .arg(nativePath(from), reason));
-            return false;
-        }
-    }
-    m_problem.clear();
-    setProblem(tr("%1 could not be used (%2). It was kept as %3 and %4 starts empty.")
-                   .arg(nativePath(m_path), reason, nativePath(aside), m_kind));
-    return true;
-}
-
 bool ItemStore::open()
 {
     if (!QDir().mkpath(dataDirectory())) {
@@ -590,6 +385,10 @@ bool ItemStore::open()
     }
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     run(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    // The switch to the log of a database new to it counts as a change in
+    // SQLite's data version: taken again after it, so that no view reads
+    // everything again for it as for another program's change.
+    m_dataVersion = scalar(db, QStringLiteral("PRAGMA data_version"), {}, -1).toLongLong();
     run(db, QStringLiteral("PRAGMA synchronous=FULL"));
     // The log is cut back to this size once its changes are in the database.
     run(db, QStringLiteral("PRAGMA journal_size_limit=%1").arg(4 * 1024 * 1024));
@@ -691,154 +490,6 @@ void ItemStore::reopen()
     }
 }
 
-void ItemStore::startCheck(const QString &key)
-{
-    QObject *record = checkRecord();
-    const QByteArray name = key.toUtf8();
-    record->setProperty(name.constData(), QByteArrayLiteral("checking"));
-    qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path << "on a thread of its own";
-    auto result = std::make_shared<CheckResult>();
-    const QString path = m_path;
-    QThread *thread = QThread::create([result, path] {
-        // A check that could not read every page (another program was
-        // busy with the file) is tried again a moment later before it
-        // counts as no sign of damage.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (attempt > 0)
-                QThread::msleep(100);
-            *result = checkDatabase(path);
-            if (!result->inconclusive)
-                break;
-        }
-        qCDebug(VANTREL_DEMO_LOG) << "checked" << path;
-    });
-    // The result goes into the record on the GUI thread, which tells every
-    // store that waits for it, whether or not this one is still there.
-    const auto finish = [record, name, result] {
-        if (record->property(name.constData()).toByteArray() != "checking")
-            return;
-        if (result->inconclusive)
-            qCDebug(VANTREL_DEMO_LOG) << "another program wrote while" << name << "was checked";
-        record->setProperty(name.constData(),
-            result->fault.isEmpty() ? QByteArrayLiteral("ok") : QByteArrayLiteral("bad:") + result->fault.toUtf8());
-    };
-    // The thread is kept in the record too, so that a store of another
-    // plug-in module can wait for it (finishCheck()).
-    const QByteArray threadName = name + "#thread";
-    record->setProperty(threadName.constData(), QVariant::fromValue<QObject *>(thread));
-    QObject::connect(thread, &QThread::finished, record, [finish, thread, record, threadName] {
-        record->setProperty(threadName.constData(), QVariant());
-        finish();
-        thread->deleteLater();
-    });
-    m_checkStarter = true;
-    // It starts when the event loop runs next: the program reads what it
-    // shows first (a window's first frame, for one), and then the check
-    // reads the whole file beside it. A change that waits for it starts it
-    // at once (finishCheck()).
-    QMetaObject::invokeMethod(
-        thread,
-        [thread] {
-            if (!thread->isRunning() && !thread->isFinished())
-                thread->start(QThread::LowPriority);
-        },
-        Qt::QueuedConnection);
-}
-
-bool ItemStore::finishCheck()
-{
-    if (m_checkKey.isEmpty())
-        return true;
-    QObject *record = checkRecord();
-    const QByteArray threadName = m_checkKey.toUtf8() + "#thread";
-    auto *thread = qobject_cast<QThread *>(record->property(threadName.constData()).value<QObject *>());
-    if (!thread)
-        return false;
-    qCDebug(VANTREL_DEMO_LOG) << "waiting for the check of" << m_path;
-    if (!thread->isRunning() && !thread->isFinished())
-        thread->start(QThread::LowPriority);
-    thread->wait();
-    // The end of the check is told to the record by a queued call: taken
-    // now, it tells every waiting store, this one among them.
-    QCoreApplication::sendPostedEvents(record, QEvent::MetaCall);
-    if (m_reopenPending)
-        reopen();
-    return m_checkKey.isEmpty();
-}
-
-bool ItemStore::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::DynamicPropertyChange && !m_checkKey.isEmpty()
-        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == m_checkKey.toUtf8()) {
-        watched->removeEventFilter(this);
-        m_checkKey.clear();
-        m_checkStarter = false;
-        m_smallCheck = false;
-        // Every waiting store lets go of the file first, so that a damaged
-        // one can be moved aside; then each opens it again.
-        closeConnection();
-        m_reopenPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_reopenPending)
-                    reopen();
-            },
-            Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-bool ItemStore::keepAsideUnlessInUse(const QString &reason)
-{
-    // An exclusive lock shows that no other connection has the database
-    // open (each holds a shared lock while it does), and keeps any from
-    // opening it while it is moved.
-    const QString name = m_connection + QStringLiteral("-guard");
-    bool inUse = true;
-    bool moved = false;
-    bool moveOnceClosed = false;
-    {
-        QSqlDatabase guard = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        guard.setDatabaseName(m_path);
-        guard.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        if (guard.open()) {
-            // Closing the guard must not copy its log into the file kept aside.
-            const QVariant handle = guard.driver()->handle();
-            if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-                sqlite3_db_config(
-                    *static_cast<sqlite3 *const *>(handle.constData()), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            run(guard, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-            QSqlError error = run(guard, QStringLiteral("BEGIN EXCLUSIVE")).lastError();
-            if (!error.isValid())
-                error = run(guard, QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).lastError();
-            const int code = sqliteCode(error);
-            inUse = code == Busy || code == Locked;
-#ifdef Q_OS_WIN
-            // Windows renames no file that is open, the guard's own
-            // included: it is moved once the guard has closed it. A program
-            // that opens it in between keeps it from being moved, and it
-            // stays as it is.
-            moveOnceClosed = !inUse;
-#else
-            if (!inUse)
-                moved = keepAside(reason);
-#endif
-            guard.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (moveOnceClosed)
-        moved = keepAside(reason);
-    if (inUse) {
-        m_problem.clear();
-        setProblem(tr("%1 could not be used (%2), but another program has it open, so it was left as it is. %3 is "
-                      "shown read-only; close the other programs that show it and open %3 again.")
-                       .arg(nativePath(m_path), reason, m_kind));
-    }
-    return moved;
-}
-
 void ItemStore::openForReading()
 {
     // A database in a folder that cannot be written to can still be shown,
@@ -862,168 +513,6 @@ void ItemStore::openForReading()
     }
     setProblem(tr("The folder %1 is read-only: %2 is shown as it is, and nothing can be saved.")
                    .arg(nativePath(dataDirectory()), m_kind));
-}
-
-bool ItemStore::createOrImport()
-{
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery version = run(db, QStringLiteral("PRAGMA user_version"));
-    if (!version.next()) {
-        // Not even readable now (a full disk, a read-only folder): tried
-        // again with the next change.
-        m_retryOpen = true;
-        setProblem(tr("%1 could not be opened: %2").arg(nativePath(m_path), describe(version.lastError())));
-        return false;
-    }
-    if (version.value(0).toInt() == formatVersion)
-        return true;
-    version.finish();
-
-    // The database is made and the former file imported in one transaction:
-    // a start killed half way leaves no half-made database, and of two
-    // programs starting at once only the first imports.
-    qCDebug(VANTREL_DEMO_LOG) << "taking the write lock to create" << m_path;
-    QSqlQuery begin = run(db, QStringLiteral("BEGIN IMMEDIATE"));
-    if (begin.lastError().isValid()) {
-        m_retryOpen = true;
-        setProblem(tr("%1 could not be created: %2").arg(nativePath(m_path), describe(begin.lastError())));
-        return false;
-    }
-    const int found = scalar(db, QStringLiteral("PRAGMA user_version"), {}, -1).toInt();
-    if (found == 1) {
-        // The first format had no revisions: every item starts at the first,
-        // in the same transaction, so that no item is ever without one.
-        QSqlError error
-            = run(db, QStringLiteral("ALTER TABLE items ADD COLUMN revision INTEGER NOT NULL DEFAULT 1")).lastError();
-        if (!error.isValid())
-            error = run(db, QStringLiteral("PRAGMA user_version=%1").arg(formatVersion)).lastError();
-        if (!error.isValid())
-            error = run(db, QStringLiteral("COMMIT")).lastError();
-        if (error.isValid()) {
-            run(db, QStringLiteral("ROLLBACK"));
-            m_retryOpen = true;
-            setProblem(tr("%1 could not be brought up to date: %2").arg(nativePath(m_path), describe(error)));
-            return false;
-        }
-        qCDebug(VANTREL_DEMO_LOG) << "gave the items of" << m_path << "revisions";
-        return true;
-    }
-    if (found != 0) {
-        run(db, QStringLiteral("ROLLBACK"));
-        return true;
-    }
-    QList<QJsonObject> imported;
-    QString importNote;
-    importJson(&imported, &importNote);
-
-    QSqlError error;
-    const QStringList statements
-        = { QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS items (key INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
-                " title TEXT NOT NULL, modified TEXT NOT NULL DEFAULT '', content TEXT NOT NULL,"
-                " revision INTEGER NOT NULL DEFAULT 1)"),
-              syncItemsTable, syncValuesTable, QStringLiteral("PRAGMA user_version=%1").arg(formatVersion) };
-    for (const QString &statement : statements) {
-        if (!error.isValid())
-            error = run(db, statement).lastError();
-    }
-    if (!error.isValid() && !imported.isEmpty()) {
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO items (id, title, modified, content) VALUES (?, ?, ?, ?)"));
-        const bool reverse = m_order == Order::NewestFirst;
-        for (qsizetype i = 0; i < imported.size() && !error.isValid(); ++i) {
-            const QJsonObject &item = imported.at(reverse ? imported.size() - 1 - i : i);
-            insert.addBindValue(item.value(QStringLiteral("id")).toString());
-            insert.addBindValue(titleOf(item));
-            insert.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
-            insert.addBindValue(QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact)));
-            if (!insert.exec())
-                error = insert.lastError();
-        }
-    }
-    if (!error.isValid())
-        error = run(db, QStringLiteral("COMMIT")).lastError();
-    if (error.isValid()) {
-        run(db, QStringLiteral("ROLLBACK"));
-        m_retryOpen = true;
-        setProblem(tr("%1 could not be created: %2").arg(nativePath(m_path), describe(error)));
-        return false;
-    }
-    m_created = true;
-    if (!imported.isEmpty()) {
-        // Renamed only once the items are safe, and never written.
-        const QString json = dataDirectory() + QLatin1Char('/') + m_kind + QStringLiteral(".json");
-        QString target = json + QStringLiteral(".imported");
-        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
-            target = freeName(json, QStringLiteral(".imported-"));
-        if (!QFile::rename(json, target))
-            qCWarning(VANTREL_DEMO_LOG) << "could not rename the imported" << json;
-        qCDebug(VANTREL_DEMO_LOG) << "imported" << imported.size() << "items from" << json;
-        // A large import leaves a log as large as the data, and the memory
-        // of the parsed file: both are given back.
-        run(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        imported.clear();
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    }
-    if (!importNote.isEmpty())
-        setProblem(m_problem.isEmpty() ? importNote : m_problem + QLatin1Char(' ') + importNote);
-    return true;
-}
-
-void ItemStore::importJson(QList<QJsonObject> *items, QString *note)
-{
-    const QString path = dataDirectory() + QLatin1Char('/') + m_kind + QStringLiteral(".json");
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return;
-    const QString left = tr("It was not imported and was left as it is; %1 starts empty.").arg(m_kind);
-    if (!info.exists() || !info.isFile()) {
-        *note = tr("%1 is not a regular file. %2").arg(nativePath(path), left);
-        return;
-    }
-    if (info.size() > maxJsonSize) {
-        *note = tr("%1 is too large (%2 bytes). %3").arg(nativePath(path)).arg(info.size()).arg(left);
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *note = tr("%1 could not be read (%2). %3").arg(nativePath(path), file.errorString(), left);
-        return;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    const QJsonObject root = doc.object();
-    const QJsonValue version = root.value(QStringLiteral("version"));
-    QString fault;
-    if (doc.isNull())
-        fault = tr("%1 at byte %2").arg(parseError.errorString()).arg(parseError.offset);
-    else if (!doc.isObject())
-        fault = tr("it holds no data object");
-    else if (root.value(QStringLiteral("kind")).toString() != m_kind)
-        fault = tr("it is not a %1 file").arg(m_kind);
-    else if (!root.value(QStringLiteral("items")).isArray())
-        fault = tr("it has no list of items");
-    else if (!version.isUndefined() && !(version.isDouble() && version.toDouble() == 1))
-        fault = tr("its format %1 is not one this program knows")
-                    .arg(version.isDouble() ? QString::number(version.toDouble()) : version.toVariant().toString());
-    if (!fault.isEmpty()) {
-        *note = tr("%1 could not be imported (%2). %3").arg(nativePath(path), fault, left);
-        return;
-    }
-    QSet<QString> ids;
-    const QJsonArray array = root.value(QStringLiteral("items")).toArray();
-    for (const QJsonValue &value : array) {
-        if (!value.isObject())
-            continue;
-        QJsonObject item = value.toObject();
-        const QString id = item.value(QStringLiteral("id")).toString();
-        if (id.isEmpty() || ids.contains(id))
-            item.insert(QStringLiteral("id"), newId());
-        ids.insert(item.value(QStringLiteral("id")).toString());
-        items->append(item);
-    }
 }
 
 void ItemStore::watch()
@@ -1221,6 +710,7 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
     QSqlError error = run(db, QStringLiteral("BEGIN IMMEDIATE")).lastError();
     if (!error.isValid()) {
         m_lastError = QSqlError();
+        m_itemsUntouched = false;
         if (!work())
             error = m_lastError;
         else
@@ -1240,7 +730,10 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
     // A save that works again clears the message of one that failed.
     if (!m_problem.isEmpty() && m_problem != m_openProblem)
         setProblem(m_openProblem);
-    Q_EMIT itemsChanged();
+    // Every view of the process shares this store: this signal is how they
+    // learn of the change, at once.
+    if (!m_itemsUntouched)
+        Q_EMIT itemsChanged();
     return true;
 }
 
@@ -1252,13 +745,13 @@ bool ItemStore::exec(QSqlQuery &query)
     return false;
 }
 
-bool ItemStore::insert(const QJsonObject &item)
+bool ItemStore::insert(const QJsonObject &item, const QString &content)
 {
     QSqlQuery &query = prepared(QStringLiteral("INSERT INTO items (id, title, modified, content) VALUES (?, ?, ?, ?)"));
     query.addBindValue(item.value(QStringLiteral("id")).toString());
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
-    query.addBindValue(contentOf(item));
+    query.addBindValue(content.isEmpty() ? contentOf(item) : content);
     const bool ok = exec(query);
     query.finish();
     return ok;
@@ -1299,13 +792,14 @@ bool ItemStore::addDecided(const std::function<QList<QJsonObject>()> &decide)
     });
 }
 
-bool ItemStore::write(const QJsonObject &item)
+bool ItemStore::write(const QJsonObject &item, const QString &content)
 {
     QSqlQuery &query = prepared(
         QStringLiteral("UPDATE items SET title = ?, modified = ?, content = ?, revision = revision + 1 WHERE id = ?"));
     query.addBindValue(titleOf(item));
     query.addBindValue(textValue(item.value(QStringLiteral("modified")).toString()));
-    query.addBindValue(contentOf(item));
+    const QString text = content.isEmpty() ? contentOf(item) : content;
+    query.addBindValue(text);
     query.addBindValue(item.value(QStringLiteral("id")).toString());
     const bool ok = exec(query);
     const bool written = ok && query.numRowsAffected() > 0;
@@ -1313,110 +807,12 @@ bool ItemStore::write(const QJsonObject &item)
     if (!ok)
         return false;
     // Removed by another program meanwhile: kept as a new item.
-    return written || insert(item);
+    return written || insert(item, text);
 }
 
 bool ItemStore::putItem(const QJsonObject &item)
 {
     return change(tr("Your change"), [&] { return write(item); });
-}
-
-ItemStore::Saved ItemStore::saveItem(const QJsonObject &item, const QJsonObject &base, qint64 baseRevision)
-{
-    Saved saved;
-    const QString id = item.value(QStringLiteral("id")).toString();
-    const bool ok = change(tr("Your change"), [&] {
-        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        // Read under the write lock: no other change can come between.
-        QSqlQuery stored(db);
-        stored.prepare(QStringLiteral("SELECT content, revision FROM items WHERE id = ?"));
-        stored.addBindValue(id);
-        if (!exec(stored))
-            return false;
-        if (!stored.next()) {
-            // New, or removed meanwhile: kept as a new item.
-            saved = Saved { Saved::Written, item, 1 };
-            return insert(item);
-        }
-        const QJsonObject theirs = QJsonDocument::fromJson(stored.value(0).toString().toUtf8()).object();
-        const qint64 revision = stored.value(1).toLongLong();
-        stored.finish();
-        QJsonObject result = item;
-        Saved::Outcome outcome = Saved::Written;
-        if (revision != baseRevision) {
-            bool merged = false;
-            result = merge(baseRevision > 0 ? base : QJsonObject(), item, theirs, &merged);
-            if (!merged) {
-                // Both changed the same place: what is stored stays as it
-                // is, and this version is kept beside it.
-                QJsonObject copy = item;
-                copy.insert(QStringLiteral("id"), newId());
-                qCDebug(VANTREL_DEMO_LOG) << "kept a change of" << id << "made meanwhile elsewhere as" << copy;
-                saved = Saved { Saved::Copied, copy, 1 };
-                return insert(copy);
-            }
-            outcome = Saved::Merged;
-        }
-        QSqlQuery update(db);
-        update.prepare(QStringLiteral(
-            "UPDATE items SET title = ?, modified = ?, content = ?, revision = ? WHERE id = ? AND revision = ?"));
-        update.addBindValue(titleOf(result));
-        update.addBindValue(textValue(result.value(QStringLiteral("modified")).toString()));
-        update.addBindValue(contentOf(result));
-        update.addBindValue(revision + 1);
-        update.addBindValue(id);
-        update.addBindValue(revision);
-        if (!exec(update))
-            return false;
-        saved = Saved { outcome, result, revision + 1 };
-        return true;
-    });
-    if (!ok)
-        return Saved();
-    return saved;
-}
-
-QJsonObject ItemStore::merge(const QJsonObject &base, const QJsonObject &mine, const QJsonObject &theirs, bool *ok)
-{
-    *ok = true;
-    QJsonObject result;
-    QStringList keys = mine.keys() + theirs.keys() + base.keys();
-    keys.removeDuplicates();
-    for (const QString &key : std::as_const(keys)) {
-        const QJsonValue b = base.value(key);
-        const QJsonValue m = mine.value(key);
-        const QJsonValue t = theirs.value(key);
-        QJsonValue value;
-        if (m == t || t == b || key == QLatin1String("modified")) {
-            value = m;
-        } else if (m == b) {
-            value = t;
-        } else if (b.isString() && m.isString() && t.isString()) {
-            QString text;
-            if (!mergeText(b.toString(), m.toString(), t.toString(), &text)) {
-                *ok = false;
-                return QJsonObject();
-            }
-            value = text;
-        } else {
-            *ok = false;
-            return QJsonObject();
-        }
-        if (!value.isUndefined())
-            result.insert(key, value);
-    }
-    return result;
-}
-
-int ItemStore::mapPosition(const QString &before, const QString &after, int position)
-{
-    const Replacement change = replacement(before, after);
-    if (position <= change.start)
-        return position;
-    if (position >= change.end)
-        return int(position - change.end + change.start + change.text.size());
-    // Inside what changed: the end of the new text there.
-    return int(change.start + change.text.size());
 }
 
 bool ItemStore::removeItems(const QStringList &ids)
@@ -1463,270 +859,7 @@ QString ItemStore::backUp(QString *errorString) const
     return target;
 }
 
-namespace
-{
-QString recoveryDirectory()
-{
-    return ItemStore::dataDirectory() + QStringLiteral("/recovery");
-}
-
-QJsonObject unsavedObject(const ItemStore::Unsaved &entry)
-{
-    QJsonObject object;
-    object.insert(QStringLiteral("item"), entry.item);
-    object.insert(QStringLiteral("base"), entry.base);
-    object.insert(QStringLiteral("revision"), QString::number(entry.revision));
-    return object;
-}
-}
-
-bool ItemStore::keepForRecovery(const QString &name, const QList<Unsaved> &entries)
-{
-    const QString path
-        = recoveryDirectory() + QLatin1Char('/') + m_kind + QLatin1Char('-') + name + QStringLiteral(".json");
-    if (entries.isEmpty()) {
-        m_recoveryWritten.remove(name);
-        QFile::remove(path);
-        return true;
-    }
-    QJsonArray array;
-    for (const Unsaved &entry : entries)
-        array.append(unsavedObject(entry));
-    QJsonObject root;
-    root.insert(QStringLiteral("format"), QLatin1String(recoveryFormat));
-    root.insert(QStringLiteral("kind"), m_kind);
-    root.insert(QStringLiteral("entries"), array);
-    // Written whole or not at all, flushed before the commit, which does not
-    // see a write that fails as the file closes; the same entries again are
-    // not written again (a save that keeps failing asks for this every few
-    // seconds).
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
-    if (m_recoveryWritten.value(name) == bytes)
-        return true;
-    m_recoveryWritten.remove(name);
-    QSaveFile file(path);
-    if (!QDir().mkpath(recoveryDirectory()) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !file.flush() || !file.commit()) {
-        // Said once for the same entries, however often it is tried again.
-        if (m_recoveryFailed.value(name) != bytes)
-            qCWarning(VANTREL_DEMO_LOG) << "could not keep unsaved" << m_kind << "in" << path << file.errorString();
-        m_recoveryFailed.insert(name, bytes);
-        return false;
-    }
-    m_recoveryFailed.remove(name);
-    m_recoveryWritten.insert(name, bytes);
-    qCDebug(VANTREL_DEMO_LOG) << "kept" << entries.size() << "unsaved" << m_kind << "in" << path;
-    return true;
-}
-
-QList<ItemStore::Unsaved> ItemStore::takeRecovered()
-{
-    QList<Unsaved> result;
-    const QDir dir(recoveryDirectory());
-    const QFileInfoList files
-        = dir.entryInfoList({ m_kind + QStringLiteral("-*.json") }, QDir::Files | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &info : files) {
-        // A program that still runs keeps its own file up to date.
-        const qint64 pid = info.completeBaseName().section(QLatin1Char('-'), -2, -2).toLongLong();
-        if (pid > 0 && pid != QCoreApplication::applicationPid() && processRuns(pid))
-            continue;
-        if (!info.isFile() || info.size() > maxRecoverySize)
-            continue;
-        // Taken by renaming first, so that of two programs starting at once
-        // only one gets it.
-        const QString taken = info.filePath() + QStringLiteral(".taken-%1").arg(QCoreApplication::applicationPid());
-        if (!QFile::rename(info.filePath(), taken))
-            continue;
-        QFile file(taken);
-        const QJsonObject root
-            = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-        file.close();
-        if (root.value(QStringLiteral("format")).toString() != QLatin1String(recoveryFormat)
-            || root.value(QStringLiteral("kind")).toString() != m_kind) {
-            qCWarning(VANTREL_DEMO_LOG) << "left" << taken << "alone: it is not a recovery file of" << m_kind;
-            continue;
-        }
-        const QJsonArray entries = root.value(QStringLiteral("entries")).toArray();
-        for (const QJsonValue &value : entries) {
-            const QJsonObject object = value.toObject();
-            Unsaved entry { object.value(QStringLiteral("item")).toObject(),
-                object.value(QStringLiteral("base")).toObject(),
-                object.value(QStringLiteral("revision")).toString().toLongLong() };
-            if (!entry.item.value(QStringLiteral("id")).toString().isEmpty())
-                result.append(entry);
-        }
-        QFile::remove(taken);
-    }
-    return result;
-}
-
 QString ItemStore::contentOf(const QJsonObject &item)
 {
     return QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact));
-}
-
-bool ItemStore::createSyncTables()
-{
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    // Looked up first, so that a database that has them is not written to.
-    if (scalar(db,
-            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('sync_items', "
-                           "'sync_values')"),
-            {}, 0)
-            .toInt()
-        == 2)
-        return true;
-    return !run(db, syncItemsTable).lastError().isValid() && !run(db, syncValuesTable).lastError().isValid();
-}
-
-QString ItemStore::syncValue(const QString &key) const
-{
-    return scalar(QSqlDatabase::database(m_connection, false),
-        QStringLiteral("SELECT value FROM sync_values WHERE key = ?"), { key })
-        .toString();
-}
-
-namespace
-{
-const QString recordColumns = QStringLiteral("s.id, s.href, s.etag, s.ics, s.synced");
-
-ItemStore::SyncRecord recordAt(const QSqlQuery &query, int column)
-{
-    return ItemStore::SyncRecord { query.value(column).toString(), query.value(column + 1).toString(),
-        query.value(column + 2).toString(), query.value(column + 3).toString(), query.value(column + 4).toString() };
-}
-}
-
-ItemStore::SyncRecord ItemStore::recordWhere(const QString &column, const QString &value) const
-{
-    // Asked for each entry a sync receives: prepared once.
-    QSqlQuery &query
-        = prepared(QStringLiteral("SELECT %1 FROM sync_items s WHERE s.%2 = ?").arg(recordColumns, column));
-    query.addBindValue(value);
-    const SyncRecord record = query.exec() && query.next() ? recordAt(query, 0) : SyncRecord();
-    query.finish();
-    return record;
-}
-
-ItemStore::SyncRecord ItemStore::syncRecord(const QString &id) const
-{
-    return recordWhere(QStringLiteral("id"), id);
-}
-
-ItemStore::SyncRecord ItemStore::syncRecordAt(const QString &href) const
-{
-    return recordWhere(QStringLiteral("href"), href);
-}
-
-QList<ItemStore::SyncRecord> ItemStore::syncRecords() const
-{
-    QList<SyncRecord> result;
-    QSqlQuery query = run(
-        QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT %1 FROM sync_items s").arg(recordColumns));
-    while (query.next())
-        result.append(recordAt(query, 0));
-    return result;
-}
-
-QList<ItemStore::PendingChange> ItemStore::pendingChanges() const
-{
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QList<PendingChange> result;
-    // Additions in list order, so that the server gets them in the order
-    // they were made.
-    QSqlQuery added = run(db,
-        QStringLiteral("SELECT i.content FROM items i LEFT JOIN sync_items s ON s.id = i.id WHERE s.id IS NULL"
-                       " ORDER BY i.key"));
-    while (added.next())
-        result.append(PendingChange {
-            PendingChange::Added, QJsonDocument::fromJson(added.value(0).toString().toUtf8()).object(), {} });
-    QSqlQuery changed = run(db,
-        QStringLiteral("SELECT i.content, %1 FROM items i JOIN sync_items s ON s.id = i.id WHERE s.synced != i.content"
-                       " ORDER BY i.key")
-            .arg(recordColumns));
-    while (changed.next())
-        result.append(PendingChange { PendingChange::Changed,
-            QJsonDocument::fromJson(changed.value(0).toString().toUtf8()).object(), recordAt(changed, 1) });
-    QSqlQuery removed = run(db,
-        QStringLiteral("SELECT %1 FROM sync_items s LEFT JOIN items i ON i.id = s.id WHERE i.id IS NULL")
-            .arg(recordColumns));
-    while (removed.next())
-        result.append(PendingChange { PendingChange::Removed, {}, recordAt(removed, 0) });
-    return result;
-}
-
-bool ItemStore::applySync(const QList<SyncStep> &steps, const QMap<QString, QString> &values)
-{
-    return applyDecided([&steps] { return steps; }, values);
-}
-
-bool ItemStore::applyDecided(const std::function<QList<SyncStep>()> &decide, const QMap<QString, QString> &values)
-{
-    return change(tr("The synced changes"), [&] { return applySteps(decide()) && setSyncValues(values); });
-}
-
-bool ItemStore::applySteps(const QList<SyncStep> &steps)
-{
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery removeItem(db);
-    removeItem.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));
-    QSqlQuery removeRecord(db);
-    removeRecord.prepare(QStringLiteral("DELETE FROM sync_items WHERE id = ?"));
-    QSqlQuery writeRecord(db);
-    writeRecord.prepare(
-        QStringLiteral("INSERT OR REPLACE INTO sync_items (id, href, etag, ics, synced) VALUES (?, ?, ?, ?, ?)"));
-    for (const SyncStep &step : steps) {
-        if (step.writeItem && !write(step.item))
-            return false;
-        if (step.removeItem) {
-            removeItem.addBindValue(step.id);
-            if (!exec(removeItem))
-                return false;
-        }
-        if (step.removeRecord || step.writeRecord) {
-            // A record that moves to another item, or an item whose copy
-            // moved, leaves no second record behind.
-            removeRecord.addBindValue(step.id);
-            if (!exec(removeRecord))
-                return false;
-        }
-        if (step.writeRecord) {
-            for (const QString &value :
-                { step.id, step.record.href, step.record.etag, step.record.ics, step.record.synced })
-                writeRecord.addBindValue(textValue(value));
-            if (!exec(writeRecord))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool ItemStore::setSyncValues(const QMap<QString, QString> &values)
-{
-    QSqlQuery setValue(QSqlDatabase::database(m_connection, false));
-    setValue.prepare(QStringLiteral("INSERT OR REPLACE INTO sync_values (key, value) VALUES (?, ?)"));
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        setValue.addBindValue(it.key());
-        setValue.addBindValue(textValue(it.value()));
-        if (!exec(setValue))
-            return false;
-    }
-    return true;
-}
-
-bool ItemStore::resetSync(const QMap<QString, QString> &values, const std::function<QList<SyncStep>()> &decide)
-{
-    return change(tr("The sync settings"), [&] {
-        if (decide && !applySteps(decide()))
-            return false;
-        QSqlQuery clear(QSqlDatabase::database(m_connection, false));
-        clear.prepare(QStringLiteral("DELETE FROM sync_items"));
-        if (!exec(clear))
-            return false;
-        QSqlQuery clearValues(QSqlDatabase::database(m_connection, false));
-        clearValues.prepare(QStringLiteral("DELETE FROM sync_values"));
-        if (!exec(clearValues))
-            return false;
-        return setSyncValues(values);
-    });
 }

@@ -2,6 +2,8 @@
 #ifndef VANTRELDEMO_DEMOSTORE_H
 #define VANTRELDEMO_DEMOSTORE_H
 
+#include "vantreldemo_store_export.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QJsonObject>
 #include <QtCore/QList>
@@ -10,6 +12,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
+#include <QtCore/QSharedPointer>
 #include <QtCore/QString>
 #include <QtCore/QThread>
 #include <QtSql/QSqlError>
@@ -24,18 +27,23 @@ class QTimer;
 class QSqlQuery;
 QT_END_NAMESPACE
 
-Q_DECLARE_LOGGING_CATEGORY(VANTREL_DEMO_LOG)
+// The demo's logging category, one for all its libraries and plug-ins.
+VANTRELDEMO_STORE_EXPORT const QLoggingCategory &VANTREL_DEMO_LOG();
 
 namespace VantrelDemo
 {
+class SyncJournal;
+
 /*!
  * The items of one component ("notes", "agenda", "tasks") in an SQLite
  * database of their own, "vantrel-demo/<kind>.sqlite" in the user's data
  * location. Each item is a JSON object with a unique "id"; the database keeps
  * it whole beside a short title for lists, in the order the items were added.
  *
- * Several stores may have the same database open, in one process or in
- * several (the shell and a standalone program): the database is in WAL mode,
+ * A process keeps one store per kind (forKind()), which its part, its
+ * summary, its sync and its back-up share: a change made through it reaches
+ * every view of the process by signal at once. Other programs (the shell
+ * and a standalone program) may have the same database open: it is in WAL mode,
  * every change is one transaction that takes the write lock first and waits
  * up to lockTimeout() for it, so that no program undoes another's change.
  * A store learns of changes made through other connections from a watch on
@@ -72,7 +80,7 @@ namespace VantrelDemo
  * database; the JSON file is then renamed "<kind>.json.imported" and never
  * written.
  */
-class ItemStore : public QObject
+class VANTRELDEMO_STORE_EXPORT ItemStore : public QObject
 {
     Q_OBJECT
 public:
@@ -89,32 +97,6 @@ public:
         QString id;
         QString title;
         QString modified;
-    };
-
-    /*! What the store keeps of an item's copy on a sync server. */
-    struct SyncRecord
-    {
-        QString id;
-        /*! The path of the copy on the server. */
-        QString href;
-        /*! The server's version tag of the copy, as last seen. */
-        QString etag;
-        /*! The copy's iCalendar text as last read or written: kept whole for what the item does not show. */
-        QString ics;
-        /*! The item's content when it was last the same as the server's copy. */
-        QString synced;
-    };
-
-    /*! One change of a sync: the item and its record, written, removed or left alone. */
-    struct SyncStep
-    {
-        QString id;
-        bool writeItem = false;
-        QJsonObject item;
-        bool removeItem = false;
-        bool writeRecord = false;
-        SyncRecord record;
-        bool removeRecord = false;
     };
 
     /*! What saveItem() did. */
@@ -147,15 +129,6 @@ public:
         qint64 revision = 0;
     };
 
-    /*! A change made here that the server has not got yet. */
-    struct PendingChange
-    {
-        enum Kind { Added, Changed, Removed };
-        Kind kind = Added;
-        QJsonObject item;
-        SyncRecord record;
-    };
-
     /*!
      * Opens the database of \a kind; \a title gives an item's list title
      * (by default its "title" field).
@@ -163,6 +136,16 @@ public:
     explicit ItemStore(
         const QString &kind, Order order = Order::OldestFirst, TitleFunction title = {}, QObject *parent = nullptr);
     ~ItemStore() override;
+
+    /*!
+     * The process's store of \a kind, shared by everything that shows, syncs
+     * or backs up its items: opened by the first that asks, closed when the
+     * last lets go. The first caller that gives \a order and \a title sets
+     * them for the kind; the form without them (for a sync or a back-up)
+     * gives the store as it is, or opens it in the default order.
+     */
+    static QSharedPointer<ItemStore> forKind(const QString &kind, Order order, TitleFunction title = {});
+    static QSharedPointer<ItemStore> forKind(const QString &kind);
 
     /*! The folder of the demo's data files in the user's data location. */
     static QString dataDirectory();
@@ -256,36 +239,11 @@ public:
      */
     QString backUp(QString *errorString) const;
 
-    /*! The text the database keeps for \a item; SyncRecord::synced is compared with it. */
+    /*! The text the database keeps for \a item; SyncJournal::Record::synced is compared with it. */
     static QString contentOf(const QJsonObject &item);
 
-    /*! The sync value \a key, or an empty string. */
-    QString syncValue(const QString &key) const;
-    /*! The record of the item \a id; its href is empty when there is none. */
-    SyncRecord syncRecord(const QString &id) const;
-    /*! The record of the server's copy at \a href; its href is empty when there is none. */
-    SyncRecord syncRecordAt(const QString &href) const;
-    /*! Every record, in no particular order. */
-    QList<SyncRecord> syncRecords() const;
-    /*! The changes made here since the last sync, additions first, removals last. */
-    QList<PendingChange> pendingChanges() const;
-    /*! Makes \a steps and sets the sync values \a values, as one change. */
-    bool applySync(const QList<SyncStep> &steps, const QMap<QString, QString> &values = {});
-    /*!
-     * Makes the steps \a decide gives and sets the sync values \a values, as
-     * one change. \a decide runs inside the change, after the write lock is
-     * taken, so that what it reads (items, records) is what the steps are
-     * made on: no other program's save can come between the decision and
-     * the write.
-     */
-    bool applyDecided(const std::function<QList<SyncStep>()> &decide, const QMap<QString, QString> &values = {});
-    /*!
-     * Forgets every record and sets the sync values to \a values, as one
-     * change: every item is new to the server. The steps \a decide gives,
-     * decided under the write lock as in applyDecided(), are made first, in
-     * the same change.
-     */
-    bool resetSync(const QMap<QString, QString> &values, const std::function<QList<SyncStep>()> &decide = {});
+    /*! The records of this store's items on a sync server (made once, with the store). */
+    SyncJournal *journal() const;
 
     /*! Emits itemsChanged() when another connection changed the database since the last look. */
     void checkForChanges();
@@ -299,6 +257,8 @@ Q_SIGNALS:
     void writableAgain();
 
 private:
+    friend class SyncJournal;
+
     bool open();
     void openForReading();
     bool prepareFile();
@@ -314,15 +274,13 @@ private:
     void probe();
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool change(const QString &what, const std::function<bool()> &work);
-    bool applySteps(const QList<SyncStep> &steps);
     bool exec(QSqlQuery &query);
     QSqlQuery &prepared(const QString &sql) const;
     QVariant preparedScalar(const QString &sql, const QVariantList &values, const QVariant &fallback = {}) const;
-    SyncRecord recordWhere(const QString &column, const QString &value) const;
-    bool insert(const QJsonObject &item);
-    bool write(const QJsonObject &item);
+    // \a content is the item's content when it is known already (contentOf()).
+    bool insert(const QJsonObject &item, const QString &content = {});
+    bool write(const QJsonObject &item, const QString &content = {});
     bool createSyncTables();
-    bool setSyncValues(const QMap<QString, QString> &values);
     QString titleOf(const QJsonObject &item) const;
     QString describe(const QSqlError &error) const;
     void setProblem(const QString &message);
@@ -331,6 +289,11 @@ private:
     QString m_kind;
     Order m_order;
     TitleFunction m_title;
+    // Whether the order and title were given, or taken as a kind's by default.
+    bool m_layoutGiven = false;
+    // Set by a change that touched no item (the sync's records only): no view reads the items again for it.
+    bool m_itemsUntouched = false;
+    SyncJournal *m_journal;
     QString m_path;
     QString m_connection;
     QString m_problem;

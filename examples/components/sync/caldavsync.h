@@ -2,8 +2,9 @@
 #ifndef VANTRELDEMO_CALDAVSYNC_H
 #define VANTRELDEMO_CALDAVSYNC_H
 
-#include "itemstore.h"
 #include "icalendar.h"
+#include "itemstore.h"
+#include "syncjournal.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
@@ -143,14 +144,14 @@ private:
     QString nameAt(const QString &href) const;
     bool apply(const QList<Fetched> &fetched, const QMap<QString, QString> &values = {});
     bool applyPending();
-    ItemStore::SyncStep keptCopy(const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid);
-    QList<ItemStore::SyncStep> wholeCopies();
+    SyncJournal::Step keptCopy(const QJsonObject &local, const QJsonObject &base, const QString &ics, bool newUid);
+    QList<SyncJournal::Step> wholeCopies();
     void applyRemovals(const Listing &listing);
 
     void push(int pass);
     void sendChange(int index, int pass);
     void fetchOne(const QString &href, const std::function<void()> &then);
-    void withTag(const ItemStore::SyncRecord &record, const std::function<void(const QByteArray &)> &write,
+    void withTag(const SyncJournal::Record &record, const std::function<void(const QByteArray &)> &write,
         const std::function<void()> &next);
     void goneThere(const QString &id, const std::function<void()> &next);
     void readTag(const QString &id, const QString &href, const QString &sent, const std::function<void()> &next);
@@ -161,9 +162,9 @@ private:
     QString listingUnreadable() const;
     bool sameOrigin(const QUrl &url) const;
     bool stillRefused(const QString &id, const QString &content);
-    bool refuse(const ItemStore::PendingChange &change, QNetworkReply *reply);
+    bool refuse(const SyncJournal::PendingChange &change, QNetworkReply *reply);
 
-    ItemStore *m_store;
+    QPointer<ItemStore> m_store;
     Kind m_kind;
     Account m_account;
     QNetworkAccessManager *m_network;
@@ -192,7 +193,7 @@ private:
     QStringList m_conflicts;
     QStringList m_sslErrors;
     Statistics m_statistics;
-    QList<ItemStore::PendingChange> m_pending;
+    QList<SyncJournal::PendingChange> m_pending;
     // The part of a listing received while the next was asked for, saved once that request has left.
     std::function<bool()> m_pendingApply;
 };

@@ -2,6 +2,7 @@
 #include "calendarimport.h"
 #include "itemstore.h"
 #include "openedfile.h"
+#include "syncjournal.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>
@@ -30,8 +31,8 @@ QSet<QString> knownUids(ItemStore *store, Sync::Kind kind)
     const QList<QJsonObject> items = store->items();
     for (const QJsonObject &item : items)
         uids.insert(item.value(QStringLiteral("id")).toString());
-    const QList<ItemStore::SyncRecord> records = store->syncRecords();
-    for (const ItemStore::SyncRecord &record : records) {
+    const QList<SyncJournal::Record> records = store->journal()->records();
+    for (const SyncJournal::Record &record : records) {
         if (uids.contains(record.id) && !record.ics.isEmpty())
             uids.insert(Sync::itemFromIcs(kind, record.ics).value(QStringLiteral("id")).toString());
     }

@@ -159,8 +159,8 @@ void CalendarsSync::syncNext()
     }
     const Calendar &calendar = calendars[m_next];
     const QString title = titleOf(calendar);
-    m_store = new ItemStore(QString::fromLatin1(calendar.storeKind), ItemStore::Order::OldestFirst, {}, this);
-    auto *sync = new CalDavSync(m_store, calendar.kind, m_account, this);
+    m_store = ItemStore::forKind(QString::fromLatin1(calendar.storeKind));
+    auto *sync = new CalDavSync(m_store.data(), calendar.kind, m_account, this);
     connect(sync, &CalDavSync::progress, this, [this, title](const QString &message, int done, int total) {
         Q_EMIT progress(total > 0 ? tr("%1: %2 (%3 of %4)").arg(title, message).arg(done).arg(total)
                                   : tr("%1: %2").arg(title, message));
@@ -169,7 +169,6 @@ void CalendarsSync::syncNext()
         m_lines.append(tr("%1: %2").arg(title, sync->summary()));
         m_synced.append(ok);
         sync->deleteLater();
-        m_store->deleteLater();
         ++m_next;
         syncNext();
     });
@@ -179,6 +178,7 @@ void CalendarsSync::syncNext()
 void CalendarsSync::finish()
 {
     m_account.password.clear();
+    m_store.reset();
     m_running = false;
     Q_EMIT finished(allSynced(m_synced));
 }

@@ -52,7 +52,8 @@ private:
     Account m_account;
     int m_next = 0;
     bool m_running = false;
-    QPointer<ItemStore> m_store;
+    // The process's store of the calendar being synced, shared with its views.
+    QSharedPointer<ItemStore> m_store;
     QStringList m_lines;
     QList<bool> m_synced;
 };

@@ -8,6 +8,7 @@
 #include "commandlinesync.h"
 #include "syncaccount.h"
 #include "syncmodule.h"
+#include "syncrunner.h"
 
 using namespace VantrelDemo;
 using namespace VantrelDemo::Sync;

@@ -37,7 +37,8 @@ class TasksPart : public ZoParts::Part, public ComponentPart
 public:
     TasksPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
         : ZoParts::Part(parent)
-        , m_store(new ItemStore(QStringLiteral("tasks"), ItemStore::Order::OldestFirst, {}, this))
+        , m_sharedStore(ItemStore::forKind(QStringLiteral("tasks"), ItemStore::Order::OldestFirst))
+        , m_store(m_sharedStore.data())
     {
         auto *page = new QWidget(parentWidget);
         page->setObjectName(QStringLiteral("tasksPage"));
@@ -254,6 +255,8 @@ private:
         m_store->removeItems(done);
     }
 
+    // The process's store of the kind, shared with the summary and the sync.
+    QSharedPointer<ItemStore> m_sharedStore;
     ItemStore *m_store;
     UnsavedEntries *m_unsaved = nullptr;
     Sync::OnDemandRunner *m_sync = nullptr;

@@ -3,8 +3,8 @@
 // open tasks, and the hand-over from the vantrel-tasks program.
 #include "demolook.h"
 #include "demoplugin.h"
-#include "itemstore.h"
 #include "demosummary.h"
+#include "itemstore.h"
 #include "syncmodule.h"
 #include "tasksdata.h"
 
@@ -23,7 +23,7 @@ class TasksSummary : public DemoSummary
     Q_OBJECT
 public:
     TasksSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, new ItemStore(QStringLiteral("tasks")), parent)
+        : DemoSummary(plugin, ItemStore::forKind(QStringLiteral("tasks"), ItemStore::Order::OldestFirst), parent)
     {
         updateSummary(true);
     }

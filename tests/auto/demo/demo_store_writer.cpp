@@ -168,13 +168,10 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
         say(QStringLiteral("kept: ") + text);
     say(QStringLiteral("stored: %1").arg(ItemStore(kind).count()));
     if (fillTo >= 0 || fileSizeLimited) {
-        // The part's own store (each plug-in has its own copy of its code).
+        // The part's store: the process's one of the kind.
         Counter tries;
-        const QList<QObject *> children = part->findChildren<QObject *>();
-        for (QObject *child : children) {
-            if (qstrcmp(child->metaObject()->className(), "VantrelDemo::ItemStore") == 0)
-                QObject::connect(child, SIGNAL(writableAgain()), &tries, SLOT(hit()));
-        }
+        const QSharedPointer<ItemStore> store = ItemStore::forKind(kind);
+        QObject::connect(store.data(), SIGNAL(writableAgain()), &tries, SLOT(hit()));
         warningsSaidAgain = 0;
         QEventLoop wait;
         QTimer::singleShot(ItemStore::retryInterval * 3 / 2, &wait, &QEventLoop::quit);

@@ -3,6 +3,7 @@
 // About dialogs, and its menus in German.
 #include "aboutdialog.h"
 #include "demotranslations.h"
+#include "itemstore.h"
 #include "sampledata.h"
 #include "settingsdialog.h"
 #include "shellwindow.h"
@@ -14,6 +15,7 @@
 #include <VantrelInterface/summary.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileSystemWatcher>
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
@@ -26,6 +28,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
@@ -42,6 +45,7 @@
 
 #include <memory>
 
+using VantrelDemo::ItemStore;
 using VantrelInterface::Plugin;
 using VantrelInterface::Summary;
 
@@ -110,6 +114,8 @@ private Q_SLOTS:
     void summariesMoveByKeyboard();
     void summariesMoveAcrossColumnsAndTabFollows();
     void partsNameTheirListsAndEditors();
+    void viewsShareOneStorePerKind_data();
+    void viewsShareOneStorePerKind();
     void shortcutEditorNamesComponents();
     void settingsReachTheComponents();
     void settingsSetUpSyncAccount();
@@ -365,6 +371,53 @@ void tst_ShellWindow::partsNameTheirListsAndEditors()
         QVERIFY2(!translated.at(i).endsWith(QLatin1Char('=')), qPrintable(translated.at(i)));
         QVERIFY2(translated.at(i) != english.at(i), qPrintable(translated.at(i) + QStringLiteral(" is not German")));
     }
+}
+
+void tst_ShellWindow::viewsShareOneStorePerKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("notes") << QStringLiteral("notes") << QStringLiteral("notesList") << QStringLiteral("text");
+    QTest::newRow("tasks") << QStringLiteral("tasks") << QStringLiteral("tasksList") << QStringLiteral("title");
+}
+
+// The part and the summary of a component show the process's one store of
+// its kind: one store open on the database, and an addition reaches both
+// views by signal, before any event (a file watch) is handled.
+void tst_ShellWindow::viewsShareOneStorePerKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, list);
+    QFETCH(QString, field);
+    m_window->selectPlugin(kind);
+    auto *view = m_window->currentPage()->findChild<QAbstractItemView *>(list);
+    QVERIFY(view);
+    Summary *summary = m_window->summary(kind);
+    QVERIFY(summary);
+    // The process's watch of the data files counts the stores that watch each file.
+    const auto *watch = qApp->findChild<QFileSystemWatcher *>(QStringLiteral("vantrel-demo-file-watch"));
+    QVERIFY(watch);
+    const QString file = ItemStore::dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite");
+    QCOMPARE(watch->property(QByteArray("users:" + file.toUtf8()).constData()).toInt(), 1);
+
+    const auto summaryText = [summary] {
+        QStringList texts;
+        for (const QLabel *label : summary->findChildren<QLabel *>())
+            texts.append(label->text());
+        return texts;
+    };
+    const QStringList before = summaryText();
+    // New in each run, and taken out again: the data folder is kept between runs.
+    const QString text = QStringLiteral("Seen at once ") + ItemStore::newId();
+    const QString id = ItemStore::newId();
+    const QSharedPointer<ItemStore> store = ItemStore::forKind(kind);
+    QVERIFY(store->addItem(QJsonObject { { QStringLiteral("id"), id }, { field, text } }));
+    const auto removeAgain = qScopeGuard([&] { store->removeItem(id); });
+    QVERIFY2(!view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchContains).isEmpty(),
+        "the part's list shows the addition");
+    // The new note's lines, or the count of open tasks.
+    QVERIFY2(summaryText() != before, qPrintable(before.join(QLatin1Char('|'))));
 }
 
 // The shortcut editor lists a component's actions under its title, as the

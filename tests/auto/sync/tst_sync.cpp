@@ -103,11 +103,87 @@ private Q_SLOTS:
         QCOMPARE(m_engineConflicts.size(), conflicts);
         if (conflicts > 0)
             QVERIFY2(summary.contains(QStringLiteral("both versions kept")), qPrintable(summary));
-        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
 
         // In step now: the next sync moves nothing.
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
+    }
+
+    // One sync of a store at a time in a process: one started while another
+    // runs (from another window, or a command line handed over) is refused
+    // in words and changes nothing; the journal is free again once the sync
+    // that held it is done or gone.
+    void oneSyncOfAStoreAtATime()
+    {
+        const QSharedPointer<ItemStore> store = ItemStore::forKind(QStringLiteral("agenda"));
+        QVERIFY(store->addItem(entry(QStringLiteral("Alpha"))));
+        CalDavSync first(store.data(), Kind::Events, account());
+        CalDavSync second(store.data(), Kind::Events, account());
+        QSignalSpy firstDone(&first, &CalDavSync::finished);
+        QSignalSpy secondDone(&second, &CalDavSync::finished);
+        first.start();
+        second.start();
+        QTRY_COMPARE(secondDone.size(), 1);
+        QVERIFY(firstDone.isEmpty());
+        QCOMPARE(secondDone.at(0).at(0).toBool(), false);
+        QVERIFY2(second.summary().contains(QStringLiteral("being synced already")), qPrintable(second.summary()));
+        QVERIFY(firstDone.wait(120000));
+        QVERIFY2(firstDone.at(0).at(0).toBool(), qPrintable(first.summary()));
+        QCOMPARE(first.statistics().sent, 1);
+        QCOMPARE(serverTitles(QStringLiteral("events")), QStringList { QStringLiteral("Alpha") });
+
+        // A sync whose owner went away while it ran holds nothing.
+        {
+            CalDavSync gone(store.data(), Kind::Events, account());
+            gone.start();
+            QVERIFY(gone.isRunning());
+        }
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(store.data(), Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent + statistics.received, 0);
+    }
+
+    // The views show items, not the sync's records: what a sync writes of
+    // records and values, and what it fills in of the items it sent (where
+    // a sent event is), makes them read the items again once at most; what
+    // it receives, once for the part received.
+    void viewsReadAgainOnlyForItems_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("here");
+        QTest::addColumn<int>("there");
+        QTest::addColumn<int>("readings");
+        QTest::newRow("to-dos sent") << int(Kind::Todos) << 3 << 0 << 0;
+        QTest::newRow("events sent: their places told at the end") << int(Kind::Events) << 3 << 0 << 1;
+        QTest::newRow("events received") << int(Kind::Events) << 0 << 2 << 1;
+    }
+
+    void viewsReadAgainOnlyForItems()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, here);
+        QFETCH(int, there);
+        QFETCH(int, readings);
+        const bool events = Kind(kind) == Kind::Events;
+        const QSharedPointer<ItemStore> store
+            = ItemStore::forKind(events ? QStringLiteral("agenda") : QStringLiteral("tasks"));
+        for (int i = 0; i < here; ++i) {
+            const QString title = QStringLiteral("Here %1").arg(i);
+            QVERIFY(store->addItem(events ? entry(title)
+                                          : QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
+                                              { QStringLiteral("title"), title }, { QStringLiteral("done"), false } }));
+        }
+        for (int i = 0; i < there; ++i)
+            putOnServer(eventIcs(QStringLiteral("there-%1").arg(i), QStringLiteral("There %1").arg(i)));
+        QSignalSpy changed(store.data(), &ItemStore::itemsChanged);
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(store.data(), Kind(kind), &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, here);
+        QCOMPARE(statistics.received, there);
+        QCOMPARE(changed.size(), readings);
     }
 
     void changedThereWhileSending_data()
@@ -178,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(sync.conflicts().size(), conflicts);
         if (conflicts > 0)
             QVERIFY2(sync.summary().contains(QStringLiteral("both versions kept")), qPrintable(sync.summary()));
-        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
     }
 
     // Whatever the demo does not show comes back from a round trip unchanged.
@@ -334,7 +410,7 @@ private Q_SLOTS:
 
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.sent, 1);
-        QCOMPARE(store.syncValue(QStringLiteral("collection")), calendarPath(QStringLiteral("vantrel-agenda")));
+        QCOMPARE(store.journal()->value(QStringLiteral("collection")), calendarPath(QStringLiteral("vantrel-agenda")));
         QCOMPARE(
             serverTitles(QStringLiteral("vantrel-agenda")), QStringList { QStringLiteral("Outlives its calendar") });
         QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Outlives its calendar") });
@@ -403,7 +479,8 @@ private Q_SLOTS:
         int received = 0;
         QVERIFY(syncBoth(&received));
         for (ItemStore *store : { &agenda, &tasks })
-            QCOMPARE(store->syncValue(QStringLiteral("collection")), QStringLiteral("/user/calendars/calendar/"));
+            QCOMPARE(
+                store->journal()->value(QStringLiteral("collection")), QStringLiteral("/user/calendars/calendar/"));
 
         QProcess other;
         const auto otherDone = qScopeGuard([&other] {
@@ -467,7 +544,7 @@ private Q_SLOTS:
         // Only a refused password sends the user back to the account.
         QCOMPARE(sync.credentialsRefused(), password == QLatin1String("wrong"));
         QVERIFY(sync.summary().startsWith(QStringLiteral("Sync failed")));
-        QCOMPARE(store.pendingChanges().size(), 1);
+        QCOMPARE(store.journal()->pendingChanges().size(), 1);
         QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Stays here") });
     }
 
@@ -489,7 +566,7 @@ private Q_SLOTS:
         QVERIFY2(sync.errorString().contains(QStringLiteral("certificate")), qPrintable(sync.errorString()));
         QVERIFY2(sync.errorString().contains(QStringLiteral("could not be trusted")), qPrintable(sync.errorString()));
         QCOMPARE(sync.statistics().sent, 0);
-        QCOMPARE(store.pendingChanges().size(), 1);
+        QCOMPARE(store.journal()->pendingChanges().size(), 1);
     }
 };
 

@@ -235,7 +235,7 @@ class tst_SyncEdit : public QObject, public SyncFixture
     // another client reads back may be written anew by that client's parser.
     QStringList storedCopies(const ItemStore &store)
     {
-        const QString collection = store.syncValue(QStringLiteral("collection"));
+        const QString collection = store.journal()->value(QStringLiteral("collection"));
         const QByteArray listing = request(
             "PROPFIND", collection, QByteArrayLiteral("<propfind xmlns=\"DAV:\"><prop><getetag/></prop></propfind>"));
         static const QRegularExpression href(QStringLiteral("<[^>]*href>([^<]*\\.ics)</"));
@@ -249,7 +249,7 @@ class tst_SyncEdit : public QObject, public SyncFixture
     bool storeOnServer(const ItemStore &store, const QString &ics)
     {
         return !request(
-            "PUT", store.syncValue(QStringLiteral("collection")) + QStringLiteral("stored.ics"), ics.toUtf8())
+            "PUT", store.journal()->value(QStringLiteral("collection")) + QStringLiteral("stored.ics"), ics.toUtf8())
                     .isNull();
     }
 
@@ -455,7 +455,7 @@ private Q_SLOTS:
         // Named once, though the second round of sending meets it again.
         QVERIFY2(summary.count(QStringLiteral("\"Rent\" was not sent")) == 1 && summary.contains(words),
             qPrintable(summary));
-        QCOMPARE(store.pendingChanges().size(), 1);
+        QCOMPARE(store.journal()->pendingChanges().size(), 1);
         QCOMPARE(serverTitles(QStringLiteral("events")),
             (QStringList { QStringLiteral("Other renamed"), QStringLiteral("Rent") }));
         QVERIFY(storedCopies(store).join(QString()).contains(QStringLiteral("DTSTART;VALUE=DATE:20261220")));
@@ -543,7 +543,7 @@ private Q_SLOTS:
         }
         uids.removeDuplicates();
         QCOMPARE(uids.size(), titles.size());
-        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
     }
@@ -583,7 +583,7 @@ private Q_SLOTS:
         for (const QString &line : { QStringLiteral("SUMMARY:Here"), QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=5"),
                  QStringLiteral("TRIGGER:-PT15M"), QStringLiteral("mailto:sam@example.org") })
             QVERIFY2(unfolded(copies.constFirst()).contains(line), qPrintable(line + QStringLiteral(" is missing")));
-        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
     }
 
     // A to-do completed on the other device and renamed here: both changes kept.
@@ -675,7 +675,7 @@ private Q_SLOTS:
         QCOMPARE(statistics.sent, 1);
         // The tag a later write names is one read from the server, and strong;
         // without one, the copy is read again before the next write.
-        const ItemStore::SyncRecord record = store.syncRecord(made.value(QStringLiteral("id")).toString());
+        const SyncJournal::Record record = store.journal()->record(made.value(QStringLiteral("id")).toString());
         QVERIFY2(
             record.etag.isEmpty() != tagKnown && !record.etag.startsWith(QLatin1String("W/")), qPrintable(record.etag));
         QVERIFY2(record.ics.trimmed().endsWith(QLatin1String("END:VCALENDAR")), qPrintable(record.ics));
@@ -777,7 +777,7 @@ private Q_SLOTS:
         if (there.isEmpty()) {
             QCOMPARE(store.item(QStringLiteral("raced")).value(QStringLiteral("date")).toString(), moved);
             QVERIFY(storedCopies(store).join(QString()).contains(QStringLiteral("DTSTART;VALUE=DATE:20261222")));
-            QVERIFY(store.pendingChanges().isEmpty());
+            QVERIFY(store.journal()->pendingChanges().isEmpty());
         }
     }
 };

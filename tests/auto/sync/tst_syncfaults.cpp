@@ -202,7 +202,7 @@ private Q_SLOTS:
             unshown.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
         Outcome outcome = syncNow(&store);
         QVERIFY2(outcome.ok, qPrintable(outcome.summary));
-        const QString collection = store.syncValue(QStringLiteral("collection"));
+        const QString collection = store.journal()->value(QStringLiteral("collection"));
         QCOMPARE(collection, calendarPath(QStringLiteral("events")));
 
         bool done = false;
@@ -262,10 +262,10 @@ private Q_SLOTS:
             // Told, and left as it was: the next sync asks again.
             QVERIFY(outcome.calendarGone);
             QVERIFY2(outcome.error.contains(calendarPath(QStringLiteral("other"))), qPrintable(outcome.error));
-            QCOMPARE(store.syncValue(QStringLiteral("collection")), collection);
+            QCOMPARE(store.journal()->value(QStringLiteral("collection")), collection);
             return;
         }
-        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
         outcome = syncNow(&store);
         QVERIFY2(outcome.ok, qPrintable(outcome.summary));
         QCOMPARE(outcome.statistics.received + outcome.statistics.sent + outcome.statistics.removedHere
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QVERIFY2(outcome.ok == ok, qPrintable(outcome.summary));
         if (!ok) {
             QCOMPARE(store.count(), 0);
-            QCOMPARE(store.syncValue(QStringLiteral("token")), QString());
+            QCOMPARE(store.journal()->value(QStringLiteral("token")), QString());
             QVERIFY2(outcome.error.contains(QStringLiteral("Nothing")), qPrintable(outcome.error));
             outcome = syncNow(&store);
             QVERIFY2(outcome.ok, qPrintable(outcome.summary));
@@ -413,7 +413,7 @@ private Q_SLOTS:
             const Outcome outcome = syncNow(&store);
             QVERIFY2(outcome.ok, qPrintable(outcome.summary));
             QCOMPARE(titles(store.items()), all);
-            QVERIFY(store.syncRecord(QStringLiteral("blank")).ics.size() > megabytes * 1024 * 1024);
+            QVERIFY(store.journal()->record(QStringLiteral("blank")).ics.size() > megabytes * 1024 * 1024);
             return;
         }
         for (int round = 0; round < 2; ++round) {
@@ -493,7 +493,7 @@ private Q_SLOTS:
                 qPrintable(outcome.error));
             QCOMPARE(serverTitles(QStringLiteral("events")),
                 (QStringList { QStringLiteral("Big one"), QStringLiteral("Other renamed") }));
-            QCOMPARE(store.pendingChanges().size(), 1);
+            QCOMPARE(store.journal()->pendingChanges().size(), 1);
         }
         m_proxy->clear();
         outcome = syncNow(&store);
@@ -553,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.statistics.removedThere, 1);
         QCOMPARE(serverTitles(QStringLiteral("events")),
             (QStringList { QStringLiteral("Kept, renamed"), QStringLiteral("Refused, fixed") }));
-        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
     }
 };
 

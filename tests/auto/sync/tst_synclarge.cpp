@@ -99,7 +99,7 @@ private Q_SLOTS:
             QVERIFY2(error.contains(QStringLiteral("next sync carries on"))
                     || error.contains(QStringLiteral("not answering")),
                 qPrintable(error));
-        const int before = receiving ? store.count() : int(store.syncRecords().size());
+        const int before = receiving ? store.count() : int(store.journal()->records().size());
         QVERIFY2(before > 0 && before < total, qPrintable(QString::number(before)));
 
         QString startError;
@@ -115,7 +115,7 @@ private Q_SLOTS:
             // The change in flight when the server went may have reached it:
             // it is then found there, not sent twice.
             QVERIFY2(statistics.sent >= total - before - 1 && statistics.sent <= total - before, qPrintable(summary));
-        QVERIFY(store.pendingChanges().isEmpty());
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
     }
 };
 

@@ -1,7 +1,7 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 compilers, in their
 # posix-threads variant (std::thread and std::mutex need it; Qt is built with
-# it too). Used to build the Windows Qt (scripts/windows/qt) and, chained from
-# that Qt's own toolchain file, the library for Windows (scripts/windows/build).
+# it too). Used to build the Windows Qt (scripts/windows-qt) and, chained from
+# that Qt's own toolchain file, the library for Windows (scripts/windows-build).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

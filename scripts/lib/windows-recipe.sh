@@ -12,7 +12,10 @@
 # after the install: an interrupted build is started again and a half-made
 # prefix is never used. The hash is taken over the recipe's text (version,
 # options, toolchain file, compiler), never over a script's own text, so
-# moving or rewording a script keeps every cached build.
+# moving or rewording a script keeps every cached build. The toolchain file
+# is hashed whole, comments too: any edit to it builds everything anew, which
+# is why its header still calls these scripts by their former names
+# (scripts/windows-qt, scripts/windows-build).
 #
 # A script calls, in this order:
 #   recipe_begin NAME LABEL           log/fail with NAME, cache, toolchain, jobs

@@ -371,8 +371,6 @@ private Q_SLOTS:
         QCOMPARE(owner(service(QStringLiteral("vantrel_") + component)), shell->processId());
     }
 
-#ifndef Q_OS_WIN
-    // Which libraries a program loaded is read from /proc.
     void openCalendarFile_data()
     {
         QTest::addColumn<QString>("program");
@@ -446,18 +444,23 @@ private Q_SLOTS:
             QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics"), folder.filePath(QStringLiteral("work.ics"))));
         Programs programs;
         QVERIFY(startReceiver(programs, opener, program, name));
+#ifndef Q_OS_WIN
         // The window came up without the sync's libraries: reading the
-        // calendar file loads them, through the sync module.
+        // calendar file loads them, through the sync module. (Which
+        // libraries a program loaded is read from /proc.)
         const qint64 receiver = owner(service(name));
         if (opener != Opener::FirstStart)
             QVERIFY2(syncLibrariesMapped(receiver).isEmpty(),
                 qPrintable(syncLibrariesMapped(receiver).join(QLatin1Char(' '))));
+#endif
 
         Told told = openFile(programs, opener, via, program, name, folder.path(), QStringLiteral("work.ics"));
         QVERIFY2(told.ok, qPrintable(told.said));
         QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), added, 20000);
+#ifndef Q_OS_WIN
         if (opener != Opener::FirstStart)
             QVERIFY(syncLibrariesMapped(receiver).contains(QStringLiteral("vantrel_demo_sync")));
+#endif
         QStringList storedIds = stored(kind, QStringLiteral("id"));
         storedIds.sort();
         QCOMPARE(storedIds, ids);
@@ -478,8 +481,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), again, 10000);
         QCOMPARE(ItemStore(kind).count(), ids.size());
     }
-
-#endif
 
     void openTextFileAsNote_data()
     {
@@ -519,9 +520,6 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("notes"), QStringLiteral("text")), QStringList { text });
     }
 
-#ifndef Q_OS_WIN
-    // One of the bad files is a named pipe, which Windows has none of in a
-    // folder.
     void refusedFileIsNamed_data()
     {
         QTest::addColumn<QString>("component");
@@ -532,9 +530,12 @@ private Q_SLOTS:
         QTest::newRow("a folder, agenda program, command line")
             << QStringLiteral("agenda") << Opener::Program << Via::CommandLine << BadFile::Folder
             << QStringLiteral("\u201choliday.ics\u201d was not opened: it is a folder, not a file.");
+#ifndef Q_OS_WIN
+        // Windows has no named pipes in a folder.
         QTest::newRow("a pipe, agenda in the shell, Open")
             << QStringLiteral("agenda") << Opener::Shell << Via::DesktopOpen << BadFile::Pipe
             << QStringLiteral("\u201cfeed.ics\u201d was not opened: it is a pipe, not a file.");
+#endif
         QTest::newRow("too large, tasks program, Open")
             << QStringLiteral("tasks") << Opener::Program << Via::DesktopOpen << BadFile::TooLarge
             << QStringLiteral("\u201chuge.ics\u201d was not opened: it is larger than 10 MB.");
@@ -572,9 +573,11 @@ private Q_SLOTS:
             file = QDir(folder.path()).mkdir(QStringLiteral("holiday.ics")) ? QStringLiteral("holiday.ics") : QString();
             break;
         case BadFile::Pipe:
+#ifndef Q_OS_WIN
             file = ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("feed.ics"))).constData(), 0600) == 0
                 ? QStringLiteral("feed.ics")
                 : QString();
+#endif
             break;
         case BadFile::TooLarge:
             file = write(QStringLiteral("huge.ics"), "BEGIN:VCALENDAR\r\n", qint64(11) * 1024 * 1024);
@@ -606,8 +609,6 @@ private Q_SLOTS:
         QCOMPARE(ItemStore(component).count(), 0);
         QCOMPARE(owner(service(name)), receiver);
     }
-
-#endif
 
     void programAloneTakesItsSecondStart()
     {

@@ -22,10 +22,12 @@ class UniqueAppWatcherPrivate;
  *
  * The watcher asks the session bus whether the program's bus name (the
  * organisation prefix and the plug-in's object name) has an owner other than
- * this process; on Windows it also looks for a running executable named after
- * the object name with ".exe". If the program does not run, the watcher has
- * the handler made at once, so that the shell takes the program's bus name;
- * if it does, the watcher follows the name and has the handler made when the
+ * this process; on Windows it also looks for a running process, other than
+ * this one, of the program's executable: Plugin::executableName() (or, when
+ * that is empty, the object name) with ".exe" added unless it ends so.
+ * Set the executable name before making the watcher. If the program does not
+ * run, the watcher has the handler made at once, so that the shell takes the
+ * program's bus name; if it does, the watcher follows the name and has the handler made when the
  * program's process gives it up. A plug-in makes its watcher in its
  * constructor and forwards Plugin::isRunningStandalone() to it.
  *

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "tour.h"
 #include "componentpart.h"
+#include "demolocale.h"
 #include "pointerscript.h"
 #include "shellwindow.h"
 #include "windowbus.h"
@@ -67,10 +68,26 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
+// The process id owning \a service, 0 when none.
 uint ownerPid(const QString &service)
 {
+#ifdef Q_OS_WIN
+    // The bus that Windows programs reach over TCP knows no process ids: a
+    // name is this process's when this connection owns it, another
+    // program's window tells its own.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusReply<QString> owner = bus.interface()->serviceOwner(service);
+    if (!owner.isValid())
+        return 0;
+    if (owner.value() == bus.baseService())
+        return uint(QCoreApplication::applicationPid());
+    QDBusInterface window(service, QStringLiteral("/MainWindow"), QStringLiteral("org.vantrel.demo.MainWindow"));
+    const QDBusReply<qlonglong> reply = window.call(QStringLiteral("processId"));
+    return reply.isValid() ? uint(reply.value()) : 0;
+#else
     const QDBusReply<uint> reply = QDBusConnection::sessionBus().interface()->servicePid(service);
     return reply.isValid() ? reply.value() : 0;
+#endif
 }
 
 QStringList windowToolBar(const QString &service)
@@ -398,15 +415,17 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
             },
             30000);
     const QStringList ownBar = windowToolBar(notesService);
-    // Another program's window can only be captured from the X screen.
-    const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    // Another program's window can only be captured from the whole screen:
+    // the X screen, or the Windows desktop.
+    const bool wholeScreen = QGuiApplication::platformName() == QLatin1String("xcb")
+        || QGuiApplication::platformName() == QLatin1String("windows");
     record(QStringLiteral("The notes program runs on its own"),
         notesUp && ownBar.contains(QStringLiteral("notes_keep_above")),
         QStringLiteral("vantrel-notes (pid %1) owns %2; its own tool bar shows: %3%4")
             .arg(notesProgram.processId())
             .arg(notesService, ownBar.join(QStringLiteral(", ")),
-                onX11 ? QString() : QStringLiteral(" (no screen capture on this platform)")),
-        onX11 ? QStringList { shootScreen(QStringLiteral("notes-program")) } : QStringList());
+                wholeScreen ? QString() : QStringLiteral(" (no screen capture on this platform)")),
+        wholeScreen ? QStringList { shootScreen(QStringLiteral("notes-program")) } : QStringList());
 
     // 2. The shell: plug-ins from plugin files, the overview with a summary
     //    each, the notes name left to the program, the agenda name taken.
@@ -555,7 +574,7 @@ int Tour::run(const std::function<ShellWindow *()> &makeWindow)
         { QStringLiteral("vantrel-agenda"),
             { QStringLiteral("--add"), QStringLiteral("Team meeting"), QStringLiteral("--at"), QStringLiteral("15:00"),
                 QStringLiteral("--date"), tomorrow },
-            QStringLiteral("agenda"), QStringLiteral("15:00 Team meeting") },
+            QStringLiteral("agenda"), VantrelDemo::clockTime(QTime(15, 0)) + QStringLiteral(" Team meeting") },
     };
     for (const HandOver &handOver : handOvers) {
         window->showOverview();

@@ -1,5 +1,5 @@
 # Debian's own source packages, for the scripts that cross-build a Windows
-# library from them (scripts/windows-qt, scripts/windows-dbus). Sourced; the
+# library from them (scripts/windows/qt, scripts/windows/dbus). Sourced; the
 # caller defines log and fail.
 
 # Adds a deb-src entry that mirrors the machine's own Debian list (same

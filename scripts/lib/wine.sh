@@ -1,5 +1,5 @@
-# Wine for the scripts that run Windows programs here (scripts/windows-build,
-# scripts/windows-dbus-check). Sourced; the caller defines fail.
+# Wine for the scripts that run Windows programs here (scripts/windows/build,
+# scripts/windows/dbus-check). Sourced; the caller defines fail.
 
 # Sets wine_bin and wineserver_bin, installing Debian's wine64 when missing
 # (it keeps its programs in /usr/lib/wine/, off the PATH).

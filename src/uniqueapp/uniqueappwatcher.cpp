@@ -59,9 +59,17 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
 
 #ifdef Q_OS_WIN
     if (d->runningStandalone) {
-        // The process list names executables with their extension.
+        // The program is looked for by the file the plug-in declares for it
+        // (vantrel-notes for the component vantrel_notes), or, without one,
+        // by the application name it runs under. The process list names
+        // executables with their extension.
+        QString executable = plugin->executableName();
+        if (executable.isEmpty())
+            executable = plugin->objectName();
+        if (!executable.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            executable += QLatin1String(".exe");
         QList<int> pids;
-        getProcessesIdForName(plugin->objectName() + QLatin1String(".exe"), pids);
+        getProcessesIdForName(executable, pids);
         const int ownPid = _getpid();
         d->runningStandalone = std::any_of(pids.cbegin(), pids.cend(), [ownPid](int pid) { return pid != ownPid; });
     }

@@ -4,6 +4,10 @@
 // by command line and by the desktop's Open, in the program and through the shell; the shell coming back on the
 // component it showed when it was closed, and a second shell handing over to the first; and vantrel-agenda --sync
 // against a real CalDAV server, alone or handed over to the program or the shell.
+//
+// Under Wine (Windows programs on a bus reached over TCP) the hand-overs run; what needs this machine's own
+// programs (the sync's servers and password store, a second process locking the store, mounts, file size limits,
+// signals, named pipes, /proc) is built for Linux only. The sync under Wine is tst_windowssync.
 #include "demoprocesses.h"
 #include "itemstore.h"
 #include "syncaccount.h"
@@ -22,9 +26,13 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#endif
 
 using namespace DemoTest;
 using VantrelDemo::ItemStore;
@@ -46,19 +54,16 @@ QStringList stored(const QString &kind, const QString &field)
     return values;
 }
 
+#ifndef Q_OS_WIN
 // The space left on the file system of \a path, as the path leads there
 // (QStorageInfo goes by this process's own mounts).
 qint64 bytesAvailable(const QString &path)
 {
-#ifdef Q_OS_UNIX
     struct statvfs info;
     return statvfs(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.f_bavail) * qint64(info.f_frsize)
                                                                     : -1;
-#else
-    Q_UNUSED(path);
-    return -1;
-#endif
 }
+#endif
 
 // What the running notes program faces when a request reaches it.
 enum class Receiver {
@@ -91,6 +96,7 @@ enum class BadFile {
     TooLargeForANote, // a text file past a note's size bound
 };
 
+#ifndef Q_OS_WIN
 // Holds the write lock of the SQLite database \a path until the process ends.
 bool lockDatabase(QProcess *locker, const QString &path)
 {
@@ -104,6 +110,7 @@ bool lockDatabase(QProcess *locker, const QString &path)
             path });
     return locker->waitForStarted() && locker->waitForReadyRead(10000) && locker->readAll().startsWith("locked");
 }
+#endif
 
 // Starts the one who is to receive a file for the component of \a program (bus name \a name): the
 // program, the shell, or nobody yet. False when it did not come up.
@@ -120,6 +127,7 @@ bool startReceiver(Programs &programs, Opener opener, const QString &program, co
         20000);
 }
 
+#ifndef Q_OS_WIN
 // The libraries of the sync (Qt Network, libical, QtKeychain, the sync
 // module) that process \a pid has loaded.
 QStringList syncLibrariesMapped(qint64 pid)
@@ -135,6 +143,7 @@ QStringList syncLibrariesMapped(qint64 pid)
     }
     return found;
 }
+#endif
 
 // What opening a file told the one who asked.
 struct Told
@@ -203,6 +212,7 @@ enum class SyncSetup {
 // Entries made here for the syncs that take seconds.
 constexpr int manyEntries = 400;
 
+#ifndef Q_OS_WIN
 // Keeps \a password for \a account in the password store, as the account dialog does.
 bool keepPassword(const Account &account, const QString &password)
 {
@@ -215,6 +225,7 @@ bool keepPassword(const Account &account, const QString &password)
     });
     return QTest::qWaitFor([&answered] { return answered; }, 20000) && kept;
 }
+#endif
 }
 
 Q_DECLARE_METATYPE(Receiver)
@@ -230,14 +241,14 @@ class tst_DemoHandOver : public QObject, public SyncFixture
 private Q_SLOTS:
     void initTestCase()
     {
+        // The programs' window answers on the bus for the tests.
+        qputenv("VANTREL_DEMO_SCRIPTING", "1");
 #ifdef Q_OS_WIN
         // The programs' data folder is in the user's profile on Windows: the
         // tests run only in a scratch one, the Wine prefix of the build.
         if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
             QSKIP("On Windows these tests would work in the user's own data folder: they run under Wine only");
-#endif
-        // The programs' window answers on the bus for the tests.
-        qputenv("VANTREL_DEMO_SCRIPTING", "1");
+#else
         // QtKeychain keeps passwords through the freedesktop secret service
         // when the environment names no desktop of its own: here the test's
         // own password store (passwordstore.py), for this process and the
@@ -249,14 +260,17 @@ private Q_SLOTS:
         QVERIFY2(m_passwordStore.waitForReadyRead(20000) && m_passwordStore.readLine().startsWith("ready"),
             "the password store did not start");
         startServer();
+#endif
     }
 
     void cleanupTestCase()
     {
+#ifndef Q_OS_WIN
         stopPeer();
         m_passwordStore.closeWriteChannel();
         if (!m_passwordStore.waitForFinished(10000))
             m_passwordStore.kill();
+#endif
     }
 
     void init()
@@ -301,13 +315,6 @@ private Q_SLOTS:
         ask<QString>(notesService, QStringLiteral("close"));
         QVERIFY(notes->waitForFinished(20000));
         QCOMPARE(notes->exitCode(), 0);
-#ifdef Q_OS_WIN
-        // The shell's watcher looks for the running program in the process
-        // list as its application name with ".exe" (vantrel_notes.exe), not
-        // as the program it is (vantrel-notes.exe): it takes it for absent
-        // and never takes the name over.
-        QEXPECT_FAIL("", "The watcher looks for vantrel_notes.exe, the program is vantrel-notes.exe", Abort);
-#endif
         QTRY_COMPARE_WITH_TIMEOUT(owner(notesService), shell->processId(), 10000);
 
         // From now on a start is handed to the shell, which shows the note.
@@ -437,18 +444,23 @@ private Q_SLOTS:
             QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics"), folder.filePath(QStringLiteral("work.ics"))));
         Programs programs;
         QVERIFY(startReceiver(programs, opener, program, name));
+#ifndef Q_OS_WIN
         // The window came up without the sync's libraries: reading the
-        // calendar file loads them, through the sync module.
+        // calendar file loads them, through the sync module. (Which
+        // libraries a program loaded is read from /proc.)
         const qint64 receiver = owner(service(name));
         if (opener != Opener::FirstStart)
             QVERIFY2(syncLibrariesMapped(receiver).isEmpty(),
                 qPrintable(syncLibrariesMapped(receiver).join(QLatin1Char(' '))));
+#endif
 
         Told told = openFile(programs, opener, via, program, name, folder.path(), QStringLiteral("work.ics"));
         QVERIFY2(told.ok, qPrintable(told.said));
         QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), added, 20000);
+#ifndef Q_OS_WIN
         if (opener != Opener::FirstStart)
             QVERIFY(syncLibrariesMapped(receiver).contains(QStringLiteral("vantrel_demo_sync")));
+#endif
         QStringList storedIds = stored(kind, QStringLiteral("id"));
         storedIds.sort();
         QCOMPARE(storedIds, ids);
@@ -518,9 +530,12 @@ private Q_SLOTS:
         QTest::newRow("a folder, agenda program, command line")
             << QStringLiteral("agenda") << Opener::Program << Via::CommandLine << BadFile::Folder
             << QStringLiteral("\u201choliday.ics\u201d was not opened: it is a folder, not a file.");
+#ifndef Q_OS_WIN
+        // Windows has no named pipes in a folder.
         QTest::newRow("a pipe, agenda in the shell, Open")
             << QStringLiteral("agenda") << Opener::Shell << Via::DesktopOpen << BadFile::Pipe
             << QStringLiteral("\u201cfeed.ics\u201d was not opened: it is a pipe, not a file.");
+#endif
         QTest::newRow("too large, tasks program, Open")
             << QStringLiteral("tasks") << Opener::Program << Via::DesktopOpen << BadFile::TooLarge
             << QStringLiteral("\u201chuge.ics\u201d was not opened: it is larger than 10 MB.");
@@ -558,9 +573,11 @@ private Q_SLOTS:
             file = QDir(folder.path()).mkdir(QStringLiteral("holiday.ics")) ? QStringLiteral("holiday.ics") : QString();
             break;
         case BadFile::Pipe:
+#ifndef Q_OS_WIN
             file = ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("feed.ics"))).constData(), 0600) == 0
                 ? QStringLiteral("feed.ics")
                 : QString();
+#endif
             break;
         case BadFile::TooLarge:
             file = write(QStringLiteral("huge.ics"), "BEGIN:VCALENDAR\r\n", qint64(11) * 1024 * 1024);
@@ -609,6 +626,9 @@ private Q_SLOTS:
         QCOMPARE(owner(shellService), 0);
     }
 
+#ifndef Q_OS_WIN
+    // Windows has no small file system of a process's own, nor a limit of its
+    // file sizes, to fill.
     void additionThatCannotBeSavedIsReported_data()
     {
         QTest::addColumn<QString>("program");
@@ -630,9 +650,6 @@ private Q_SLOTS:
         QFETCH(QString, program);
         QFETCH(QStringList, arguments);
         QFETCH(QString, said);
-#ifdef Q_OS_WIN
-        QSKIP("Windows has no small file system of a process's own, nor a limit of its file sizes, to fill");
-#endif
         const QString dir = ItemStore::dataDirectory();
         QVERIFY(QDir().mkpath(dir));
         const QString shellPath = QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-shell");
@@ -706,15 +723,6 @@ private Q_SLOTS:
         QFETCH(Receiver, receiver);
         QFETCH(Via, via);
         QFETCH(bool, carriedOut);
-#ifdef Q_OS_WIN
-        // Its lock is held by the host's Python, which Windows programs
-        // under Wine do not run; and Windows has no limit of a process's file
-        // sizes to make the store refuse an entry.
-        Q_UNUSED(receiver);
-        Q_UNUSED(via);
-        Q_UNUSED(carriedOut);
-        QSKIP("Needs the host's Python to lock the store, or a file size limit");
-#endif
         const QString database = ItemStore::dataDirectory() + QStringLiteral("/notes.sqlite");
         const QString notesPath = QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-notes");
         QProcess notes;
@@ -845,6 +853,8 @@ private Q_SLOTS:
         QCOMPARE(agenda->state(), QProcess::Running);
     }
 
+#endif
+
     // A notes store of a hundred thousand notes: the program is up and
     // answering on the bus, and takes a hand-over, as with an empty one.
     void largeStoreOpens()
@@ -874,6 +884,10 @@ private Q_SLOTS:
         QCOMPARE(notes->state(), QProcess::Running);
     }
 
+#ifndef Q_OS_WIN
+    // The sync's servers, the other device and the password store are this
+    // machine's Python programs, and the stopped receiver is stopped by a
+    // signal.
     void syncFromCommandLine_data()
     {
         QTest::addColumn<SyncedBy>("by");
@@ -972,7 +986,9 @@ private Q_SLOTS:
         }
         ItemStore tasks(QStringLiteral("tasks"));
         QVERIFY(tasks.addItem(QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
-            { QStringLiteral("title"), QStringLiteral("Task here") }, { QStringLiteral("done"), false } }));
+            { QStringLiteral("title"), QStringLiteral("Task here") },
+            { QStringLiteral("done"),
+                false } }));
         putOnServer(SyncTest::eventIcs(QStringLiteral("there-uid"), QStringLiteral("There")));
 
         QUrl url = m_server.url();
@@ -1085,6 +1101,8 @@ private Q_SLOTS:
         if (setup == SyncSetup::TasksCalendarGone)
             QCOMPARE(serverTitles(QStringLiteral("other-todos")), QStringList());
     }
+
+#endif
 
     void shellComesBackOnItsLastComponent()
     {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers the demo end to end under Xvfb on a private bus: the shell's scripted tour with every step observed and
 // real screenshots, and the action the shell hides absent from its tool bar but present in the notes program's own.
+// Under Wine the same steps and screenshots are checked; only the summary's drag is a synthesized drop there (the
+// pointer is driven by the host's xdotool, an X client that a Windows program cannot run and wait for), and the
+// tour's folder checks, which stop the tour's process group, run on Linux only.
 #include "demoprocesses.h"
 
 #include <QtCore/QDir>
@@ -15,9 +18,16 @@
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 
+#ifdef Q_OS_WIN
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+
+#include <windows.h>
+#else
 #include <csignal>
 
 #include <unistd.h>
+#endif
 
 using namespace DemoTest;
 
@@ -37,6 +47,7 @@ int colourCount(const QImage &image)
     return int(colours.size());
 }
 
+#ifndef Q_OS_WIN
 // What the folder given to --tour holds before the tour starts.
 enum class Folder {
     New, // does not exist
@@ -76,17 +87,42 @@ QStringList filesBelow(const QString &dir)
     }
     return files;
 }
+#endif
 }
 
+#ifndef Q_OS_WIN
 Q_DECLARE_METATYPE(Folder)
+#endif
 
 class tst_DemoTour : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        // The tour's programs keep their data in the user's profile on
+        // Windows: the tests run only in a scratch one, the Wine prefix of the
+        // build.
+        if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+            QSKIP("On Windows these tests would work in the user's own data folder: they run under Wine only");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
+#else
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+#endif
+    }
 
-    void init() { QTRY_VERIFY_WITH_TIMEOUT(owner(shellService) == 0 && owner(notesService) == 0, 10000); }
+    void init()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(owner(shellService) == 0 && owner(notesService) == 0, 10000);
+#ifdef Q_OS_WIN
+        // Each tour starts from nothing: the profile's data and settings
+        // (the registry's there) are what earlier tests left.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vantrel-demo"))
+            .removeRecursively();
+        QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\vantrel-demo"), QSettings::NativeFormat).clear();
+#endif
+    }
 
     void tourObservesEveryStep()
     {
@@ -119,8 +155,12 @@ private Q_SLOTS:
             QVERIFY2(report.contains(QStringLiteral("[PASS] ") + QString::number(steps.indexOf(step) + 1)
                          + QStringLiteral(". ") + step),
                 qPrintable(step + QStringLiteral(" missing from:\n") + report));
+#ifdef Q_OS_WIN
+        QVERIFY2(report.contains(QStringLiteral("Summary drag: synthesized drop signal")), qPrintable(report));
+#else
         // On an X server the summary is dragged with real pointer events.
         QVERIFY2(report.contains(QStringLiteral("Summary drag: real drag")), qPrintable(report));
+#endif
 
         // The screenshots are real pictures of the size the report gives:
         // the shell's window, and the whole screen for the program's own.
@@ -144,6 +184,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*.png") }).size(), count);
     }
 
+#ifndef Q_OS_WIN
     void tourFolder_data()
     {
         QTest::addColumn<Folder>("folder");
@@ -237,6 +278,8 @@ private Q_SLOTS:
             20000);
         QCOMPARE(filesBelow(elsewhere), QStringList { QStringLiteral("vantrel-demo/notes.sqlite") });
     }
+
+#endif
 
     // The notes part's "Keep Window Above" is on the program's tool bar and
     // not on the shell's, with the same part plugin in both.

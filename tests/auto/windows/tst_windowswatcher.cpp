@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The standalone watcher on Windows: a registered name counts as a running
-// program only while a process of the component's executable runs beside
-// this one.
+// program only while a process of the component's executable (the one the
+// plug-in declares, or the one named after the component) runs beside this
+// one.
 #include "shellfixture.h"
 #include "uniqueapptestsupport.h"
 
@@ -44,21 +45,34 @@ void tst_WindowsWatcher::initTestCase()
 void tst_WindowsWatcher::processOfTheExecutable_data()
 {
     QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("owner");
     QTest::addColumn<bool>("running");
 
-    // The helper program's file is vantrel_unique_helper.exe.
-    QTest::newRow("the component's program owns the name")
-        << QStringLiteral("vantrel_unique_helper") << QStringLiteral("program") << true;
-    QTest::newRow("a program of another file owns the name")
-        << uniqueAppName("other") << QStringLiteral("program") << false;
+    // The helper program's file is vantrel_unique_helper.exe; it runs under
+    // the application name it is given.
+    const QString helper = QStringLiteral("vantrel_unique_helper");
+    QTest::newRow("no executable declared, the program is named after the component")
+        << helper << QString() << QStringLiteral("program") << true;
+    QTest::newRow("no executable declared, a program of another file owns the name")
+        << uniqueAppName("other") << QString() << QStringLiteral("program") << false;
+    // As vantrel-notes.exe runs the component vantrel_notes.
+    QTest::newRow("the declared executable owns the name")
+        << uniqueAppName("declared") << helper << QStringLiteral("program") << true;
+    QTest::newRow("the declared executable, with its extension, owns the name")
+        << uniqueAppName("extension") << helper + QStringLiteral(".exe") << QStringLiteral("program") << true;
+    QTest::newRow("a program other than the declared one owns the name")
+        << helper << QStringLiteral("vantrel-elsewhere") << QStringLiteral("program") << false;
     QTest::newRow("this process owns the name")
-        << QStringLiteral("tst_windowswatcher") << QStringLiteral("self") << false;
+        << QStringLiteral("tst_windowswatcher") << QString() << QStringLiteral("self") << false;
+    QTest::newRow("this process, the declared executable, owns the name")
+        << uniqueAppName("self") << QStringLiteral("tst_windowswatcher") << QStringLiteral("self") << false;
 }
 
 void tst_WindowsWatcher::processOfTheExecutable()
 {
     QFETCH(QString, component);
+    QFETCH(QString, executable);
     QFETCH(QString, owner);
     QFETCH(bool, running);
 
@@ -77,6 +91,7 @@ void tst_WindowsWatcher::processOfTheExecutable()
 
     ShellCore core;
     ComponentPlugin plugin(&core, component);
+    plugin.setExecutableName(executable);
     auto *watcher = new VantrelInterface::UniqueAppWatcher(new Factory, &plugin);
     QCOMPARE(watcher->isRunningStandalone(), running);
 }

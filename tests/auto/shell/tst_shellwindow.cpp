@@ -8,6 +8,7 @@
 #include "shellwindow.h"
 #include "standalonewindow.h"
 #include "syncaccount.h"
+#include "toolbarpanelstyle.h"
 
 #include <VantrelInterface/Version>
 #include <VantrelInterface/plugin.h>
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void settingsSetUpSyncAccount();
     void settingsFitInGerman();
     void userToolBarLookStays();
+    void toolBarPanelAsTheStyleDrawsIt_data();
+    void toolBarPanelAsTheStyleDrawsIt();
     void aboutTellsVersionsAndLicence();
     void germanMenus();
     void germanProgram();
@@ -288,6 +291,68 @@ void tst_ShellWindow::userToolBarLookStays()
     QVERIFY(bar);
     QCOMPARE(bar->iconSize(), chosen);
     QCOMPARE(bar->toolButtonStyle(), style);
+}
+
+void tst_ShellWindow::toolBarPanelAsTheStyleDrawsIt_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("iconSize");
+    QTest::addColumn<Qt::ToolButtonStyle>("buttonStyle");
+    QTest::addColumn<int>("barsBeside"); // more bars in the shell's line
+    QTest::addColumn<bool>("lineBelow"); // one more bar in a line of its own
+
+    QTest::newRow("the shell's bar") << 1180 << 22 << Qt::ToolButtonTextBesideIcon << 0 << false;
+    QTest::newRow("narrow window") << 420 << 22 << Qt::ToolButtonTextBesideIcon << 0 << false;
+    QTest::newRow("tall bar") << 1180 << 64 << Qt::ToolButtonTextUnderIcon << 0 << false;
+    QTest::newRow("first, middle and last of a line") << 1600 << 22 << Qt::ToolButtonTextBesideIcon << 2 << false;
+    QTest::newRow("two lines") << 1180 << 22 << Qt::ToolButtonTextBesideIcon << 1 << true;
+}
+
+// The shell's tool bars paint their panel from a strip repeated across them:
+// every pixel as the style paints the whole bar, wherever the bar stands in
+// its line and whatever its height.
+void tst_ShellWindow::toolBarPanelAsTheStyleDrawsIt()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(int, iconSize);
+    QFETCH(Qt::ToolButtonStyle, buttonStyle);
+    QFETCH(int, barsBeside);
+    QFETCH(bool, lineBelow);
+
+    QToolBar *shellBar = m_window->toolBars().value(0);
+    QVERIFY(shellBar);
+    QStyle *panelStyle = shellBar->style();
+    QVERIFY(qobject_cast<ToolBarPanelStyle *>(panelStyle));
+    const auto addBar = [&] {
+        auto *bar = new QToolBar(m_window.get());
+        bar->setObjectName(QStringLiteral("extra%1").arg(m_window->toolBars().size()));
+        bar->addAction(QStringLiteral("One"));
+        bar->addAction(QStringLiteral("Two"));
+        bar->setStyle(panelStyle);
+        m_window->addToolBar(Qt::TopToolBarArea, bar);
+    };
+    for (int i = 0; i < barsBeside; ++i)
+        addBar();
+    if (lineBelow) {
+        m_window->addToolBarBreak(Qt::TopToolBarArea);
+        addBar();
+    }
+    m_window->resize(windowWidth, 600);
+    const QList<QToolBar *> bars = m_window->toolBars();
+    for (QToolBar *bar : bars) {
+        bar->setIconSize(QSize(iconSize, iconSize));
+        bar->setToolButtonStyle(buttonStyle);
+    }
+    QTest::qWait(50);
+    for (QToolBar *bar : bars) {
+        QVERIFY2(bar->width() > 2 * ToolBarPanelStyle::stripWidth, qPrintable(bar->objectName()));
+        const QImage strip = bar->grab().toImage();
+        bar->setStyle(nullptr);
+        const QImage whole = bar->grab().toImage();
+        bar->setStyle(panelStyle);
+        QCOMPARE(strip.size(), whole.size());
+        QVERIFY2(strip == whole, qPrintable(bar->objectName()));
+    }
 }
 
 void tst_ShellWindow::aboutTellsVersionsAndLicence()

@@ -19,10 +19,9 @@ class NotesSummary : public DemoSummary
 public:
     NotesSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
         : DemoSummary(
-            plugin, new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title), parent)
-    {
-        updateSummary(true);
-    }
+            plugin, [] { return new ItemStore(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title); },
+            parent)
+    { }
 
     void updateSummary(bool force) override
     {

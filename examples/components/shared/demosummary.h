@@ -6,6 +6,8 @@
 
 #include <QtCore/QPointer>
 
+#include <functional>
+
 QT_BEGIN_NAMESPACE
 class QLabel;
 class QToolButton;
@@ -24,7 +26,11 @@ class ItemStore;
  * An overview summary of the demo: a panel with the component's header, a
  * few lines of content and a footer with a button that opens the component.
  * Subclasses fill it in updateSummary() with setContent(), from store();
- * it is called again whenever the store's items change. The whole panel,
+ * it is called again whenever the store's items change. The store is made,
+ * and the summary filled, right after the panel is first painted (or when
+ * lines() or summaryHeight() is asked for first): the first frame of a
+ * window never waits for a store. Until then the panel shows its header and
+ * the room its lines take, so that filling it moves nothing. The whole panel,
  * its lines included, can be dragged onto another summary; a double click
  * opens the component.
  */
@@ -32,8 +38,8 @@ class DemoSummary : public VantrelInterface::Summary
 {
     Q_OBJECT
 public:
-    /*! A summary of \a store (which it takes over), updated whenever its items change. */
-    DemoSummary(VantrelInterface::Plugin *plugin, ItemStore *store, QWidget *parent);
+    /*! A summary of the store \a makeStore makes (the summary owns it), updated whenever its items change. */
+    DemoSummary(VantrelInterface::Plugin *plugin, std::function<ItemStore *()> makeStore, QWidget *parent);
     ~DemoSummary() override;
 
     int summaryHeight() const override;
@@ -45,7 +51,7 @@ public:
     QStringList lines() const;
 
 protected:
-    /*! The component's items. */
+    /*! The component's items; the store is made on first use. */
     ItemStore *store() const;
 
     /*! Shows \a lines (plain text, one per line, at most a handful) or \a emptyText when there are none, and \a footer.
@@ -57,9 +63,16 @@ protected:
 
 private:
     void open();
+    /*! Fills the summary, unless it has been filled. */
+    void fill() const;
+    /*! Keeps room for as many lines as the summary shows. */
+    void reserveLines();
 
     QPointer<VantrelInterface::Plugin> m_plugin;
-    ItemStore *m_store;
+    std::function<ItemStore *()> m_makeStore;
+    mutable ItemStore *m_store = nullptr;
+    bool m_fillQueued = false;
+    bool m_filled = false;
     QLabel *m_body;
     QLabel *m_footer;
     QToolButton *m_open;

@@ -23,10 +23,9 @@ class TasksSummary : public DemoSummary
     Q_OBJECT
 public:
     TasksSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, new ItemStore(QStringLiteral("tasks")), parent)
-    {
-        updateSummary(true);
-    }
+        : DemoSummary(
+            plugin, [] { return new ItemStore(QStringLiteral("tasks")); }, parent)
+    { }
 
     void updateSummary(bool force) override
     {

@@ -27,6 +27,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenuBar>
@@ -41,6 +42,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using VantrelInterface::Plugin;
@@ -108,6 +111,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void focusGoesIntoTheChosenComponent();
+    void summariesFilledAfterTheFirstFrame();
     void summariesMoveByKeyboard();
     void summariesMoveAcrossColumnsAndTabFollows();
     void partsNameTheirListsAndEditors();
@@ -179,6 +183,78 @@ void tst_ShellWindow::focusGoesIntoTheChosenComponent()
 
 // The keyboard move goes through the same signal as a drop, so the shell
 // rearranges the page and remembers it like a drop.
+// The overview's first frame is painted before any summary makes its store;
+// the summaries are filled right after it, and filling them moves no panel.
+void tst_ShellWindow::summariesFilledAfterTheFirstFrame()
+{
+    m_window.reset();
+    struct FirstPaint
+    {
+        QRect geometry;
+        bool hadStore = true;
+        int texts = 0;
+    };
+    // The labels that show something: header, then lines and footer.
+    const auto texts = [](const QObject *summary) {
+        const QList<QLabel *> labels = summary->findChildren<QLabel *>();
+        return int(std::count_if(
+            labels.cbegin(), labels.cend(), [](const QLabel *label) { return !label->text().isEmpty(); }));
+    };
+    // By class name: each plug-in has a copy of the store's code, and of its meta-object.
+    const auto hasStore = [](const QObject *summary) {
+        const QList<QObject *> children = summary->findChildren<QObject *>();
+        return std::any_of(children.cbegin(), children.cend(), [](const QObject *child) {
+            return qstrcmp(child->metaObject()->className(), "VantrelDemo::ItemStore") == 0;
+        });
+    };
+    QHash<QObject *, FirstPaint> painted;
+    class PaintWatch : public QObject
+    {
+    public:
+        std::function<void(QObject *)> firstPaint;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !m_seen.contains(watched)) {
+                m_seen.insert(watched);
+                firstPaint(watched);
+            }
+            return false;
+        }
+
+    private:
+        QSet<QObject *> m_seen;
+    } watch;
+    watch.firstPaint = [&](QObject *summary) {
+        painted.insert(summary, { static_cast<QWidget *>(summary)->geometry(), hasStore(summary), texts(summary) });
+    };
+
+    ShellWindow window;
+    QCOMPARE(window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) }), QStringList());
+    const QList<QList<Summary *>> columns = window.summaryColumns();
+    QList<Summary *> summaries;
+    for (const QList<Summary *> &column : columns)
+        summaries += column;
+    QCOMPARE(summaries.size(), 3);
+    for (Summary *summary : std::as_const(summaries)) {
+        QVERIFY(!hasStore(summary));
+        summary->installEventFilter(&watch);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(painted.size(), summaries.size());
+    for (Summary *summary : std::as_const(summaries)) {
+        QVERIFY2(!painted.value(summary).hadStore, qPrintable(summary->objectName()));
+        QTRY_VERIFY(hasStore(summary));
+    }
+    QTest::qWait(50);
+    for (Summary *summary : std::as_const(summaries)) {
+        QVERIFY2(texts(summary) > painted.value(summary).texts, qPrintable(summary->objectName()));
+        QCOMPARE(summary->geometry(), painted.value(summary).geometry);
+    }
+}
+
 void tst_ShellWindow::summariesMoveByKeyboard()
 {
     m_window->showOverview();

@@ -231,7 +231,7 @@ void tst_ShellWindow::summariesFilledAfterTheFirstFrame()
     };
 
     ShellWindow window;
-    QCOMPARE(window.loadPlugins({ QStringLiteral(VANTREL_DEMO_PLUGIN_DIR) }), QStringList());
+    QCOMPARE(window.loadPlugins(), QStringList());
     const QList<QList<Summary *>> columns = window.summaryColumns();
     QList<Summary *> summaries;
     for (const QList<Summary *> &column : columns)

@@ -117,6 +117,12 @@ public Q_SLOTS:
     /*! Makes the plug-in create its part (Plugin::part()), over D-Bus; returns true. */
     bool load();
 
+    /*!
+     * Whether this handler took the component's bus name when it was made:
+     * false when another process owned the name then.
+     */
+    bool ownsName() const;
+
 protected:
     /*!
      * While activate() runs for newInstance(): the parser that newInstance()

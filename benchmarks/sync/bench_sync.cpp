@@ -13,6 +13,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
+#include <QtCore/QThread>
 
 #include <time.h>
 
@@ -41,6 +42,12 @@ int main(int argc, char *argv[])
             QFile::remove(ItemStore::dataDirectory() + QStringLiteral("/agenda.sqlite") + QLatin1String(suffix));
     }
     ItemStore store(QStringLiteral("agenda"));
+    // The store's opening is left out, the check of its file on a thread of
+    // its own included: a sync waits for it to end.
+    while (store.isBeingChecked()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
     Sync::CalDavSync sync(&store, Sync::Kind::Events, Sync::Account { QUrl(args.at(2)), args.at(3), args.at(4) });
     qint64 start = 0, end = 0;
     QObject::connect(&sync, &Sync::CalDavSync::finished, &app, [&] {

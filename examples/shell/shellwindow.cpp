@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "shellwindow.h"
 #include "aboutdialog.h"
+#include "toolbarpanelstyle.h"
 
 #include "demolocale.h"
 #include "demolook.h"
@@ -298,8 +299,11 @@ void ShellWindow::buildGUI(const QList<ZoXMLGUIClient *> &clients)
         }
     }
     const QList<QToolBar *> bars = toolBars();
+    QStyle *panelStyle = ToolBarPanelStyle::forToolBars();
     for (QToolBar *bar : bars) {
         bar->setMovable(false);
+        if (panelStyle && bar->style() != panelStyle)
+            bar->setStyle(panelStyle);
         for (QAction *withMenu : { m_newAction, m_syncAction }) {
             if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(withMenu)))
                 button->setPopupMode(QToolButton::MenuButtonPopup);

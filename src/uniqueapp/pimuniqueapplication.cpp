@@ -33,6 +33,10 @@
 #include <thread>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <QtGui/QFont>
 
@@ -151,6 +155,8 @@ public:
     BusProtocol::InstanceLock instanceLock;
     /*! Whether start() registered the program's name. */
     bool ownsName = false;
+    /*! Whether start() handed the command line over to the running instance. */
+    bool handedOver = false;
 };
 
 int VantrelInterface::takeDirectActivateResult()
@@ -482,7 +488,29 @@ PimUniqueApplication::PimUniqueApplication(int &argc, char **argv[])
 #endif
 }
 
-PimUniqueApplication::~PimUniqueApplication() = default;
+PimUniqueApplication::~PimUniqueApplication()
+{
+#ifdef Q_OS_LINUX
+    // Qt's font database, destroyed with the application, asks fontconfig
+    // for its configuration in order to free it, and fontconfig reads it
+    // then if nobody has asked before: all its files and its font cache,
+    // several milliseconds at the end of a start that only handed its command
+    // line over and never drew a letter. An empty configuration made current
+    // first (the one in use, if any, is freed, as Qt was about to) leaves
+    // fontconfig nothing to read. Looked up at run time: Qt Gui loaded
+    // fontconfig, if the platform uses it.
+    if (d->handedOver) {
+        using CreateConfig = void *(*)();
+        using SetCurrentConfig = int (*)(void *);
+        const auto create = reinterpret_cast<CreateConfig>(dlsym(RTLD_DEFAULT, "FcConfigCreate"));
+        const auto setCurrent = reinterpret_cast<SetCurrentConfig>(dlsym(RTLD_DEFAULT, "FcConfigSetCurrent"));
+        if (create && setCurrent) {
+            if (void *empty = create())
+                setCurrent(empty);
+        }
+    }
+#endif
+}
 
 QCommandLineParser *PimUniqueApplication::cmdArgs() const
 {
@@ -535,8 +563,11 @@ bool PimUniqueApplication::start(const QStringList &arguments)
     HandOver outcome = HandOver::NoOwner;
     if (bus.isConnected() && !nobodyRuns) {
         outcome = handOver(bus, service, name, arguments);
-        if (outcome == HandOver::Delivered)
+        if (outcome == HandOver::Delivered) {
+            if (app)
+                app->d->handedOver = true;
             return false;
+        }
     }
 
     // QDBusConnection::registerService neither queues nor replaces: when it
@@ -555,8 +586,11 @@ bool PimUniqueApplication::start(const QStringList &arguments)
         // Not the owner: the lock tells the others nothing about this process.
         app->d->instanceLock.release();
     }
-    if (!registered && outcome == HandOver::NoOwner && handOver(bus, service, name, arguments) == HandOver::Delivered)
+    if (!registered && outcome == HandOver::NoOwner && handOver(bus, service, name, arguments) == HandOver::Delivered) {
+        if (app)
+            app->d->handedOver = true;
         return false;
+    }
     qCDebug(VANTRELINTERFACE_LOG) << "vantrel not running -- start standalone application";
 
     PimUniqueApplicationPrivate::disableChromiumCrashHandler();

@@ -139,6 +139,11 @@ int UniqueAppHandlerPrivate::carryOut(
     return handler->activate(args, workingDirectory);
 }
 
+bool UniqueAppHandler::ownsName() const
+{
+    return d->ownsName;
+}
+
 const QCommandLineParser *UniqueAppHandler::parsedArguments() const
 {
     return d->parsedArguments;

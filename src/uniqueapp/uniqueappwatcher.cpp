@@ -49,6 +49,26 @@ UniqueAppWatcher::UniqueAppWatcher(UniqueAppHandlerFactoryBase *factory, Plugin 
     Q_ASSERT(factory);
     Q_ASSERT(plugin);
     const QString service = BusProtocol::serviceName(plugin->objectName());
+
+    // Nobody holds the program's instance lock, so neither the program nor
+    // a shell on its behalf runs: the handler takes the lock and the name at
+    // once, without asking the bus whether the name has an owner first. Only
+    // a process that keeps no lock can own the name then; the handler's
+    // failed registration tells of it, and the watcher follows that process
+    // as below.
+    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    if (HandOverProtocol::instanceLockState(
+            runtimeFolder.isEmpty() ? nullptr : runtimeFolder.constData(), service.toStdString())
+        == HandOverProtocol::LockState::Free) {
+        UniqueAppHandler *handler = d->factory->makeHandler(plugin);
+        if (!handler || handler->ownsName()) {
+            qCDebug(VANTRELINTERFACE_LOG)
+                << " plugin->objectName()=" << plugin->objectName() << " running standalone:" << false;
+            return;
+        }
+        delete handler;
+    }
+
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusConnectionInterface *busInterface = bus.interface();
 

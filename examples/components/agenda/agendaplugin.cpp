@@ -36,12 +36,12 @@ class AgendaSummary : public DemoSummary
     Q_OBJECT
 public:
     AgendaSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, ItemStore::forKind(QStringLiteral("agenda"), ItemStore::Order::OldestFirst), parent)
+        : DemoSummary(
+            plugin, [] { return ItemStore::forKind(QStringLiteral("agenda"), ItemStore::Order::OldestFirst); }, parent)
     {
         // Entries that have begun drop off, and "Tomorrow" becomes "Today".
         connect(plugin->core(), &VantrelInterface::Core::minuteChanged, this, [this] { updateSummary(false); });
         connect(plugin->core(), &VantrelInterface::Core::dayChanged, this, [this] { updateSummary(false); });
-        updateSummary(true);
     }
 
     void updateSummary(bool force) override

@@ -19,10 +19,10 @@ class NotesSummary : public DemoSummary
 public:
     NotesSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
         : DemoSummary(
-            plugin, ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title), parent)
-    {
-        updateSummary(true);
-    }
+            plugin,
+            [] { return ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::NewestFirst, &Notes::title); },
+            parent)
+    { }
 
     void updateSummary(bool force) override
     {

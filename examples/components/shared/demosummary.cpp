@@ -15,10 +15,11 @@
 
 using namespace VantrelDemo;
 
-DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, QSharedPointer<ItemStore> store, QWidget *parent)
+DemoSummary::DemoSummary(
+    VantrelInterface::Plugin *plugin, std::function<QSharedPointer<ItemStore>()> makeStore, QWidget *parent)
     : Summary(parent)
     , m_plugin(plugin)
-    , m_store(std::move(store))
+    , m_makeStore(std::move(makeStore))
     , m_body(new QLabel(this))
     , m_footer(new QLabel(this))
     , m_open(new QToolButton(this))
@@ -64,15 +65,33 @@ DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, QSharedPointer<ItemSt
     connect(m_open, &QToolButton::clicked, this, &DemoSummary::open);
     footer->addWidget(m_open);
     layout->addLayout(footer);
-
-    connect(m_store.data(), &ItemStore::itemsChanged, this, [this] { updateSummary(false); });
+    // The footer's line is there before its text.
+    m_footer->setMinimumHeight(QFontMetrics(small).lineSpacing());
+    reserveLines();
 }
 
 DemoSummary::~DemoSummary() = default;
 
 ItemStore *DemoSummary::store() const
 {
+    if (!m_store) {
+        auto *self = const_cast<DemoSummary *>(this);
+        m_store = m_makeStore();
+        connect(m_store.data(), &ItemStore::itemsChanged, self, [self] { self->updateSummary(false); });
+    }
     return m_store.data();
+}
+
+void DemoSummary::fill() const
+{
+    if (!m_filled)
+        const_cast<DemoSummary *>(this)->updateSummary(true);
+}
+
+void DemoSummary::reserveLines()
+{
+    const int lines = summaryLines(configModules().constFirst());
+    m_body->setMinimumHeight(m_body->fontMetrics().lineSpacing() * lines);
 }
 
 QStringList DemoSummary::configModules() const
@@ -82,21 +101,25 @@ QStringList DemoSummary::configModules() const
 
 void DemoSummary::configChanged()
 {
+    reserveLines();
     updateSummary(true);
 }
 
 int DemoSummary::summaryHeight() const
 {
+    fill();
     return qMax(1, int(m_lines.size()));
 }
 
 QStringList DemoSummary::lines() const
 {
+    fill();
     return m_lines;
 }
 
 void DemoSummary::setContent(const QStringList &lines, const QString &emptyText, const QString &footer)
 {
+    m_filled = true;
     m_lines = lines.mid(0, summaryLines(configModules().constFirst()));
     if (lines.isEmpty()) {
         m_body->setForegroundRole(QPalette::PlaceholderText);
@@ -118,6 +141,12 @@ void DemoSummary::paintEvent(QPaintEvent *)
     painter.setPen(QPen(palette().color(QPalette::Mid), 1));
     painter.setBrush(palette().color(QPalette::Base));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    // Filled once the frame this paint belongs to is on the screen.
+    if (!m_fillQueued && !m_filled) {
+        m_fillQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { fill(); }, Qt::QueuedConnection);
+    }
 }
 
 void DemoSummary::mouseDoubleClickEvent(QMouseEvent *event)

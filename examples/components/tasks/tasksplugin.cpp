@@ -23,10 +23,9 @@ class TasksSummary : public DemoSummary
     Q_OBJECT
 public:
     TasksSummary(VantrelInterface::Plugin *plugin, QWidget *parent)
-        : DemoSummary(plugin, ItemStore::forKind(QStringLiteral("tasks"), ItemStore::Order::OldestFirst), parent)
-    {
-        updateSummary(true);
-    }
+        : DemoSummary(
+            plugin, [] { return ItemStore::forKind(QStringLiteral("tasks"), ItemStore::Order::OldestFirst); }, parent)
+    { }
 
     void updateSummary(bool force) override
     {

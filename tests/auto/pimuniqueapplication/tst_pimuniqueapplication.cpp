@@ -150,6 +150,7 @@ private Q_SLOTS:
 
     void secondStartHandsOver();
     void argumentlessNewInstanceOverBus();
+    void handedOverStartReadsNoFonts();
     void handOverIsOneDirectCall();
     void handOverAsksTheBusNothing();
     void serviceFileStartsNothing();
@@ -279,6 +280,28 @@ void tst_PimUniqueApplication::argumentlessNewInstanceOverBus()
     QCOMPARE(reply.value(), 0);
     QCOMPARE(
         args(waitForActivations(logPath(), 3).last()), QStringList({ QStringLiteral("prog"), QStringLiteral("x") }));
+}
+
+// A start that handed its command line over ends without reading the font
+// configuration, having drawn nothing: fontconfig, pointed at a file that is
+// not there, would say so on standard error as it read it.
+void tst_PimUniqueApplication::handedOverStartReadsNoFonts()
+{
+    const QString app = uniqueAppName("fonts");
+    QString error;
+    QProcess *first = m_processes->start(app, logPath());
+    QVERIFY2(handshake(first, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+
+    const QList<QPair<QString, QString>> env
+        = { { QStringLiteral("FONTCONFIG_FILE"), m_dir->filePath(QStringLiteral("missing-fonts.conf")) } };
+    QProcess *second = m_processes->start(app, logPath(), { QStringLiteral("second") }, {}, env);
+    QVERIFY2(handshake(second, &error).startsWith(QLatin1String("handed-over")), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    const QByteArray said = second->readAllStandardError();
+    QVERIFY2(!said.contains("Fontconfig"), said.constData());
+    QCOMPARE(waitForActivations(logPath(), 2).size(), 2);
 }
 
 void tst_PimUniqueApplication::handOverIsOneDirectCall()

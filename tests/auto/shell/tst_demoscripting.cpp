@@ -124,8 +124,9 @@ void tst_DemoScripting::germanSession()
 
 // The shell shows its window without the sync's libraries (Qt Network,
 // libical and QtKeychain come with the sync module, when a sync or the
-// account's settings are first asked for), and without drawing or writing
-// an icon, even with an empty cache.
+// account's settings are first asked for), without drawing or writing an
+// icon, even with an empty cache, and without starting Qt's pool of painting
+// threads (its threads are named "Thread (pooled)").
 void tst_DemoScripting::noSyncLibrariesAtStart()
 {
     QTemporaryDir cache;
@@ -152,6 +153,13 @@ void tst_DemoScripting::noSyncLibrariesAtStart()
     QVERIFY(mapped.contains("vantrel_notes_plugin"));
     for (const char *library : { "libQt6Network", "libical", "libqt6keychain", "vantrel_demo_sync" })
         QVERIFY2(!mapped.contains(library), library);
+    QDir tasks(QStringLiteral("/proc/%1/task").arg(shell.processId()));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(!threads.isEmpty());
+    for (const QString &thread : threads) {
+        QFile comm(tasks.filePath(thread + QStringLiteral("/comm")));
+        QVERIFY(!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Thread (pooled)"));
+    }
     QVERIFY2(QDir(cache.path()).isEmpty(),
         qPrintable(QDir(cache.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(QLatin1Char(' '))));
 }

@@ -2,6 +2,7 @@
 // The demo shell as a user keeps it: focus in the component chosen, summaries moved by keyboard, the settings and
 // About dialogs, and its menus in German.
 #include "aboutdialog.h"
+#include "demosummary.h"
 #include "demotranslations.h"
 #include "itemstore.h"
 #include "sampledata.h"
@@ -9,6 +10,7 @@
 #include "shellwindow.h"
 #include "standalonewindow.h"
 #include "syncaccount.h"
+#include "toolbarpanelstyle.h"
 
 #include <VantrelInterface/Version>
 #include <VantrelInterface/plugin.h>
@@ -43,6 +45,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using VantrelDemo::ItemStore;
@@ -111,6 +115,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void focusGoesIntoTheChosenComponent();
+    void summariesFilledAfterTheFirstFrame();
     void summariesMoveByKeyboard();
     void summariesMoveAcrossColumnsAndTabFollows();
     void partsNameTheirListsAndEditors();
@@ -121,6 +126,8 @@ private Q_SLOTS:
     void settingsSetUpSyncAccount();
     void settingsFitInGerman();
     void userToolBarLookStays();
+    void toolBarPanelAsTheStyleDrawsIt_data();
+    void toolBarPanelAsTheStyleDrawsIt();
     void aboutTellsVersionsAndLicence();
     void germanMenus();
     void germanProgram();
@@ -182,6 +189,76 @@ void tst_ShellWindow::focusGoesIntoTheChosenComponent()
 
 // The keyboard move goes through the same signal as a drop, so the shell
 // rearranges the page and remembers it like a drop.
+// The overview's first frame is painted before any summary makes its store;
+// the summaries are filled right after it, and filling them moves no panel.
+void tst_ShellWindow::summariesFilledAfterTheFirstFrame()
+{
+    m_window.reset();
+    struct FirstPaint
+    {
+        QRect geometry;
+        bool hadStore = true;
+        int texts = 0;
+    };
+    // The labels that show something: header, then lines and footer.
+    const auto texts = [](const QObject *summary) {
+        const QList<QLabel *> labels = summary->findChildren<QLabel *>();
+        return int(std::count_if(
+            labels.cbegin(), labels.cend(), [](const QLabel *label) { return !label->text().isEmpty(); }));
+    };
+    // By class name: each plug-in has a copy of the store's code, and of its meta-object.
+    const auto hasStore = [](QObject *summary) {
+        const auto *demoSummary = qobject_cast<VantrelDemo::DemoSummary *>(summary);
+        return demoSummary && demoSummary->hasOpenedStore();
+    };
+    QHash<QObject *, FirstPaint> painted;
+    class PaintWatch : public QObject
+    {
+    public:
+        std::function<void(QObject *)> firstPaint;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !m_seen.contains(watched)) {
+                m_seen.insert(watched);
+                firstPaint(watched);
+            }
+            return false;
+        }
+
+    private:
+        QSet<QObject *> m_seen;
+    } watch;
+    watch.firstPaint = [&](QObject *summary) {
+        painted.insert(summary, { static_cast<QWidget *>(summary)->geometry(), hasStore(summary), texts(summary) });
+    };
+
+    ShellWindow window;
+    QCOMPARE(window.loadPlugins(), QStringList());
+    const QList<QList<Summary *>> columns = window.summaryColumns();
+    QList<Summary *> summaries;
+    for (const QList<Summary *> &column : columns)
+        summaries += column;
+    QCOMPARE(summaries.size(), 3);
+    for (Summary *summary : std::as_const(summaries)) {
+        QVERIFY(!hasStore(summary));
+        summary->installEventFilter(&watch);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(painted.size(), summaries.size());
+    for (Summary *summary : std::as_const(summaries)) {
+        QVERIFY2(!painted.value(summary).hadStore, qPrintable(summary->objectName()));
+        QTRY_VERIFY(hasStore(summary));
+    }
+    QTest::qWait(50);
+    for (Summary *summary : std::as_const(summaries)) {
+        QVERIFY2(texts(summary) > painted.value(summary).texts, qPrintable(summary->objectName()));
+        QCOMPARE(summary->geometry(), painted.value(summary).geometry);
+    }
+}
+
 void tst_ShellWindow::summariesMoveByKeyboard()
 {
     m_window->showOverview();
@@ -296,6 +373,68 @@ void tst_ShellWindow::userToolBarLookStays()
     QCOMPARE(bar->toolButtonStyle(), style);
 }
 
+void tst_ShellWindow::toolBarPanelAsTheStyleDrawsIt_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("iconSize");
+    QTest::addColumn<Qt::ToolButtonStyle>("buttonStyle");
+    QTest::addColumn<int>("barsBeside"); // more bars in the shell's line
+    QTest::addColumn<bool>("lineBelow"); // one more bar in a line of its own
+
+    QTest::newRow("the shell's bar") << 1180 << 22 << Qt::ToolButtonTextBesideIcon << 0 << false;
+    QTest::newRow("narrow window") << 420 << 22 << Qt::ToolButtonTextBesideIcon << 0 << false;
+    QTest::newRow("tall bar") << 1180 << 64 << Qt::ToolButtonTextUnderIcon << 0 << false;
+    QTest::newRow("first, middle and last of a line") << 1600 << 22 << Qt::ToolButtonTextBesideIcon << 2 << false;
+    QTest::newRow("two lines") << 1180 << 22 << Qt::ToolButtonTextBesideIcon << 1 << true;
+}
+
+// The shell's tool bars paint their panel from a strip repeated across them:
+// every pixel as the style paints the whole bar, wherever the bar stands in
+// its line and whatever its height.
+void tst_ShellWindow::toolBarPanelAsTheStyleDrawsIt()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(int, iconSize);
+    QFETCH(Qt::ToolButtonStyle, buttonStyle);
+    QFETCH(int, barsBeside);
+    QFETCH(bool, lineBelow);
+
+    QToolBar *shellBar = m_window->toolBars().value(0);
+    QVERIFY(shellBar);
+    QStyle *panelStyle = shellBar->style();
+    QVERIFY(qobject_cast<ToolBarPanelStyle *>(panelStyle));
+    const auto addBar = [&] {
+        auto *bar = new QToolBar(m_window.get());
+        bar->setObjectName(QStringLiteral("extra%1").arg(m_window->toolBars().size()));
+        bar->addAction(QStringLiteral("One"));
+        bar->addAction(QStringLiteral("Two"));
+        bar->setStyle(panelStyle);
+        m_window->addToolBar(Qt::TopToolBarArea, bar);
+    };
+    for (int i = 0; i < barsBeside; ++i)
+        addBar();
+    if (lineBelow) {
+        m_window->addToolBarBreak(Qt::TopToolBarArea);
+        addBar();
+    }
+    m_window->resize(windowWidth, 600);
+    const QList<QToolBar *> bars = m_window->toolBars();
+    for (QToolBar *bar : bars) {
+        bar->setIconSize(QSize(iconSize, iconSize));
+        bar->setToolButtonStyle(buttonStyle);
+    }
+    QTest::qWait(50);
+    for (QToolBar *bar : bars) {
+        QVERIFY2(bar->width() > 2 * ToolBarPanelStyle::stripWidth, qPrintable(bar->objectName()));
+        const QImage strip = bar->grab().toImage();
+        bar->setStyle(nullptr);
+        const QImage whole = bar->grab().toImage();
+        bar->setStyle(panelStyle);
+        QCOMPARE(strip.size(), whole.size());
+        QVERIFY2(strip == whole, qPrintable(bar->objectName()));
+    }
+}
+
 void tst_ShellWindow::aboutTellsVersionsAndLicence()
 {
     AboutDialog dialog(m_window->plugins(), m_window.get());
@@ -395,6 +534,11 @@ void tst_ShellWindow::viewsShareOneStorePerKind()
     QVERIFY(view);
     Summary *summary = m_window->summary(kind);
     QVERIFY(summary);
+    // The summary opens its store once it is first painted, or asked for its lines.
+    auto *demoSummary = qobject_cast<VantrelDemo::DemoSummary *>(summary);
+    QVERIFY(demoSummary);
+    demoSummary->lines();
+    QVERIFY(demoSummary->hasOpenedStore());
     // The process's watch of the data files counts the stores that watch each file.
     const auto *watch = qApp->findChild<QFileSystemWatcher *>(QStringLiteral("vantrel-demo-file-watch"));
     QVERIFY(watch);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // Covers UniqueAppWatcher on a private bus: the decision at construction and the take-over when the program goes.
+#include "bustestsupport.h"
 #include "shellfixture.h"
+#include "uniqueapp/handoverprotocol.h"
 #include "uniqueapptestsupport.h"
 
 #include <VantrelInterface/uniqueappwatcher.h>
@@ -70,6 +72,8 @@ private Q_SLOTS:
 
     void nameFreeMakesHandlerAtOnce_data();
     void nameFreeMakesHandlerAtOnce();
+    void freeLockAsksTheBusNothing();
+    void nameOwnedWithoutTheLock();
     void programRunningThenExiting();
     void ownerChangesThatDoNotCount_data();
     void ownerChangesThatDoNotCount();
@@ -145,6 +149,48 @@ void tst_UniqueAppWatcher::nameFreeMakesHandlerAtOnce()
     QCOMPARE(m_record.made.size(), 1);
     QCOMPARE(m_record.made.first()->parent(), m_plugin.get());
     QCOMPARE(owner(app), ownConnection());
+}
+
+// With the program's instance lock free, nobody runs it: the handler takes
+// the name at once, and the watcher asks the bus nothing about the name.
+void tst_UniqueAppWatcher::freeLockAsksTheBusNothing()
+{
+    BusTest::Monitor monitor;
+    QVERIFY(monitor.isWatching());
+    const QString app = uniqueAppName("unlocked");
+    const QStringList before = monitor.askedOfTheBus(ownConnection());
+    UniqueAppWatcher *watcher = makeWatcher(app);
+    QVERIFY(!watcher->isRunningStandalone());
+    QCOMPARE(m_record.made.size(), 1);
+    const QStringList asked = monitor.askedOfTheBus(ownConnection()).mid(before.size());
+    QCOMPARE(asked.count(QStringLiteral("RequestName")), 1);
+    for (const char *question : { "NameHasOwner", "GetNameOwner" })
+        QVERIFY2(!asked.contains(QLatin1String(question)), qPrintable(asked.join(QLatin1Char(' '))));
+    QCOMPARE(owner(app), ownConnection());
+}
+
+// A program that keeps no instance lock but owns the name counts as running:
+// the handler made on the lock's word is dropped, and the shell takes the
+// name, with one handler, once the program gives it up.
+void tst_UniqueAppWatcher::nameOwnedWithoutTheLock()
+{
+    const QString app = uniqueAppName("lockless");
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, app);
+    auto disconnect = qScopeGuard([&app] { QDBusConnection::disconnectFromBus(app); });
+    QVERIFY(other.registerService(serviceName(app)));
+    QCOMPARE(VantrelInterface::HandOverProtocol::instanceLockState(
+                 qgetenv("XDG_RUNTIME_DIR").constData(), serviceName(app).toStdString()),
+        VantrelInterface::HandOverProtocol::LockState::Free);
+
+    UniqueAppWatcher *watcher = makeWatcher(app);
+    QVERIFY(watcher->isRunningStandalone());
+    QVERIFY(m_plugin->findChildren<VantrelInterface::UniqueAppHandler *>().isEmpty());
+    QCOMPARE(owner(app), other.baseService());
+
+    QVERIFY(other.unregisterService(serviceName(app)));
+    QTRY_COMPARE_WITH_TIMEOUT(owner(app), ownConnection(), 10000);
+    QVERIFY(!watcher->isRunningStandalone());
+    QCOMPARE(m_plugin->findChildren<VantrelInterface::UniqueAppHandler *>().size(), 1);
 }
 
 void tst_UniqueAppWatcher::programRunningThenExiting()

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#pragma once
+
+#include <QtWidgets/QProxyStyle>
+
+/*!
+ * The application's style with one change: the panel of a horizontal tool
+ * bar in a main window is painted once on a narrow strip and repeated across
+ * the bar, pixel for pixel what the style paints itself. The style draws the
+ * panel's edge as lines the width of the window, in translucent colours,
+ * which Qt's raster engine blends on a pool of threads that it starts for the
+ * purpose: at the first frame of the window, a good share of the whole paint.
+ */
+class ToolBarPanelStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    /*! Wraps a new instance of the application's current style. */
+    ToolBarPanelStyle();
+
+    /*!
+     * The instance the shell's tool bars use, or nullptr for a style whose
+     * tool bar panel is not known to be the same along its width (only the
+     * default style's is).
+     */
+    static QStyle *forToolBars();
+
+    void drawControl(
+        ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override;
+
+    /*! The width of the strip painted once. */
+    static constexpr int stripWidth = 16;
+};

@@ -46,7 +46,8 @@ public:
      * the part), made once the summary is first painted and followed
      * whenever its items change.
      */
-    DemoSummary(VantrelInterface::Plugin *plugin, std::function<QSharedPointer<ItemStore>()> makeStore, QWidget *parent);
+    DemoSummary(
+        VantrelInterface::Plugin *plugin, std::function<QSharedPointer<ItemStore>()> makeStore, QWidget *parent);
     ~DemoSummary() override;
 
     int summaryHeight() const override;

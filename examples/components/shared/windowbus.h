@@ -2,8 +2,8 @@
 #ifndef VANTRELDEMO_WINDOWBUS_H
 #define VANTRELDEMO_WINDOWBUS_H
 
-#include <VantrelInterface/vantrelinterface_config.h>
 #include "vantreldemo_shared_export.h"
+#include <VantrelInterface/vantrelinterface_config.h>
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

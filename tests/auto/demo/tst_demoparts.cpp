@@ -265,8 +265,7 @@ private Q_SLOTS:
         ComponentPart *tasks = nullptr;
         if (shell) {
             shellWindow = std::make_unique<ShellWindow>();
-            const QStringList errors
-                = shellWindow->loadPlugins();
+            const QStringList errors = shellWindow->loadPlugins();
             QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
             VantrelInterface::Plugin *plugin = shellWindow->plugin(QStringLiteral("tasks"));
             QVERIFY(plugin);

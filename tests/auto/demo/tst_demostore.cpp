@@ -5,8 +5,8 @@
 // fail on a full or a read-only file system and are tried again at a calm pace, one note edited in two programs,
 // notes saved on their own once the store is free again or the program is asked to end, and the quick check run
 // once per database and process.
-#include "itemstore.h"
 #include "fulldisk.h"
+#include "itemstore.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

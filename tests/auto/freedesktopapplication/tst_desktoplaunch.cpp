@@ -2,8 +2,8 @@
 // Covers launching the demo as a desktop does: a bus daemon with the build tree's service files starts the program
 // a launcher (or a file manager's "Open with") asks for, and the running shell answers for its components instead;
 // the component guide's call works.
-#include "itemstore.h"
 #include "desktoptestsupport.h"
+#include "itemstore.h"
 
 #include <VantrelInterface/vantrelinterface_config.h>
 

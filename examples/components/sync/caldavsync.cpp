@@ -366,6 +366,18 @@ bool CalDavSync::failed(QNetworkReply *reply, const QString &what, QList<int> ac
     return true;
 }
 
+bool CalDavSync::readListing(QNetworkReply *reply, const QString &what, WebDav::Multistatus *listing)
+{
+    if (failed(reply, what))
+        return false;
+    *listing = WebDav::Multistatus::read(reply->readAll());
+    if (!listing->valid) {
+        fail(listingUnreadable());
+        return false;
+    }
+    return true;
+}
+
 void CalDavSync::fail(const QString &message)
 {
     if (!m_running)
@@ -395,13 +407,9 @@ void CalDavSync::discover()
     const QString start = m_account.url.path().isEmpty() ? QStringLiteral("/") : m_account.url.path();
     send("PROPFIND", start, WebDav::propfindBody(QStringLiteral("<d:current-user-principal/>")), { { "Depth", "0" } },
         [this, start](QNetworkReply *reply) {
-            if (failed(reply, tr("looking for your calendars")))
+            WebDav::Multistatus ms;
+            if (!readListing(reply, tr("looking for your calendars"), &ms))
                 return;
-            const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
-            if (!ms.valid) {
-                fail(listingUnreadable());
-                return;
-            }
             QString principal = start;
             for (const WebDav::Response &response : ms.responses) {
                 const QStringList hrefs
@@ -417,13 +425,9 @@ void CalDavSync::findHome(const QString &principal)
 {
     send("PROPFIND", principal, WebDav::propfindBody(QStringLiteral("<c:calendar-home-set/>")), { { "Depth", "0" } },
         [this, principal](QNetworkReply *reply) {
-            if (failed(reply, tr("looking for your calendars")))
+            WebDav::Multistatus ms;
+            if (!readListing(reply, tr("looking for your calendars"), &ms))
                 return;
-            const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
-            if (!ms.valid) {
-                fail(listingUnreadable());
-                return;
-            }
             QString home = principal;
             for (const WebDav::Response &response : ms.responses) {
                 const QStringList hrefs
@@ -439,13 +443,9 @@ void CalDavSync::findCollection(const QString &home)
 {
     send("PROPFIND", home, WebDav::propfindBody(WebDav::calendarProperties), { { "Depth", "1" } },
         [this, home](QNetworkReply *reply) {
-            if (failed(reply, tr("looking for your calendars")))
+            WebDav::Multistatus ms;
+            if (!readListing(reply, tr("looking for your calendars"), &ms))
                 return;
-            const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
-            if (!ms.valid) {
-                fail(listingUnreadable());
-                return;
-            }
             bool hasToken = false;
             const QString best = WebDav::chooseCalendar(ms, componentName(m_kind), &hasToken);
             if (best.isEmpty())
@@ -468,13 +468,9 @@ void CalDavSync::makeCollection(const QString &home)
         // Found again, so that what the server made is what is used.
         send("PROPFIND", path, WebDav::propfindBody(QStringLiteral("<d:sync-token/>")), { { "Depth", "0" } },
             [this, path, home](QNetworkReply *reply) {
-                if (failed(reply, tr("looking for your calendars")))
+                WebDav::Multistatus ms;
+                if (!readListing(reply, tr("looking for your calendars"), &ms))
                     return;
-                const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
-                if (!ms.valid) {
-                    fail(listingUnreadable());
-                    return;
-                }
                 bool hasToken = false;
                 for (const WebDav::Response &response : ms.responses)
                     hasToken = hasToken || response.properties.contains(WebDav::dav + QStringLiteral("sync-token"));

@@ -5,6 +5,7 @@
 #include "icalendar.h"
 #include "itemstore.h"
 #include "syncjournal.h"
+#include "webdav.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QObject>
@@ -121,6 +122,12 @@ private:
     void send(const QByteArray &verb, const QString &path, const QByteArray &body,
         const QList<QPair<QByteArray, QByteArray>> &headers, Handler handler, int redirects = 0);
     bool failed(QNetworkReply *reply, const QString &what, QList<int> accepted = {});
+    /*!
+     * Reads the listing \a reply holds into \a listing. False, with the sync
+     * ended and the reason told, when the request failed (\a what names it)
+     * or the listing cannot be read: nothing of it is used then.
+     */
+    bool readListing(QNetworkReply *reply, const QString &what, WebDav::Multistatus *listing);
     QString describe(QNetworkReply *reply, const QString &what) const;
     void fail(const QString &message);
     void finish();

@@ -50,13 +50,9 @@ void CalDavSync::listChanges(const QString &token)
             collectionGone();
             return;
         }
-        if (failed(reply, tr("looking for changes")))
+        WebDav::Multistatus ms;
+        if (!readListing(reply, tr("looking for changes"), &ms))
             return;
-        const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
-        if (!ms.valid) {
-            fail(listingUnreadable());
-            return;
-        }
         Listing listing;
         listing.full = token.isEmpty();
         listing.token = ms.syncToken;
@@ -86,13 +82,9 @@ void CalDavSync::listVersions()
                 collectionGone();
                 return;
             }
-            if (failed(reply, tr("looking for changes")))
+            WebDav::Multistatus ms;
+            if (!readListing(reply, tr("looking for changes"), &ms))
                 return;
-            const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
-            if (!ms.valid) {
-                fail(listingUnreadable());
-                return;
-            }
             Listing listing;
             listing.full = true;
             for (const WebDav::Response &response : ms.responses) {
@@ -126,13 +118,9 @@ void CalDavSync::collectionGone()
                 confirmGone();
                 return;
             }
-            if (failed(reply, tr("looking for your calendar")))
+            WebDav::Multistatus ms;
+            if (!readListing(reply, tr("looking for your calendar"), &ms))
                 return;
-            const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
-            if (!ms.valid) {
-                fail(listingUnreadable());
-                return;
-            }
             // A server may answer for a resource it does not have with a
             // multistatus that says 404 inside: the calendar is there only
             // when its resource type came back.
@@ -156,13 +144,9 @@ void CalDavSync::confirmGone()
     }
     send("PROPFIND", home, WebDav::propfindBody(WebDav::calendarProperties), { { "Depth", "1" } },
         [this, home](QNetworkReply *reply) {
-            if (failed(reply, tr("looking for your calendars")))
+            WebDav::Multistatus ms;
+            if (!readListing(reply, tr("looking for your calendars"), &ms))
                 return;
-            const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
-            if (!ms.valid) {
-                fail(listingUnreadable());
-                return;
-            }
             for (const WebDav::Response &response : ms.responses) {
                 if (WebDav::withSlash(response.href) == m_collection) {
                     collectionStillThere();

@@ -4,7 +4,7 @@
 // Radicale on 127.0.0.1, and another client of this machine (python3-caldav)
 // reads back what was sent. Run by tests/wine/caldav-for-wine, which serves
 // both and names them in the environment.
-#include "demostore.h"
+#include "itemstore.h"
 #include "syncaccount.h"
 
 #include <QtCore/QDir>

@@ -353,11 +353,14 @@ bool ItemStore::open()
                 startCheck(QString::fromUtf8(key));
                 state = QByteArrayLiteral("checking");
             }
-            if (state == "checking") {
-                // Shown as it is while the check runs; changes wait for it.
+            if (state == "checking" || state == "unknown") {
+                // Shown as it is while the check runs, or until one can
+                // tell whether it is sound; changes wait for it.
                 m_checkKey = QString::fromUtf8(key);
                 m_smallCheck = main.size() < backgroundCheckSize;
                 record->installEventFilter(this);
+                if (state == "unknown")
+                    tellUnchecked();
                 return openConnection(true);
             }
             if (state.startsWith("bad:")

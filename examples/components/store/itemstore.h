@@ -266,6 +266,7 @@ private:
     void importJson(QList<QJsonObject> *items, QString *note);
     bool keepAside(const QString &reason);
     bool keepAsideUnlessInUse(const QString &reason);
+    void tellUnchecked();
     bool openConnection(bool readOnly);
     void closeConnection();
     void reopen();

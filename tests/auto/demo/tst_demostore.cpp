@@ -5,8 +5,8 @@
 // fail on a full or a read-only file system and are tried again at a calm pace, one note edited in two programs,
 // notes saved on their own once the store is free again or the program is asked to end, and the quick check run
 // once per database and process.
-#include "itemstore.h"
 #include "fulldisk.h"
+#include "itemstore.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -1017,16 +1017,30 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList({ QStringLiteral("waited for the check"), QStringLiteral("after the check") }));
     }
 
+    void databaseInUseIsNotMovedAside_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("told");
+        // The check reads the file beside the other program: it is told as
+        // damaged and in use.
+        QTest::newRow("held open") << false << QStringLiteral("another program has it open");
+        // The check cannot read it at all: that is no sign of soundness,
+        // and the file is checked again until the check can tell.
+        QTest::newRow("held locked") << true << QStringLiteral("could not be checked for damage");
+    }
+
     // A damaged database that another program has open is left where it
-    // is, shown read-only with a word why; once the other program ended, it
-    // is moved aside as any damaged file.
+    // is, shown read-only with a word why, and nothing is written into it;
+    // once the other program ended, it is moved aside as any damaged file.
     void databaseInUseIsNotMovedAside()
     {
+        QFETCH(bool, locked);
+        QFETCH(QString, told);
 #ifdef Q_OS_WIN
-        // Windows locks the file for the program that holds it: the check
-        // cannot read it, and a check that cannot read is taken as no sign
-        // of damage, so the damaged file is not told. Not mended yet.
-        QSKIP("A damaged file another program holds is not told on Windows yet");
+        // Windows keeps the check from reading a file another program
+        // holds, so the first row is told as the second; not run there yet.
+        if (!locked)
+            QSKIP("A damaged file another program holds open is told as unchecked on Windows");
 #endif
         const QString path = databasePath(QStringLiteral("notes"));
         {
@@ -1042,24 +1056,46 @@ private Q_SLOTS:
         QVERIFY(writeFile(path, bytes));
         QProcess holder;
         holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        holder.start(writerPath, { QStringLiteral("hold"), QStringLiteral("notes") });
+        QStringList arguments { QStringLiteral("hold"), QStringLiteral("notes") };
+        if (locked)
+            arguments.append(QStringLiteral("locked"));
+        holder.start(writerPath, arguments);
         QVERIFY(holder.waitForReadyRead(20000));
         QCOMPARE(holder.readLine(), QByteArray("holding\n"));
 
-        {
-            ItemStore store(QStringLiteral("notes"));
-            // Told once the check, on a thread of its own, is done.
-            QTRY_VERIFY2_WITH_TIMEOUT(store.problem().contains(QStringLiteral("another program has it open")),
-                qPrintable(store.problem()), 10000);
+        auto held = std::make_unique<ItemStore>(QStringLiteral("notes"));
+        ItemStore &store = *held;
+        QSignalSpy again(&store, &ItemStore::writableAgain);
+        // Told once the check, on a thread of its own, is done.
+        QTRY_VERIFY2_WITH_TIMEOUT(store.problem().contains(told), qPrintable(store.problem()), 20000);
+        QVERIFY(!store.isWritable());
+        QVERIFY(!store.addItem(titled(QStringLiteral("while held"))));
+        QVERIFY(QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("*.bad-*") }).isEmpty());
+        QCOMPARE(readFile(path), bytes);
+        if (locked) {
+            // Still no answer a while later: still read-only, the file as it was.
+            QTest::qWait(ItemStore::retryInterval + 500);
+            QVERIFY2(store.problem().contains(told), qPrintable(store.problem()));
             QVERIFY(!store.isWritable());
-            QVERIFY(QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("*.bad-*") }).isEmpty());
             QCOMPARE(readFile(path), bytes);
         }
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(10000));
-        ItemStore store(QStringLiteral("notes"));
-        QVERIFY2(store.problem().contains(QStringLiteral("It was kept as")), qPrintable(store.problem()));
-        QVERIFY(store.isWritable());
+        if (locked) {
+            // The next check can read it: found damaged, and moved aside.
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                store.problem().contains(QStringLiteral("It was kept as")), qPrintable(store.problem()), 30000);
+            QVERIFY(store.isWritable());
+            QVERIFY(!again.isEmpty());
+        } else {
+            held.reset();
+            ItemStore reopened(QStringLiteral("notes"));
+            QVERIFY2(reopened.problem().contains(QStringLiteral("It was kept as")), qPrintable(reopened.problem()));
+            QVERIFY(reopened.isWritable());
+        }
+        const QStringList aside = QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("notes.sqlite.bad-*") });
+        QVERIFY2(!aside.isEmpty(), qPrintable(aside.join(u' ')));
+        QCOMPARE(readFile(ItemStore::dataDirectory() + QLatin1Char('/') + aside.constFirst()), bytes);
     }
 
     void editsOfOneTask_data()

@@ -95,7 +95,6 @@ public:
         connect(next, &QAction::triggered, this, [this] { showDate(m_shown.addDays(1)); });
         // Sync from the part's own menu, so that the agenda program has it too.
         m_sync = new Sync::OnDemandRunner(QStringLiteral("events"), QStringLiteral("agenda"), tr("Agenda"), this);
-        m_sync->setStore(m_store);
         QAction *sync = addPartAction(
             this, QStringLiteral("agenda_sync_now"), QStringLiteral("view-refresh"), tr("&Sync with Server"));
         connect(sync, &QAction::triggered, this, [this] { startSync(widget()); });

@@ -217,6 +217,11 @@ QString ItemStore::kind() const
     return m_kind;
 }
 
+ItemStore::Order ItemStore::order() const
+{
+    return m_order;
+}
+
 QString ItemStore::filePath() const
 {
     return m_path;
@@ -485,7 +490,7 @@ void ItemStore::reopen()
     if (m_problem.isEmpty() && !before.isEmpty())
         Q_EMIT problemChanged(QString());
     watch();
-    Q_EMIT itemsChanged();
+    Q_EMIT itemsChanged(Changes());
     if (m_writable && m_changeFailed) {
         m_changeFailed = false;
         m_retryTimer->stop();
@@ -590,7 +595,7 @@ void ItemStore::checkForChanges()
     // trying again on that trace would try again at once, without end.
     if (m_changeFailed)
         probe();
-    Q_EMIT itemsChanged();
+    Q_EMIT itemsChanged(Changes());
 }
 
 int ItemStore::count() const
@@ -644,6 +649,28 @@ QList<ItemStore::Row> ItemStore::rows(qint64 afterKey, int limit) const
     values.append(limit);
     QList<Row> result;
     QSqlQuery query = run(QSqlDatabase::database(m_connection, false), sql, values);
+    while (query.next())
+        result.append(Row { query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+            query.value(3).toString() });
+    return result;
+}
+
+QList<ItemStore::Row> ItemStore::rowsOf(const QStringList &ids) const
+{
+    QList<Row> result;
+    if (ids.isEmpty())
+        return result;
+    QStringList marks;
+    QVariantList values;
+    for (const QString &id : ids) {
+        marks.append(QStringLiteral("?"));
+        values.append(id);
+    }
+    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
+        QStringLiteral("SELECT key, id, title, modified FROM items WHERE id IN (%1) ORDER BY key %2")
+            .arg(marks.join(QLatin1Char(',')),
+                m_order == Order::NewestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+        values);
     while (query.next())
         result.append(Row { query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
             query.value(3).toString() });
@@ -714,6 +741,8 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
     if (!error.isValid()) {
         m_lastError = QSqlError();
         m_itemsUntouched = false;
+        m_changes = Changes();
+        m_changes.whole = false;
         if (!work())
             error = m_lastError;
         else
@@ -735,8 +764,13 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
         setProblem(m_openProblem);
     // Every view of the process shares this store: this signal is how they
     // learn of the change, at once.
-    if (!m_itemsUntouched)
-        Q_EMIT itemsChanged();
+    if (!m_itemsUntouched) {
+        Changes changes = std::exchange(m_changes, Changes());
+        // A change that told nothing of what it did leaves the views to read everything.
+        if (changes.added.isEmpty() && changes.changed.isEmpty() && changes.removed.isEmpty())
+            changes.whole = true;
+        Q_EMIT itemsChanged(changes);
+    }
     return true;
 }
 
@@ -757,6 +791,8 @@ bool ItemStore::insert(const QJsonObject &item, const QString &content)
     query.addBindValue(content.isEmpty() ? contentOf(item) : content);
     const bool ok = exec(query);
     query.finish();
+    if (ok)
+        m_changes.added.append(item.value(QStringLiteral("id")).toString());
     return ok;
 }
 
@@ -809,6 +845,8 @@ bool ItemStore::write(const QJsonObject &item, const QString &content)
     query.finish();
     if (!ok)
         return false;
+    if (written)
+        m_changes.changed.append(item.value(QStringLiteral("id")).toString());
     // Removed by another program meanwhile: kept as a new item.
     return written || insert(item, text);
 }
@@ -827,6 +865,8 @@ bool ItemStore::removeItems(const QStringList &ids)
             query.addBindValue(id);
             if (!exec(query))
                 return false;
+            if (query.numRowsAffected() > 0)
+                m_changes.removed.append(id);
         }
         return true;
     });

@@ -14,6 +14,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QThread>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -120,6 +121,20 @@ public:
         qint64 revision = 0;
     };
 
+    /*!
+     * What a change did to the items, for views that show part of them:
+     * the ids it added, changed and removed. When whole is set, what
+     * changed is not known (another program's change, the file opened
+     * again), and a view reads what it shows again.
+     */
+    struct Changes
+    {
+        QStringList added;
+        QStringList changed;
+        QStringList removed;
+        bool whole = true;
+    };
+
     /*! An item an editor could not save yet, with the stored version its editing started from. */
     struct Unsaved
     {
@@ -170,6 +185,7 @@ public:
     static constexpr int settleDelay = 150;
 
     QString kind() const;
+    Order order() const;
     QString filePath() const;
     /*! What went wrong last, in words for the user; empty when all is well. */
     QString problem() const;
@@ -188,6 +204,8 @@ public:
     QJsonObject item(const QString &id, qint64 *revision = nullptr) const;
     /*! Up to \a limit rows after the row with \a afterKey (from the first when 0), in list order. */
     QList<Row> rows(qint64 afterKey, int limit) const;
+    /*! The rows of the items \a ids that are there, in list order. */
+    QList<Row> rowsOf(const QStringList &ids) const;
     /*! The position of the item \a id in list order, or -1. */
     int position(const QString &id) const;
 
@@ -249,8 +267,8 @@ public:
     void checkForChanges();
 
 Q_SIGNALS:
-    /*! The items changed: through this store, another store or another program. */
-    void itemsChanged();
+    /*! The items changed: through this store, another store or another program; \a changes says how. */
+    void itemsChanged(const VantrelDemo::ItemStore::Changes &changes);
     /*! problem() changed; \a message is empty when the last change succeeded again. */
     void problemChanged(const QString &message);
     /*! A change failed earlier, and now the store can be written again: the time to save what was kept. */
@@ -294,6 +312,8 @@ private:
     bool m_layoutGiven = false;
     // Set by a change that touched no item (the sync's records only): no view reads the items again for it.
     bool m_itemsUntouched = false;
+    // What the change under way did to the items.
+    Changes m_changes;
     SyncJournal *m_journal;
     QString m_path;
     QString m_connection;
@@ -328,5 +348,7 @@ private:
     QTimer *m_settleTimer;
 };
 }
+
+Q_DECLARE_METATYPE(VantrelDemo::ItemStore::Changes)
 
 #endif

@@ -186,10 +186,19 @@ bool SyncJournal::applySteps(const QList<Step> &steps)
         m_quietWrites = m_quietWrites || (step.writeItem && step.quietly);
         if (step.writeItem && !m_store->write(step.item, step.itemContent))
             return false;
+        if (step.writeItem && step.quietly) {
+            // Told to the views when the sync ends.
+            const QString id = step.item.value(QStringLiteral("id")).toString();
+            m_store->m_changes.changed.removeOne(id);
+            m_store->m_changes.added.removeOne(id);
+            m_quietIds.append(id);
+        }
         if (step.removeItem) {
             removeItem.addBindValue(step.id);
             if (!m_store->exec(removeItem))
                 return false;
+            if (removeItem.numRowsAffected() > 0)
+                m_store->m_changes.removed.append(step.id);
         }
         if (step.removeRecord || step.writeRecord) {
             // A record that moves to another item, or an item whose copy
@@ -256,8 +265,15 @@ void SyncJournal::release(QObject *sync)
     if (m_holder != sync)
         return;
     m_holder = nullptr;
-    if (std::exchange(m_quietWrites, false))
-        Q_EMIT m_store->itemsChanged();
+    if (std::exchange(m_quietWrites, false)) {
+        ItemStore::Changes changes;
+        changes.whole = false;
+        changes.changed = std::exchange(m_quietIds, QStringList());
+        changes.changed.removeDuplicates();
+        if (changes.changed.isEmpty())
+            changes.whole = true;
+        Q_EMIT m_store->itemsChanged(changes);
+    }
 }
 
 QObject *SyncJournal::holder() const

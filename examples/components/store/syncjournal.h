@@ -151,6 +151,8 @@ private:
     ItemStore *m_store;
     QPointer<QObject> m_holder;
     bool m_quietWrites = false;
+    // The items written quietly since the sync began, told when it ends.
+    QStringList m_quietIds;
 };
 }
 

@@ -6,6 +6,7 @@
 // notes saved on their own once the store is free again or the program is asked to end, and the quick check run
 // once per database and process.
 #include "fulldisk.h"
+#include "itemmodel.h"
 #include "itemstore.h"
 
 #include <QtCore/QCryptographicHash>
@@ -39,6 +40,7 @@
 #include <windows.h>
 #endif
 
+using VantrelDemo::ItemModel;
 using VantrelDemo::ItemStore;
 
 namespace
@@ -259,6 +261,86 @@ private Q_SLOTS:
         QCOMPARE(summary.count(), 2);
         QCOMPARE(summary.rows(0, 1).size(), 1);
         QCOMPARE(summary.rows(summary.rows(0, 1).constFirst().key, 10).constFirst().title, QStringLiteral("third"));
+    }
+
+    void modelTakesInWhatChanged_data()
+    {
+        QTest::addColumn<bool>("newestFirst");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("change");
+        // How the list model hears of it: rows inserted, removed, changed,
+        // or read again (a reset).
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("added, oldest first") << false << 3 << QStringLiteral("add") << QStringLiteral("inserted at 3");
+        QTest::newRow("added, newest first") << true << 3 << QStringLiteral("add") << QStringLiteral("inserted at 0");
+        // The rows after the first page are read as the view scrolls: the
+        // new one comes with them, not twice.
+        QTest::newRow("added after rows not read yet")
+            << false << ItemModel::pageSize + 5 << QStringLiteral("add") << QStringLiteral("nothing");
+        QTest::newRow("changed") << false << 3 << QStringLiteral("change") << QStringLiteral("changed at 1");
+        QTest::newRow("removed") << true << 3 << QStringLiteral("remove") << QStringLiteral("removed at 1");
+        QTest::newRow("added by another connection")
+            << false << 3 << QStringLiteral("add elsewhere") << QStringLiteral("reset");
+    }
+
+    // A change made through the process's store reaches its list as the
+    // rows it touched, without reading the list again; a change made
+    // elsewhere, which the store cannot tell, is read again.
+    void modelTakesInWhatChanged()
+    {
+        QFETCH(bool, newestFirst);
+        QFETCH(int, stored);
+        QFETCH(QString, change);
+        QFETCH(QString, heard);
+        const auto order = newestFirst ? ItemStore::Order::NewestFirst : ItemStore::Order::OldestFirst;
+        ItemStore store(QStringLiteral("notes"), order);
+        QList<QJsonObject> items;
+        for (int n = 0; n < stored; ++n)
+            items.append(titled(QStringLiteral("item %1").arg(n)));
+        QVERIFY(store.addItems(items));
+        ItemModel model(&store);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const QString middle = model.idAt(1);
+        if (change == QLatin1String("add")) {
+            QVERIFY(store.addItem(titled(QStringLiteral("new"))));
+        } else if (change == QLatin1String("change")) {
+            QJsonObject edited = store.item(middle);
+            edited.insert(QStringLiteral("title"), QStringLiteral("new"));
+            QVERIFY(store.putItem(edited));
+        } else if (change == QLatin1String("remove")) {
+            QVERIFY(store.removeItem(middle));
+        } else {
+            ItemStore other(QStringLiteral("notes"), order);
+            QVERIFY(other.addItem(titled(QStringLiteral("new"))));
+            QTRY_COMPARE(reset.size(), 1);
+        }
+        QStringList got;
+        if (!reset.isEmpty())
+            got.append(QStringLiteral("reset"));
+        if (!inserted.isEmpty())
+            got.append(QStringLiteral("inserted at %1").arg(inserted.constFirst().at(1).toInt()));
+        if (!removed.isEmpty())
+            got.append(QStringLiteral("removed at %1").arg(removed.constFirst().at(1).toInt()));
+        if (!changed.isEmpty())
+            got.append(QStringLiteral("changed at %1").arg(changed.constFirst().at(0).toModelIndex().row()));
+        QCOMPARE(got.join(QStringLiteral(", ")), heard == QLatin1String("nothing") ? QString() : heard);
+        QCOMPARE(inserted.size() + removed.size() + changed.size() + reset.size(),
+            heard == QLatin1String("nothing") ? 0 : 1);
+
+        // Whatever it heard, the list, read to its end, is the store's.
+        while (model.canFetchMore(QModelIndex()))
+            model.fetchMore(QModelIndex());
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.append(model.index(row).data().toString());
+        QStringList inStore;
+        for (const ItemStore::Row &row : store.rows(0, stored + 10))
+            inStore.append(row.title);
+        QCOMPARE(shown, inStore);
+        QVERIFY(shown.contains(QStringLiteral("new")) != (change == QLatin1String("remove")));
     }
 
     // A backup is a database of its own with the items of the moment.

@@ -65,7 +65,7 @@ DemoSummary::DemoSummary(VantrelInterface::Plugin *plugin, QSharedPointer<ItemSt
     footer->addWidget(m_open);
     layout->addLayout(footer);
 
-    connect(m_store.data(), &ItemStore::itemsChanged, this, [this] { updateSummary(false); });
+    connect(m_store.data(), &ItemStore::itemsChanged, this, &DemoSummary::takeChanges);
 }
 
 DemoSummary::~DemoSummary() = default;
@@ -78,6 +78,11 @@ ItemStore *DemoSummary::store() const
 QStringList DemoSummary::configModules() const
 {
     return { m_plugin ? m_plugin->identifier() + QStringLiteral("-summary") : QString() };
+}
+
+void DemoSummary::takeChanges(const ItemStore::Changes &)
+{
+    updateSummary(false);
 }
 
 void DemoSummary::configChanged()

@@ -481,6 +481,7 @@ void ItemStore::reopen()
 {
     m_reopenPending = false;
     closeConnection();
+    m_journal->forgetValues();
     m_writable = false;
     m_retryOpen = false;
     const QString before = m_problem;
@@ -589,6 +590,7 @@ void ItemStore::checkForChanges()
     if (version == m_dataVersion)
         return;
     m_dataVersion = version;
+    m_journal->forgetValues();
     // Another program committed a change, so its write lock is gone: a
     // change that failed is tried again now rather than at the next retry.
     // Only then: a failed write of this store touches the log file too, and

@@ -38,6 +38,13 @@ SyncJournal::SyncJournal(ItemStore *store)
 
 QString SyncJournal::value(const QString &key) const
 {
+    // While a sync holds the journal it is the process's only writer of
+    // the values, and what it wrote is kept as it commits: the values are
+    // read once for it, not each time one is asked for.
+    if (m_holder && m_valuesKnown)
+        return m_values.value(key);
+    if (m_holder)
+        return values().value(key);
     return m_store->preparedScalar(QStringLiteral("SELECT value FROM sync_values WHERE key = ?"), { key }).toString();
 }
 
@@ -48,7 +55,17 @@ QMap<QString, QString> SyncJournal::values() const
         QSqlDatabase::database(m_store->m_connection, false), QStringLiteral("SELECT key, value FROM sync_values"));
     while (query.next())
         result.insert(query.value(0).toString(), query.value(1).toString());
+    if (m_holder) {
+        m_values = result;
+        m_valuesKnown = !query.lastError().isValid();
+    }
     return result;
+}
+
+void SyncJournal::forgetValues()
+{
+    m_valuesKnown = false;
+    m_values.clear();
 }
 
 SyncJournal::Record SyncJournal::recordWhere(const QString &column, const QString &value) const
@@ -166,8 +183,14 @@ bool SyncJournal::apply(const QList<Step> &steps, const QMap<QString, QString> &
 
 bool SyncJournal::applyDecided(const std::function<QList<Step>()> &decide, const QMap<QString, QString> &values)
 {
-    return m_store->change(
+    const bool ok = m_store->change(
         ItemStore::tr("The synced changes"), [&] { return applySteps(decide()) && setValues(values); });
+    if (!ok)
+        forgetValues();
+    else
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_values.insert(it.key(), it.value());
+    return ok;
 }
 
 bool SyncJournal::applySteps(const QList<Step> &steps)
@@ -237,7 +260,7 @@ bool SyncJournal::setValues(const QMap<QString, QString> &values)
 
 bool SyncJournal::reset(const QMap<QString, QString> &values, const std::function<QList<Step>()> &decide)
 {
-    return m_store->change(ItemStore::tr("The sync settings"), [&] {
+    const bool ok = m_store->change(ItemStore::tr("The sync settings"), [&] {
         if (!applySteps(decide ? decide() : QList<Step>()))
             return false;
         QSqlQuery clear(QSqlDatabase::database(m_store->m_connection, false));
@@ -250,12 +273,21 @@ bool SyncJournal::reset(const QMap<QString, QString> &values, const std::functio
             return false;
         return setValues(values);
     });
+    forgetValues();
+    if (ok && m_holder) {
+        m_values = values;
+        m_valuesKnown = true;
+    }
+    return ok;
 }
 
 bool SyncJournal::claim(QObject *sync)
 {
     if (m_holder && m_holder != sync)
         return false;
+    // Read afresh for each sync: another program may have synced meanwhile.
+    if (m_holder != sync)
+        forgetValues();
     m_holder = sync;
     return true;
 }
@@ -265,6 +297,7 @@ void SyncJournal::release(QObject *sync)
     if (m_holder != sync)
         return;
     m_holder = nullptr;
+    forgetValues();
     if (std::exchange(m_quietWrites, false)) {
         ItemStore::Changes changes;
         changes.whole = false;

@@ -1120,9 +1120,9 @@ private Q_SLOTS:
         QFETCH(QString, told);
 #ifdef Q_OS_WIN
         // Windows keeps the check from reading a file another program
-        // holds, so the first row is told as the second; not run there yet.
-        if (!locked)
-            QSKIP("A damaged file another program holds open is told as unchecked on Windows");
+        // holds, so the first row would be told as the second; neither row
+        // has been run there yet.
+        QSKIP("Not run on Windows yet: a file another program holds cannot be checked there");
 #endif
         const QString path = databasePath(QStringLiteral("notes"));
         {

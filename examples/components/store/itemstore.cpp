@@ -657,21 +657,46 @@ QList<ItemStore::Row> ItemStore::rows(qint64 afterKey, int limit) const
     return result;
 }
 
+namespace
+{
+// "?, ?, ..." for \a ids, and the ids as the values to bind.
+QString placesFor(const QStringList &ids, QVariantList *values)
+{
+    QStringList marks;
+    for (const QString &id : ids) {
+        marks.append(QStringLiteral("?"));
+        values->append(id);
+    }
+    return marks.join(QLatin1Char(','));
+}
+}
+
+QList<QJsonObject> ItemStore::itemsOf(const QStringList &ids) const
+{
+    QList<QJsonObject> result;
+    if (ids.isEmpty())
+        return result;
+    QVariantList values;
+    const QString places = placesFor(ids, &values);
+    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
+        QStringLiteral("SELECT content FROM items WHERE id IN (%1) ORDER BY key %2")
+            .arg(places, m_order == Order::NewestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+        values);
+    while (query.next())
+        result.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
+    return result;
+}
+
 QList<ItemStore::Row> ItemStore::rowsOf(const QStringList &ids) const
 {
     QList<Row> result;
     if (ids.isEmpty())
         return result;
-    QStringList marks;
     QVariantList values;
-    for (const QString &id : ids) {
-        marks.append(QStringLiteral("?"));
-        values.append(id);
-    }
+    const QString places = placesFor(ids, &values);
     QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
         QStringLiteral("SELECT key, id, title, modified FROM items WHERE id IN (%1) ORDER BY key %2")
-            .arg(marks.join(QLatin1Char(',')),
-                m_order == Order::NewestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+            .arg(places, m_order == Order::NewestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")),
         values);
     while (query.next())
         result.append(Row { query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
@@ -768,9 +793,12 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
     // learn of the change, at once.
     if (!m_itemsUntouched) {
         Changes changes = std::exchange(m_changes, Changes());
-        // A change that told nothing of what it did leaves the views to read everything.
-        if (changes.added.isEmpty() && changes.changed.isEmpty() && changes.removed.isEmpty())
-            changes.whole = true;
+        // A change that told nothing of what it did, or touched more items
+        // than a view would read one by one (an import), leaves the views to
+        // read everything.
+        const qsizetype touched = changes.added.size() + changes.changed.size() + changes.removed.size();
+        if (touched == 0 || touched > maxToldChanges)
+            changes = Changes();
         Q_EMIT itemsChanged(changes);
     }
     return true;

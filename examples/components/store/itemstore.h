@@ -179,6 +179,8 @@ public:
      * program opens it): until then isWritable() says no for a while only.
      */
     bool isBeingChecked() const;
+    /*! The most items a change tells by id (Changes); a larger change tells the views to read everything. */
+    static constexpr int maxToldChanges = 500;
     /*! How often a store whose change failed looks whether it can write again, in milliseconds. */
     static constexpr int retryInterval = 2000;
     /*! How long after another program touched the files the store looks once more, in milliseconds. */
@@ -198,6 +200,8 @@ public:
     int count() const;
     /*! Up to \a limit items (all when negative) from position \a offset, in list order. */
     QList<QJsonObject> items(int offset = 0, int limit = -1) const;
+    /*! The items \a ids that are there, in list order. */
+    QList<QJsonObject> itemsOf(const QStringList &ids) const;
     /*! The revision of every item, by id; empty for a database of the first format. */
     QHash<QString, qint64> revisions() const;
     /*! The item \a id, or an empty object; its revision in \a revision when given (0 when there is none). */

@@ -1048,6 +1048,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>%1 is not saved yet: %2 is being checked, which takes a moment for a large file. It will be saved when the check is done.</source>
         <translation>%1 ist noch nicht gespeichert: %2 wird geprüft, was bei einer großen Datei einen Moment dauert. Es wird gespeichert, sobald die Prüfung fertig ist.</translation>
     </message>
+    <message>
+        <source>%1 could not be checked for damage, as it could not be read whole: most likely another program has it open. It is shown read-only and checked again in a moment; changes are saved once it is known to be sound.</source>
+        <translation>%1 konnte nicht auf Schäden geprüft werden, da sie sich nicht ganz lesen ließ: vermutlich hat ein anderes Programm sie geöffnet. Sie wird schreibgeschützt gezeigt und gleich noch einmal geprüft; Änderungen werden gespeichert, sobald feststeht, dass sie in Ordnung ist.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Notes</name>

@@ -95,7 +95,6 @@ public:
         connect(next, &QAction::triggered, this, [this] { showDate(m_shown.addDays(1)); });
         // Sync from the part's own menu, so that the agenda program has it too.
         m_sync = new Sync::OnDemandRunner(QStringLiteral("events"), QStringLiteral("agenda"), tr("Agenda"), this);
-        m_sync->setStore(m_store);
         QAction *sync = addPartAction(
             this, QStringLiteral("agenda_sync_now"), QStringLiteral("view-refresh"), tr("&Sync with Server"));
         connect(sync, &QAction::triggered, this, [this] { startSync(widget()); });
@@ -120,7 +119,7 @@ public:
         connect(addButton, &QPushButton::clicked, this, &AgendaPart::addFromInput);
         connect(m_list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *item) { m_deleteAction->setEnabled(item != nullptr); });
-        connect(m_store, &ItemStore::itemsChanged, this, &AgendaPart::fill);
+        connect(m_store, &ItemStore::itemsChanged, this, &AgendaPart::takeChanges);
         fill();
 
         // An entry that could not be saved stays in the entry line and is
@@ -246,6 +245,24 @@ private:
             item->setFlags(Qt::NoItemFlags);
         }
         m_deleteAction->setEnabled(m_list->currentItem() != nullptr);
+    }
+
+    // The day is read again only when the change touched it: an entry shown
+    // changed or removed, or one added or changed onto it. A sync's batch of
+    // entries on other days costs one read of those entries alone.
+    void takeChanges(const ItemStore::Changes &changes)
+    {
+        if (!widget())
+            return;
+        bool touched = changes.whole;
+        for (int row = 0; !touched && row < m_list->count(); ++row) {
+            const QString id = m_list->item(row)->data(idRole).toString();
+            touched = !id.isEmpty() && (changes.changed.contains(id) || changes.removed.contains(id));
+        }
+        if (!touched)
+            touched = !Agenda::entriesOn(m_store->itemsOf(changes.added + changes.changed), m_shown).isEmpty();
+        if (touched)
+            fill();
     }
 
     void addFromInput()

@@ -9,6 +9,8 @@
 
 #include <Zo/zopluginfactory.h>
 
+#include <algorithm>
+
 using namespace VantrelDemo;
 
 namespace
@@ -29,13 +31,55 @@ public:
         if (force)
             store()->checkForChanges();
         // The titles of the newest notes only, never their texts.
-        const QList<ItemStore::Row> rows = store()->rows(0, 5);
-        QStringList lines;
-        for (const ItemStore::Row &row : rows)
-            lines.append(row.title.isEmpty() ? tr("(empty note)") : row.title);
-        const int count = store()->count();
-        setContent(lines, tr("No notes yet."), count == 1 ? tr("1 note") : tr("%1 notes").arg(count));
+        m_rows = store()->rows(0, shown);
+        m_count = store()->count();
+        show();
     }
+
+protected:
+    // A note added or changed here is read alone, and the count follows
+    // what was added and removed; a change of another program, or a shown
+    // note removed (the next one is not known), reads the summary again.
+    void takeChanges(const ItemStore::Changes &changes) override
+    {
+        bool readAgain = changes.whole;
+        QStringList wanted = changes.added;
+        for (const ItemStore::Row &row : std::as_const(m_rows)) {
+            readAgain = readAgain || changes.removed.contains(row.id);
+            if (changes.changed.contains(row.id))
+                wanted.append(row.id);
+        }
+        if (readAgain) {
+            updateSummary(false);
+            return;
+        }
+        // Newest first: an added note, whose key is the highest, comes before the others.
+        QList<ItemStore::Row> added;
+        for (const ItemStore::Row &read : store()->rowsOf(wanted)) {
+            auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto &row) { return row.id == read.id; });
+            if (found != m_rows.end())
+                *found = read;
+            else if (changes.added.contains(read.id))
+                added.append(read);
+        }
+        m_rows = (added + m_rows).mid(0, shown);
+        m_count += int(changes.added.size()) - int(changes.removed.size());
+        show();
+    }
+
+private:
+    static constexpr int shown = 5;
+
+    void show()
+    {
+        QStringList lines;
+        for (const ItemStore::Row &row : std::as_const(m_rows))
+            lines.append(row.title.isEmpty() ? tr("(empty note)") : row.title);
+        setContent(lines, tr("No notes yet."), m_count == 1 ? tr("1 note") : tr("%1 notes").arg(m_count));
+    }
+
+    QList<ItemStore::Row> m_rows;
+    int m_count = 0;
 };
 
 class NotesPlugin : public DemoPlugin

@@ -77,7 +77,7 @@ ItemStore *DemoSummary::store() const
     if (!m_store) {
         auto *self = const_cast<DemoSummary *>(this);
         m_store = m_makeStore();
-        connect(m_store.data(), &ItemStore::itemsChanged, self, [self] { self->updateSummary(false); });
+        connect(m_store.data(), &ItemStore::itemsChanged, self, &DemoSummary::takeChanges);
     }
     return m_store.data();
 }
@@ -97,6 +97,11 @@ void DemoSummary::reserveLines()
 QStringList DemoSummary::configModules() const
 {
     return { m_plugin ? m_plugin->identifier() + QStringLiteral("-summary") : QString() };
+}
+
+void DemoSummary::takeChanges(const ItemStore::Changes &)
+{
+    updateSummary(false);
 }
 
 void DemoSummary::configChanged()

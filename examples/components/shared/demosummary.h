@@ -4,6 +4,8 @@
 
 #include "vantreldemo_shared_export.h"
 
+#include "itemstore.h"
+
 #include <VantrelInterface/summary.h>
 
 #include <QtCore/QPointer>
@@ -23,7 +25,6 @@ class Plugin;
 
 namespace VantrelDemo
 {
-class ItemStore;
 
 /*!
  * An overview summary of the demo: a panel with the component's header, a
@@ -63,6 +64,11 @@ public:
 protected:
     /*! The component's items; the store is made on first use. */
     ItemStore *store() const;
+    /*!
+     * Shows what the store's items are now, after \a changes; by default by
+     * updateSummary(), which reads what it shows again.
+     */
+    virtual void takeChanges(const ItemStore::Changes &changes);
 
     /*! Shows \a lines (plain text, one per line, at most a handful) or \a emptyText when there are none, and \a footer.
      */

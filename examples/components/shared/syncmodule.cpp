@@ -84,13 +84,6 @@ OnDemandRunner::OnDemandRunner(const QString &kindName, const QString &storeKind
 
 OnDemandRunner::~OnDemandRunner() = default;
 
-void OnDemandRunner::setStore(ItemStore *store)
-{
-    m_store = store;
-    if (m_runner)
-        Module::instance()->setRunnerStore(m_runner, store);
-}
-
 void OnDemandRunner::run(QWidget *widget)
 {
     QString error;
@@ -102,8 +95,6 @@ void OnDemandRunner::run(QWidget *widget)
     if (!m_runner) {
         // A child of this object: it goes with it.
         m_runner = module->makeRunner(m_kindName, m_storeKind, m_title, this);
-        if (m_store)
-            module->setRunnerStore(m_runner, m_store);
     }
     module->run(m_runner, widget);
 }

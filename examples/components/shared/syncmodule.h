@@ -49,8 +49,6 @@ namespace Sync
         virtual QObject *makeRunner(
             const QString &kindName, const QString &storeKind, const QString &title, QObject *parent)
             = 0;
-        /*! SyncRunner::setStore() of \a runner, made by makeRunner(). */
-        virtual void setRunnerStore(QObject *runner, ItemStore *store) = 0;
         /*! SyncRunner::run() of \a runner. */
         virtual void run(QObject *runner, QWidget *widget) = 0;
         /*! AccountDialog::open(). */
@@ -101,8 +99,6 @@ namespace Sync
             const QString &kindName, const QString &storeKind, const QString &title, QObject *parent = nullptr);
         ~OnDemandRunner() override;
 
-        /*! Syncs through \a store (see SyncRunner::setStore()). */
-        void setStore(ItemStore *store);
         /*! Syncs now, shown in the main window of \a widget; says so there when the sync cannot be loaded. */
         void run(QWidget *widget);
 
@@ -110,7 +106,6 @@ namespace Sync
         QString m_kindName;
         QString m_storeKind;
         QString m_title;
-        QPointer<ItemStore> m_store;
         QObject *m_runner = nullptr;
     };
 

@@ -10,7 +10,7 @@ ItemModel::ItemModel(ItemStore *store, QObject *parent)
     : QAbstractListModel(parent)
     , m_store(store)
 {
-    connect(store, &ItemStore::itemsChanged, this, &ItemModel::reload);
+    connect(store, &ItemStore::itemsChanged, this, &ItemModel::apply);
     reload();
 }
 
@@ -109,6 +109,55 @@ void ItemModel::setTitle(const QString &id, const QString &title)
         return;
     m_rows[row].title = title.left(ItemStore::titleLength);
     Q_EMIT dataChanged(index(row), index(row), { Qt::DisplayRole });
+}
+
+void ItemModel::apply(const ItemStore::Changes &changes)
+{
+    if (changes.whole) {
+        reload();
+        return;
+    }
+    for (const QString &id : changes.removed) {
+        const int row = rowOf(id);
+        if (row < 0)
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+    }
+    // What is shown of the changed items, and the added ones the view has
+    // reached: read in one query. An item added comes after every other (its
+    // key is the highest), so it is last in the oldest-first order, where it
+    // is read with the rows not read yet, and first in the newest-first one.
+    QStringList wanted;
+    for (const QString &id : changes.changed) {
+        if (rowOf(id) >= 0)
+            wanted.append(id);
+    }
+    const bool newestFirst = m_store->order() == ItemStore::Order::NewestFirst;
+    if (newestFirst || m_atEnd)
+        wanted += changes.added;
+    if (wanted.isEmpty())
+        return;
+    QList<ItemStore::Row> added;
+    for (const ItemStore::Row &read : m_store->rowsOf(wanted)) {
+        const int row = rowOf(read.id);
+        if (row >= 0) {
+            m_rows[row] = read;
+            Q_EMIT dataChanged(index(row), index(row));
+        } else if (changes.added.contains(read.id)) {
+            added.append(read);
+        }
+    }
+    if (added.isEmpty())
+        return;
+    const int first = newestFirst ? 0 : int(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);
+    if (newestFirst)
+        m_rows = added + m_rows;
+    else
+        m_rows += added;
+    endInsertRows();
 }
 
 void ItemModel::reload()

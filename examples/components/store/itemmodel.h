@@ -14,8 +14,9 @@ namespace VantrelDemo
 /*!
  * The titles of a store's items, in list order, for a list view. Rows are
  * read from the database a page at a time as the view scrolls, so that a
- * store of any size opens at once and only what was shown is in memory. The
- * model reads its rows again when the store's items change.
+ * store of any size opens at once and only what was shown is in memory. When
+ * the store's items change, the model reads the rows of the items the change
+ * touched, or all it has read when the store cannot tell which.
  */
 class VANTRELDEMO_STORE_EXPORT ItemModel : public QAbstractListModel
 {
@@ -48,6 +49,12 @@ public:
     void setTitle(const QString &id, const QString &title);
     /*! Reads the rows again, as many as were read before (at least one page). */
     void reload();
+    /*!
+     * Takes in what the store changed: the rows of the items added, changed
+     * and removed, read alone; everything, read again, when the store cannot
+     * tell what changed.
+     */
+    void apply(const ItemStore::Changes &changes);
 
 private:
     ItemStore *m_store;

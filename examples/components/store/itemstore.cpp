@@ -217,6 +217,11 @@ QString ItemStore::kind() const
     return m_kind;
 }
 
+ItemStore::Order ItemStore::order() const
+{
+    return m_order;
+}
+
 QString ItemStore::filePath() const
 {
     return m_path;
@@ -353,11 +358,14 @@ bool ItemStore::open()
                 startCheck(QString::fromUtf8(key));
                 state = QByteArrayLiteral("checking");
             }
-            if (state == "checking") {
-                // Shown as it is while the check runs; changes wait for it.
+            if (state == "checking" || state == "unknown") {
+                // Shown as it is while the check runs, or until one can
+                // tell whether it is sound; changes wait for it.
                 m_checkKey = QString::fromUtf8(key);
                 m_smallCheck = main.size() < backgroundCheckSize;
                 record->installEventFilter(this);
+                if (state == "unknown")
+                    tellUnchecked();
                 return openConnection(true);
             }
             if (state.startsWith("bad:")
@@ -473,6 +481,7 @@ void ItemStore::reopen()
 {
     m_reopenPending = false;
     closeConnection();
+    m_journal->forgetValues();
     m_writable = false;
     m_retryOpen = false;
     const QString before = m_problem;
@@ -482,7 +491,7 @@ void ItemStore::reopen()
     if (m_problem.isEmpty() && !before.isEmpty())
         Q_EMIT problemChanged(QString());
     watch();
-    Q_EMIT itemsChanged();
+    Q_EMIT itemsChanged(Changes());
     if (m_writable && m_changeFailed) {
         m_changeFailed = false;
         m_retryTimer->stop();
@@ -581,13 +590,14 @@ void ItemStore::checkForChanges()
     if (version == m_dataVersion)
         return;
     m_dataVersion = version;
+    m_journal->forgetValues();
     // Another program committed a change, so its write lock is gone: a
     // change that failed is tried again now rather than at the next retry.
     // Only then: a failed write of this store touches the log file too, and
     // trying again on that trace would try again at once, without end.
     if (m_changeFailed)
         probe();
-    Q_EMIT itemsChanged();
+    Q_EMIT itemsChanged(Changes());
 }
 
 int ItemStore::count() const
@@ -641,6 +651,53 @@ QList<ItemStore::Row> ItemStore::rows(qint64 afterKey, int limit) const
     values.append(limit);
     QList<Row> result;
     QSqlQuery query = run(QSqlDatabase::database(m_connection, false), sql, values);
+    while (query.next())
+        result.append(Row { query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+            query.value(3).toString() });
+    return result;
+}
+
+namespace
+{
+// "?, ?, ..." for \a ids, and the ids as the values to bind.
+QString placesFor(const QStringList &ids, QVariantList *values)
+{
+    QStringList marks;
+    for (const QString &id : ids) {
+        marks.append(QStringLiteral("?"));
+        values->append(id);
+    }
+    return marks.join(QLatin1Char(','));
+}
+}
+
+QList<QJsonObject> ItemStore::itemsOf(const QStringList &ids) const
+{
+    QList<QJsonObject> result;
+    if (ids.isEmpty())
+        return result;
+    QVariantList values;
+    const QString places = placesFor(ids, &values);
+    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
+        QStringLiteral("SELECT content FROM items WHERE id IN (%1) ORDER BY key %2")
+            .arg(places, m_order == Order::NewestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+        values);
+    while (query.next())
+        result.append(QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object());
+    return result;
+}
+
+QList<ItemStore::Row> ItemStore::rowsOf(const QStringList &ids) const
+{
+    QList<Row> result;
+    if (ids.isEmpty())
+        return result;
+    QVariantList values;
+    const QString places = placesFor(ids, &values);
+    QSqlQuery query = run(QSqlDatabase::database(m_connection, false),
+        QStringLiteral("SELECT key, id, title, modified FROM items WHERE id IN (%1) ORDER BY key %2")
+            .arg(places, m_order == Order::NewestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+        values);
     while (query.next())
         result.append(Row { query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
             query.value(3).toString() });
@@ -711,6 +768,8 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
     if (!error.isValid()) {
         m_lastError = QSqlError();
         m_itemsUntouched = false;
+        m_changes = Changes();
+        m_changes.whole = false;
         if (!work())
             error = m_lastError;
         else
@@ -732,8 +791,16 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
         setProblem(m_openProblem);
     // Every view of the process shares this store: this signal is how they
     // learn of the change, at once.
-    if (!m_itemsUntouched)
-        Q_EMIT itemsChanged();
+    if (!m_itemsUntouched) {
+        Changes changes = std::exchange(m_changes, Changes());
+        // A change that told nothing of what it did, or touched more items
+        // than a view would read one by one (an import), leaves the views to
+        // read everything.
+        const qsizetype touched = changes.added.size() + changes.changed.size() + changes.removed.size();
+        if (touched == 0 || touched > maxToldChanges)
+            changes = Changes();
+        Q_EMIT itemsChanged(changes);
+    }
     return true;
 }
 
@@ -754,6 +821,8 @@ bool ItemStore::insert(const QJsonObject &item, const QString &content)
     query.addBindValue(content.isEmpty() ? contentOf(item) : content);
     const bool ok = exec(query);
     query.finish();
+    if (ok)
+        m_changes.added.append(item.value(QStringLiteral("id")).toString());
     return ok;
 }
 
@@ -806,6 +875,8 @@ bool ItemStore::write(const QJsonObject &item, const QString &content)
     query.finish();
     if (!ok)
         return false;
+    if (written)
+        m_changes.changed.append(item.value(QStringLiteral("id")).toString());
     // Removed by another program meanwhile: kept as a new item.
     return written || insert(item, text);
 }
@@ -824,6 +895,8 @@ bool ItemStore::removeItems(const QStringList &ids)
             query.addBindValue(id);
             if (!exec(query))
                 return false;
+            if (query.numRowsAffected() > 0)
+                m_changes.removed.append(id);
         }
         return true;
     });

@@ -14,6 +14,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QThread>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -120,6 +121,20 @@ public:
         qint64 revision = 0;
     };
 
+    /*!
+     * What a change did to the items, for views that show part of them:
+     * the ids it added, changed and removed. When whole is set, what
+     * changed is not known (another program's change, the file opened
+     * again), and a view reads what it shows again.
+     */
+    struct Changes
+    {
+        QStringList added;
+        QStringList changed;
+        QStringList removed;
+        bool whole = true;
+    };
+
     /*! An item an editor could not save yet, with the stored version its editing started from. */
     struct Unsaved
     {
@@ -164,12 +179,15 @@ public:
      * program opens it): until then isWritable() says no for a while only.
      */
     bool isBeingChecked() const;
+    /*! The most items a change tells by id (Changes); a larger change tells the views to read everything. */
+    static constexpr int maxToldChanges = 500;
     /*! How often a store whose change failed looks whether it can write again, in milliseconds. */
     static constexpr int retryInterval = 2000;
     /*! How long after another program touched the files the store looks once more, in milliseconds. */
     static constexpr int settleDelay = 150;
 
     QString kind() const;
+    Order order() const;
     QString filePath() const;
     /*! What went wrong last, in words for the user; empty when all is well. */
     QString problem() const;
@@ -182,12 +200,16 @@ public:
     int count() const;
     /*! Up to \a limit items (all when negative) from position \a offset, in list order. */
     QList<QJsonObject> items(int offset = 0, int limit = -1) const;
+    /*! The items \a ids that are there, in list order. */
+    QList<QJsonObject> itemsOf(const QStringList &ids) const;
     /*! The revision of every item, by id; empty for a database of the first format. */
     QHash<QString, qint64> revisions() const;
     /*! The item \a id, or an empty object; its revision in \a revision when given (0 when there is none). */
     QJsonObject item(const QString &id, qint64 *revision = nullptr) const;
     /*! Up to \a limit rows after the row with \a afterKey (from the first when 0), in list order. */
     QList<Row> rows(qint64 afterKey, int limit) const;
+    /*! The rows of the items \a ids that are there, in list order. */
+    QList<Row> rowsOf(const QStringList &ids) const;
     /*! The position of the item \a id in list order, or -1. */
     int position(const QString &id) const;
 
@@ -249,8 +271,8 @@ public:
     void checkForChanges();
 
 Q_SIGNALS:
-    /*! The items changed: through this store, another store or another program. */
-    void itemsChanged();
+    /*! The items changed: through this store, another store or another program; \a changes says how. */
+    void itemsChanged(const VantrelDemo::ItemStore::Changes &changes);
     /*! problem() changed; \a message is empty when the last change succeeded again. */
     void problemChanged(const QString &message);
     /*! A change failed earlier, and now the store can be written again: the time to save what was kept. */
@@ -266,6 +288,7 @@ private:
     void importJson(QList<QJsonObject> *items, QString *note);
     bool keepAside(const QString &reason);
     bool keepAsideUnlessInUse(const QString &reason);
+    void tellUnchecked();
     bool openConnection(bool readOnly);
     void closeConnection();
     void reopen();
@@ -293,6 +316,8 @@ private:
     bool m_layoutGiven = false;
     // Set by a change that touched no item (the sync's records only): no view reads the items again for it.
     bool m_itemsUntouched = false;
+    // What the change under way did to the items.
+    Changes m_changes;
     SyncJournal *m_journal;
     QString m_path;
     QString m_connection;
@@ -327,5 +352,7 @@ private:
     QTimer *m_settleTimer;
 };
 }
+
+Q_DECLARE_METATYPE(VantrelDemo::ItemStore::Changes)
 
 #endif

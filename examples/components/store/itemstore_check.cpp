@@ -33,6 +33,13 @@ using namespace VantrelDemo;
 using namespace VantrelDemo::StoreDetail;
 using namespace VantrelDemo::StoreSql;
 
+namespace
+{
+// How long the check waits for another program's lock, in milliseconds: not
+// long, as a check that could not read is tried again (see runCheck()).
+constexpr int checkLockTimeout = 250;
+}
+
 namespace VantrelDemo::StoreDetail
 {
 // Runs the quick check through a read-only connection of its own, so that
@@ -46,36 +53,52 @@ CheckResult checkDatabase(const QString &path)
     {
         QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         check.setDatabaseName(path);
-        check.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ItemStore::lockTimeout));
+        check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(checkLockTimeout));
         if (check.open()) {
             QSqlQuery query = run(check, QStringLiteral("PRAGMA quick_check"));
             if (query.next()) {
                 const QString found = query.value(0).toString();
                 if (found != QLatin1String("ok")) {
-                    // The check lists every fault it finds: the first says enough.
+                    // The check lists every fault it finds: the first real
+                    // one says enough. A page that could not be read (a
+                    // short read, code 522, while another program changed
+                    // the file) is no sign of damage, but no sign of
+                    // soundness either; one SQLite could read and found
+                    // damaged (code 11) is damage.
+                    bool unreadable = false;
                     const QStringList lines = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                     for (const QString &line : lines) {
-                        if (!line.startsWith(QLatin1String("***"))) {
-                            result.fault = line.left(200);
-                            break;
+                        if (line.startsWith(QLatin1String("***")))
+                            continue;
+                        if (line.contains(QLatin1String("unable to get the page"))
+                            && !line.contains(QLatin1String("error code=11"))) {
+                            unreadable = true;
+                            continue;
                         }
+                        result.fault = line.left(200);
+                        break;
                     }
-                    // A page that could not be read (a short read, code 522,
-                    // while another program changed the file) is not damage.
-                    result.inconclusive = found.contains(QLatin1String("unable to get the page"));
+                    if (result.fault.isEmpty() && !unreadable)
+                        result.fault = found.left(200);
+                    result.inconclusive = result.fault.isEmpty();
                 }
             } else {
-                const int code = sqliteCode(query.lastError());
+                const QSqlError error = query.lastError();
+                const int code = sqliteCode(error);
+                // SQLite's extended codes for a read that failed or came
+                // short, and for a lock it could not take.
+                const int extended = error.nativeErrorCode().toInt();
                 if (code == Corrupt || code == NotADb)
-                    result.fault = query.lastError().databaseText();
-                else
+                    result.fault = error.databaseText();
+                else if (code == Busy || code == Locked || extended == 266 || extended == 522 || extended == 3850)
                     result.inconclusive = true;
+                else
+                    result.unopened = true;
             }
             query.finish();
             check.close();
         } else {
-            result.inconclusive = true;
+            result.unopened = true;
         }
     }
     QSqlDatabase::removeDatabase(name);
@@ -173,18 +196,23 @@ bool ItemStore::keepAside(const QString &reason)
     return true;
 }
 
-void ItemStore::startCheck(const QString &key)
+namespace
+{
+// Checks the database \a path on a thread of its own and puts the answer
+// into the record under \a name: "ok", "bad:<fault>", or "unknown" when
+// the check could not read the file (another program held it or wrote as
+// it read). An unknown file is not taken as sound: it is checked again
+// every retryInterval until the check can tell, and the stores that wait
+// for it go on waiting. \a startNow starts the thread at once; otherwise
+// it starts when the event loop runs next.
+void runCheck(const QString &path, const QByteArray &name, bool startNow)
 {
     QObject *record = checkRecord();
-    const QByteArray name = key.toUtf8();
     record->setProperty(name.constData(), QByteArrayLiteral("checking"));
-    qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path << "on a thread of its own";
     auto result = std::make_shared<CheckResult>();
-    const QString path = m_path;
     QThread *thread = QThread::create([result, path] {
         // A check that could not read every page (another program was
-        // busy with the file) is tried again a moment later before it
-        // counts as no sign of damage.
+        // busy with the file) is tried again a moment later.
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (attempt > 0)
                 QThread::msleep(100);
@@ -192,15 +220,23 @@ void ItemStore::startCheck(const QString &key)
             if (!result->inconclusive)
                 break;
         }
-        qCDebug(VANTREL_DEMO_LOG) << "checked" << path;
+        qCDebug(VANTREL_DEMO_LOG) << "checked" << path << (result->inconclusive ? "without an answer" : "");
     });
     // The result goes into the record on the GUI thread, which tells every
-    // store that waits for it, whether or not this one is still there.
-    const auto finish = [record, name, result] {
+    // store that waits for it, whether or not the one that started it is
+    // still there.
+    const auto finish = [record, name, result, path] {
         if (record->property(name.constData()).toByteArray() != "checking")
             return;
-        if (result->inconclusive)
-            qCDebug(VANTREL_DEMO_LOG) << "another program wrote while" << name << "was checked";
+        if (result->inconclusive) {
+            qCDebug(VANTREL_DEMO_LOG) << "another program kept" << path << "from being checked; checking again soon";
+            record->setProperty(name.constData(), QByteArrayLiteral("unknown"));
+            QTimer::singleShot(ItemStore::retryInterval, record, [record, name, path] {
+                if (record->property(name.constData()).toByteArray() == "unknown")
+                    runCheck(path, name, true);
+            });
+            return;
+        }
         record->setProperty(name.constData(),
             result->fault.isEmpty() ? QByteArrayLiteral("ok") : QByteArrayLiteral("bad:") + result->fault.toUtf8());
     };
@@ -213,11 +249,10 @@ void ItemStore::startCheck(const QString &key)
         finish();
         thread->deleteLater();
     });
-    m_checkStarter = true;
-    // It starts when the event loop runs next: the program reads what it
-    // shows first (a window's first frame, for one), and then the check
-    // reads the whole file beside it. A change that waits for it starts it
-    // at once (finishCheck()).
+    if (startNow) {
+        thread->start(QThread::LowPriority);
+        return;
+    }
     QMetaObject::invokeMethod(
         thread,
         [thread] {
@@ -225,6 +260,26 @@ void ItemStore::startCheck(const QString &key)
                 thread->start(QThread::LowPriority);
         },
         Qt::QueuedConnection);
+}
+}
+
+void ItemStore::startCheck(const QString &key)
+{
+    qCDebug(VANTREL_DEMO_LOG) << "checking" << m_path << "on a thread of its own";
+    m_checkStarter = true;
+    // It starts when the event loop runs next: the program reads what it
+    // shows first (a window's first frame, for one), and then the check
+    // reads the whole file beside it. A change that waits for it starts it
+    // at once (finishCheck()).
+    runCheck(m_path, key.toUtf8(), false);
+}
+
+void ItemStore::tellUnchecked()
+{
+    setProblem(tr("%1 could not be checked for damage, as it could not be read whole: most likely another program "
+                  "has it open. It is shown read-only and checked again in a moment; changes are saved once it is "
+                  "known to be sound.")
+                   .arg(nativePath(m_path)));
 }
 
 bool ItemStore::finishCheck()
@@ -252,6 +307,14 @@ bool ItemStore::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::DynamicPropertyChange && !m_checkKey.isEmpty()
         && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == m_checkKey.toUtf8()) {
+        // A check that could not tell is no answer: the store waits for the next.
+        const QByteArray state = watched->property(m_checkKey.toUtf8().constData()).toByteArray();
+        if (state == "checking")
+            return QObject::eventFilter(watched, event);
+        if (state == "unknown") {
+            tellUnchecked();
+            return QObject::eventFilter(watched, event);
+        }
         watched->removeEventFilter(this);
         m_checkKey.clear();
         m_checkStarter = false;

@@ -123,6 +123,7 @@ ItemStore::Saved ItemStore::saveItem(const QJsonObject &item, const QJsonObject 
         update.addBindValue(revision);
         if (!exec(update))
             return false;
+        m_changes.changed.append(id);
         saved = Saved { outcome, result, revision + 1 };
         return true;
     });

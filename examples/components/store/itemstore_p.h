@@ -38,9 +38,12 @@ struct CheckResult
 {
     // The first fault it listed, or the error that stopped it; empty when sound.
     QString fault;
-    // The check could not read every page: another program was writing as
-    // it read. That is no sign of damage.
+    // The check could not read every page: another program held the file
+    // or wrote as it read. That is no sign of damage, nor of soundness.
     bool inconclusive = false;
+    // The check could not open the file at all (a read-only folder, a full
+    // disk): the store's own open meets the same cause and tells it.
+    bool unopened = false;
 };
 
 // Runs the quick check through a read-only connection of its own, so that

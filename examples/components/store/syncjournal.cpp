@@ -38,6 +38,13 @@ SyncJournal::SyncJournal(ItemStore *store)
 
 QString SyncJournal::value(const QString &key) const
 {
+    // While a sync holds the journal it is the process's only writer of
+    // the values, and what it wrote is kept as it commits: the values are
+    // read once for it, not each time one is asked for.
+    if (m_holder && m_valuesKnown)
+        return m_values.value(key);
+    if (m_holder)
+        return values().value(key);
     return m_store->preparedScalar(QStringLiteral("SELECT value FROM sync_values WHERE key = ?"), { key }).toString();
 }
 
@@ -48,7 +55,17 @@ QMap<QString, QString> SyncJournal::values() const
         QSqlDatabase::database(m_store->m_connection, false), QStringLiteral("SELECT key, value FROM sync_values"));
     while (query.next())
         result.insert(query.value(0).toString(), query.value(1).toString());
+    if (m_holder) {
+        m_values = result;
+        m_valuesKnown = !query.lastError().isValid();
+    }
     return result;
+}
+
+void SyncJournal::forgetValues()
+{
+    m_valuesKnown = false;
+    m_values.clear();
 }
 
 SyncJournal::Record SyncJournal::recordWhere(const QString &column, const QString &value) const
@@ -166,8 +183,14 @@ bool SyncJournal::apply(const QList<Step> &steps, const QMap<QString, QString> &
 
 bool SyncJournal::applyDecided(const std::function<QList<Step>()> &decide, const QMap<QString, QString> &values)
 {
-    return m_store->change(
+    const bool ok = m_store->change(
         ItemStore::tr("The synced changes"), [&] { return applySteps(decide()) && setValues(values); });
+    if (!ok)
+        forgetValues();
+    else
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_values.insert(it.key(), it.value());
+    return ok;
 }
 
 bool SyncJournal::applySteps(const QList<Step> &steps)
@@ -186,10 +209,19 @@ bool SyncJournal::applySteps(const QList<Step> &steps)
         m_quietWrites = m_quietWrites || (step.writeItem && step.quietly);
         if (step.writeItem && !m_store->write(step.item, step.itemContent))
             return false;
+        if (step.writeItem && step.quietly) {
+            // Told to the views when the sync ends.
+            const QString id = step.item.value(QStringLiteral("id")).toString();
+            m_store->m_changes.changed.removeOne(id);
+            m_store->m_changes.added.removeOne(id);
+            m_quietIds.append(id);
+        }
         if (step.removeItem) {
             removeItem.addBindValue(step.id);
             if (!m_store->exec(removeItem))
                 return false;
+            if (removeItem.numRowsAffected() > 0)
+                m_store->m_changes.removed.append(step.id);
         }
         if (step.removeRecord || step.writeRecord) {
             // A record that moves to another item, or an item whose copy
@@ -228,7 +260,7 @@ bool SyncJournal::setValues(const QMap<QString, QString> &values)
 
 bool SyncJournal::reset(const QMap<QString, QString> &values, const std::function<QList<Step>()> &decide)
 {
-    return m_store->change(ItemStore::tr("The sync settings"), [&] {
+    const bool ok = m_store->change(ItemStore::tr("The sync settings"), [&] {
         if (!applySteps(decide ? decide() : QList<Step>()))
             return false;
         QSqlQuery clear(QSqlDatabase::database(m_store->m_connection, false));
@@ -241,12 +273,21 @@ bool SyncJournal::reset(const QMap<QString, QString> &values, const std::functio
             return false;
         return setValues(values);
     });
+    forgetValues();
+    if (ok && m_holder) {
+        m_values = values;
+        m_valuesKnown = true;
+    }
+    return ok;
 }
 
 bool SyncJournal::claim(QObject *sync)
 {
     if (m_holder && m_holder != sync)
         return false;
+    // Read afresh for each sync: another program may have synced meanwhile.
+    if (m_holder != sync)
+        forgetValues();
     m_holder = sync;
     return true;
 }
@@ -256,8 +297,16 @@ void SyncJournal::release(QObject *sync)
     if (m_holder != sync)
         return;
     m_holder = nullptr;
-    if (std::exchange(m_quietWrites, false))
-        Q_EMIT m_store->itemsChanged();
+    forgetValues();
+    if (std::exchange(m_quietWrites, false)) {
+        ItemStore::Changes changes;
+        changes.whole = false;
+        changes.changed = std::exchange(m_quietIds, QStringList());
+        changes.changed.removeDuplicates();
+        if (changes.changed.isEmpty())
+            changes.whole = true;
+        Q_EMIT m_store->itemsChanged(changes);
+    }
 }
 
 QObject *SyncJournal::holder() const

@@ -88,7 +88,7 @@ public:
 
     explicit SyncJournal(ItemStore *store);
 
-    /*! The sync value \a key, or an empty string. */
+    /*! The sync value \a key, or an empty string; while a sync holds the journal, from one read of them all. */
     QString value(const QString &key) const;
     /*! Every sync value, by key, in one read. */
     QMap<QString, QString> values() const;
@@ -141,6 +141,8 @@ public:
     void release(QObject *sync);
     /*! The sync that holds the journal, or null. */
     QObject *holder() const;
+    /*! Reads the values again when next asked for: another connection changed the database. */
+    void forgetValues();
 
 private:
     Record recordWhere(const QString &column, const QString &value) const;
@@ -151,6 +153,11 @@ private:
     ItemStore *m_store;
     QPointer<QObject> m_holder;
     bool m_quietWrites = false;
+    // The values as the holding sync read and wrote them, while m_valuesKnown.
+    mutable QMap<QString, QString> m_values;
+    mutable bool m_valuesKnown = false;
+    // The items written quietly since the sync began, told when it ends.
+    QStringList m_quietIds;
 };
 }
 

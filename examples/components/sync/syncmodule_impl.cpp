@@ -25,11 +25,6 @@ public:
         return new SyncRunner(kind, storeKind, title, parent);
     }
 
-    void setRunnerStore(QObject *runner, ItemStore *store) override
-    {
-        static_cast<SyncRunner *>(runner)->setStore(store);
-    }
-
     void run(QObject *runner, QWidget *widget) override { static_cast<SyncRunner *>(runner)->run(widget); }
 
     void openAccountDialog(QWidget *parent) override { AccountDialog::open(parent); }

@@ -71,19 +71,14 @@ void SyncRunner::run(QWidget *widget)
     });
 }
 
-void SyncRunner::setStore(ItemStore *store)
-{
-    m_store = store;
-}
-
 void SyncRunner::begin(const Account &account, bool mayReplaceGoneCalendar)
 {
     m_account = account;
-    if (!m_store) {
-        m_sharedStore = ItemStore::forKind(m_storeKind);
-        m_store = m_sharedStore.data();
-    }
-    m_sync = new CalDavSync(m_store, m_kind, account, this);
+    // The process's store of the kind, the one its window shows: taken at
+    // the first sync and kept for every later one.
+    if (!m_store)
+        m_store = ItemStore::forKind(m_storeKind);
+    m_sync = new CalDavSync(m_store.data(), m_kind, account, this);
     m_sync->setMayReplaceGoneCalendar(mayReplaceGoneCalendar);
     if (m_statusBar) {
         m_cancel = new QPushButton(tr("Cancel Sync"));

@@ -29,13 +29,6 @@ public:
     SyncRunner(Kind kind, const QString &storeKind, const QString &title, QObject *parent = nullptr);
     ~SyncRunner() override;
 
-    /*!
-     * Syncs through \a store, the one the component's window shows; without
-     * it the runner takes the process's store of its kind (the same one,
-     * ItemStore::forKind()) and keeps it for every later sync.
-     */
-    void setStore(ItemStore *store);
-
     bool isRunning() const;
     /*! Syncs now, showing it in the main window of \a widget; cancels the sync when one runs. */
     void run(QWidget *widget);
@@ -52,9 +45,7 @@ private:
     QPointer<QStatusBar> m_statusBar;
     QPointer<QPushButton> m_cancel;
     Account m_account;
-    QPointer<ItemStore> m_store;
-    // The process's store of the kind, when none was given.
-    QSharedPointer<ItemStore> m_sharedStore;
+    QSharedPointer<ItemStore> m_store;
     CalDavSync *m_sync = nullptr;
     bool m_waitingForPassword = false;
 };

@@ -118,7 +118,6 @@ public:
         showNotice(m_notice, m_unsaved->restoreRecovered());
         // The shell's Sync Tasks syncs through the part (startSync()).
         m_sync = new Sync::OnDemandRunner(QStringLiteral("todos"), QStringLiteral("tasks"), tr("Tasks"), this);
-        m_sync->setStore(m_store);
     }
 
     /*!

@@ -26,9 +26,11 @@
 //         {"do":"flush"}                                   saves now
 //         {"do":"show"}                                    what the window shows
 //       Typing is saved when asked only, so that a test says when.
-//   demo_store_writer hold <kind>
+//   demo_store_writer hold <kind> [locked]
 //       opens the component's database as another program would (SQLite
-//       alone), prints "holding" and keeps it open until stdin ends.
+//       alone), prints "holding" and keeps it open until stdin ends; with
+//       "locked", holding its exclusive lock, so that no other program can
+//       read it meanwhile.
 // With --limit-file-size <bytes> before the mode, files may grow no larger.
 #include "componentpart.h"
 #include "itemstore.h"
@@ -89,16 +91,6 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QStri
     }
     defaultHandler(type, context, message);
 }
-
-// Counts the signals it is connected to.
-class Counter : public QObject
-{
-    Q_OBJECT
-public:
-    int count = 0;
-public Q_SLOTS:
-    void hit() { ++count; }
-};
 
 void say(const QString &line)
 {
@@ -169,14 +161,14 @@ int throughPart(const QString &kind, const QString &text, qint64 fillTo)
     say(QStringLiteral("stored: %1").arg(ItemStore(kind).count()));
     if (fillTo >= 0 || fileSizeLimited) {
         // The part's store: the process's one of the kind.
-        Counter tries;
+        int tries = 0;
         const QSharedPointer<ItemStore> store = ItemStore::forKind(kind);
-        QObject::connect(store.data(), SIGNAL(writableAgain()), &tries, SLOT(hit()));
+        QObject::connect(store.data(), &ItemStore::writableAgain, store.data(), [&tries] { ++tries; });
         warningsSaidAgain = 0;
         QEventLoop wait;
         QTimer::singleShot(ItemStore::retryInterval * 3 / 2, &wait, &QEventLoop::quit);
         wait.exec();
-        say(QStringLiteral("tries: %1, said again: %2").arg(tries.count).arg(warningsSaidAgain));
+        say(QStringLiteral("tries: %1, said again: %2").arg(tries).arg(warningsSaidAgain));
     }
     if (fillTo >= 0) {
         // Room again: what was kept is saved by the part's next save, which
@@ -304,13 +296,17 @@ int editor(QApplication &app)
     return status;
 }
 
-int hold(const QString &kind)
+int hold(const QString &kind, bool locked)
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hold"));
         db.setDatabaseName(ItemStore::dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite"));
         QSqlQuery query(db);
-        if (!db.open() || !query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !query.next()) {
+        if (!db.open()
+            || (locked
+                && (!query.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))
+                    || !query.exec(QStringLiteral("BEGIN EXCLUSIVE"))))
+            || !query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !query.next()) {
             say(QStringLiteral("could not open"));
             return 2;
         }
@@ -375,9 +371,8 @@ int main(int argc, char *argv[])
         return fill(args.at(1).toLongLong());
     if (mode == QLatin1String("editor") && args.size() == 1)
         return editor(app);
-    if (mode == QLatin1String("hold") && args.size() == 2)
-        return hold(args.at(1));
+    if (mode == QLatin1String("hold")
+        && (args.size() == 2 || (args.size() == 3 && args.at(2) == QLatin1String("locked"))))
+        return hold(args.at(1), args.size() == 3);
     return 2;
 }
-
-#include "demo_store_writer.moc"

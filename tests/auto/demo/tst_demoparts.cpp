@@ -23,10 +23,12 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -179,6 +181,54 @@ private Q_SLOTS:
         QCOMPARE(agenda->listedItems(), QStringList());
         QVERIFY(!agenda->addItem(QStringLiteral("Lunch"), &error).isEmpty());
         QCOMPARE(agenda->listedItems(), QStringList { QStringLiteral("Lunch") });
+    }
+
+    // Entries added, changed and removed through the process's store (as a
+    // sync's batches are) make the agenda read its day again only when they
+    // touch that day.
+    void agendaReadsItsDayOnlyWhenTouched()
+    {
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(QStringLiteral("agenda"), &error);
+        ComponentPart *agenda = VantrelDemo::componentPart(part.get());
+        QVERIFY2(agenda, qPrintable(error));
+        auto *list = part->widget()->findChild<QListWidget *>(QStringLiteral("agendaList"));
+        QVERIFY(list);
+        const QSharedPointer<ItemStore> store = ItemStore::forKind(QStringLiteral("agenda"));
+        const auto entryOn = [](const QDate &day, const QString &title) {
+            return QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
+                { QStringLiteral("date"), day.toString(Qt::ISODate) }, { QStringLiteral("time"), QString() },
+                { QStringLiteral("title"), title } };
+        };
+        const QDate today = QDate::currentDate();
+        const QJsonObject standup = entryOn(today, QStringLiteral("Standup"));
+        const QJsonObject later = entryOn(today.addDays(10), QStringLiteral("Later"));
+        QVERIFY(store->addItems({ standup, later }));
+        QCOMPARE(agenda->listedItems(), QStringList { QStringLiteral("Standup") });
+        QSignalSpy readAgain(list->model(), &QAbstractItemModel::modelReset);
+
+        QList<QJsonObject> batch;
+        for (int i = 0; i < 20; ++i)
+            batch.append(entryOn(today.addDays(3), QStringLiteral("Elsewhere %1").arg(i)));
+        QVERIFY(store->addItems(batch));
+        QJsonObject moved = later;
+        moved.insert(QStringLiteral("date"), today.addDays(11).toString(Qt::ISODate));
+        QVERIFY(store->putItem(moved));
+        QVERIFY(store->removeItem(batch.constFirst().value(QStringLiteral("id")).toString()));
+        QCOMPARE(readAgain.size(), 0);
+
+        // Onto the shown day, and a shown one renamed and removed: read each time.
+        moved.insert(QStringLiteral("date"), today.toString(Qt::ISODate));
+        QVERIFY(store->putItem(moved));
+        QCOMPARE(readAgain.size(), 1);
+        QCOMPARE(agenda->listedItems(), (QStringList { QStringLiteral("Standup"), QStringLiteral("Later") }));
+        QJsonObject renamed = standup;
+        renamed.insert(QStringLiteral("title"), QStringLiteral("Standup, short"));
+        QVERIFY(store->putItem(renamed));
+        QCOMPARE(readAgain.size(), 2);
+        QVERIFY(store->removeItem(standup.value(QStringLiteral("id")).toString()));
+        QCOMPARE(readAgain.size(), 3);
+        QCOMPARE(agenda->listedItems(), QStringList { QStringLiteral("Later") });
     }
 
     void closePrompt_data()

@@ -6,6 +6,7 @@
 // notes saved on their own once the store is free again or the program is asked to end, and the quick check run
 // once per database and process.
 #include "fulldisk.h"
+#include "itemmodel.h"
 #include "itemstore.h"
 
 #include <QtCore/QCryptographicHash>
@@ -39,6 +40,7 @@
 #include <windows.h>
 #endif
 
+using VantrelDemo::ItemModel;
 using VantrelDemo::ItemStore;
 
 namespace
@@ -259,6 +261,86 @@ private Q_SLOTS:
         QCOMPARE(summary.count(), 2);
         QCOMPARE(summary.rows(0, 1).size(), 1);
         QCOMPARE(summary.rows(summary.rows(0, 1).constFirst().key, 10).constFirst().title, QStringLiteral("third"));
+    }
+
+    void modelTakesInWhatChanged_data()
+    {
+        QTest::addColumn<bool>("newestFirst");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("change");
+        // How the list model hears of it: rows inserted, removed, changed,
+        // or read again (a reset).
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("added, oldest first") << false << 3 << QStringLiteral("add") << QStringLiteral("inserted at 3");
+        QTest::newRow("added, newest first") << true << 3 << QStringLiteral("add") << QStringLiteral("inserted at 0");
+        // The rows after the first page are read as the view scrolls: the
+        // new one comes with them, not twice.
+        QTest::newRow("added after rows not read yet")
+            << false << ItemModel::pageSize + 5 << QStringLiteral("add") << QStringLiteral("nothing");
+        QTest::newRow("changed") << false << 3 << QStringLiteral("change") << QStringLiteral("changed at 1");
+        QTest::newRow("removed") << true << 3 << QStringLiteral("remove") << QStringLiteral("removed at 1");
+        QTest::newRow("added by another connection")
+            << false << 3 << QStringLiteral("add elsewhere") << QStringLiteral("reset");
+    }
+
+    // A change made through the process's store reaches its list as the
+    // rows it touched, without reading the list again; a change made
+    // elsewhere, which the store cannot tell, is read again.
+    void modelTakesInWhatChanged()
+    {
+        QFETCH(bool, newestFirst);
+        QFETCH(int, stored);
+        QFETCH(QString, change);
+        QFETCH(QString, heard);
+        const auto order = newestFirst ? ItemStore::Order::NewestFirst : ItemStore::Order::OldestFirst;
+        ItemStore store(QStringLiteral("notes"), order);
+        QList<QJsonObject> items;
+        for (int n = 0; n < stored; ++n)
+            items.append(titled(QStringLiteral("item %1").arg(n)));
+        QVERIFY(store.addItems(items));
+        ItemModel model(&store);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const QString middle = model.idAt(1);
+        if (change == QLatin1String("add")) {
+            QVERIFY(store.addItem(titled(QStringLiteral("new"))));
+        } else if (change == QLatin1String("change")) {
+            QJsonObject edited = store.item(middle);
+            edited.insert(QStringLiteral("title"), QStringLiteral("new"));
+            QVERIFY(store.putItem(edited));
+        } else if (change == QLatin1String("remove")) {
+            QVERIFY(store.removeItem(middle));
+        } else {
+            ItemStore other(QStringLiteral("notes"), order);
+            QVERIFY(other.addItem(titled(QStringLiteral("new"))));
+            QTRY_COMPARE(reset.size(), 1);
+        }
+        QStringList got;
+        if (!reset.isEmpty())
+            got.append(QStringLiteral("reset"));
+        if (!inserted.isEmpty())
+            got.append(QStringLiteral("inserted at %1").arg(inserted.constFirst().at(1).toInt()));
+        if (!removed.isEmpty())
+            got.append(QStringLiteral("removed at %1").arg(removed.constFirst().at(1).toInt()));
+        if (!changed.isEmpty())
+            got.append(QStringLiteral("changed at %1").arg(changed.constFirst().at(0).toModelIndex().row()));
+        QCOMPARE(got.join(QStringLiteral(", ")), heard == QLatin1String("nothing") ? QString() : heard);
+        QCOMPARE(inserted.size() + removed.size() + changed.size() + reset.size(),
+            heard == QLatin1String("nothing") ? 0 : 1);
+
+        // Whatever it heard, the list, read to its end, is the store's.
+        while (model.canFetchMore(QModelIndex()))
+            model.fetchMore(QModelIndex());
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.append(model.index(row).data().toString());
+        QStringList inStore;
+        for (const ItemStore::Row &row : store.rows(0, stored + 10))
+            inStore.append(row.title);
+        QCOMPARE(shown, inStore);
+        QVERIFY(shown.contains(QStringLiteral("new")) != (change == QLatin1String("remove")));
     }
 
     // A backup is a database of its own with the items of the moment.
@@ -1017,16 +1099,30 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList({ QStringLiteral("waited for the check"), QStringLiteral("after the check") }));
     }
 
+    void databaseInUseIsNotMovedAside_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("told");
+        // The check reads the file beside the other program: it is told as
+        // damaged and in use.
+        QTest::newRow("held open") << false << QStringLiteral("another program has it open");
+        // The check cannot read it at all: that is no sign of soundness,
+        // and the file is checked again until the check can tell.
+        QTest::newRow("held locked") << true << QStringLiteral("could not be checked for damage");
+    }
+
     // A damaged database that another program has open is left where it
-    // is, shown read-only with a word why; once the other program ended, it
-    // is moved aside as any damaged file.
+    // is, shown read-only with a word why, and nothing is written into it;
+    // once the other program ended, it is moved aside as any damaged file.
     void databaseInUseIsNotMovedAside()
     {
+        QFETCH(bool, locked);
+        QFETCH(QString, told);
 #ifdef Q_OS_WIN
-        // Windows locks the file for the program that holds it: the check
-        // cannot read it, and a check that cannot read is taken as no sign
-        // of damage, so the damaged file is not told. Not mended yet.
-        QSKIP("A damaged file another program holds is not told on Windows yet");
+        // Windows keeps the check from reading a file another program
+        // holds, so the first row would be told as the second; neither row
+        // has been run there yet.
+        QSKIP("Not run on Windows yet: a file another program holds cannot be checked there");
 #endif
         const QString path = databasePath(QStringLiteral("notes"));
         {
@@ -1042,24 +1138,46 @@ private Q_SLOTS:
         QVERIFY(writeFile(path, bytes));
         QProcess holder;
         holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        holder.start(writerPath, { QStringLiteral("hold"), QStringLiteral("notes") });
+        QStringList arguments { QStringLiteral("hold"), QStringLiteral("notes") };
+        if (locked)
+            arguments.append(QStringLiteral("locked"));
+        holder.start(writerPath, arguments);
         QVERIFY(holder.waitForReadyRead(20000));
         QCOMPARE(holder.readLine(), QByteArray("holding\n"));
 
-        {
-            ItemStore store(QStringLiteral("notes"));
-            // Told once the check, on a thread of its own, is done.
-            QTRY_VERIFY2_WITH_TIMEOUT(store.problem().contains(QStringLiteral("another program has it open")),
-                qPrintable(store.problem()), 10000);
+        auto held = std::make_unique<ItemStore>(QStringLiteral("notes"));
+        ItemStore &store = *held;
+        QSignalSpy again(&store, &ItemStore::writableAgain);
+        // Told once the check, on a thread of its own, is done.
+        QTRY_VERIFY2_WITH_TIMEOUT(store.problem().contains(told), qPrintable(store.problem()), 20000);
+        QVERIFY(!store.isWritable());
+        QVERIFY(!store.addItem(titled(QStringLiteral("while held"))));
+        QVERIFY(QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("*.bad-*") }).isEmpty());
+        QCOMPARE(readFile(path), bytes);
+        if (locked) {
+            // Still no answer a while later: still read-only, the file as it was.
+            QTest::qWait(ItemStore::retryInterval + 500);
+            QVERIFY2(store.problem().contains(told), qPrintable(store.problem()));
             QVERIFY(!store.isWritable());
-            QVERIFY(QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("*.bad-*") }).isEmpty());
             QCOMPARE(readFile(path), bytes);
         }
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(10000));
-        ItemStore store(QStringLiteral("notes"));
-        QVERIFY2(store.problem().contains(QStringLiteral("It was kept as")), qPrintable(store.problem()));
-        QVERIFY(store.isWritable());
+        if (locked) {
+            // The next check can read it: found damaged, and moved aside.
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                store.problem().contains(QStringLiteral("It was kept as")), qPrintable(store.problem()), 30000);
+            QVERIFY(store.isWritable());
+            QVERIFY(!again.isEmpty());
+        } else {
+            held.reset();
+            ItemStore reopened(QStringLiteral("notes"));
+            QVERIFY2(reopened.problem().contains(QStringLiteral("It was kept as")), qPrintable(reopened.problem()));
+            QVERIFY(reopened.isWritable());
+        }
+        const QStringList aside = QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("notes.sqlite.bad-*") });
+        QVERIFY2(!aside.isEmpty(), qPrintable(aside.join(u' ')));
+        QCOMPARE(readFile(ItemStore::dataDirectory() + QLatin1Char('/') + aside.constFirst()), bytes);
     }
 
     void editsOfOneTask_data()

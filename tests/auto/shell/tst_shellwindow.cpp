@@ -562,6 +562,25 @@ void tst_ShellWindow::viewsShareOneStorePerKind()
         "the part's list shows the addition");
     // The new note's lines, or the count of open tasks.
     QVERIFY2(summaryText() != before, qPrintable(before.join(QLatin1Char('|'))));
+    // What the summary took in of each change is what it shows when it
+    // reads everything again (empty when they agree, else both).
+    const auto takenButRead = [&] {
+        const QStringList taken = summaryText();
+        summary->configChanged();
+        const QStringList read = summaryText();
+        return taken == read ? QString()
+                             : taken.join(QLatin1Char('|')) + QStringLiteral(" / ") + read.join(QLatin1Char('|'));
+    };
+    QString differs = takenButRead();
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QJsonObject renamed { { QStringLiteral("id"), id }, { field, text + QStringLiteral(" renamed") } };
+    QVERIFY(store->putItem(renamed));
+    differs = takenButRead();
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QVERIFY(store->removeItem(id));
+    differs = takenButRead();
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(summaryText(), before);
 }
 
 // The shortcut editor lists a component's actions under its title, as the

@@ -8,8 +8,15 @@
 #include "faultproxy.h"
 #include "syncfixture.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlDriver>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 using namespace VantrelDemo;
 using namespace VantrelDemo::Sync;
@@ -184,6 +191,52 @@ private Q_SLOTS:
         QCOMPARE(statistics.sent, here);
         QCOMPARE(statistics.received, there);
         QCOMPARE(changed.size(), readings);
+    }
+
+    // The sync's values (its account, collection, tag and the like) are read
+    // once for a sync, and then kept as the sync writes them, rather than
+    // read again each time one is asked for. Counted on the store's own
+    // connection to SQLite.
+    void syncValuesReadOnce()
+    {
+        ItemStore store(QStringLiteral("agenda"));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(store.addItem(entry(QStringLiteral("Here %1").arg(i))));
+        for (int i = 0; i < 2; ++i)
+            putOnServer(eventIcs(QStringLiteral("there-%1").arg(i), QStringLiteral("There %1").arg(i)));
+        sqlite3 *handle = nullptr;
+        for (const QString &name : QSqlDatabase::connectionNames()) {
+            const QVariant driverHandle = QSqlDatabase::database(name, false).driver()->handle();
+            if (name.startsWith(QLatin1String("vantrel-demo-agenda-")) && !name.endsWith(QLatin1String("-guard"))
+                && qstrcmp(driverHandle.typeName(), "sqlite3*") == 0)
+                handle = *static_cast<sqlite3 *const *>(driverHandle.constData());
+        }
+        QVERIFY(handle);
+        struct Reads
+        {
+            int values = 0;
+            int statements = 0;
+        } reads;
+        sqlite3_trace_v2(
+            handle, SQLITE_TRACE_STMT,
+            [](unsigned, void *context, void *, void *sql) {
+                auto *counted = static_cast<Reads *>(context);
+                const char *text = static_cast<const char *>(sql);
+                ++counted->statements;
+                if (std::strncmp(text, "SELECT", 6) == 0 && std::strstr(text, "FROM sync_values"))
+                    ++counted->values;
+                return 0;
+            },
+            &reads);
+        const auto untrace = qScopeGuard([handle] { sqlite3_trace_v2(handle, 0, nullptr, nullptr); });
+        for (int run = 0; run < 2; ++run) {
+            reads = Reads();
+            CalDavSync::Statistics statistics;
+            QString summary;
+            QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+            QVERIFY(reads.statements > 0);
+            QCOMPARE(reads.values, 1);
+        }
     }
 
     void changedThereWhileSending_data()

@@ -148,25 +148,14 @@ public:
      */
     bool openFiles(const QStringList &paths, QString *errorString = nullptr) override
     {
-        bool ok = true;
-        QStringList messages;
-        QStringList refused;
-        QJsonObject first;
-        for (const QString &path : paths) {
-            const Sync::OpenedCalendar imported = Sync::openCalendarFile(m_store, QStringLiteral("events"), path);
-            ok = ok && imported.ok;
-            messages.append(imported.message);
-            if (!imported.ok)
-                refused.append(imported.message);
-            if (first.isEmpty())
-                first = imported.first;
-        }
-        showNotice(m_notice, messages.join(QLatin1Char('\n')));
-        if (!first.isEmpty())
-            showDate(Agenda::date(first));
-        if (!ok && errorString)
-            *errorString = refused.join(QLatin1Char('\n'));
-        return ok;
+        QString refused;
+        const Sync::OpenedCalendar opened = Sync::openCalendarFiles(m_store, QStringLiteral("events"), paths, &refused);
+        showNotice(m_notice, opened.message);
+        if (!opened.first.isEmpty())
+            showDate(Agenda::date(opened.first));
+        if (!opened.ok && errorString)
+            *errorString = refused;
+        return opened.ok;
     }
 
     /*! The lines of the shown day, as listed. */

@@ -8,6 +8,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 
@@ -120,6 +121,15 @@ namespace Sync
      */
     VANTRELDEMO_SHARED_EXPORT OpenedCalendar openCalendarFile(
         ItemStore *store, const QString &kindName, const QString &path);
+
+    /*!
+     * openCalendarFile() of each of \a paths in turn: ok when every file was,
+     * the message of each on a line of its own, the first entry added by any.
+     * The messages of the files that were not ok go to \a refused when it is
+     * not null.
+     */
+    VANTRELDEMO_SHARED_EXPORT OpenedCalendar openCalendarFiles(
+        ItemStore *store, const QString &kindName, const QStringList &paths, QString *refused = nullptr);
 
     /*!
      * The command line's sync ("vantrel-agenda --sync", see commandlinesync.h)

@@ -136,20 +136,12 @@ public:
      */
     bool openFiles(const QStringList &paths, QString *errorString = nullptr) override
     {
-        bool ok = true;
-        QStringList messages;
-        QStringList refused;
-        for (const QString &path : paths) {
-            const Sync::OpenedCalendar imported = Sync::openCalendarFile(m_store, QStringLiteral("todos"), path);
-            ok = ok && imported.ok;
-            messages.append(imported.message);
-            if (!imported.ok)
-                refused.append(imported.message);
-        }
-        showNotice(m_notice, messages.join(QLatin1Char('\n')));
-        if (!ok && errorString)
-            *errorString = refused.join(QLatin1Char('\n'));
-        return ok;
+        QString refused;
+        const Sync::OpenedCalendar opened = Sync::openCalendarFiles(m_store, QStringLiteral("todos"), paths, &refused);
+        showNotice(m_notice, opened.message);
+        if (!opened.ok && errorString)
+            *errorString = refused;
+        return opened.ok;
     }
 
     /*! The titles of the tasks, in list order. */

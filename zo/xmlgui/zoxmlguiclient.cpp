@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QXmlStreamReader>
 #include <QtGui/QAction>
@@ -357,14 +358,16 @@ void ZoXMLGUIClientPrivate::merge()
         }
     }
     // The host's rule comes last, so that no local file can bring back an
-    // action it hides.
+    // action it hides. A set, so that the walk stays linear in the document
+    // however many actions are hidden.
+    const QSet<QString> hidden(hiddenToolBarActions.cbegin(), hiddenToolBarActions.cend());
     for (QDomElement bar = root.firstChildElement(); !bar.isNull(); bar = bar.nextSiblingElement()) {
         if (!isTag(bar, "ToolBar"))
             continue;
         QDomElement a = bar.firstChildElement();
         while (!a.isNull()) {
             const QDomElement next = a.nextSiblingElement();
-            if (isTag(a, "Action") && hiddenToolBarActions.contains(a.attribute(QStringLiteral("name"))))
+            if (isTag(a, "Action") && hidden.contains(a.attribute(QStringLiteral("name"))))
                 bar.removeChild(a);
             a = next;
         }

@@ -10,9 +10,11 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTime>
+#include <QtCore/QTimeZone>
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -78,9 +80,56 @@ struct Start
     QTime time;
 };
 
+// The zone a TZID names: the calendar object's own definition, else the
+// system's by that name. Other programs name zones in their own ways: with
+// a prefix before the Olson name ("/mozilla.org/20071231_1/Europe/Berlin"),
+// or by the names of another system's zones ("W. Europe Standard Time"),
+// often without a definition of the zone; those are looked up by the Olson
+// name they stand for. Null when the zone is not known.
+icaltimezone *zoneNamed(icalcomponent *root, const QString &tzid)
+{
+    if (tzid.isEmpty())
+        return nullptr;
+    const QByteArray id = tzid.toUtf8();
+    if (root) {
+        if (icaltimezone *own = icalcomponent_get_timezone(root, id.constData()))
+            return own;
+    }
+    if (icaltimezone *builtin = icaltimezone_get_builtin_timezone(id.constData()))
+        return builtin;
+    for (qsizetype slash = tzid.indexOf(QLatin1Char('/')); slash >= 0;
+         slash = tzid.indexOf(QLatin1Char('/'), slash + 1)) {
+        const QByteArray tail = tzid.mid(slash + 1).toUtf8();
+        if (tail.contains('/')) {
+            if (icaltimezone *builtin = icaltimezone_get_builtin_timezone(tail.constData()))
+                return builtin;
+        }
+    }
+    const QByteArray olson = QTimeZone::windowsIdToDefaultIanaId(id);
+    return olson.isEmpty() ? nullptr : icaltimezone_get_builtin_timezone(olson.constData());
+}
+
+QString tzidOf(icalproperty *property)
+{
+    icalparameter *tzid = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    return tzid ? QString::fromUtf8(icalparameter_get_tzid(tzid)) : QString();
+}
+
+// The event's start with its zone, also one libical did not find by its TZID.
+icaltimetype dtstartOf(icalcomponent *event)
+{
+    icaltimetype start = icalcomponent_get_dtstart(event);
+    if (icaltime_is_null_time(start) || start.is_date || start.zone || icaltime_is_utc(start))
+        return start;
+    const QString tzid = tzidOf(icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY));
+    if (icaltimezone *zone = zoneNamed(icalcomponent_get_parent(event), tzid))
+        start.zone = zone;
+    return start;
+}
+
 Start startOf(icalcomponent *event)
 {
-    const icaltimetype start = icalcomponent_get_dtstart(event);
+    const icaltimetype start = dtstartOf(event);
     if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
         return {};
     if (start.is_date)
@@ -405,6 +454,7 @@ public:
     qint64 seconds = 0;
     QString zone; // the TZID of the start; "UTC" or empty (floating) otherwise
     icalcomponent *root = nullptr;
+    bool monthMoved = false; // whether the start moves into another month
 
     // \a text (a value of a property whose TZID is \a tzid) moved; false when it cannot be read.
     bool move(const QString &text, const QString &tzid, QString *moved) const
@@ -447,12 +497,7 @@ public:
     {
         if (tzid == QLatin1String("UTC") || tzid.isEmpty())
             return icaltimezone_get_utc_timezone();
-        const QByteArray id = tzid.toUtf8();
-        if (root) {
-            if (icaltimezone *own = icalcomponent_get_timezone(root, id.constData()))
-                return own;
-        }
-        return icaltimezone_get_builtin_timezone(id.constData());
+        return zoneNamed(root, tzid);
     }
 };
 
@@ -502,6 +547,14 @@ bool moveRule(RawCalendar *raw, int index, const Shift &shift, QString *error)
             if (!shift.move(value, QString(), &moved))
                 return false;
             part = key + QLatin1Char('=') + moved;
+        } else if (shift.days != 0 && key == QLatin1String("BYDAY")
+            && std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); })) {
+            // "2MO", the second Monday of the month: the day after it is
+            // not always the second Tuesday, nor a week later the third Monday.
+            *error = Texts::tr("it repeats on a set weekday of the month or year (such as the second Monday), which "
+                               "this program cannot move to another day; move it in a calendar program that edits "
+                               "repeating entries.");
+            return false;
         } else if (shift.days % 7 != 0 && key == QLatin1String("BYDAY")) {
             static const QStringList weekdays { QStringLiteral("MO"), QStringLiteral("TU"), QStringLiteral("WE"),
                 QStringLiteral("TH"), QStringLiteral("FR"), QStringLiteral("SA"), QStringLiteral("SU") };
@@ -516,9 +569,13 @@ bool moveRule(RawCalendar *raw, int index, const Shift &shift, QString *error)
             part = key + QLatin1Char('=') + days.join(QLatin1Char(','));
         } else if (shift.days != 0
             && (key == QLatin1String("BYMONTHDAY") || key == QLatin1String("BYYEARDAY")
-                || key == QLatin1String("BYWEEKNO"))) {
+                || key == QLatin1String("BYWEEKNO") || key == QLatin1String("BYSETPOS"))) {
             *error = Texts::tr("it repeats on set days of the month or year, which this program cannot move to "
                                "another day; move it in a calendar program that edits repeating entries.");
+            return false;
+        } else if (shift.monthMoved && key == QLatin1String("BYMONTH")) {
+            *error = Texts::tr("it repeats in set months, which this program cannot move to another month; move it "
+                               "in a calendar program that edits repeating entries.");
             return false;
         }
     }
@@ -610,6 +667,8 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
         shift.days = start.date.daysTo(now.date);
         shift.seconds = start.time.secsTo(now.time);
     }
+    const QDate movedTo = start.isDate() ? start.date.addDays(shift.days) : shift.wallMoved(start).date;
+    shift.monthMoved = movedTo.month() != start.date.month() || movedTo.year() != start.date.year();
     const auto moveOne = [&](int index) {
         const Line &line = raw->line(index);
         QString moved;
@@ -643,7 +702,11 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
     }
     // A moved occurrence names the occurrence it stands for by its original
     // time, which moves with the series; where the other program put it
-    // stays as it is.
+    // stays as it is. Occurrences without their series (an invitation to
+    // some of them) stand each for itself: moving the one shown moves only
+    // that one, and the others still name the organizer's occurrences.
+    if (!raw->find(block, QStringLiteral("RECURRENCE-ID")).isEmpty())
+        return true;
     for (int b = 0; b < raw->blocks().size(); ++b) {
         if (b == block || raw->blocks().at(b).kind != raw->blocks().at(block).kind)
             continue;
@@ -651,11 +714,39 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
         if (!ids.isEmpty() && raw->line(ids.first()).value != uid)
             continue;
         for (const int index : raw->find(b, QStringLiteral("RECURRENCE-ID"))) {
+            // An occurrence changed "for this and all that follow" moves the
+            // rest of the series by its own offset, which moving its original
+            // time would change for every occurrence after it.
+            if (parameter(raw->line(index).params, QStringLiteral("RANGE"))
+                    .compare(QLatin1String("THISANDFUTURE"), Qt::CaseInsensitive)
+                == 0) {
+                *error = Texts::tr("a part of its occurrences was changed from one occurrence onwards in another "
+                                   "program, which this program cannot move with the rest; move it in a calendar "
+                                   "program that edits repeating entries.");
+                return false;
+            }
             if (!moveOne(index))
                 return false;
         }
     }
     return true;
+}
+
+// The changed occurrences of the series \a block: the components of its kind and UID with a RECURRENCE-ID.
+QList<int> occurrencesOf(const RawCalendar &raw, int block)
+{
+    const QList<int> ids = raw.find(block, QStringLiteral("UID"));
+    const QString uid = ids.isEmpty() ? QString() : raw.line(ids.first()).value;
+    QList<int> result;
+    for (int b = 0; b < raw.blocks().size(); ++b) {
+        if (b == block || raw.blocks().at(b).kind != raw.blocks().at(block).kind || raw.blocks().at(b).end < 0
+            || raw.find(b, QStringLiteral("RECURRENCE-ID")).isEmpty())
+            continue;
+        const QList<int> own = raw.find(b, QStringLiteral("UID"));
+        if (own.isEmpty() || raw.line(own.first()).value == uid)
+            result.append(b);
+    }
+    return result;
 }
 
 int mainBlock(const RawCalendar &raw, Sync::Kind kind)
@@ -695,7 +786,7 @@ QJsonObject Sync::itemFromIcs(Kind kind, const QString &ics)
         item.insert(QStringLiteral("time"),
             start.time.isValid() ? start.time.toString(QStringLiteral("HH:mm")) : QStringLiteral(""));
         // Where the event is, independent of the computer's zone.
-        const icaltimetype dtstart = icalcomponent_get_dtstart(component);
+        const icaltimetype dtstart = dtstartOf(component);
         QString zone, at;
         if (!icaltime_is_null_time(dtstart) && icaltime_is_valid_time(dtstart)) {
             if (dtstart.is_date) {
@@ -706,6 +797,8 @@ QJsonObject Sync::itemFromIcs(Kind kind, const QString &ics)
                          .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
             } else {
                 zone = icaltime_is_utc(dtstart) ? QStringLiteral("UTC") : text(icaltime_get_tzid(dtstart));
+                if (zone.isEmpty()) // a zone found by another name: the TZID as the entry has it
+                    zone = tzidOf(icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY));
                 at = QDateTime::fromSecsSinceEpoch(
                     icaltime_as_timet_with_zone(dtstart, dtstart.zone ? dtstart.zone : icaltimezone_get_utc_timezone()),
                     Qt::UTC)
@@ -745,12 +838,27 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
     };
 
     bool changed = false;
+    QList<int> changedOccurrences;
     QString error;
     if (title != base.value(QStringLiteral("title")).toString()) {
         const QList<int> summaries = raw.find(block, QStringLiteral("SUMMARY"));
+        const QString was = summaries.isEmpty() ? QString() : raw.line(summaries.first()).value;
         raw.put(block, QStringLiteral("SUMMARY"), summaries.isEmpty() ? QString() : raw.line(summaries.first()).params,
             escaped(title));
         changed = true;
+        // A series renamed: its changed occurrences that bore its name bear
+        // the new one (each occurrence has a title of its own, the series'
+        // is not inherited); those another program gave a name of their
+        // own keep theirs.
+        if (!summaries.isEmpty() && raw.find(block, QStringLiteral("RECURRENCE-ID")).isEmpty()) {
+            for (const int b : occurrencesOf(raw, block)) {
+                const QList<int> own = raw.find(b, QStringLiteral("SUMMARY"));
+                if (!own.isEmpty() && raw.line(own.first()).value == was) {
+                    raw.set(own.first(), raw.line(own.first()).params, escaped(title));
+                    changedOccurrences.append(b);
+                }
+            }
+        }
     }
     if (kind == Kind::Events) {
         const Start was = startOfItem(base);
@@ -768,6 +876,12 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
     } else {
         const bool done = item.value(QStringLiteral("done")).toBool();
         if (done != base.value(QStringLiteral("done")).toBool()) {
+            // Done here is done for good: on a repeating task it would end
+            // every occurrence still to come in other programs.
+            if (isRepeating(raw, block))
+                return refused(Texts::tr("it repeats, and this program can only mark all of its occurrences done "
+                                         "or not done at once; mark an occurrence in a calendar program that "
+                                         "edits repeating tasks."));
             raw.put(block, QStringLiteral("STATUS"), QString(),
                 done ? QStringLiteral("COMPLETED") : QStringLiteral("NEEDS-ACTION"));
             const QList<int> completed = raw.find(block, QStringLiteral("COMPLETED"));
@@ -785,14 +899,17 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
     }
     if (!changed)
         return { raw.text(), {} };
-    const QList<int> sequences = raw.find(block, QStringLiteral("SEQUENCE"));
-    bool numeric = true;
-    const int sequence = sequences.isEmpty() ? 0 : raw.line(sequences.first()).value.trimmed().toInt(&numeric);
-    // A sequence number that cannot be read is left as the server sent it.
-    if (numeric)
-        raw.put(block, QStringLiteral("SEQUENCE"), QString(), QString::number(sequence + 1));
-    raw.put(block, QStringLiteral("DTSTAMP"), QString(), utcStamp());
-    raw.put(block, QStringLiteral("LAST-MODIFIED"), QString(), utcStamp());
+    changedOccurrences.prepend(block);
+    for (const int b : std::as_const(changedOccurrences)) {
+        const QList<int> sequences = raw.find(b, QStringLiteral("SEQUENCE"));
+        bool numeric = true;
+        const int sequence = sequences.isEmpty() ? 0 : raw.line(sequences.first()).value.trimmed().toInt(&numeric);
+        // A sequence number that cannot be read is left as the server sent it.
+        if (numeric)
+            raw.put(b, QStringLiteral("SEQUENCE"), QString(), QString::number(sequence + 1));
+        raw.put(b, QStringLiteral("DTSTAMP"), QString(), utcStamp());
+        raw.put(b, QStringLiteral("LAST-MODIFIED"), QString(), utcStamp());
+    }
     return { raw.text(), {} };
 }
 

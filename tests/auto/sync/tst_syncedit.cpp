@@ -64,6 +64,37 @@ QString rich(const QString &summary, const QString &extra = QString(), const QSt
         .arg(berlin, summary, extra, alarm);
 }
 
+// An event at \a at (local wall time "yyyyMMddTHHmmss") in the zone \a tzid
+// as another program names it, with \a definition (its VTIMEZONE) or none.
+QString zonedEvent(const QString &tzid, const QString &definition, const QString &at = QStringLiteral("20270615T100000"))
+{
+    const QString param = tzid.isEmpty() ? QString()
+        : tzid.contains(QLatin1Char(','))  ? QStringLiteral(";TZID=\"%1\"").arg(tzid)
+                                            : QStringLiteral(";TZID=%1").arg(tzid);
+    QString end = at;
+    end.replace(9, 2, QString::number(at.mid(9, 2).toInt() + 1).rightJustified(2, QLatin1Char('0')));
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1"
+                          "BEGIN:VEVENT\r\nUID:zoned\r\nDTSTAMP:20270301T090000Z\r\nDTSTART%2:%3\r\n"
+                          "DTEND%2:%4\r\nSUMMARY:Zoned\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+        .arg(definition, param, at, end);
+}
+
+// A zone's VTIMEZONE under the name \a tzid: \a standard and \a daylight
+// are the offsets, summer time from the last Sunday of March to the last of
+// October (or, \a south, from the first Sunday of November to the third of
+// February).
+QString definition(const QString &tzid, const QString &standard, const QString &daylight, bool south = false)
+{
+    return QStringLiteral("BEGIN:VTIMEZONE\r\nTZID:%1\r\nBEGIN:STANDARD\r\nDTSTART:16010101T030000\r\n"
+                          "TZOFFSETFROM:%3\r\nTZOFFSETTO:%2\r\nRRULE:FREQ=YEARLY;BYDAY=%4;BYMONTH=%5\r\n"
+                          "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:16010101T020000\r\nTZOFFSETFROM:%2\r\n"
+                          "TZOFFSETTO:%3\r\nRRULE:FREQ=YEARLY;BYDAY=%6;BYMONTH=%7\r\nEND:DAYLIGHT\r\n"
+                          "END:VTIMEZONE\r\n")
+        .arg(tzid, standard, daylight, south ? QStringLiteral("3SU") : QStringLiteral("-1SU"),
+            south ? QStringLiteral("2") : QStringLiteral("10"), south ? QStringLiteral("1SU") : QStringLiteral("-1SU"),
+            south ? QStringLiteral("11") : QStringLiteral("3"));
+}
+
 void setZone(const QByteArray &zone)
 {
     qputenv("TZ", zone);
@@ -402,6 +433,91 @@ private Q_SLOTS:
         // In step: the next sync moves nothing either way.
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.received + statistics.sent, 0);
+    }
+
+    // An entry as other programs write it is shown here at the time they
+    // show it, whatever the computer's zone, and moved an hour here it is
+    // written back in its own terms: its TZID as it came, its other lines
+    // untouched.
+    void shownAtTheirTime_data()
+    {
+        QTest::addColumn<QString>("ics");
+        QTest::addColumn<QByteArray>("zone"); // the computer's
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time"); // as shown here; empty for all day
+        QTest::addColumn<QString>("moved"); // the start written when moved an hour later here; empty: not moved
+
+        const QString windows = QStringLiteral("W. Europe Standard Time");
+        QTest::newRow("zone named as on another system, without its definition")
+            << zonedEvent(windows, QString()) << QByteArray("UTC") << QStringLiteral("2027-06-15")
+            << QStringLiteral("08:00") << QStringLiteral("DTSTART;TZID=W. Europe Standard Time:20270615T110000");
+        const QString prefixed = QStringLiteral("/mozilla.org/20071231_1/Europe/Berlin");
+        QTest::newRow("Olson name behind a prefix, without its definition")
+            << zonedEvent(prefixed, QString()) << QByteArray("America/New_York") << QStringLiteral("2027-06-15")
+            << QStringLiteral("04:00") << QStringLiteral("DTSTART;TZID=%1:20270615T110000").arg(prefixed);
+        const QString display = QStringLiteral("(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna");
+        QTest::newRow("zone named by its display name, with its definition")
+            << zonedEvent(display, definition(display, QStringLiteral("+0100"), QStringLiteral("+0200")))
+            << QByteArray("UTC") << QStringLiteral("2027-06-15") << QStringLiteral("08:00")
+            << QStringLiteral("DTSTART;TZID=\"%1\":20270615T110000").arg(display);
+        // The zone's rules changed since (no summer time there from 2019):
+        // the definition sent with the entry says when it is.
+        const QString saoPaulo = QStringLiteral("America/Sao_Paulo");
+        QTest::newRow("definition sent with the entry differs from the system's")
+            << zonedEvent(saoPaulo, definition(saoPaulo, QStringLiteral("-0300"), QStringLiteral("-0200"), true),
+                   QStringLiteral("20270115T100000"))
+            << QByteArray("UTC") << QStringLiteral("2027-01-15") << QStringLiteral("12:00")
+            << QStringLiteral("DTSTART;TZID=America/Sao_Paulo:20270115T110000");
+        QTest::newRow("floating time, the computer in New York")
+            << zonedEvent(QString(), QString()) << QByteArray("America/New_York") << QStringLiteral("2027-06-15")
+            << QStringLiteral("10:00") << QStringLiteral("DTSTART:20270615T110000");
+        QTest::newRow("all day over three days, the computer in New York")
+            << eventIcs(QStringLiteral("zoned"), QStringLiteral("Zoned"))
+                   .replace(QStringLiteral("DTEND;VALUE=DATE:20261221"), QStringLiteral("DTEND;VALUE=DATE:20261223"))
+            << QByteArray("America/New_York") << QStringLiteral("2026-12-20") << QString() << QString();
+    }
+
+    void shownAtTheirTime()
+    {
+        QFETCH(QString, ics);
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, moved);
+
+        setZone(zone);
+        putOnServer(ics);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QJsonObject item = store.items().constFirst();
+        QCOMPARE(item.value(QStringLiteral("date")).toString(), date);
+        QCOMPARE(item.value(QStringLiteral("time")).toString(), time);
+        if (moved.isEmpty())
+            return;
+
+        const QStringList before = storedCopies(store);
+        QCOMPARE(before.size(), 1);
+        item.insert(QStringLiteral("time"),
+            QTime::fromString(time, QStringLiteral("HH:mm")).addSecs(3600).toString(QStringLiteral("HH:mm")));
+        QVERIFY(store.putItem(item));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        const QStringList after = storedCopies(store);
+        QCOMPARE(after.size(), 1);
+        const QStringList lines = unfolded(after.constFirst()).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(moved), qPrintable(moved + QStringLiteral(" is missing from\n") + after.constFirst()));
+        static const QRegularExpression name(QStringLiteral("^[A-Z-]+"));
+        const QStringList changes { QStringLiteral("DTSTART"), QStringLiteral("DTEND"), QStringLiteral("DTSTAMP"),
+            QStringLiteral("SEQUENCE"), QStringLiteral("LAST-MODIFIED") };
+        for (const QString &line : unfolded(before.constFirst()).split(QLatin1Char('\n'))) {
+            if (!changes.contains(name.match(line).captured()))
+                QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + after.constFirst()));
+        }
+        QCOMPARE(store.items().constFirst().value(QStringLiteral("time")).toString(),
+            item.value(QStringLiteral("time")).toString());
     }
 
     // A change this program cannot write into the server's copy without

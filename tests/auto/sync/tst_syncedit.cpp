@@ -66,11 +66,12 @@ QString rich(const QString &summary, const QString &extra = QString(), const QSt
 
 // An event at \a at (local wall time "yyyyMMddTHHmmss") in the zone \a tzid
 // as another program names it, with \a definition (its VTIMEZONE) or none.
-QString zonedEvent(const QString &tzid, const QString &definition, const QString &at = QStringLiteral("20270615T100000"))
+QString zonedEvent(
+    const QString &tzid, const QString &definition, const QString &at = QStringLiteral("20270615T100000"))
 {
-    const QString param = tzid.isEmpty() ? QString()
-        : tzid.contains(QLatin1Char(','))  ? QStringLiteral(";TZID=\"%1\"").arg(tzid)
-                                            : QStringLiteral(";TZID=%1").arg(tzid);
+    const QString param = tzid.isEmpty()  ? QString()
+        : tzid.contains(QLatin1Char(',')) ? QStringLiteral(";TZID=\"%1\"").arg(tzid)
+                                          : QStringLiteral(";TZID=%1").arg(tzid);
     QString end = at;
     end.replace(9, 2, QString::number(at.mid(9, 2).toInt() + 1).rightJustified(2, QLatin1Char('0')));
     return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1"
@@ -363,6 +364,37 @@ private Q_SLOTS:
                    QStringLiteral("DTEND;TZID=Europe/Berlin:20270315T110000"),
                    QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T100000") }
             << QStringList {};
+        // Invited to two occurrences of someone else's series: each names
+        // the organizer's occurrence it stands for, which moving the one
+        // shown here does not change.
+        const QString invited = QStringLiteral(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n"
+            "BEGIN:VEVENT\r\nUID:invited\r\nDTSTAMP:20270301T090000Z\r\nRECURRENCE-ID:20270315T090000Z\r\n"
+            "DTSTART:20270315T090000Z\r\nDTEND:20270315T100000Z\r\nSUMMARY:Invited\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:invited\r\nDTSTAMP:20270301T090000Z\r\nRECURRENCE-ID:20270322T090000Z\r\n"
+            "DTSTART:20270322T093000Z\r\nDTEND:20270322T103000Z\r\nSUMMARY:Invited\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
+        QTest::newRow("occurrences without their series, the one shown moved: the others stay theirs")
+            << invited << utc << utc << QStringLiteral("Invited") << QString() << QStringLiteral("10:00")
+            << QStringList { QStringLiteral("2027-03-15T10:00"), QStringLiteral("2027-03-22T09:30") }
+            << QStringList { QStringLiteral("RECURRENCE-ID:20270315T090000Z"),
+                   QStringLiteral("RECURRENCE-ID:20270322T090000Z"), QStringLiteral("DTSTART:20270322T093000Z") }
+            << QStringList {};
+        // Each occurrence has a title of its own: the moved one bore the
+        // series' and follows its rename, one named by another program
+        // keeps its name.
+        QString named = series();
+        named.replace(QStringLiteral("END:VEVENT\r\nEND:VCALENDAR"),
+            QStringLiteral("END:VEVENT\r\nBEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20270301T090000Z\r\n"
+                           "RECURRENCE-ID;TZID=Europe/Berlin:20270405T100000\r\n"
+                           "DTSTART;TZID=Europe/Berlin:20270405T140000\r\nDTEND;TZID=Europe/Berlin:20270405T150000\r\n"
+                           "SUMMARY:Quarterly review\r\nEND:VEVENT\r\nEND:VCALENDAR"));
+        QTest::newRow("series renamed: its moved occurrences that bore its name bear the new one")
+            << named << utc << utc << QStringLiteral("Team sync") << QString() << QString()
+            << QStringList { QStringLiteral("2027-03-15T09:00"), QStringLiteral("2027-03-30T13:00"),
+                   QStringLiteral("2027-04-02T08:00"), QStringLiteral("2027-04-05T12:00") }
+            << QStringList { QStringLiteral("SUMMARY:Team sync"), QStringLiteral("SUMMARY:Quarterly review") }
+            << QStringList { QStringLiteral("SUMMARY:Weekly review") };
         QTest::newRow("renamed with lines libical cannot read: kept as they came")
             << eventIcs(QStringLiteral("unreadable"), QStringLiteral("Odd one"),
                    QStringLiteral("GEO:abc\r\nPRIORITY:high\r\n"))
@@ -388,7 +420,10 @@ private Q_SLOTS:
         CalDavSync::Statistics statistics;
         QString summary;
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
-        QVERIFY(storeOnServer(store, ics));
+        // An invitation to occurrences without their series.
+        if (!storeOnServer(store, ics) && m_server.kind() == CalDavServer::Radicale
+            && !ics.contains(QStringLiteral("RRULE")))
+            QSKIP("radicale keeps no occurrences without their series");
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(store.count(), 1);
         const QStringList before = storedCopies(store);
@@ -507,14 +542,17 @@ private Q_SLOTS:
         QCOMPARE(statistics.sent, 1);
         const QStringList after = storedCopies(store);
         QCOMPARE(after.size(), 1);
-        const QStringList lines = unfolded(after.constFirst()).split(QLatin1Char('\n'));
-        QVERIFY2(lines.contains(moved), qPrintable(moved + QStringLiteral(" is missing from\n") + after.constFirst()));
+        // Quoted or not as the server writes it again.
+        const QStringList lines = unfolded(after.constFirst()).remove(QLatin1Char('"')).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QString(moved).remove(QLatin1Char('"'))),
+            qPrintable(moved + QStringLiteral(" is missing from\n") + after.constFirst()));
         static const QRegularExpression name(QStringLiteral("^[A-Z-]+"));
         const QStringList changes { QStringLiteral("DTSTART"), QStringLiteral("DTEND"), QStringLiteral("DTSTAMP"),
             QStringLiteral("SEQUENCE"), QStringLiteral("LAST-MODIFIED") };
-        for (const QString &line : unfolded(before.constFirst()).split(QLatin1Char('\n'))) {
+        for (const QString &line : unfolded(before.constFirst()).remove(QLatin1Char('"')).split(QLatin1Char('\n'))) {
             if (!changes.contains(name.match(line).captured()))
-                QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + after.constFirst()));
+                QVERIFY2(
+                    lines.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + after.constFirst()));
         }
         QCOMPARE(store.items().constFirst().value(QStringLiteral("time")).toString(),
             item.value(QStringLiteral("time")).toString());
@@ -534,6 +572,23 @@ private Q_SLOTS:
             QStringLiteral("monthly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=MONTHLY;BYMONTHDAY=20\r\n"))
                                                                 << QStringLiteral("2026-12-21") << QString()
                                                                 << QStringLiteral("days of the month");
+        // The day after the third Sunday is not always the third Monday.
+        QTest::newRow("monthly series on the third Sunday moved a day") << eventIcs(
+            QStringLiteral("monthly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=MONTHLY;BYDAY=3SU\r\n"))
+                                                                        << QStringLiteral("2026-12-21") << QString()
+                                                                        << QStringLiteral("set weekday of the month");
+        QTest::newRow("yearly series in December moved into January")
+            << eventIcs(
+                   QStringLiteral("yearly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=YEARLY;BYMONTH=12\r\n"))
+            << QStringLiteral("2027-01-03") << QString() << QStringLiteral("set months");
+        QTest::newRow("series changed from one occurrence onwards elsewhere, moved")
+            << eventIcs(QStringLiteral("onwards"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=WEEKLY\r\n"))
+                   .replace(QStringLiteral("END:VEVENT\r\nEND:VCALENDAR"),
+                       QStringLiteral("END:VEVENT\r\nBEGIN:VEVENT\r\nUID:onwards\r\nDTSTAMP:20261201T090000Z\r\n"
+                                      "RECURRENCE-ID;VALUE=DATE;RANGE=THISANDFUTURE:20261227\r\n"
+                                      "DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20261229\r\n"
+                                      "SUMMARY:Rent\r\nEND:VEVENT\r\nEND:VCALENDAR"))
+            << QStringLiteral("2026-12-21") << QString() << QStringLiteral("from one occurrence onwards");
         QTest::newRow("repeating entry made a timed one")
             << eventIcs(QStringLiteral("weekly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=WEEKLY\r\n"))
             << QString() << QStringLiteral("10:00") << QStringLiteral("all-day and timed");

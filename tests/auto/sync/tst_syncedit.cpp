@@ -757,6 +757,90 @@ private Q_SLOTS:
         QVERIFY(store.journal()->pendingChanges().isEmpty());
     }
 
+    // A task as other programs keep it, marked done or not done here: only
+    // what says whether it is done changes, and a repeating one is not
+    // ended for good.
+    void taskMarked_data()
+    {
+        QTest::addColumn<QString>("lines"); // the task's, beside its UID, DTSTAMP and SUMMARY
+        QTest::addColumn<bool>("done"); // as marked here
+        QTest::addColumn<QString>("words"); // why it is not sent; empty: sent
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("absent");
+
+        QTest::newRow("repeating task marked done: not ended for good")
+            << QStringLiteral("DUE;VALUE=DATE:20270310\r\nRRULE:FREQ=WEEKLY\r\n") << true << QStringLiteral("repeats")
+            << QStringList { QStringLiteral("RRULE:FREQ=WEEKLY") }
+            << QStringList { QStringLiteral("STATUS:COMPLETED") };
+        QTest::newRow("completed elsewhere, reopened here: its completion goes, its due stays")
+            << QStringLiteral("DUE:20270310T090000Z\r\nPERCENT-COMPLETE:100\r\nCOMPLETED:20270302T090000Z\r\n"
+                              "STATUS:COMPLETED\r\n")
+            << false << QString()
+            << QStringList { QStringLiteral("DUE:20270310T090000Z"), QStringLiteral("PERCENT-COMPLETE:0"),
+                   QStringLiteral("STATUS:NEEDS-ACTION") }
+            << QStringList { QStringLiteral("\nCOMPLETED:"), QStringLiteral("STATUS:COMPLETED") };
+        QTest::newRow("started and half done elsewhere, marked done here")
+            << QStringLiteral("DTSTART:20270301T090000Z\r\nDUE:20270310T090000Z\r\nPERCENT-COMPLETE:40\r\n"
+                              "STATUS:IN-PROCESS\r\n")
+            << true << QString()
+            << QStringList { QStringLiteral("DTSTART:20270301T090000Z"), QStringLiteral("DUE:20270310T090000Z"),
+                   QStringLiteral("PERCENT-COMPLETE:100"), QStringLiteral("STATUS:COMPLETED"),
+                   QStringLiteral("\nCOMPLETED:2") }
+            << QStringList { QStringLiteral("STATUS:IN-PROCESS"), QStringLiteral("PERCENT-COMPLETE:40") };
+    }
+
+    void taskMarked()
+    {
+        QFETCH(QString, lines);
+        QFETCH(bool, done);
+        QFETCH(QString, words);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, absent);
+
+        bool ok = false;
+        peer({ QStringLiteral("put"), todosCalendar() },
+            QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\nBEGIN:VTODO\r\n"
+                           "UID:task\r\nDTSTAMP:20270301T090000Z\r\nSUMMARY:Task\r\n%1END:VTODO\r\n"
+                           "END:VCALENDAR\r\n")
+                .arg(lines)
+                .toUtf8(),
+            &ok);
+        QVERIFY(ok);
+        ItemStore store(QStringLiteral("tasks"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Todos, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QJsonObject item = store.item(QStringLiteral("task"));
+        QCOMPARE(item.value(QStringLiteral("done")).toBool(), !done);
+        const QStringList before = storedCopies(store);
+        QCOMPARE(before.size(), 1);
+
+        item.insert(QStringLiteral("done"), done);
+        QVERIFY(store.putItem(item));
+        QCOMPARE(runSync(&store, Kind::Todos, &statistics, &summary), words.isEmpty());
+        QVERIFY2(summary.contains(words), qPrintable(summary));
+        QCOMPARE(statistics.sent, words.isEmpty() ? 1 : 0);
+        const QStringList after = storedCopies(store);
+        QCOMPARE(after.size(), 1);
+        const QString data = unfolded(after.constFirst());
+        if (!words.isEmpty())
+            QCOMPARE(data, unfolded(before.constFirst()));
+        for (const QString &line : kept)
+            QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+        for (const QString &line : absent)
+            QVERIFY2(!data.contains(line), qPrintable(line + QStringLiteral(" was sent in\n") + data));
+        static const QRegularExpression name(QStringLiteral("^[A-Z-]+"));
+        const QStringList changes { QStringLiteral("STATUS"), QStringLiteral("COMPLETED"),
+            QStringLiteral("PERCENT-COMPLETE"), QStringLiteral("DTSTAMP"), QStringLiteral("SEQUENCE"),
+            QStringLiteral("LAST-MODIFIED") };
+        const QStringList now = data.split(QLatin1Char('\n'));
+        for (const QString &line : unfolded(before.constFirst()).split(QLatin1Char('\n'))) {
+            if (!changes.contains(name.match(line).captured()))
+                QVERIFY2(now.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+        }
+    }
+
     // A to-do completed on the other device and renamed here: both changes kept.
     void todoChangedOnBothSides()
     {

@@ -558,6 +558,66 @@ private Q_SLOTS:
             item.value(QStringLiteral("time")).toString());
     }
 
+    // The computer's zone changed since the entry was received: the next
+    // sync shows it at the time it is in the zone of now, and moves nothing.
+    void shownAgainWhenTheComputerMoved_data()
+    {
+        QTest::addColumn<QString>("ics");
+        QTest::addColumn<QByteArray>("zoneBefore");
+        QTest::addColumn<QByteArray>("zoneAfter");
+        QTest::addColumn<QString>("before"); // date and time shown
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("in its zone, the computer from Berlin to New York")
+            << zonedEvent(QStringLiteral("Europe/Berlin"), berlin) << QByteArray("Europe/Berlin")
+            << QByteArray("America/New_York") << QStringLiteral("2027-06-15 10:00")
+            << QStringLiteral("2027-06-15 04:00");
+        QTest::newRow("in UTC, the computer from UTC to Tokyo, past midnight")
+            << eventIcs(QStringLiteral("late"), QStringLiteral("Late"))
+                   .replace(QStringLiteral("DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261221"),
+                       QStringLiteral("DTSTART:20261220T200000Z\r\nDTEND:20261220T210000Z"))
+            << QByteArray("UTC") << QByteArray("Asia/Tokyo") << QStringLiteral("2026-12-20 20:00")
+            << QStringLiteral("2026-12-21 05:00");
+        QTest::newRow("floating: the same clock time everywhere")
+            << zonedEvent(QString(), QString()) << QByteArray("Europe/Berlin") << QByteArray("America/New_York")
+            << QStringLiteral("2027-06-15 10:00") << QStringLiteral("2027-06-15 10:00");
+        QTest::newRow("all day: the same day everywhere")
+            << eventIcs(QStringLiteral("day"), QStringLiteral("Day")) << QByteArray("Asia/Tokyo")
+            << QByteArray("America/New_York") << QStringLiteral("2026-12-20 ") << QStringLiteral("2026-12-20 ");
+    }
+
+    void shownAgainWhenTheComputerMoved()
+    {
+        QFETCH(QString, ics);
+        QFETCH(QByteArray, zoneBefore);
+        QFETCH(QByteArray, zoneAfter);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        const auto shown = [](const QJsonObject &item) {
+            return item.value(QStringLiteral("date")).toString() + QLatin1Char(' ')
+                + item.value(QStringLiteral("time")).toString();
+        };
+
+        setZone(zoneBefore);
+        putOnServer(ics);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QCOMPARE(shown(store.items().constFirst()), before);
+        const QStringList copies = storedCopies(store);
+
+        setZone(zoneAfter);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+            QCOMPARE(shown(store.items().constFirst()), after);
+            QCOMPARE(statistics.sent + statistics.received, 0);
+            QVERIFY(store.journal()->pendingChanges().isEmpty());
+        }
+        QCOMPARE(storedCopies(store), copies);
+    }
+
     // A change this program cannot write into the server's copy without
     // harming it is not sent: the user is told which and why, it stays to be
     // sent, and the other changes go on.

@@ -618,6 +618,42 @@ private Q_SLOTS:
         QCOMPARE(storedCopies(store), copies);
     }
 
+    // Another program moved an occurrence of a series and excluded another:
+    // the copy received is the one a later edit here is written into, so the
+    // rename sent keeps both.
+    void editAfterReceivingAChangedSeries()
+    {
+        QString plain = series();
+        plain.remove(QRegularExpression(QStringLiteral("EXDATE[^\r]*\r\n")));
+        plain.remove(QRegularExpression(QStringLiteral("END:VEVENT\r\nBEGIN:VEVENT.*(?=END:VEVENT\r\nEND:VCALENDAR)"),
+            QRegularExpression::DotMatchesEverythingOption));
+        QVERIFY(!plain.contains(QStringLiteral("RECURRENCE-ID")) && plain.contains(QStringLiteral("RRULE")));
+        putOnServer(plain);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        putOnServer(series());
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        // Nothing the demo shows changed, but the copy kept is the new one.
+        QVERIFY(store.journal()->record(QStringLiteral("series")).ics.contains(QStringLiteral("RECURRENCE-ID")));
+
+        QJsonObject item = store.item(QStringLiteral("series"));
+        item.insert(QStringLiteral("title"), QStringLiteral("Renamed"));
+        QVERIFY(store.putItem(item));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        QVERIFY2(m_engineConflicts.isEmpty(), qPrintable(summary));
+        const QStringList copies = serverCopies();
+        QCOMPARE(copies.size(), 1);
+        const QString data = unfolded(copies.constFirst());
+        QCOMPARE(occurrences(data), occurrences(series()));
+        for (const QString &line :
+            { QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T100000"),
+                QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20270329T100000"), QStringLiteral("SUMMARY:Renamed") })
+            QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+    }
+
     // A change this program cannot write into the server's copy without
     // harming it is not sent: the user is told which and why, it stays to be
     // sent, and the other changes go on.

@@ -69,9 +69,9 @@ QString rich(const QString &summary, const QString &extra = QString(), const QSt
 QString zonedEvent(
     const QString &tzid, const QString &definition, const QString &at = QStringLiteral("20270615T100000"))
 {
-    const QString param = tzid.isEmpty()  ? QString()
-        : tzid.contains(QLatin1Char(',')) ? QStringLiteral(";TZID=\"%1\"").arg(tzid)
-                                          : QStringLiteral(";TZID=%1").arg(tzid);
+    const QString param = tzid.isEmpty()                             ? QString()
+        : tzid.contains(QRegularExpression(QStringLiteral("[,:;]"))) ? QStringLiteral(";TZID=\"%1\"").arg(tzid)
+                                                                     : QStringLiteral(";TZID=%1").arg(tzid);
     QString end = at;
     end.replace(9, 2, QString::number(at.mid(9, 2).toInt() + 1).rightJustified(2, QLatin1Char('0')));
     return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1"
@@ -495,6 +495,13 @@ private Q_SLOTS:
             << zonedEvent(display, definition(display, QStringLiteral("+0100"), QStringLiteral("+0200")))
             << QByteArray("UTC") << QStringLiteral("2027-06-15") << QStringLiteral("08:00")
             << QStringLiteral("DTSTART;TZID=\"%1\":20270615T110000").arg(display);
+        QTest::newRow("zone named by its display name, without its definition")
+            << zonedEvent(display, QString()) << QByteArray("UTC") << QStringLiteral("2027-06-15")
+            << QStringLiteral("08:00") << QStringLiteral("DTSTART;TZID=\"%1\":20270615T110000").arg(display);
+        const QString eastern = QStringLiteral("(UTC-05:00) Eastern Time (US & Canada)");
+        QTest::newRow("zone named by its display name without places, without its definition")
+            << zonedEvent(eastern, QString()) << QByteArray("UTC") << QStringLiteral("2027-06-15")
+            << QStringLiteral("14:00") << QStringLiteral("DTSTART;TZID=\"%1\":20270615T110000").arg(eastern);
         // The zone's rules changed since (no summer time there from 2019):
         // the definition sent with the entry says when it is.
         const QString saoPaulo = QStringLiteral("America/Sao_Paulo");

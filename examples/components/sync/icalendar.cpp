@@ -204,10 +204,13 @@ icaltimetype utcTime(const QDateTime &local)
     return icaltime_from_timet_with_zone(time_t(local.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
 }
 
+// Done as other programs show it: completed, with a completion date, or wholly done.
 bool isDone(icalcomponent *todo)
 {
+    icalproperty *percent = icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
     return icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED
-        || icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
+        || icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY)
+        || (percent && icalproperty_get_percentcomplete(percent) >= 100);
 }
 
 Start startOfItem(const QJsonObject &item)

@@ -882,6 +882,10 @@ private Q_SLOTS:
             << QStringList { QStringLiteral("DUE:20270310T090000Z"), QStringLiteral("PERCENT-COMPLETE:0"),
                    QStringLiteral("STATUS:NEEDS-ACTION") }
             << QStringList { QStringLiteral("\nCOMPLETED:"), QStringLiteral("STATUS:COMPLETED") };
+        QTest::newRow("wholly done elsewhere by its percentage alone, reopened here")
+            << QStringLiteral("PERCENT-COMPLETE:100\r\n") << false << QString()
+            << QStringList { QStringLiteral("PERCENT-COMPLETE:0"), QStringLiteral("STATUS:NEEDS-ACTION") }
+            << QStringList { QStringLiteral("PERCENT-COMPLETE:100") };
         QTest::newRow("started and half done elsewhere, marked done here")
             << QStringLiteral("DTSTART:20270301T090000Z\r\nDUE:20270310T090000Z\r\nPERCENT-COMPLETE:40\r\n"
                               "STATUS:IN-PROCESS\r\n")

@@ -895,8 +895,9 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
         // A series renamed: its changed occurrences that bore its name bear
         // the new one (each occurrence has a title of its own, the series'
         // is not inherited); those another program gave a name of their
-        // own keep theirs.
-        if (!summaries.isEmpty() && raw.find(block, QStringLiteral("RECURRENCE-ID")).isEmpty()) {
+        // own keep theirs. So do the other occurrences of an entry that
+        // holds some occurrences without their series.
+        if (!summaries.isEmpty()) {
             for (const int b : occurrencesOf(raw, block)) {
                 const QList<int> own = raw.find(b, QStringLiteral("SUMMARY"));
                 if (!own.isEmpty() && raw.line(own.first()).value == was) {

@@ -374,12 +374,13 @@ private Q_SLOTS:
             "BEGIN:VEVENT\r\nUID:invited\r\nDTSTAMP:20270301T090000Z\r\nRECURRENCE-ID:20270322T090000Z\r\n"
             "DTSTART:20270322T093000Z\r\nDTEND:20270322T103000Z\r\nSUMMARY:Invited\r\nEND:VEVENT\r\n"
             "END:VCALENDAR\r\n");
-        QTest::newRow("occurrences without their series, the one shown moved: the others stay theirs")
-            << invited << utc << utc << QStringLiteral("Invited") << QString() << QStringLiteral("10:00")
+        QTest::newRow("occurrences without their series, the one shown moved and renamed: the others stay theirs")
+            << invited << utc << utc << QStringLiteral("Invited here") << QString() << QStringLiteral("10:00")
             << QStringList { QStringLiteral("2027-03-15T10:00"), QStringLiteral("2027-03-22T09:30") }
             << QStringList { QStringLiteral("RECURRENCE-ID:20270315T090000Z"),
-                   QStringLiteral("RECURRENCE-ID:20270322T090000Z"), QStringLiteral("DTSTART:20270322T093000Z") }
-            << QStringList {};
+                   QStringLiteral("RECURRENCE-ID:20270322T090000Z"), QStringLiteral("DTSTART:20270322T093000Z"),
+                   QStringLiteral("SUMMARY:Invited here") }
+            << QStringList { QStringLiteral("SUMMARY:Invited\n") };
         // Each occurrence has a title of its own: the moved one bore the
         // series' and follows its rename, one named by another program
         // keeps its name.

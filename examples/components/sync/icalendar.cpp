@@ -170,9 +170,88 @@ icaltimetype dtstartOf(icalcomponent *event)
     return start;
 }
 
-Start startOf(icalcomponent *event)
+// A date or date-time with its zone as a property gives it: also a zone
+// libical did not find by its TZID, and a floating value beside a zoned
+// start read in the start's zone.
+icaltimetype withZone(icaltimetype t, icalproperty *property, const icaltimetype &start)
 {
-    const icaltimetype start = dtstartOf(event);
+    if (t.is_date || t.zone || icaltime_is_utc(t))
+        return t;
+    if (icaltimezone *zone = zoneNamed(icalcomponent_get_parent(icalproperty_get_parent(property)), tzidOf(property)))
+        t.zone = zone;
+    else
+        t.zone = start.zone;
+    return t;
+}
+
+bool sameTime(const icaltimetype &a, const icaltimetype &b)
+{
+    if (a.is_date || b.is_date)
+        return a.year == b.year && a.month == b.month && a.day == b.day;
+    return icaltime_compare(a, b) == 0;
+}
+
+// The first occurrence of an event as other programs show it: its start,
+// or when another program excluded that, the first one it did not; or the
+// changed occurrence that stands for it, where that program moved it.
+struct Occurrence
+{
+    icalcomponent *component = nullptr;
+    icaltimetype start = icaltime_null_time();
+};
+
+Occurrence firstOccurrence(icalcomponent *event)
+{
+    Occurrence first { event, dtstartOf(event) };
+    icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+    if (!rule || icaltime_is_null_time(first.start)
+        || icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+        return first;
+    QList<icaltimetype> excluded;
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
+        excluded.append(withZone(icalproperty_get_exdate(p), p, first.start));
+    const auto isExcluded = [&excluded](const icaltimetype &t) {
+        return std::any_of(excluded.cbegin(), excluded.cend(), [&t](const icaltimetype &e) { return sameTime(e, t); });
+    };
+    if (isExcluded(first.start)) {
+        icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(rule), first.start);
+        icaltimetype found = icaltime_null_time();
+        // A rule whose first thousand occurrences are all excluded is shown at its start.
+        for (int i = 0; it && i < 1000; ++i) {
+            icaltimetype next = icalrecur_iterator_next(it);
+            if (icaltime_is_null_time(next))
+                break;
+            next.zone = first.start.zone;
+            if (!isExcluded(next)) {
+                found = next;
+                break;
+            }
+        }
+        if (it)
+            icalrecur_iterator_free(it);
+        if (icaltime_is_null_time(found))
+            return first;
+        first.start = found;
+    }
+    icalcomponent *root = icalcomponent_get_parent(event);
+    const QString uid = text(icalcomponent_get_uid(event));
+    for (icalcomponent *c = root ? icalcomponent_get_first_component(root, icalcomponent_isa(event)) : nullptr; c;
+         c = icalcomponent_get_next_component(root, icalcomponent_isa(event))) {
+        icalproperty *id = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        if (c == event || !id || text(icalcomponent_get_uid(c)) != uid)
+            continue;
+        if (sameTime(withZone(icalproperty_get_recurrenceid(id), id, first.start), first.start)) {
+            const icaltimetype moved = dtstartOf(c);
+            if (!icaltime_is_null_time(moved))
+                return { c, moved };
+        }
+    }
+    return first;
+}
+
+Start startAt(const icaltimetype &start)
+{
     if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
         return {};
     if (start.is_date)
@@ -640,7 +719,9 @@ QString utcStamp()
 }
 
 // Moves the event \a block from \a from to \a to (local date and time as the item shows them).
-bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Start to, QString *error)
+// \a shown is the block of the occurrence the item shows (firstOccurrence()), which starts at \a shownAt.
+bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, int shown, const icaltimetype &shownAt, Start from,
+    Start to, QString *error)
 {
     const QList<int> starts = raw->find(block, QStringLiteral("DTSTART"));
     Value start;
@@ -707,11 +788,16 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
             *error = Texts::tr("its time zone \"%1\" is not known.").arg(shift.zone);
             return false;
         }
+        // Measured from the occurrence shown, which may be another than the first of the rule.
         const qint64 moved = QDateTime(from.date, from.time).secsTo(QDateTime(to.date, to.time));
-        const time_t was = icaltime_as_timet_with_zone(icalTime(start, zone), zone);
+        const bool fromShown = !icaltime_is_null_time(shownAt) && !shownAt.is_date;
+        const time_t was = fromShown
+            ? icaltime_as_timet_with_zone(shownAt, shownAt.zone ? shownAt.zone : icaltimezone_get_utc_timezone())
+            : icaltime_as_timet_with_zone(icalTime(start, zone), zone);
+        const Value then = fromIcalTime(icaltime_from_timet_with_zone(was, 0, zone), false);
         const Value now = fromIcalTime(icaltime_from_timet_with_zone(time_t(was + moved), 0, zone), false);
-        shift.days = start.date.daysTo(now.date);
-        shift.seconds = start.time.secsTo(now.time);
+        shift.days = then.date.daysTo(now.date);
+        shift.seconds = then.time.secsTo(now.time);
     }
     const QDate movedTo = start.isDate() ? start.date.addDays(shift.days) : shift.wallMoved(start).date;
     shift.monthMoved = movedTo.month() != start.date.month() || movedTo.year() != start.date.year();
@@ -753,6 +839,16 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
     // that one, and the others still name the organizer's occurrences.
     if (!raw->find(block, QStringLiteral("RECURRENCE-ID")).isEmpty())
         return true;
+    // The occurrence shown, where another program moved it: moved as much
+    // as the rest, so that what the user moved is where the user put it.
+    if (shown >= 0 && shown != block) {
+        for (const QString &name : { QStringLiteral("DTSTART"), QStringLiteral("DTEND") }) {
+            for (const int index : raw->find(shown, name)) {
+                if (!moveOne(index))
+                    return false;
+            }
+        }
+    }
     for (int b = 0; b < raw->blocks().size(); ++b) {
         if (b == block || raw->blocks().at(b).kind != raw->blocks().at(block).kind)
             continue;
@@ -827,12 +923,13 @@ QJsonObject Sync::itemFromIcs(Kind kind, const QString &ics)
     item.insert(QStringLiteral("id"), uid);
     item.insert(QStringLiteral("title"), text(icalcomponent_get_summary(component)));
     if (kind == Kind::Events) {
-        const Start start = startOf(component);
+        const Occurrence first = firstOccurrence(component);
+        const Start start = startAt(first.start);
         item.insert(QStringLiteral("date"), start.date.toString(Qt::ISODate));
         item.insert(QStringLiteral("time"),
             start.time.isValid() ? start.time.toString(QStringLiteral("HH:mm")) : QStringLiteral(""));
         // Where the event is, independent of the computer's zone.
-        const icaltimetype dtstart = dtstartOf(component);
+        const icaltimetype dtstart = first.start;
         QString zone, at;
         if (!icaltime_is_null_time(dtstart) && icaltime_is_valid_time(dtstart)) {
             if (dtstart.is_date) {
@@ -844,7 +941,7 @@ QJsonObject Sync::itemFromIcs(Kind kind, const QString &ics)
             } else {
                 zone = icaltime_is_utc(dtstart) ? QStringLiteral("UTC") : text(icaltime_get_tzid(dtstart));
                 if (zone.isEmpty()) // a zone found by another name: the TZID as the entry has it
-                    zone = tzidOf(icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY));
+                    zone = tzidOf(icalcomponent_get_first_property(first.component, ICAL_DTSTART_PROPERTY));
                 at = QDateTime::fromSecsSinceEpoch(
                     icaltime_as_timet_with_zone(dtstart, dtstart.zone ? dtstart.zone : icaltimezone_get_utc_timezone()),
                     Qt::UTC)
@@ -916,7 +1013,24 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
         // item as it was, not with the server's copy read in the local time
         // of today, which moves with the computer's zone.
         if (wanted.date != was.date || wanted.time != was.time) {
-            if (!moveEvent(&raw, root.get(), block, was, wanted, &error))
+            icalcomponent *main = mainComponent(root.get(), kind);
+            const Occurrence first = main ? firstOccurrence(main) : Occurrence();
+            // The raw block of the occurrence shown: components in the same order in both.
+            int index = -1;
+            int at = 0;
+            for (icalcomponent *c = icalcomponent_get_first_component(root.get(), icalKind(kind)); c;
+                 c = icalcomponent_get_next_component(root.get(), icalKind(kind)), ++at) {
+                if (c == first.component)
+                    index = at;
+            }
+            int shown = -1;
+            for (int b = 0, seen = 0; index >= 0 && b < raw.blocks().size(); ++b) {
+                if (raw.blocks().at(b).kind == componentName(kind) && seen++ == index) {
+                    shown = b;
+                    break;
+                }
+            }
+            if (!moveEvent(&raw, root.get(), block, shown, first.start, was, wanted, &error))
                 return refused(error);
             changed = true;
         }

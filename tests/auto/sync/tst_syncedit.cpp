@@ -481,7 +481,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("zone"); // the computer's
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time"); // as shown here; empty for all day
-        QTest::addColumn<QString>("moved"); // the start written when moved an hour later here; empty: not moved
+        // The start (and the lines that move with it, one a line) written
+        // when moved an hour later here; empty: not moved.
+        QTest::addColumn<QString>("moved");
 
         const QString windows = QStringLiteral("W. Europe Standard Time");
         QTest::newRow("zone named as on another system, without its definition")
@@ -511,6 +513,29 @@ private Q_SLOTS:
                    QStringLiteral("20270115T100000"))
             << QByteArray("UTC") << QStringLiteral("2027-01-15") << QStringLiteral("12:00")
             << QStringLiteral("DTSTART;TZID=America/Sao_Paulo:20270115T110000");
+        // A series as another program left it: its first date excluded, or
+        // its first occurrence moved. Shown where that program shows it
+        // first; moved here, all of it moves by as much.
+        const QString weekly = QStringLiteral(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1BEGIN:VEVENT\r\nUID:zoned\r\n"
+            "DTSTAMP:20270301T090000Z\r\nDTSTART;TZID=Europe/Berlin:20270315T100000\r\n"
+            "DTEND;TZID=Europe/Berlin:20270315T110000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n%2SUMMARY:Zoned\r\n"
+            "END:VEVENT\r\n%3END:VCALENDAR\r\n");
+        QTest::newRow("series whose first date another program excluded")
+            << weekly.arg(berlin, QStringLiteral("EXDATE;TZID=Europe/Berlin:20270315T100000\r\n"), QString())
+            << QByteArray("UTC") << QStringLiteral("2027-03-22") << QStringLiteral("09:00")
+            << QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T110000\n"
+                              "EXDATE;TZID=Europe/Berlin:20270315T110000");
+        QTest::newRow("series whose first occurrence another program moved")
+            << weekly.arg(berlin, QString(),
+                   QStringLiteral("BEGIN:VEVENT\r\nUID:zoned\r\nDTSTAMP:20270301T090000Z\r\n"
+                                  "RECURRENCE-ID;TZID=Europe/Berlin:20270315T100000\r\n"
+                                  "DTSTART;TZID=Europe/Berlin:20270316T150000\r\n"
+                                  "DTEND;TZID=Europe/Berlin:20270316T160000\r\nSUMMARY:Zoned\r\nEND:VEVENT\r\n"))
+            << QByteArray("UTC") << QStringLiteral("2027-03-16") << QStringLiteral("14:00")
+            << QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T110000\n"
+                              "RECURRENCE-ID;TZID=Europe/Berlin:20270315T110000\n"
+                              "DTSTART;TZID=Europe/Berlin:20270316T160000");
         QTest::newRow("floating time, the computer in New York")
             << zonedEvent(QString(), QString()) << QByteArray("America/New_York") << QStringLiteral("2027-06-15")
             << QStringLiteral("10:00") << QStringLiteral("DTSTART:20270615T110000");
@@ -552,11 +577,13 @@ private Q_SLOTS:
         QCOMPARE(after.size(), 1);
         // Quoted or not as the server writes it again.
         const QStringList lines = unfolded(after.constFirst()).remove(QLatin1Char('"')).split(QLatin1Char('\n'));
-        QVERIFY2(lines.contains(QString(moved).remove(QLatin1Char('"'))),
-            qPrintable(moved + QStringLiteral(" is missing from\n") + after.constFirst()));
+        for (const QString &line : moved.split(QLatin1Char('\n')))
+            QVERIFY2(lines.contains(QString(line).remove(QLatin1Char('"'))),
+                qPrintable(line + QStringLiteral(" is missing from\n") + after.constFirst()));
         static const QRegularExpression name(QStringLiteral("^[A-Z-]+"));
         const QStringList changes { QStringLiteral("DTSTART"), QStringLiteral("DTEND"), QStringLiteral("DTSTAMP"),
-            QStringLiteral("SEQUENCE"), QStringLiteral("LAST-MODIFIED") };
+            QStringLiteral("SEQUENCE"), QStringLiteral("LAST-MODIFIED"), QStringLiteral("EXDATE"),
+            QStringLiteral("RECURRENCE-ID") };
         for (const QString &line : unfolded(before.constFirst()).remove(QLatin1Char('"')).split(QLatin1Char('\n'))) {
             if (!changes.contains(name.match(line).captured()))
                 QVERIFY2(

@@ -364,6 +364,21 @@ private Q_SLOTS:
                    QStringLiteral("DTEND;TZID=Europe/Berlin:20270315T110000"),
                    QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T100000") }
             << QStringList {};
+        // Shown where other programs show it first, a week after its
+        // start, and moved where the demo shows it: measured there, a week
+        // across the switch to summer time is a week and an hour in Berlin.
+        QString excluded = series();
+        excluded.replace(QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T100000"),
+            QStringLiteral("EXDATE;TZID=Europe/Berlin:20270315T100000"));
+        QTest::newRow("series whose first date is excluded, moved a week across the summer-time switch")
+            << excluded << utc << utc << title << QStringLiteral("2027-03-29") << QString()
+            << QStringList { QStringLiteral("2027-03-29T09:00"), QStringLiteral("2027-03-30T13:00"),
+                   QStringLiteral("2027-04-09T09:00"), QStringLiteral("2027-04-12T09:00") }
+            << QStringList { QStringLiteral("DTSTART;TZID=Europe/Berlin:20270322T110000"),
+                   QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T110000"),
+                   QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20270405T110000"),
+                   QStringLiteral("UNTIL=20270412T090000Z") }
+            << QStringList {};
         // Invited to two occurrences of someone else's series: each names
         // the organizer's occurrence it stands for, which moving the one
         // shown here does not change.

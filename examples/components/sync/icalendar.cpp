@@ -801,11 +801,18 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, int shown, cons
     }
     const QDate movedTo = start.isDate() ? start.date.addDays(shift.days) : shift.wallMoved(start).date;
     shift.monthMoved = movedTo.month() != start.date.month() || movedTo.year() != start.date.year();
+    // Why a value of \a line cannot be moved: its zone is not known, or it cannot be read.
+    const auto cannotMove = [&](const Line &line) {
+        const QString tzid = parameter(line.params, QStringLiteral("TZID"));
+        if (!tzid.isEmpty() && !shift.timezone(tzid))
+            return Texts::tr("its time zone \"%1\" is not known.").arg(tzid);
+        return Texts::tr("its %1 \"%2\" cannot be read.").arg(line.name, line.value);
+    };
     const auto moveOne = [&](int index) {
         const Line &line = raw->line(index);
         QString moved;
         if (!shift.move(line.value, parameter(line.params, QStringLiteral("TZID")), &moved)) {
-            *error = Texts::tr("its %1 \"%2\" cannot be read.").arg(line.name, line.value);
+            *error = cannotMove(line);
             return false;
         }
         raw->set(index, line.params, moved);
@@ -820,7 +827,7 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, int shown, cons
     for (const QString &name : { QStringLiteral("EXDATE"), QStringLiteral("RDATE") }) {
         for (const int index : raw->find(block, name)) {
             if (!moveList(raw, index, shift)) {
-                *error = Texts::tr("its %1 \"%2\" cannot be read.").arg(name, raw->line(index).value);
+                *error = cannotMove(raw->line(index));
                 return false;
             }
         }

@@ -735,6 +735,15 @@ private Q_SLOTS:
                                       "DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20261229\r\n"
                                       "SUMMARY:Rent\r\nEND:VEVENT\r\nEND:VCALENDAR"))
             << QStringLiteral("2026-12-21") << QString() << QStringLiteral("from one occurrence onwards");
+        // Its start at the same clock time everywhere, its end in a zone no
+        // program knows: the user is told that.
+        const QString timed = eventIcs(QStringLiteral("unknown"), QStringLiteral("Rent"))
+                                  .replace(QStringLiteral("DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261221"),
+                                      QStringLiteral("DTSTART:20261220T100000\r\n"
+                                                     "DTEND;TZID=Company Standard Time:20261220T110000"));
+        QTest::newRow("event whose end is in a zone not known, moved")
+            << timed << QString() << QStringLiteral("11:00")
+            << QStringLiteral("\"Company Standard Time\" is not known");
         QTest::newRow("repeating entry made a timed one")
             << eventIcs(QStringLiteral("weekly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=WEEKLY\r\n"))
             << QString() << QStringLiteral("10:00") << QStringLiteral("all-day and timed");
@@ -775,7 +784,9 @@ private Q_SLOTS:
         QCOMPARE(store.journal()->pendingChanges().size(), 1);
         QCOMPARE(serverTitles(QStringLiteral("events")),
             (QStringList { QStringLiteral("Other renamed"), QStringLiteral("Rent") }));
-        QVERIFY(storedCopies(store).join(QString()).contains(QStringLiteral("DTSTART;VALUE=DATE:20261220")));
+        // Its start as the server had it.
+        static const QRegularExpression start(QStringLiteral("DTSTART[^\r]*"));
+        QVERIFY(storedCopies(store).join(QString()).contains(start.match(ics).captured()));
     }
 
     // Changes on both sides: merged where they do not meet, both kept (whole)

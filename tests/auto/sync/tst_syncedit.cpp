@@ -109,6 +109,24 @@ QString unfolded(QString ics)
     return ics;
 }
 
+// \a ics as it is written, folded, without the logical lines whose names are \a names.
+QString without(const QString &ics, const QStringList &names)
+{
+    QString text = ics;
+    text.remove(QLatin1Char('\r'));
+    QStringList kept;
+    bool dropping = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1Char(' ')) && !line.startsWith(QLatin1Char('\t'))) {
+            static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9-]+"));
+            dropping = names.contains(name.match(line).captured().toUpper());
+        }
+        if (!dropping)
+            kept.append(line);
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
 // The instant of a date-time property, its TZID looked up in \a root.
 QString instant(icalcomponent *root, icalproperty *property)
 {
@@ -702,6 +720,102 @@ private Q_SLOTS:
             { QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T100000"),
                 QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20270329T100000"), QStringLiteral("SUMMARY:Renamed") })
             QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+    }
+
+    // Entries as other programs write them, renamed here: the whole text
+    // the server keeps is the same, folding and order included, but for the
+    // title and the lines that say when and how often it was changed.
+    void renameKeepsTheRest_data()
+    {
+        QTest::addColumn<QString>("ics");
+
+        QTest::newRow("with a place, travel time and an alarm") << QStringLiteral(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//Calendar 14.0//EN\r\n"
+            "CALSCALE:GREGORIAN\r\n%1BEGIN:VEVENT\r\nCREATED:20270301T090000Z\r\nUID:rich-place\r\n"
+            "DTEND;TZID=Europe/Berlin:20270615T113000\r\nTRANSP:OPAQUE\r\n"
+            "X-APPLE-TRAVEL-ADVISORY-BEHAVIOR:AUTOMATIC\r\nSUMMARY:Lunch mit Jürgen\r\n"
+            "LAST-MODIFIED:20270301T090500Z\r\nDTSTAMP:20270301T090500Z\r\n"
+            "DTSTART;TZID=Europe/Berlin:20270615T100000\r\nLOCATION:Café Übersee\\nAm Hafen 1\\, Hamburg\r\n"
+            "X-APPLE-STRUCTURED-LOCATION;VALUE=URI;X-ADDRESS=\"Am Hafen 1, 20457 Hamburg\";X-APPLE-RADIUS=7\r\n"
+            " 0.5;X-TITLE=\"Café Übersee\":geo:53.543,9.987\r\nSEQUENCE:3\r\n"
+            "BEGIN:VALARM\r\nX-WR-ALARMUID:0F4A\r\nUID:0F4A\r\nTRIGGER:-PT30M\r\n"
+            "ATTACH;VALUE=URI:Chord\r\nACTION:AUDIO\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                                                                       .arg(berlin);
+        QTest::newRow("a meeting with attendees, categories and a snoozed alarm") << QStringLiteral(
+            "BEGIN:VCALENDAR\r\nPRODID:-//Other device//Calendar 115//EN\r\nVERSION:2.0\r\n%1"
+            "BEGIN:VEVENT\r\nCREATED:20270301T090000Z\r\nLAST-MODIFIED:20270301T090000Z\r\n"
+            "DTSTAMP:20270301T090000Z\r\nUID:meeting-1\r\nSUMMARY:Planning\r\n"
+            "ORGANIZER;CN=Alex Example:mailto:alex@example.org\r\n"
+            "ATTENDEE;RSVP=TRUE;CN=Sam Example;PARTSTAT=NEEDS-ACTION;ROLE=REQ-PARTICIPANT:\r\n"
+            " mailto:sam@example.org\r\n"
+            "ATTENDEE;CN=Alex Example;PARTSTAT=ACCEPTED;ROLE=CHAIR:mailto:alex@example.org\r\n"
+            "RRULE:FREQ=WEEKLY;UNTIL=20270705T080000Z;BYDAY=TU\r\nEXDATE;TZID=Europe/Berlin:20270622T100000,\r\n"
+            " 20270629T100000\r\nCATEGORIES:Work,Planning\r\nDTSTART;TZID=Europe/Berlin:20270615T100000\r\n"
+            "DTEND;TZID=Europe/Berlin:20270615T110000\r\nCLASS:PUBLIC\r\nX-MOZ-GENERATION:4\r\n"
+            "X-MOZ-SNOOZE-TIME-1781596800000000:20270615T075500Z\r\n"
+            "DESCRIPTION:Agenda:\\n1. Zahlen\\n2. Ausblick – bitte vorher lesen\\; danke.\r\n"
+            "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=DURATION:-PT15M\r\nDESCRIPTION:Default\r\n"
+            "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                                                                                         .arg(berlin);
+        QTest::newRow("from another system: its zone by that system's name, busy status, importance")
+            << QStringLiteral(
+                   "BEGIN:VCALENDAR\r\nMETHOD:PUBLISH\r\nPRODID:Other device Mail 16.0\r\nVERSION:2.0\r\n%1"
+                   "BEGIN:VEVENT\r\nCLASS:PUBLIC\r\nCREATED:20270301T090000Z\r\n"
+                   "DESCRIPTION:\\n\r\nDTEND;TZID=\"W. Europe Standard Time\":20270615T110000\r\n"
+                   "DTSTAMP:20270301T090000Z\r\nDTSTART;TZID=\"W. Europe Standard Time\":20270615T100000\r\n"
+                   "LAST-MODIFIED:20270301T090000Z\r\nPRIORITY:5\r\nSEQUENCE:0\r\nSUMMARY;LANGUAGE=de-de:"
+                   "Quartalszahlen\r\n"
+                   "TRANSP:OPAQUE\r\nUID:040000008200E00074C5B7101A82E00800000000F0B0D6B7A0D6DA01000000000000000\r\n"
+                   " 01000000094D7E8B1E3A8A2448E3F6A1D4B0C9E4C\r\nX-MICROSOFT-CDO-BUSYSTATUS:BUSY\r\n"
+                   "X-MICROSOFT-CDO-IMPORTANCE:1\r\nX-MICROSOFT-DISALLOW-COUNTER:FALSE\r\nEND:VEVENT\r\n"
+                   "END:VCALENDAR\r\n")
+                   .arg(definition(
+                       QStringLiteral("W. Europe Standard Time"), QStringLiteral("+0100"), QStringLiteral("+0200")));
+        QTest::newRow("all day over a weekend, lasting by its duration, with a conference link") << QStringLiteral(
+            "BEGIN:VCALENDAR\r\nPRODID:-//Other device//Calendar 70.9054//EN\r\nVERSION:2.0\r\n"
+            "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270619\r\nDURATION:P2D\r\nDTSTAMP:20270301T090000Z\r\n"
+            "UID:4b0rl2hq0m5s7e1b@other.example.org\r\nCREATED:20270301T090000Z\r\n"
+            "X-OTHER-CONFERENCE:https://meet.example.org/abc-defg-hij?pli=1&authuser=0&hs=122&ijlm=17\r\n"
+            " 80000000000\r\nLAST-MODIFIED:20270301T090000Z\r\nSEQUENCE:0\r\nSTATUS:CONFIRMED\r\n"
+            "SUMMARY:Wochenende am See\r\nTRANSP:TRANSPARENT\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+
+    void renameKeepsTheRest()
+    {
+        QFETCH(QString, ics);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QVERIFY(storeOnServer(store, ics));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        const QStringList before = storedCopies(store);
+        QCOMPARE(before.size(), 1);
+        const QJsonObject shown = store.items().constFirst();
+
+        QJsonObject item = shown;
+        item.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));
+        QVERIFY(store.putItem(item));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        const QStringList after = storedCopies(store);
+        QCOMPARE(after.size(), 1);
+        // The title with the parameters it had (its language).
+        static const QRegularExpression title(QStringLiteral("\nSUMMARY([^:\n]*):"));
+        const QString renamed
+            = QStringLiteral("\nSUMMARY%1:Renamed here\n").arg(title.match(unfolded(before.constFirst())).captured(1));
+        QVERIFY2(unfolded(after.constFirst()).contains(renamed), qPrintable(renamed + after.constFirst()));
+        const QStringList changes { QStringLiteral("SUMMARY"), QStringLiteral("SEQUENCE"), QStringLiteral("DTSTAMP"),
+            QStringLiteral("LAST-MODIFIED") };
+        QCOMPARE(without(after.constFirst(), changes), without(before.constFirst(), changes));
+        // Read back by another client, at the same times.
+        const QStringList copies = serverCopies();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(occurrences(unfolded(copies.constFirst())), occurrences(unfolded(before.constFirst())));
+        item = store.items().constFirst();
+        QCOMPARE(item.value(QStringLiteral("date")), shown.value(QStringLiteral("date")));
+        QCOMPARE(item.value(QStringLiteral("time")), shown.value(QStringLiteral("time")));
     }
 
     // A change this program cannot write into the server's copy without

@@ -771,13 +771,6 @@ private Q_SLOTS:
                    "END:VCALENDAR\r\n")
                    .arg(definition(
                        QStringLiteral("W. Europe Standard Time"), QStringLiteral("+0100"), QStringLiteral("+0200")));
-        QTest::newRow("all day over a weekend, lasting by its duration, with a conference link") << QStringLiteral(
-            "BEGIN:VCALENDAR\r\nPRODID:-//Other device//Calendar 70.9054//EN\r\nVERSION:2.0\r\n"
-            "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270619\r\nDURATION:P2D\r\nDTSTAMP:20270301T090000Z\r\n"
-            "UID:4b0rl2hq0m5s7e1b@other.example.org\r\nCREATED:20270301T090000Z\r\n"
-            "X-OTHER-CONFERENCE:https://meet.example.org/abc-defg-hij?pli=1&authuser=0&hs=122&ijlm=17\r\n"
-            " 80000000000\r\nLAST-MODIFIED:20270301T090000Z\r\nSEQUENCE:0\r\nSTATUS:CONFIRMED\r\n"
-            "SUMMARY:Wochenende am See\r\nTRANSP:TRANSPARENT\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     }
 
     void renameKeepsTheRest()

@@ -1337,6 +1337,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>es wiederholt sich an einem festen Wochentag des Monats oder Jahres (etwa dem zweiten Montag), den dieses Programm nicht auf einen anderen Tag verschieben kann; verschieben Sie es in einem Kalenderprogramm, das sich wiederholende Einträge bearbeitet.</translation>
     </message>
     <message>
+        <source>it repeats at set times of the day, which this program cannot move to another time; move it in a calendar program that edits repeating entries.</source>
+        <translation>es wiederholt sich zu festen Tageszeiten, die dieses Programm nicht auf eine andere Zeit verschieben kann; verschieben Sie es in einem Kalenderprogramm, das sich wiederholende Einträge bearbeitet.</translation>
+    </message>
+    <message>
         <source>it repeats in set months, which this program cannot move to another month; move it in a calendar program that edits repeating entries.</source>
         <translation>es wiederholt sich in festen Monaten, die dieses Programm nicht in einen anderen Monat verschieben kann; verschieben Sie es in einem Kalenderprogramm, das sich wiederholende Einträge bearbeitet.</translation>
     </message>

@@ -698,6 +698,12 @@ bool moveRule(RawCalendar *raw, int index, const Shift &shift, QString *error)
             *error = Texts::tr("it repeats on set days of the month or year, which this program cannot move to "
                                "another day; move it in a calendar program that edits repeating entries.");
             return false;
+        } else if ((shift.seconds % 86400 != 0)
+            && (key == QLatin1String("BYHOUR") || key == QLatin1String("BYMINUTE")
+                || key == QLatin1String("BYSECOND"))) {
+            *error = Texts::tr("it repeats at set times of the day, which this program cannot move to another time; "
+                               "move it in a calendar program that edits repeating entries.");
+            return false;
         } else if (shift.monthMoved && key == QLatin1String("BYMONTH")) {
             *error = Texts::tr("it repeats in set months, which this program cannot move to another month; move it "
                                "in a calendar program that edits repeating entries.");

@@ -842,6 +842,12 @@ private Q_SLOTS:
                                       "DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20261229\r\n"
                                       "SUMMARY:Rent\r\nEND:VEVENT\r\nEND:VCALENDAR"))
             << QStringLiteral("2026-12-21") << QString() << QStringLiteral("from one occurrence onwards");
+        QTest::newRow("daily series at set hours moved an hour")
+            << eventIcs(QStringLiteral("hours"), QStringLiteral("Rent"))
+                   .replace(QStringLiteral("DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261221"),
+                       QStringLiteral("DTSTART:20261220T090000Z\r\nDTEND:20261220T093000Z\r\n"
+                                      "RRULE:FREQ=DAILY;BYHOUR=9,17;COUNT=6"))
+            << QString() << QStringLiteral("10:00") << QStringLiteral("set times of the day");
         // Its start at the same clock time everywhere, its end in a zone no
         // program knows: the user is told that.
         const QString timed = eventIcs(QStringLiteral("unknown"), QStringLiteral("Rent"))

@@ -11,6 +11,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QTimeZone>
 #include <QtCore/QTimer>
 #include <QtNetwork/QAuthenticator>
 #include <QtNetwork/QHostAddress>
@@ -47,24 +48,32 @@ QJsonObject inLocalTime(const QJsonObject &item)
 
 // Events shown at the local time of the zone the computer was in when
 // they were received are shown again in the zone it is in now: a change
-// of the computer's zone moves what the user sees, never the event.
+// of the computer's zone moves what the user sees, never the event. The
+// items are looked through only when the zone changed since the last sync.
 bool showInLocalTime(ItemStore *store)
 {
+    const QString key = QStringLiteral("shownIn");
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (store->journal()->value(key) == zone)
+        return true;
     QStringList ids;
     const QList<QJsonObject> items = store->items();
     for (const QJsonObject &item : items) {
         if (inLocalTime(item) != item)
             ids.append(item.value(QStringLiteral("id")).toString());
     }
-    if (ids.isEmpty())
-        return true;
-    return store->journal()->applyDecided([store, ids] {
+    // Changed here since: shown as the user left it, to be sent, and shown
+    // anew by a later sync, once it is the same as the server's copy.
+    bool waiting = false;
+    const bool shown = ids.isEmpty() || store->journal()->applyDecided([store, ids, &waiting] {
+        waiting = false;
         QList<SyncJournal::Step> steps;
         const QHash<QString, SyncJournal::Entry> entries = store->journal()->entries(ids);
         for (const SyncJournal::Entry &entry : entries) {
-            // Changed here since: shown as the user left it, to be sent.
-            if (entry.record.href.isEmpty() || entry.item.isEmpty() || entry.content != entry.record.synced)
+            if (entry.record.href.isEmpty() || entry.item.isEmpty() || entry.content != entry.record.synced) {
+                waiting = waiting || !entry.item.isEmpty();
                 continue;
+            }
             const QJsonObject shown = inLocalTime(entry.item);
             if (shown == entry.item)
                 continue;
@@ -80,6 +89,7 @@ bool showInLocalTime(ItemStore *store)
         }
         return steps;
     });
+    return shown && (waiting || store->journal()->apply({}, { { key, zone } }));
 }
 }
 

@@ -635,23 +635,29 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("zoneAfter");
         QTest::addColumn<QString>("before"); // date and time shown
         QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("renamed"); // here, once the computer moved, before it syncs
 
         QTest::newRow("in its zone, the computer from Berlin to New York")
             << zonedEvent(QStringLiteral("Europe/Berlin"), berlin) << QByteArray("Europe/Berlin")
             << QByteArray("America/New_York") << QStringLiteral("2027-06-15 10:00")
-            << QStringLiteral("2027-06-15 04:00");
+            << QStringLiteral("2027-06-15 04:00") << false;
+        QTest::newRow("in its zone, renamed here once the computer moved: sent, then shown anew")
+            << zonedEvent(QStringLiteral("Europe/Berlin"), berlin) << QByteArray("Europe/Berlin")
+            << QByteArray("America/New_York") << QStringLiteral("2027-06-15 10:00")
+            << QStringLiteral("2027-06-15 04:00") << true;
         QTest::newRow("in UTC, the computer from UTC to Tokyo, past midnight")
             << eventIcs(QStringLiteral("late"), QStringLiteral("Late"))
                    .replace(QStringLiteral("DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261221"),
                        QStringLiteral("DTSTART:20261220T200000Z\r\nDTEND:20261220T210000Z"))
             << QByteArray("UTC") << QByteArray("Asia/Tokyo") << QStringLiteral("2026-12-20 20:00")
-            << QStringLiteral("2026-12-21 05:00");
+            << QStringLiteral("2026-12-21 05:00") << false;
         QTest::newRow("floating: the same clock time everywhere")
             << zonedEvent(QString(), QString()) << QByteArray("Europe/Berlin") << QByteArray("America/New_York")
-            << QStringLiteral("2027-06-15 10:00") << QStringLiteral("2027-06-15 10:00");
+            << QStringLiteral("2027-06-15 10:00") << QStringLiteral("2027-06-15 10:00") << false;
         QTest::newRow("all day: the same day everywhere")
             << eventIcs(QStringLiteral("day"), QStringLiteral("Day")) << QByteArray("Asia/Tokyo")
-            << QByteArray("America/New_York") << QStringLiteral("2026-12-20 ") << QStringLiteral("2026-12-20 ");
+            << QByteArray("America/New_York") << QStringLiteral("2026-12-20 ") << QStringLiteral("2026-12-20 ")
+            << false;
     }
 
     void shownAgainWhenTheComputerMoved()
@@ -661,6 +667,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, zoneAfter);
         QFETCH(QString, before);
         QFETCH(QString, after);
+        QFETCH(bool, renamed);
         const auto shown = [](const QJsonObject &item) {
             return item.value(QStringLiteral("date")).toString() + QLatin1Char(' ')
                 + item.value(QStringLiteral("time")).toString();
@@ -677,13 +684,23 @@ private Q_SLOTS:
         const QStringList copies = storedCopies(store);
 
         setZone(zoneAfter);
-        for (int round = 0; round < 2; ++round) {
+        if (renamed) {
+            QJsonObject item = store.items().constFirst();
+            item.insert(QStringLiteral("title"), QStringLiteral("Renamed"));
+            QVERIFY(store.putItem(item));
+        }
+        for (int round = 0; round < 3; ++round) {
             QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
-            QCOMPARE(shown(store.items().constFirst()), after);
-            QCOMPARE(statistics.sent + statistics.received, 0);
+            if (round > 0 || !renamed)
+                QCOMPARE(shown(store.items().constFirst()), after);
+            QCOMPARE(statistics.sent, renamed && round == 0 ? 1 : 0);
+            QCOMPARE(statistics.received, 0);
             QVERIFY(store.journal()->pendingChanges().isEmpty());
         }
-        QCOMPARE(storedCopies(store), copies);
+        if (renamed)
+            QVERIFY(unfolded(storedCopies(store).join(QString())).contains(QStringLiteral("SUMMARY:Renamed\n")));
+        else
+            QCOMPARE(storedCopies(store), copies);
     }
 
     // Another program moved an occurrence of a series and excluded another:

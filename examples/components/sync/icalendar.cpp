@@ -192,8 +192,9 @@ bool sameTime(const icaltimetype &a, const icaltimetype &b)
 }
 
 // The first occurrence of an event as other programs show it: its start,
-// or when another program excluded that, the first one it did not; or the
-// changed occurrence that stands for it, where that program moved it.
+// or when another program excluded or cancelled that, the first one it did
+// not; or the changed occurrence that stands for it, where that program
+// moved it.
 struct Occurrence
 {
     icalcomponent *component = nullptr;
@@ -202,51 +203,56 @@ struct Occurrence
 
 Occurrence firstOccurrence(icalcomponent *event)
 {
-    Occurrence first { event, dtstartOf(event) };
+    const Occurrence series { event, dtstartOf(event) };
     icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-    if (!rule || icaltime_is_null_time(first.start)
+    if (!rule || icaltime_is_null_time(series.start)
         || icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
-        return first;
+        return series;
     QList<icaltimetype> excluded;
     for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-        excluded.append(withZone(icalproperty_get_exdate(p), p, first.start));
-    const auto isExcluded = [&excluded](const icaltimetype &t) {
-        return std::any_of(excluded.cbegin(), excluded.cend(), [&t](const icaltimetype &e) { return sameTime(e, t); });
-    };
-    if (isExcluded(first.start)) {
-        icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(rule), first.start);
-        icaltimetype found = icaltime_null_time();
-        // A rule whose first thousand occurrences are all excluded is shown at its start.
-        for (int i = 0; it && i < 1000; ++i) {
-            icaltimetype next = icalrecur_iterator_next(it);
-            if (icaltime_is_null_time(next))
-                break;
-            next.zone = first.start.zone;
-            if (!isExcluded(next)) {
-                found = next;
-                break;
-            }
-        }
-        if (it)
-            icalrecur_iterator_free(it);
-        if (icaltime_is_null_time(found))
-            return first;
-        first.start = found;
-    }
+        excluded.append(withZone(icalproperty_get_exdate(p), p, series.start));
+    // The changed occurrences, by the occurrence each stands for.
+    QList<QPair<icaltimetype, icalcomponent *>> changed;
     icalcomponent *root = icalcomponent_get_parent(event);
     const QString uid = text(icalcomponent_get_uid(event));
     for (icalcomponent *c = root ? icalcomponent_get_first_component(root, icalcomponent_isa(event)) : nullptr; c;
          c = icalcomponent_get_next_component(root, icalcomponent_isa(event))) {
         icalproperty *id = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
-        if (c == event || !id || text(icalcomponent_get_uid(c)) != uid)
+        if (c != event && id && text(icalcomponent_get_uid(c)) == uid)
+            changed.append(qMakePair(withZone(icalproperty_get_recurrenceid(id), id, series.start), c));
+    }
+    if (excluded.isEmpty() && changed.isEmpty())
+        return series;
+
+    icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(rule), series.start);
+    if (!it)
+        return series;
+    Occurrence first = series;
+    // A rule whose first thousand occurrences are all left out is shown at its start.
+    for (int i = 0; i < 1000; ++i) {
+        icaltimetype next = icalrecur_iterator_next(it);
+        if (icaltime_is_null_time(next))
+            break;
+        next.zone = series.start.zone;
+        if (std::any_of(
+                excluded.cbegin(), excluded.cend(), [&next](const icaltimetype &e) { return sameTime(e, next); }))
             continue;
-        if (sameTime(withZone(icalproperty_get_recurrenceid(id), id, first.start), first.start)) {
-            const icaltimetype moved = dtstartOf(c);
-            if (!icaltime_is_null_time(moved))
-                return { c, moved };
+        const auto moved = std::find_if(changed.cbegin(), changed.cend(),
+            [&next](const QPair<icaltimetype, icalcomponent *> &c) { return sameTime(c.first, next); });
+        if (moved == changed.cend()) {
+            first.start = next;
+            break;
+        }
+        if (icalcomponent_get_status(moved->second) == ICAL_STATUS_CANCELLED)
+            continue;
+        const icaltimetype at = dtstartOf(moved->second);
+        if (!icaltime_is_null_time(at)) {
+            first = { moved->second, at };
+            break;
         }
     }
+    icalrecur_iterator_free(it);
     return first;
 }
 

@@ -569,6 +569,16 @@ private Q_SLOTS:
             << QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T110000\n"
                               "RECURRENCE-ID;TZID=Europe/Berlin:20270315T110000\n"
                               "DTSTART;TZID=Europe/Berlin:20270316T160000");
+        QTest::newRow("series whose first occurrence another program cancelled")
+            << weekly.arg(berlin, QString(),
+                   QStringLiteral("BEGIN:VEVENT\r\nUID:zoned\r\nDTSTAMP:20270301T090000Z\r\n"
+                                  "RECURRENCE-ID;TZID=Europe/Berlin:20270315T100000\r\n"
+                                  "DTSTART;TZID=Europe/Berlin:20270315T100000\r\n"
+                                  "DTEND;TZID=Europe/Berlin:20270315T110000\r\nSTATUS:CANCELLED\r\n"
+                                  "SUMMARY:Zoned\r\nEND:VEVENT\r\n"))
+            << QByteArray("UTC") << QStringLiteral("2027-03-22") << QStringLiteral("09:00")
+            << QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T110000\n"
+                              "RECURRENCE-ID;TZID=Europe/Berlin:20270315T110000");
         QTest::newRow("floating time, the computer in New York")
             << zonedEvent(QString(), QString()) << QByteArray("America/New_York") << QStringLiteral("2027-06-15")
             << QStringLiteral("10:00") << QStringLiteral("DTSTART:20270615T110000");

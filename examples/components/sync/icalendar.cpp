@@ -54,16 +54,18 @@ Component parse(const QString &ics)
     return root;
 }
 
-// The main component: the one that is not a changed occurrence of a recurring one.
+// The main component: the one that is not a changed occurrence of a
+// recurring one; of occurrences without their series, the one that starts
+// first, whichever order they are written in.
 icalcomponent *mainComponent(icalcomponent *root, Sync::Kind kind)
 {
     icalcomponent *first = nullptr;
     for (icalcomponent *c = icalcomponent_get_first_component(root, icalKind(kind)); c;
          c = icalcomponent_get_next_component(root, icalKind(kind))) {
-        if (!first)
-            first = c;
         if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
             return c;
+        if (!first || icaltime_compare(icalcomponent_get_dtstart(c), icalcomponent_get_dtstart(first)) < 0)
+            first = c;
     }
     return first;
 }
@@ -910,6 +912,30 @@ QList<int> occurrencesOf(const RawCalendar &raw, int block)
     return result;
 }
 
+// The block of \a raw that holds \a component of \a root: the components come in the same order in both.
+int blockOf(const RawCalendar &raw, icalcomponent *root, icalcomponent *component, Sync::Kind kind)
+{
+    int index = -1;
+    int at = 0;
+    for (icalcomponent *c = icalcomponent_get_first_component(root, icalKind(kind)); c;
+         c = icalcomponent_get_next_component(root, icalKind(kind)), ++at) {
+        if (c == component)
+            index = at;
+    }
+    for (int b = 0, seen = 0; index >= 0 && b < raw.blocks().size(); ++b) {
+        if (raw.blocks().at(b).kind != Sync::componentName(kind) || seen++ != index)
+            continue;
+        // The same component only if it is the same entry, and the same occurrence of it.
+        const QList<int> uids = raw.find(b, QStringLiteral("UID"));
+        const bool sameUid
+            = !uids.isEmpty() && raw.line(uids.first()).value.trimmed() == text(icalcomponent_get_uid(component));
+        const bool bothChanged = !raw.find(b, QStringLiteral("RECURRENCE-ID")).isEmpty()
+            == (icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) != nullptr);
+        return sameUid && bothChanged ? b : -1;
+    }
+    return -1;
+}
+
 int mainBlock(const RawCalendar &raw, Sync::Kind kind)
 {
     const QString name = Sync::componentName(kind);
@@ -989,8 +1015,12 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
     if (previous.isEmpty())
         return { newIcs(kind, item), {} };
     RawCalendar raw(previous);
-    const int block = mainBlock(raw, kind);
     const Component root = parse(previous);
+    // The component the item shows, as libical found it; by the lines alone when libical did not.
+    icalcomponent *shownComponent = root ? mainComponent(root.get(), kind) : nullptr;
+    int block = shownComponent ? blockOf(raw, root.get(), shownComponent, kind) : -1;
+    if (block < 0)
+        block = mainBlock(raw, kind);
     const QString title = item.value(QStringLiteral("title")).toString();
     if (block < 0 || !root)
         return { {}, Texts::tr("\"%1\" was not sent: its copy on the server cannot be read.").arg(title) };
@@ -1034,21 +1064,7 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
         if (wanted.date != was.date || wanted.time != was.time) {
             icalcomponent *main = mainComponent(root.get(), kind);
             const Occurrence first = main ? firstOccurrence(main) : Occurrence();
-            // The raw block of the occurrence shown: components in the same order in both.
-            int index = -1;
-            int at = 0;
-            for (icalcomponent *c = icalcomponent_get_first_component(root.get(), icalKind(kind)); c;
-                 c = icalcomponent_get_next_component(root.get(), icalKind(kind)), ++at) {
-                if (c == first.component)
-                    index = at;
-            }
-            int shown = -1;
-            for (int b = 0, seen = 0; index >= 0 && b < raw.blocks().size(); ++b) {
-                if (raw.blocks().at(b).kind == componentName(kind) && seen++ == index) {
-                    shown = b;
-                    break;
-                }
-            }
+            const int shown = first.component ? blockOf(raw, root.get(), first.component, kind) : -1;
             if (!moveEvent(&raw, root.get(), block, shown, first.start, was, wanted, &error))
                 return refused(error);
             changed = true;

@@ -414,6 +414,19 @@ private Q_SLOTS:
                    QStringLiteral("RECURRENCE-ID:20270322T090000Z"), QStringLiteral("DTSTART:20270322T093000Z"),
                    QStringLiteral("SUMMARY:Invited here") }
             << QStringList { QStringLiteral("SUMMARY:Invited\n") };
+        // The same, the later occurrence written first: the entry is the earlier.
+        const qsizetype second
+            = invited.indexOf(QStringLiteral("BEGIN:VEVENT"), invited.indexOf(QStringLiteral("END:VEVENT")));
+        const qsizetype end = invited.indexOf(QStringLiteral("END:VCALENDAR"));
+        const qsizetype first = invited.indexOf(QStringLiteral("BEGIN:VEVENT"));
+        const QString reversed = invited.left(first) + invited.mid(second, end - second)
+            + invited.mid(first, second - first) + invited.mid(end);
+        QTest::newRow("occurrences without their series, the later written first, the one shown moved")
+            << reversed << utc << utc << QStringLiteral("Invited") << QString() << QStringLiteral("10:00")
+            << QStringList { QStringLiteral("2027-03-15T10:00"), QStringLiteral("2027-03-22T09:30") }
+            << QStringList { QStringLiteral("RECURRENCE-ID:20270315T090000Z"),
+                   QStringLiteral("RECURRENCE-ID:20270322T090000Z"), QStringLiteral("DTSTART:20270322T093000Z") }
+            << QStringList {};
         // Each occurrence has a title of its own: the moved one bore the
         // series' and follows its rename, one named by another program
         // keeps its name.

@@ -125,7 +125,7 @@ QByteArray zoneOfDisplayName(const QString &name)
 
 // The zone a TZID names: the calendar object's own definition, else the
 // system's by that name. Other programs name zones in their own ways: with
-// a prefix before the Olson name ("/mozilla.org/20071231_1/Europe/Berlin"),
+// a prefix before the Olson name ("/calendar.example.org/20071231_1/Europe/Berlin"),
 // or by the names of another system's zones ("W. Europe Standard Time"),
 // often without a definition of the zone; those are looked up by the Olson
 // name they stand for. Null when the zone is not known.

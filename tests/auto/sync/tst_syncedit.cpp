@@ -531,11 +531,11 @@ private Q_SLOTS:
         // when moved an hour later here; empty: not moved.
         QTest::addColumn<QString>("moved");
 
-        const QString windows = QStringLiteral("W. Europe Standard Time");
+        const QString systemName = QStringLiteral("W. Europe Standard Time");
         QTest::newRow("zone named as on another system, without its definition")
-            << zonedEvent(windows, QString()) << QByteArray("UTC") << QStringLiteral("2027-06-15")
+            << zonedEvent(systemName, QString()) << QByteArray("UTC") << QStringLiteral("2027-06-15")
             << QStringLiteral("08:00") << QStringLiteral("DTSTART;TZID=W. Europe Standard Time:20270615T110000");
-        const QString prefixed = QStringLiteral("/mozilla.org/20071231_1/Europe/Berlin");
+        const QString prefixed = QStringLiteral("/calendar.example.org/20071231_1/Europe/Berlin");
         QTest::newRow("Olson name behind a prefix, without its definition")
             << zonedEvent(prefixed, QString()) << QByteArray("America/New_York") << QStringLiteral("2027-06-15")
             << QStringLiteral("04:00") << QStringLiteral("DTSTART;TZID=%1:20270615T110000").arg(prefixed);
@@ -773,10 +773,10 @@ private Q_SLOTS:
             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//Calendar 14.0//EN\r\n"
             "CALSCALE:GREGORIAN\r\n%1BEGIN:VEVENT\r\nCREATED:20270301T090000Z\r\nUID:rich-place\r\n"
             "DTEND;TZID=Europe/Berlin:20270615T113000\r\nTRANSP:OPAQUE\r\n"
-            "X-APPLE-TRAVEL-ADVISORY-BEHAVIOR:AUTOMATIC\r\nSUMMARY:Lunch mit Jürgen\r\n"
+            "X-OTHER-TRAVEL-ADVISORY-BEHAVIOR:AUTOMATIC\r\nSUMMARY:Lunch mit Jürgen\r\n"
             "LAST-MODIFIED:20270301T090500Z\r\nDTSTAMP:20270301T090500Z\r\n"
             "DTSTART;TZID=Europe/Berlin:20270615T100000\r\nLOCATION:Café Übersee\\nAm Hafen 1\\, Hamburg\r\n"
-            "X-APPLE-STRUCTURED-LOCATION;VALUE=URI;X-ADDRESS=\"Am Hafen 1, 20457 Hamburg\";X-APPLE-RADIUS=7\r\n"
+            "X-OTHER-STRUCTURED-LOCATION;VALUE=URI;X-ADDRESS=\"Am Hafen 1, 20457 Hamburg\";X-OTHER-RADIUS=7\r\n"
             " 0.5;X-TITLE=\"Café Übersee\":geo:53.543,9.987\r\nSEQUENCE:3\r\n"
             "BEGIN:VALARM\r\nX-WR-ALARMUID:0F4A\r\nUID:0F4A\r\nTRIGGER:-PT30M\r\n"
             "ATTACH;VALUE=URI:Chord\r\nACTION:AUDIO\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
@@ -791,8 +791,8 @@ private Q_SLOTS:
             "ATTENDEE;CN=Alex Example;PARTSTAT=ACCEPTED;ROLE=CHAIR:mailto:alex@example.org\r\n"
             "RRULE:FREQ=WEEKLY;UNTIL=20270705T080000Z;BYDAY=TU\r\nEXDATE;TZID=Europe/Berlin:20270622T100000,\r\n"
             " 20270629T100000\r\nCATEGORIES:Work,Planning\r\nDTSTART;TZID=Europe/Berlin:20270615T100000\r\n"
-            "DTEND;TZID=Europe/Berlin:20270615T110000\r\nCLASS:PUBLIC\r\nX-MOZ-GENERATION:4\r\n"
-            "X-MOZ-SNOOZE-TIME-1781596800000000:20270615T075500Z\r\n"
+            "DTEND;TZID=Europe/Berlin:20270615T110000\r\nCLASS:PUBLIC\r\nX-OTHER-GENERATION:4\r\n"
+            "X-OTHER-SNOOZE-TIME-1781596800000000:20270615T075500Z\r\n"
             "DESCRIPTION:Agenda:\\n1. Zahlen\\n2. Ausblick – bitte vorher lesen\\; danke.\r\n"
             "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=DURATION:-PT15M\r\nDESCRIPTION:Default\r\n"
             "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
@@ -806,8 +806,8 @@ private Q_SLOTS:
                    "LAST-MODIFIED:20270301T090000Z\r\nPRIORITY:5\r\nSEQUENCE:0\r\nSUMMARY;LANGUAGE=de-de:"
                    "Quartalszahlen\r\n"
                    "TRANSP:OPAQUE\r\nUID:040000008200E00074C5B7101A82E00800000000F0B0D6B7A0D6DA01000000000000000\r\n"
-                   " 01000000094D7E8B1E3A8A2448E3F6A1D4B0C9E4C\r\nX-MICROSOFT-CDO-BUSYSTATUS:BUSY\r\n"
-                   "X-MICROSOFT-CDO-IMPORTANCE:1\r\nX-MICROSOFT-DISALLOW-COUNTER:FALSE\r\nEND:VEVENT\r\n"
+                   " 01000000094D7E8B1E3A8A2448E3F6A1D4B0C9E4C\r\nX-OTHER-CDO-BUSYSTATUS:BUSY\r\n"
+                   "X-OTHER-CDO-IMPORTANCE:1\r\nX-OTHER-DISALLOW-COUNTER:FALSE\r\nEND:VEVENT\r\n"
                    "END:VCALENDAR\r\n")
                    .arg(definition(
                        QStringLiteral("W. Europe Standard Time"), QStringLiteral("+0100"), QStringLiteral("+0200")));

@@ -1333,6 +1333,26 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>es wiederholt sich an festen Tagen des Monats oder Jahres, die dieses Programm nicht auf einen anderen Tag verschieben kann; verschieben Sie es in einem Kalenderprogramm, das sich wiederholende Einträge bearbeitet.</translation>
     </message>
     <message>
+        <source>it repeats on a set weekday of the month or year (such as the second Monday), which this program cannot move to another day; move it in a calendar program that edits repeating entries.</source>
+        <translation>es wiederholt sich an einem festen Wochentag des Monats oder Jahres (etwa dem zweiten Montag), den dieses Programm nicht auf einen anderen Tag verschieben kann; verschieben Sie es in einem Kalenderprogramm, das sich wiederholende Einträge bearbeitet.</translation>
+    </message>
+    <message>
+        <source>it repeats at set times of the day, which this program cannot move to another time; move it in a calendar program that edits repeating entries.</source>
+        <translation>es wiederholt sich zu festen Tageszeiten, die dieses Programm nicht auf eine andere Zeit verschieben kann; verschieben Sie es in einem Kalenderprogramm, das sich wiederholende Einträge bearbeitet.</translation>
+    </message>
+    <message>
+        <source>it repeats in set months, which this program cannot move to another month; move it in a calendar program that edits repeating entries.</source>
+        <translation>es wiederholt sich in festen Monaten, die dieses Programm nicht in einen anderen Monat verschieben kann; verschieben Sie es in einem Kalenderprogramm, das sich wiederholende Einträge bearbeitet.</translation>
+    </message>
+    <message>
+        <source>a part of its occurrences was changed from one occurrence onwards in another program, which this program cannot move with the rest; move it in a calendar program that edits repeating entries.</source>
+        <translation>ein Teil seiner Termine wurde in einem anderen Programm ab einem Termin geändert, was dieses Programm nicht mit dem Rest verschieben kann; verschieben Sie es in einem Kalenderprogramm, das sich wiederholende Einträge bearbeitet.</translation>
+    </message>
+    <message>
+        <source>it repeats, and this program can only mark all of its occurrences done or not done at once; mark an occurrence in a calendar program that edits repeating tasks.</source>
+        <translation>sie wiederholt sich, und dieses Programm kann nur alle ihre Termine auf einmal als erledigt oder nicht erledigt markieren; markieren Sie einen Termin in einem Kalenderprogramm, das sich wiederholende Aufgaben bearbeitet.</translation>
+    </message>
+    <message>
         <source>its start &quot;%1&quot; cannot be read.</source>
         <translation>sein Beginn „%1“ kann nicht gelesen werden.</translation>
     </message>

@@ -7,9 +7,11 @@
 #include "webdav.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QSet>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QTimeZone>
 #include <QtCore/QTimer>
 #include <QtNetwork/QAuthenticator>
 #include <QtNetwork/QHostAddress>
@@ -25,8 +27,78 @@ using namespace VantrelDemo;
 using namespace VantrelDemo::Sync;
 using namespace VantrelDemo::Sync::CalDavDetail;
 
+namespace
+{
+// \a item, an event last the same as the server's copy, shown at the
+// instant it starts in the computer's zone of now: the same item when it
+// shows that already, or shows the same wherever it is (floating, all day).
+QJsonObject inLocalTime(const QJsonObject &item)
+{
+    if (item.value(QStringLiteral("zone")).toString().isEmpty())
+        return item;
+    const QDateTime start = QDateTime::fromString(item.value(QStringLiteral("start")).toString(), Qt::ISODate);
+    if (!start.isValid() || start.timeSpec() != Qt::UTC)
+        return item;
+    const QDateTime local = start.toLocalTime();
+    QJsonObject shown = item;
+    shown.insert(QStringLiteral("date"), local.date().toString(Qt::ISODate));
+    shown.insert(QStringLiteral("time"), local.time().toString(QStringLiteral("HH:mm")));
+    return shown;
+}
+
+// Events shown at the local time of the zone the computer was in when
+// they were received are shown again in the zone it is in now: a change
+// of the computer's zone moves what the user sees, never the event. The
+// items are looked through only when the zone changed since the last sync.
+bool showInLocalTime(ItemStore *store)
+{
+    const QString key = QStringLiteral("shownIn");
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (store->journal()->value(key) == zone)
+        return true;
+    QStringList ids;
+    const QList<QJsonObject> items = store->items();
+    for (const QJsonObject &item : items) {
+        if (inLocalTime(item) != item)
+            ids.append(item.value(QStringLiteral("id")).toString());
+    }
+    // Changed here since: shown as the user left it, to be sent, and shown
+    // anew by a later sync, once it is the same as the server's copy.
+    bool waiting = false;
+    const bool shown = ids.isEmpty() || store->journal()->applyDecided([store, ids, &waiting] {
+        waiting = false;
+        QList<SyncJournal::Step> steps;
+        const QHash<QString, SyncJournal::Entry> entries = store->journal()->entries(ids);
+        for (const SyncJournal::Entry &entry : entries) {
+            if (entry.record.href.isEmpty() || entry.item.isEmpty() || entry.content != entry.record.synced) {
+                waiting = waiting || !entry.item.isEmpty();
+                continue;
+            }
+            const QJsonObject shown = inLocalTime(entry.item);
+            if (shown == entry.item)
+                continue;
+            SyncJournal::Step step;
+            step.id = entry.record.id;
+            step.writeItem = true;
+            step.item = shown;
+            step.itemContent = ItemStore::contentOf(shown);
+            step.writeRecord = true;
+            step.record = entry.record;
+            step.record.synced = step.itemContent;
+            steps.append(step);
+        }
+        return steps;
+    });
+    return shown && (waiting || store->journal()->apply({}, { { key, zone } }));
+}
+}
+
 void CalDavSync::pull()
 {
+    if (m_kind == Kind::Events && !showInLocalTime(m_store)) {
+        fail(m_store->problem());
+        return;
+    }
     Q_EMIT progress(tr("Looking for changes on the server..."), 0, 0);
     if (m_store->journal()->value(QStringLiteral("incremental")).isEmpty())
         listVersions();

@@ -10,9 +10,11 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTime>
+#include <QtCore/QTimeZone>
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -52,16 +54,18 @@ Component parse(const QString &ics)
     return root;
 }
 
-// The main component: the one that is not a changed occurrence of a recurring one.
+// The main component: the one that is not a changed occurrence of a
+// recurring one; of occurrences without their series, the one that starts
+// first, whichever order they are written in.
 icalcomponent *mainComponent(icalcomponent *root, Sync::Kind kind)
 {
     icalcomponent *first = nullptr;
     for (icalcomponent *c = icalcomponent_get_first_component(root, icalKind(kind)); c;
          c = icalcomponent_get_next_component(root, icalKind(kind))) {
-        if (!first)
-            first = c;
         if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
             return c;
+        if (!first || icaltime_compare(icalcomponent_get_dtstart(c), icalcomponent_get_dtstart(first)) < 0)
+            first = c;
     }
     return first;
 }
@@ -78,9 +82,184 @@ struct Start
     QTime time;
 };
 
-Start startOf(icalcomponent *event)
+// The Olson name of a zone named as another system shows it to people,
+// "(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna": the zone
+// of the first place it names that is known by that name and is as far
+// from UTC outside summer time. Empty when there is none.
+QByteArray zoneOfDisplayName(const QString &name)
 {
-    const icaltimetype start = icalcomponent_get_dtstart(event);
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\((?:UTC|GMT)(?:([+-])(\\d{1,2}):(\\d{2}))?\\)\\s*(.+)$"));
+    const QRegularExpressionMatch match = pattern.match(name.trimmed());
+    if (!match.hasMatch())
+        return {};
+    int offset = match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60;
+    if (match.captured(1) == QLatin1String("-"))
+        offset = -offset;
+    // "(UTC-05:00) Eastern Time (US & Canada)": the zone that system calls "Eastern Standard Time".
+    static const QRegularExpression region(QStringLiteral("^([A-Za-z. ]+) Time(?: \\(.*\\))?$"));
+    const QRegularExpressionMatch named = region.match(match.captured(4).trimmed());
+    if (named.hasMatch()) {
+        const QByteArray olson
+            = QTimeZone::windowsIdToDefaultIanaId(named.captured(1).toUtf8() + QByteArrayLiteral(" Standard Time"));
+        if (!olson.isEmpty() && QTimeZone(olson).standardTimeOffset(QDateTime::currentDateTimeUtc()) == offset)
+            return olson;
+    }
+    static const QList<QByteArray> known = QTimeZone::availableTimeZoneIds();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (QString place : match.captured(4).split(QLatin1Char(','))) {
+        place = place.trimmed().replace(QLatin1Char(' '), QLatin1Char('_'));
+        if (place.isEmpty())
+            continue;
+        const QByteArray suffix = '/' + place.toUtf8();
+        for (const QByteArray &id : known) {
+            if (!id.endsWith(suffix))
+                continue;
+            const QTimeZone zone(id);
+            if (zone.standardTimeOffset(now) == offset)
+                return id;
+        }
+    }
+    return {};
+}
+
+// The zone a TZID names: the calendar object's own definition, else the
+// system's by that name. Other programs name zones in their own ways: with
+// a prefix before the Olson name ("/calendar.example.org/20071231_1/Europe/Berlin"),
+// or by the names of another system's zones ("W. Europe Standard Time"),
+// often without a definition of the zone; those are looked up by the Olson
+// name they stand for. Null when the zone is not known.
+icaltimezone *zoneNamed(icalcomponent *root, const QString &tzid)
+{
+    if (tzid.isEmpty())
+        return nullptr;
+    const QByteArray id = tzid.toUtf8();
+    if (root) {
+        if (icaltimezone *own = icalcomponent_get_timezone(root, id.constData()))
+            return own;
+    }
+    if (icaltimezone *builtin = icaltimezone_get_builtin_timezone(id.constData()))
+        return builtin;
+    for (qsizetype slash = tzid.indexOf(QLatin1Char('/')); slash >= 0;
+         slash = tzid.indexOf(QLatin1Char('/'), slash + 1)) {
+        const QByteArray tail = tzid.mid(slash + 1).toUtf8();
+        if (tail.contains('/')) {
+            if (icaltimezone *builtin = icaltimezone_get_builtin_timezone(tail.constData()))
+                return builtin;
+        }
+    }
+    QByteArray olson = QTimeZone::windowsIdToDefaultIanaId(id);
+    if (olson.isEmpty())
+        olson = zoneOfDisplayName(tzid);
+    return olson.isEmpty() ? nullptr : icaltimezone_get_builtin_timezone(olson.constData());
+}
+
+QString tzidOf(icalproperty *property)
+{
+    icalparameter *tzid = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    return tzid ? QString::fromUtf8(icalparameter_get_tzid(tzid)) : QString();
+}
+
+// The event's start with its zone, also one libical did not find by its TZID.
+icaltimetype dtstartOf(icalcomponent *event)
+{
+    icaltimetype start = icalcomponent_get_dtstart(event);
+    if (icaltime_is_null_time(start) || start.is_date || start.zone || icaltime_is_utc(start))
+        return start;
+    const QString tzid = tzidOf(icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY));
+    if (icaltimezone *zone = zoneNamed(icalcomponent_get_parent(event), tzid))
+        start.zone = zone;
+    return start;
+}
+
+// A date or date-time with its zone as a property gives it: also a zone
+// libical did not find by its TZID, and a floating value beside a zoned
+// start read in the start's zone.
+icaltimetype withZone(icaltimetype t, icalproperty *property, const icaltimetype &start)
+{
+    if (t.is_date || t.zone || icaltime_is_utc(t))
+        return t;
+    if (icaltimezone *zone = zoneNamed(icalcomponent_get_parent(icalproperty_get_parent(property)), tzidOf(property)))
+        t.zone = zone;
+    else
+        t.zone = start.zone;
+    return t;
+}
+
+bool sameTime(const icaltimetype &a, const icaltimetype &b)
+{
+    if (a.is_date || b.is_date)
+        return a.year == b.year && a.month == b.month && a.day == b.day;
+    return icaltime_compare(a, b) == 0;
+}
+
+// The first occurrence of an event as other programs show it: its start,
+// or when another program excluded or cancelled that, the first one it did
+// not; or the changed occurrence that stands for it, where that program
+// moved it.
+struct Occurrence
+{
+    icalcomponent *component = nullptr;
+    icaltimetype start = icaltime_null_time();
+};
+
+Occurrence firstOccurrence(icalcomponent *event)
+{
+    const Occurrence series { event, dtstartOf(event) };
+    icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+    if (!rule || icaltime_is_null_time(series.start)
+        || icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+        return series;
+    QList<icaltimetype> excluded;
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
+        excluded.append(withZone(icalproperty_get_exdate(p), p, series.start));
+    // The changed occurrences, by the occurrence each stands for.
+    QList<QPair<icaltimetype, icalcomponent *>> changed;
+    icalcomponent *root = icalcomponent_get_parent(event);
+    const QString uid = text(icalcomponent_get_uid(event));
+    for (icalcomponent *c = root ? icalcomponent_get_first_component(root, icalcomponent_isa(event)) : nullptr; c;
+         c = icalcomponent_get_next_component(root, icalcomponent_isa(event))) {
+        icalproperty *id = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        if (c != event && id && text(icalcomponent_get_uid(c)) == uid)
+            changed.append(qMakePair(withZone(icalproperty_get_recurrenceid(id), id, series.start), c));
+    }
+    if (excluded.isEmpty() && changed.isEmpty())
+        return series;
+
+    icalrecur_iterator *it = icalrecur_iterator_new(icalproperty_get_rrule(rule), series.start);
+    if (!it)
+        return series;
+    Occurrence first = series;
+    // A rule whose first thousand occurrences are all left out is shown at its start.
+    for (int i = 0; i < 1000; ++i) {
+        icaltimetype next = icalrecur_iterator_next(it);
+        if (icaltime_is_null_time(next))
+            break;
+        next.zone = series.start.zone;
+        if (std::any_of(
+                excluded.cbegin(), excluded.cend(), [&next](const icaltimetype &e) { return sameTime(e, next); }))
+            continue;
+        const auto moved = std::find_if(changed.cbegin(), changed.cend(),
+            [&next](const QPair<icaltimetype, icalcomponent *> &c) { return sameTime(c.first, next); });
+        if (moved == changed.cend()) {
+            first.start = next;
+            break;
+        }
+        if (icalcomponent_get_status(moved->second) == ICAL_STATUS_CANCELLED)
+            continue;
+        const icaltimetype at = dtstartOf(moved->second);
+        if (!icaltime_is_null_time(at)) {
+            first = { moved->second, at };
+            break;
+        }
+    }
+    icalrecur_iterator_free(it);
+    return first;
+}
+
+Start startAt(const icaltimetype &start)
+{
     if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
         return {};
     if (start.is_date)
@@ -112,10 +291,13 @@ icaltimetype utcTime(const QDateTime &local)
     return icaltime_from_timet_with_zone(time_t(local.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
 }
 
+// Done as other programs show it: completed, with a completion date, or wholly done.
 bool isDone(icalcomponent *todo)
 {
+    icalproperty *percent = icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
     return icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED
-        || icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY);
+        || icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY)
+        || (percent && icalproperty_get_percentcomplete(percent) >= 100);
 }
 
 Start startOfItem(const QJsonObject &item)
@@ -405,6 +587,7 @@ public:
     qint64 seconds = 0;
     QString zone; // the TZID of the start; "UTC" or empty (floating) otherwise
     icalcomponent *root = nullptr;
+    bool monthMoved = false; // whether the start moves into another month
 
     // \a text (a value of a property whose TZID is \a tzid) moved; false when it cannot be read.
     bool move(const QString &text, const QString &tzid, QString *moved) const
@@ -447,12 +630,7 @@ public:
     {
         if (tzid == QLatin1String("UTC") || tzid.isEmpty())
             return icaltimezone_get_utc_timezone();
-        const QByteArray id = tzid.toUtf8();
-        if (root) {
-            if (icaltimezone *own = icalcomponent_get_timezone(root, id.constData()))
-                return own;
-        }
-        return icaltimezone_get_builtin_timezone(id.constData());
+        return zoneNamed(root, tzid);
     }
 };
 
@@ -502,6 +680,14 @@ bool moveRule(RawCalendar *raw, int index, const Shift &shift, QString *error)
             if (!shift.move(value, QString(), &moved))
                 return false;
             part = key + QLatin1Char('=') + moved;
+        } else if (shift.days != 0 && key == QLatin1String("BYDAY")
+            && std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); })) {
+            // "2MO", the second Monday of the month: the day after it is
+            // not always the second Tuesday, nor a week later the third Monday.
+            *error = Texts::tr("it repeats on a set weekday of the month or year (such as the second Monday), which "
+                               "this program cannot move to another day; move it in a calendar program that edits "
+                               "repeating entries.");
+            return false;
         } else if (shift.days % 7 != 0 && key == QLatin1String("BYDAY")) {
             static const QStringList weekdays { QStringLiteral("MO"), QStringLiteral("TU"), QStringLiteral("WE"),
                 QStringLiteral("TH"), QStringLiteral("FR"), QStringLiteral("SA"), QStringLiteral("SU") };
@@ -516,9 +702,19 @@ bool moveRule(RawCalendar *raw, int index, const Shift &shift, QString *error)
             part = key + QLatin1Char('=') + days.join(QLatin1Char(','));
         } else if (shift.days != 0
             && (key == QLatin1String("BYMONTHDAY") || key == QLatin1String("BYYEARDAY")
-                || key == QLatin1String("BYWEEKNO"))) {
+                || key == QLatin1String("BYWEEKNO") || key == QLatin1String("BYSETPOS"))) {
             *error = Texts::tr("it repeats on set days of the month or year, which this program cannot move to "
                                "another day; move it in a calendar program that edits repeating entries.");
+            return false;
+        } else if ((shift.seconds % 86400 != 0)
+            && (key == QLatin1String("BYHOUR") || key == QLatin1String("BYMINUTE")
+                || key == QLatin1String("BYSECOND"))) {
+            *error = Texts::tr("it repeats at set times of the day, which this program cannot move to another time; "
+                               "move it in a calendar program that edits repeating entries.");
+            return false;
+        } else if (shift.monthMoved && key == QLatin1String("BYMONTH")) {
+            *error = Texts::tr("it repeats in set months, which this program cannot move to another month; move it "
+                               "in a calendar program that edits repeating entries.");
             return false;
         }
     }
@@ -537,7 +733,9 @@ QString utcStamp()
 }
 
 // Moves the event \a block from \a from to \a to (local date and time as the item shows them).
-bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Start to, QString *error)
+// \a shown is the block of the occurrence the item shows (firstOccurrence()), which starts at \a shownAt.
+bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, int shown, const icaltimetype &shownAt, Start from,
+    Start to, QString *error)
 {
     const QList<int> starts = raw->find(block, QStringLiteral("DTSTART"));
     Value start;
@@ -604,17 +802,31 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
             *error = Texts::tr("its time zone \"%1\" is not known.").arg(shift.zone);
             return false;
         }
+        // Measured from the occurrence shown, which may be another than the first of the rule.
         const qint64 moved = QDateTime(from.date, from.time).secsTo(QDateTime(to.date, to.time));
-        const time_t was = icaltime_as_timet_with_zone(icalTime(start, zone), zone);
+        const bool fromShown = !icaltime_is_null_time(shownAt) && !shownAt.is_date;
+        const time_t was = fromShown
+            ? icaltime_as_timet_with_zone(shownAt, shownAt.zone ? shownAt.zone : icaltimezone_get_utc_timezone())
+            : icaltime_as_timet_with_zone(icalTime(start, zone), zone);
+        const Value then = fromIcalTime(icaltime_from_timet_with_zone(was, 0, zone), false);
         const Value now = fromIcalTime(icaltime_from_timet_with_zone(time_t(was + moved), 0, zone), false);
-        shift.days = start.date.daysTo(now.date);
-        shift.seconds = start.time.secsTo(now.time);
+        shift.days = then.date.daysTo(now.date);
+        shift.seconds = then.time.secsTo(now.time);
     }
+    const QDate movedTo = start.isDate() ? start.date.addDays(shift.days) : shift.wallMoved(start).date;
+    shift.monthMoved = movedTo.month() != start.date.month() || movedTo.year() != start.date.year();
+    // Why a value of \a line cannot be moved: its zone is not known, or it cannot be read.
+    const auto cannotMove = [&](const Line &line) {
+        const QString tzid = parameter(line.params, QStringLiteral("TZID"));
+        if (!tzid.isEmpty() && !shift.timezone(tzid))
+            return Texts::tr("its time zone \"%1\" is not known.").arg(tzid);
+        return Texts::tr("its %1 \"%2\" cannot be read.").arg(line.name, line.value);
+    };
     const auto moveOne = [&](int index) {
         const Line &line = raw->line(index);
         QString moved;
         if (!shift.move(line.value, parameter(line.params, QStringLiteral("TZID")), &moved)) {
-            *error = Texts::tr("its %1 \"%2\" cannot be read.").arg(line.name, line.value);
+            *error = cannotMove(line);
             return false;
         }
         raw->set(index, line.params, moved);
@@ -629,7 +841,7 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
     for (const QString &name : { QStringLiteral("EXDATE"), QStringLiteral("RDATE") }) {
         for (const int index : raw->find(block, name)) {
             if (!moveList(raw, index, shift)) {
-                *error = Texts::tr("its %1 \"%2\" cannot be read.").arg(name, raw->line(index).value);
+                *error = cannotMove(raw->line(index));
                 return false;
             }
         }
@@ -643,7 +855,21 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
     }
     // A moved occurrence names the occurrence it stands for by its original
     // time, which moves with the series; where the other program put it
-    // stays as it is.
+    // stays as it is. Occurrences without their series (an invitation to
+    // some of them) stand each for itself: moving the one shown moves only
+    // that one, and the others still name the organizer's occurrences.
+    if (!raw->find(block, QStringLiteral("RECURRENCE-ID")).isEmpty())
+        return true;
+    // The occurrence shown, where another program moved it: moved as much
+    // as the rest, so that what the user moved is where the user put it.
+    if (shown >= 0 && shown != block) {
+        for (const QString &name : { QStringLiteral("DTSTART"), QStringLiteral("DTEND") }) {
+            for (const int index : raw->find(shown, name)) {
+                if (!moveOne(index))
+                    return false;
+            }
+        }
+    }
     for (int b = 0; b < raw->blocks().size(); ++b) {
         if (b == block || raw->blocks().at(b).kind != raw->blocks().at(block).kind)
             continue;
@@ -651,11 +877,63 @@ bool moveEvent(RawCalendar *raw, icalcomponent *root, int block, Start from, Sta
         if (!ids.isEmpty() && raw->line(ids.first()).value != uid)
             continue;
         for (const int index : raw->find(b, QStringLiteral("RECURRENCE-ID"))) {
+            // An occurrence changed "for this and all that follow" moves the
+            // rest of the series by its own offset, which moving its original
+            // time would change for every occurrence after it.
+            if (parameter(raw->line(index).params, QStringLiteral("RANGE"))
+                    .compare(QLatin1String("THISANDFUTURE"), Qt::CaseInsensitive)
+                == 0) {
+                *error = Texts::tr("a part of its occurrences was changed from one occurrence onwards in another "
+                                   "program, which this program cannot move with the rest; move it in a calendar "
+                                   "program that edits repeating entries.");
+                return false;
+            }
             if (!moveOne(index))
                 return false;
         }
     }
     return true;
+}
+
+// The changed occurrences of the series \a block: the components of its kind and UID with a RECURRENCE-ID.
+QList<int> occurrencesOf(const RawCalendar &raw, int block)
+{
+    const QList<int> ids = raw.find(block, QStringLiteral("UID"));
+    const QString uid = ids.isEmpty() ? QString() : raw.line(ids.first()).value;
+    QList<int> result;
+    for (int b = 0; b < raw.blocks().size(); ++b) {
+        if (b == block || raw.blocks().at(b).kind != raw.blocks().at(block).kind || raw.blocks().at(b).end < 0
+            || raw.find(b, QStringLiteral("RECURRENCE-ID")).isEmpty())
+            continue;
+        const QList<int> own = raw.find(b, QStringLiteral("UID"));
+        if (own.isEmpty() || raw.line(own.first()).value == uid)
+            result.append(b);
+    }
+    return result;
+}
+
+// The block of \a raw that holds \a component of \a root: the components come in the same order in both.
+int blockOf(const RawCalendar &raw, icalcomponent *root, icalcomponent *component, Sync::Kind kind)
+{
+    int index = -1;
+    int at = 0;
+    for (icalcomponent *c = icalcomponent_get_first_component(root, icalKind(kind)); c;
+         c = icalcomponent_get_next_component(root, icalKind(kind)), ++at) {
+        if (c == component)
+            index = at;
+    }
+    for (int b = 0, seen = 0; index >= 0 && b < raw.blocks().size(); ++b) {
+        if (raw.blocks().at(b).kind != Sync::componentName(kind) || seen++ != index)
+            continue;
+        // The same component only if it is the same entry, and the same occurrence of it.
+        const QList<int> uids = raw.find(b, QStringLiteral("UID"));
+        const bool sameUid
+            = !uids.isEmpty() && raw.line(uids.first()).value.trimmed() == text(icalcomponent_get_uid(component));
+        const bool bothChanged = !raw.find(b, QStringLiteral("RECURRENCE-ID")).isEmpty()
+            == (icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY) != nullptr);
+        return sameUid && bothChanged ? b : -1;
+    }
+    return -1;
 }
 
 int mainBlock(const RawCalendar &raw, Sync::Kind kind)
@@ -690,12 +968,13 @@ QJsonObject Sync::itemFromIcs(Kind kind, const QString &ics)
     item.insert(QStringLiteral("id"), uid);
     item.insert(QStringLiteral("title"), text(icalcomponent_get_summary(component)));
     if (kind == Kind::Events) {
-        const Start start = startOf(component);
+        const Occurrence first = firstOccurrence(component);
+        const Start start = startAt(first.start);
         item.insert(QStringLiteral("date"), start.date.toString(Qt::ISODate));
         item.insert(QStringLiteral("time"),
             start.time.isValid() ? start.time.toString(QStringLiteral("HH:mm")) : QStringLiteral(""));
         // Where the event is, independent of the computer's zone.
-        const icaltimetype dtstart = icalcomponent_get_dtstart(component);
+        const icaltimetype dtstart = first.start;
         QString zone, at;
         if (!icaltime_is_null_time(dtstart) && icaltime_is_valid_time(dtstart)) {
             if (dtstart.is_date) {
@@ -706,6 +985,8 @@ QJsonObject Sync::itemFromIcs(Kind kind, const QString &ics)
                          .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
             } else {
                 zone = icaltime_is_utc(dtstart) ? QStringLiteral("UTC") : text(icaltime_get_tzid(dtstart));
+                if (zone.isEmpty()) // a zone found by another name: the TZID as the entry has it
+                    zone = tzidOf(icalcomponent_get_first_property(first.component, ICAL_DTSTART_PROPERTY));
                 at = QDateTime::fromSecsSinceEpoch(
                     icaltime_as_timet_with_zone(dtstart, dtstart.zone ? dtstart.zone : icaltimezone_get_utc_timezone()),
                     Qt::UTC)
@@ -734,8 +1015,12 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
     if (previous.isEmpty())
         return { newIcs(kind, item), {} };
     RawCalendar raw(previous);
-    const int block = mainBlock(raw, kind);
     const Component root = parse(previous);
+    // The component the item shows, as libical found it; by the lines alone when libical did not.
+    icalcomponent *shownComponent = root ? mainComponent(root.get(), kind) : nullptr;
+    int block = shownComponent ? blockOf(raw, root.get(), shownComponent, kind) : -1;
+    if (block < 0)
+        block = mainBlock(raw, kind);
     const QString title = item.value(QStringLiteral("title")).toString();
     if (block < 0 || !root)
         return { {}, Texts::tr("\"%1\" was not sent: its copy on the server cannot be read.").arg(title) };
@@ -745,12 +1030,28 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
     };
 
     bool changed = false;
+    QList<int> changedOccurrences;
     QString error;
     if (title != base.value(QStringLiteral("title")).toString()) {
         const QList<int> summaries = raw.find(block, QStringLiteral("SUMMARY"));
+        const QString was = summaries.isEmpty() ? QString() : raw.line(summaries.first()).value;
         raw.put(block, QStringLiteral("SUMMARY"), summaries.isEmpty() ? QString() : raw.line(summaries.first()).params,
             escaped(title));
         changed = true;
+        // A series renamed: its changed occurrences that bore its name bear
+        // the new one (each occurrence has a title of its own, the series'
+        // is not inherited); those another program gave a name of their
+        // own keep theirs. So do the other occurrences of an entry that
+        // holds some occurrences without their series.
+        if (!summaries.isEmpty()) {
+            for (const int b : occurrencesOf(raw, block)) {
+                const QList<int> own = raw.find(b, QStringLiteral("SUMMARY"));
+                if (!own.isEmpty() && raw.line(own.first()).value == was) {
+                    raw.set(own.first(), raw.line(own.first()).params, escaped(title));
+                    changedOccurrences.append(b);
+                }
+            }
+        }
     }
     if (kind == Kind::Events) {
         const Start was = startOfItem(base);
@@ -761,13 +1062,22 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
         // item as it was, not with the server's copy read in the local time
         // of today, which moves with the computer's zone.
         if (wanted.date != was.date || wanted.time != was.time) {
-            if (!moveEvent(&raw, root.get(), block, was, wanted, &error))
+            icalcomponent *main = mainComponent(root.get(), kind);
+            const Occurrence first = main ? firstOccurrence(main) : Occurrence();
+            const int shown = first.component ? blockOf(raw, root.get(), first.component, kind) : -1;
+            if (!moveEvent(&raw, root.get(), block, shown, first.start, was, wanted, &error))
                 return refused(error);
             changed = true;
         }
     } else {
         const bool done = item.value(QStringLiteral("done")).toBool();
         if (done != base.value(QStringLiteral("done")).toBool()) {
+            // Done here is done for good: on a repeating task it would end
+            // every occurrence still to come in other programs.
+            if (isRepeating(raw, block))
+                return refused(Texts::tr("it repeats, and this program can only mark all of its occurrences done "
+                                         "or not done at once; mark an occurrence in a calendar program that "
+                                         "edits repeating tasks."));
             raw.put(block, QStringLiteral("STATUS"), QString(),
                 done ? QStringLiteral("COMPLETED") : QStringLiteral("NEEDS-ACTION"));
             const QList<int> completed = raw.find(block, QStringLiteral("COMPLETED"));
@@ -785,14 +1095,17 @@ Sync::Edit Sync::icsFromItem(Kind kind, const QJsonObject &item, const QString &
     }
     if (!changed)
         return { raw.text(), {} };
-    const QList<int> sequences = raw.find(block, QStringLiteral("SEQUENCE"));
-    bool numeric = true;
-    const int sequence = sequences.isEmpty() ? 0 : raw.line(sequences.first()).value.trimmed().toInt(&numeric);
-    // A sequence number that cannot be read is left as the server sent it.
-    if (numeric)
-        raw.put(block, QStringLiteral("SEQUENCE"), QString(), QString::number(sequence + 1));
-    raw.put(block, QStringLiteral("DTSTAMP"), QString(), utcStamp());
-    raw.put(block, QStringLiteral("LAST-MODIFIED"), QString(), utcStamp());
+    changedOccurrences.prepend(block);
+    for (const int b : std::as_const(changedOccurrences)) {
+        const QList<int> sequences = raw.find(b, QStringLiteral("SEQUENCE"));
+        bool numeric = true;
+        const int sequence = sequences.isEmpty() ? 0 : raw.line(sequences.first()).value.trimmed().toInt(&numeric);
+        // A sequence number that cannot be read is left as the server sent it.
+        if (numeric)
+            raw.put(b, QStringLiteral("SEQUENCE"), QString(), QString::number(sequence + 1));
+        raw.put(b, QStringLiteral("DTSTAMP"), QString(), utcStamp());
+        raw.put(b, QStringLiteral("LAST-MODIFIED"), QString(), utcStamp());
+    }
     return { raw.text(), {} };
 }
 

@@ -64,6 +64,38 @@ QString rich(const QString &summary, const QString &extra = QString(), const QSt
         .arg(berlin, summary, extra, alarm);
 }
 
+// An event at \a at (local wall time "yyyyMMddTHHmmss") in the zone \a tzid
+// as another program names it, with \a definition (its VTIMEZONE) or none.
+QString zonedEvent(
+    const QString &tzid, const QString &definition, const QString &at = QStringLiteral("20270615T100000"))
+{
+    const QString param = tzid.isEmpty()                             ? QString()
+        : tzid.contains(QRegularExpression(QStringLiteral("[,:;]"))) ? QStringLiteral(";TZID=\"%1\"").arg(tzid)
+                                                                     : QStringLiteral(";TZID=%1").arg(tzid);
+    QString end = at;
+    end.replace(9, 2, QString::number(at.mid(9, 2).toInt() + 1).rightJustified(2, QLatin1Char('0')));
+    return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1"
+                          "BEGIN:VEVENT\r\nUID:zoned\r\nDTSTAMP:20270301T090000Z\r\nDTSTART%2:%3\r\n"
+                          "DTEND%2:%4\r\nSUMMARY:Zoned\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+        .arg(definition, param, at, end);
+}
+
+// A zone's VTIMEZONE under the name \a tzid: \a standard and \a daylight
+// are the offsets, summer time from the last Sunday of March to the last of
+// October (or, \a south, from the first Sunday of November to the third of
+// February).
+QString definition(const QString &tzid, const QString &standard, const QString &daylight, bool south = false)
+{
+    return QStringLiteral("BEGIN:VTIMEZONE\r\nTZID:%1\r\nBEGIN:STANDARD\r\nDTSTART:16010101T030000\r\n"
+                          "TZOFFSETFROM:%3\r\nTZOFFSETTO:%2\r\nRRULE:FREQ=YEARLY;BYDAY=%4;BYMONTH=%5\r\n"
+                          "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:16010101T020000\r\nTZOFFSETFROM:%2\r\n"
+                          "TZOFFSETTO:%3\r\nRRULE:FREQ=YEARLY;BYDAY=%6;BYMONTH=%7\r\nEND:DAYLIGHT\r\n"
+                          "END:VTIMEZONE\r\n")
+        .arg(tzid, standard, daylight, south ? QStringLiteral("3SU") : QStringLiteral("-1SU"),
+            south ? QStringLiteral("2") : QStringLiteral("10"), south ? QStringLiteral("1SU") : QStringLiteral("-1SU"),
+            south ? QStringLiteral("11") : QStringLiteral("3"));
+}
+
 void setZone(const QByteArray &zone)
 {
     qputenv("TZ", zone);
@@ -75,6 +107,24 @@ QString unfolded(QString ics)
     ics.remove(QLatin1Char('\r'));
     ics.replace(QLatin1String("\n "), QString());
     return ics;
+}
+
+// \a ics as it is written, folded, without the logical lines whose names are \a names.
+QString without(const QString &ics, const QStringList &names)
+{
+    QString text = ics;
+    text.remove(QLatin1Char('\r'));
+    QStringList kept;
+    bool dropping = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1Char(' ')) && !line.startsWith(QLatin1Char('\t'))) {
+            static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9-]+"));
+            dropping = names.contains(name.match(line).captured().toUpper());
+        }
+        if (!dropping)
+            kept.append(line);
+    }
+    return kept.join(QLatin1Char('\n'));
 }
 
 // The instant of a date-time property, its TZID looked up in \a root.
@@ -332,6 +382,66 @@ private Q_SLOTS:
                    QStringLiteral("DTEND;TZID=Europe/Berlin:20270315T110000"),
                    QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T100000") }
             << QStringList {};
+        // Shown where other programs show it first, a week after its
+        // start, and moved where the demo shows it: measured there, a week
+        // across the switch to summer time is a week and an hour in Berlin.
+        QString excluded = series();
+        excluded.replace(QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T100000"),
+            QStringLiteral("EXDATE;TZID=Europe/Berlin:20270315T100000"));
+        QTest::newRow("series whose first date is excluded, moved a week across the summer-time switch")
+            << excluded << utc << utc << title << QStringLiteral("2027-03-29") << QString()
+            << QStringList { QStringLiteral("2027-03-29T09:00"), QStringLiteral("2027-03-30T13:00"),
+                   QStringLiteral("2027-04-09T09:00"), QStringLiteral("2027-04-12T09:00") }
+            << QStringList { QStringLiteral("DTSTART;TZID=Europe/Berlin:20270322T110000"),
+                   QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T110000"),
+                   QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20270405T110000"),
+                   QStringLiteral("UNTIL=20270412T090000Z") }
+            << QStringList {};
+        // Invited to two occurrences of someone else's series: each names
+        // the organizer's occurrence it stands for, which moving the one
+        // shown here does not change.
+        const QString invited = QStringLiteral(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n"
+            "BEGIN:VEVENT\r\nUID:invited\r\nDTSTAMP:20270301T090000Z\r\nRECURRENCE-ID:20270315T090000Z\r\n"
+            "DTSTART:20270315T090000Z\r\nDTEND:20270315T100000Z\r\nSUMMARY:Invited\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:invited\r\nDTSTAMP:20270301T090000Z\r\nRECURRENCE-ID:20270322T090000Z\r\n"
+            "DTSTART:20270322T093000Z\r\nDTEND:20270322T103000Z\r\nSUMMARY:Invited\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
+        QTest::newRow("occurrences without their series, the one shown moved and renamed: the others stay theirs")
+            << invited << utc << utc << QStringLiteral("Invited here") << QString() << QStringLiteral("10:00")
+            << QStringList { QStringLiteral("2027-03-15T10:00"), QStringLiteral("2027-03-22T09:30") }
+            << QStringList { QStringLiteral("RECURRENCE-ID:20270315T090000Z"),
+                   QStringLiteral("RECURRENCE-ID:20270322T090000Z"), QStringLiteral("DTSTART:20270322T093000Z"),
+                   QStringLiteral("SUMMARY:Invited here") }
+            << QStringList { QStringLiteral("SUMMARY:Invited\n") };
+        // The same, the later occurrence written first: the entry is the earlier.
+        const qsizetype second
+            = invited.indexOf(QStringLiteral("BEGIN:VEVENT"), invited.indexOf(QStringLiteral("END:VEVENT")));
+        const qsizetype end = invited.indexOf(QStringLiteral("END:VCALENDAR"));
+        const qsizetype first = invited.indexOf(QStringLiteral("BEGIN:VEVENT"));
+        const QString reversed = invited.left(first) + invited.mid(second, end - second)
+            + invited.mid(first, second - first) + invited.mid(end);
+        QTest::newRow("occurrences without their series, the later written first, the one shown moved")
+            << reversed << utc << utc << QStringLiteral("Invited") << QString() << QStringLiteral("10:00")
+            << QStringList { QStringLiteral("2027-03-15T10:00"), QStringLiteral("2027-03-22T09:30") }
+            << QStringList { QStringLiteral("RECURRENCE-ID:20270315T090000Z"),
+                   QStringLiteral("RECURRENCE-ID:20270322T090000Z"), QStringLiteral("DTSTART:20270322T093000Z") }
+            << QStringList {};
+        // Each occurrence has a title of its own: the moved one bore the
+        // series' and follows its rename, one named by another program
+        // keeps its name.
+        QString named = series();
+        named.replace(QStringLiteral("END:VEVENT\r\nEND:VCALENDAR"),
+            QStringLiteral("END:VEVENT\r\nBEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20270301T090000Z\r\n"
+                           "RECURRENCE-ID;TZID=Europe/Berlin:20270405T100000\r\n"
+                           "DTSTART;TZID=Europe/Berlin:20270405T140000\r\nDTEND;TZID=Europe/Berlin:20270405T150000\r\n"
+                           "SUMMARY:Quarterly review\r\nEND:VEVENT\r\nEND:VCALENDAR"));
+        QTest::newRow("series renamed: its moved occurrences that bore its name bear the new one")
+            << named << utc << utc << QStringLiteral("Team sync") << QString() << QString()
+            << QStringList { QStringLiteral("2027-03-15T09:00"), QStringLiteral("2027-03-30T13:00"),
+                   QStringLiteral("2027-04-02T08:00"), QStringLiteral("2027-04-05T12:00") }
+            << QStringList { QStringLiteral("SUMMARY:Team sync"), QStringLiteral("SUMMARY:Quarterly review") }
+            << QStringList { QStringLiteral("SUMMARY:Weekly review") };
         QTest::newRow("renamed with lines libical cannot read: kept as they came")
             << eventIcs(QStringLiteral("unreadable"), QStringLiteral("Odd one"),
                    QStringLiteral("GEO:abc\r\nPRIORITY:high\r\n"))
@@ -357,7 +467,10 @@ private Q_SLOTS:
         CalDavSync::Statistics statistics;
         QString summary;
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
-        QVERIFY(storeOnServer(store, ics));
+        // An invitation to occurrences without their series.
+        if (!storeOnServer(store, ics) && m_server.kind() == CalDavServer::Radicale
+            && !ics.contains(QStringLiteral("RRULE")))
+            QSKIP("radicale keeps no occurrences without their series");
         QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(store.count(), 1);
         const QStringList before = storedCopies(store);
@@ -404,6 +517,340 @@ private Q_SLOTS:
         QCOMPARE(statistics.received + statistics.sent, 0);
     }
 
+    // An entry as other programs write it is shown here at the time they
+    // show it, whatever the computer's zone, and moved an hour here it is
+    // written back in its own terms: its TZID as it came, its other lines
+    // untouched.
+    void shownAtTheirTime_data()
+    {
+        QTest::addColumn<QString>("ics");
+        QTest::addColumn<QByteArray>("zone"); // the computer's
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time"); // as shown here; empty for all day
+        // The start (and the lines that move with it, one a line) written
+        // when moved an hour later here; empty: not moved.
+        QTest::addColumn<QString>("moved");
+
+        const QString systemName = QStringLiteral("W. Europe Standard Time");
+        QTest::newRow("zone named as on another system, without its definition")
+            << zonedEvent(systemName, QString()) << QByteArray("UTC") << QStringLiteral("2027-06-15")
+            << QStringLiteral("08:00") << QStringLiteral("DTSTART;TZID=W. Europe Standard Time:20270615T110000");
+        const QString prefixed = QStringLiteral("/calendar.example.org/20071231_1/Europe/Berlin");
+        QTest::newRow("Olson name behind a prefix, without its definition")
+            << zonedEvent(prefixed, QString()) << QByteArray("America/New_York") << QStringLiteral("2027-06-15")
+            << QStringLiteral("04:00") << QStringLiteral("DTSTART;TZID=%1:20270615T110000").arg(prefixed);
+        const QString display = QStringLiteral("(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna");
+        QTest::newRow("zone named by its display name, with its definition")
+            << zonedEvent(display, definition(display, QStringLiteral("+0100"), QStringLiteral("+0200")))
+            << QByteArray("UTC") << QStringLiteral("2027-06-15") << QStringLiteral("08:00")
+            << QStringLiteral("DTSTART;TZID=\"%1\":20270615T110000").arg(display);
+        QTest::newRow("zone named by its display name, without its definition")
+            << zonedEvent(display, QString()) << QByteArray("UTC") << QStringLiteral("2027-06-15")
+            << QStringLiteral("08:00") << QStringLiteral("DTSTART;TZID=\"%1\":20270615T110000").arg(display);
+        const QString eastern = QStringLiteral("(UTC-05:00) Eastern Time (US & Canada)");
+        QTest::newRow("zone named by its display name without places, without its definition")
+            << zonedEvent(eastern, QString()) << QByteArray("UTC") << QStringLiteral("2027-06-15")
+            << QStringLiteral("14:00") << QStringLiteral("DTSTART;TZID=\"%1\":20270615T110000").arg(eastern);
+        // The zone's rules changed since (no summer time there from 2019):
+        // the definition sent with the entry says when it is.
+        const QString saoPaulo = QStringLiteral("America/Sao_Paulo");
+        QTest::newRow("definition sent with the entry differs from the system's")
+            << zonedEvent(saoPaulo, definition(saoPaulo, QStringLiteral("-0300"), QStringLiteral("-0200"), true),
+                   QStringLiteral("20270115T100000"))
+            << QByteArray("UTC") << QStringLiteral("2027-01-15") << QStringLiteral("12:00")
+            << QStringLiteral("DTSTART;TZID=America/Sao_Paulo:20270115T110000");
+        // A series as another program left it: its first date excluded, or
+        // its first occurrence moved. Shown where that program shows it
+        // first; moved here, all of it moves by as much.
+        const QString weekly = QStringLiteral(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1BEGIN:VEVENT\r\nUID:zoned\r\n"
+            "DTSTAMP:20270301T090000Z\r\nDTSTART;TZID=Europe/Berlin:20270315T100000\r\n"
+            "DTEND;TZID=Europe/Berlin:20270315T110000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\n%2SUMMARY:Zoned\r\n"
+            "END:VEVENT\r\n%3END:VCALENDAR\r\n");
+        QTest::newRow("series whose first date another program excluded")
+            << weekly.arg(berlin, QStringLiteral("EXDATE;TZID=Europe/Berlin:20270315T100000\r\n"), QString())
+            << QByteArray("UTC") << QStringLiteral("2027-03-22") << QStringLiteral("09:00")
+            << QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T110000\n"
+                              "EXDATE;TZID=Europe/Berlin:20270315T110000");
+        QTest::newRow("series whose first occurrence another program moved")
+            << weekly.arg(berlin, QString(),
+                   QStringLiteral("BEGIN:VEVENT\r\nUID:zoned\r\nDTSTAMP:20270301T090000Z\r\n"
+                                  "RECURRENCE-ID;TZID=Europe/Berlin:20270315T100000\r\n"
+                                  "DTSTART;TZID=Europe/Berlin:20270316T150000\r\n"
+                                  "DTEND;TZID=Europe/Berlin:20270316T160000\r\nSUMMARY:Zoned\r\nEND:VEVENT\r\n"))
+            << QByteArray("UTC") << QStringLiteral("2027-03-16") << QStringLiteral("14:00")
+            << QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T110000\n"
+                              "RECURRENCE-ID;TZID=Europe/Berlin:20270315T110000\n"
+                              "DTSTART;TZID=Europe/Berlin:20270316T160000");
+        QTest::newRow("series whose first occurrence another program cancelled")
+            << weekly.arg(berlin, QString(),
+                   QStringLiteral("BEGIN:VEVENT\r\nUID:zoned\r\nDTSTAMP:20270301T090000Z\r\n"
+                                  "RECURRENCE-ID;TZID=Europe/Berlin:20270315T100000\r\n"
+                                  "DTSTART;TZID=Europe/Berlin:20270315T100000\r\n"
+                                  "DTEND;TZID=Europe/Berlin:20270315T110000\r\nSTATUS:CANCELLED\r\n"
+                                  "SUMMARY:Zoned\r\nEND:VEVENT\r\n"))
+            << QByteArray("UTC") << QStringLiteral("2027-03-22") << QStringLiteral("09:00")
+            << QStringLiteral("DTSTART;TZID=Europe/Berlin:20270315T110000\n"
+                              "RECURRENCE-ID;TZID=Europe/Berlin:20270315T110000");
+        QTest::newRow("floating time, the computer in New York")
+            << zonedEvent(QString(), QString()) << QByteArray("America/New_York") << QStringLiteral("2027-06-15")
+            << QStringLiteral("10:00") << QStringLiteral("DTSTART:20270615T110000");
+        QTest::newRow("all day over three days, the computer in New York")
+            << eventIcs(QStringLiteral("zoned"), QStringLiteral("Zoned"))
+                   .replace(QStringLiteral("DTEND;VALUE=DATE:20261221"), QStringLiteral("DTEND;VALUE=DATE:20261223"))
+            << QByteArray("America/New_York") << QStringLiteral("2026-12-20") << QString() << QString();
+    }
+
+    void shownAtTheirTime()
+    {
+        QFETCH(QString, ics);
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, moved);
+
+        setZone(zone);
+        putOnServer(ics);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QJsonObject item = store.items().constFirst();
+        QCOMPARE(item.value(QStringLiteral("date")).toString(), date);
+        QCOMPARE(item.value(QStringLiteral("time")).toString(), time);
+        if (moved.isEmpty())
+            return;
+
+        const QStringList before = storedCopies(store);
+        QCOMPARE(before.size(), 1);
+        item.insert(QStringLiteral("time"),
+            QTime::fromString(time, QStringLiteral("HH:mm")).addSecs(3600).toString(QStringLiteral("HH:mm")));
+        QVERIFY(store.putItem(item));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        const QStringList after = storedCopies(store);
+        QCOMPARE(after.size(), 1);
+        // Quoted or not as the server writes it again.
+        const QStringList lines = unfolded(after.constFirst()).remove(QLatin1Char('"')).split(QLatin1Char('\n'));
+        for (const QString &line : moved.split(QLatin1Char('\n')))
+            QVERIFY2(lines.contains(QString(line).remove(QLatin1Char('"'))),
+                qPrintable(line + QStringLiteral(" is missing from\n") + after.constFirst()));
+        static const QRegularExpression name(QStringLiteral("^[A-Z-]+"));
+        const QStringList changes { QStringLiteral("DTSTART"), QStringLiteral("DTEND"), QStringLiteral("DTSTAMP"),
+            QStringLiteral("SEQUENCE"), QStringLiteral("LAST-MODIFIED"), QStringLiteral("EXDATE"),
+            QStringLiteral("RECURRENCE-ID") };
+        for (const QString &line : unfolded(before.constFirst()).remove(QLatin1Char('"')).split(QLatin1Char('\n'))) {
+            if (!changes.contains(name.match(line).captured()))
+                QVERIFY2(
+                    lines.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + after.constFirst()));
+        }
+        QCOMPARE(store.items().constFirst().value(QStringLiteral("time")).toString(),
+            item.value(QStringLiteral("time")).toString());
+    }
+
+    // The computer's zone changed since the entry was received: the next
+    // sync shows it at the time it is in the zone of now, and moves nothing.
+    void shownAgainWhenTheComputerMoved_data()
+    {
+        QTest::addColumn<QString>("ics");
+        QTest::addColumn<QByteArray>("zoneBefore");
+        QTest::addColumn<QByteArray>("zoneAfter");
+        QTest::addColumn<QString>("before"); // date and time shown
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("renamed"); // here, once the computer moved, before it syncs
+
+        QTest::newRow("in its zone, the computer from Berlin to New York")
+            << zonedEvent(QStringLiteral("Europe/Berlin"), berlin) << QByteArray("Europe/Berlin")
+            << QByteArray("America/New_York") << QStringLiteral("2027-06-15 10:00")
+            << QStringLiteral("2027-06-15 04:00") << false;
+        QTest::newRow("in its zone, renamed here once the computer moved: sent, then shown anew")
+            << zonedEvent(QStringLiteral("Europe/Berlin"), berlin) << QByteArray("Europe/Berlin")
+            << QByteArray("America/New_York") << QStringLiteral("2027-06-15 10:00")
+            << QStringLiteral("2027-06-15 04:00") << true;
+        QTest::newRow("in UTC, the computer from UTC to Tokyo, past midnight")
+            << eventIcs(QStringLiteral("late"), QStringLiteral("Late"))
+                   .replace(QStringLiteral("DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261221"),
+                       QStringLiteral("DTSTART:20261220T200000Z\r\nDTEND:20261220T210000Z"))
+            << QByteArray("UTC") << QByteArray("Asia/Tokyo") << QStringLiteral("2026-12-20 20:00")
+            << QStringLiteral("2026-12-21 05:00") << false;
+        QTest::newRow("floating: the same clock time everywhere")
+            << zonedEvent(QString(), QString()) << QByteArray("Europe/Berlin") << QByteArray("America/New_York")
+            << QStringLiteral("2027-06-15 10:00") << QStringLiteral("2027-06-15 10:00") << false;
+        QTest::newRow("all day: the same day everywhere")
+            << eventIcs(QStringLiteral("day"), QStringLiteral("Day")) << QByteArray("Asia/Tokyo")
+            << QByteArray("America/New_York") << QStringLiteral("2026-12-20 ") << QStringLiteral("2026-12-20 ")
+            << false;
+    }
+
+    void shownAgainWhenTheComputerMoved()
+    {
+        QFETCH(QString, ics);
+        QFETCH(QByteArray, zoneBefore);
+        QFETCH(QByteArray, zoneAfter);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, renamed);
+        const auto shown = [](const QJsonObject &item) {
+            return item.value(QStringLiteral("date")).toString() + QLatin1Char(' ')
+                + item.value(QStringLiteral("time")).toString();
+        };
+
+        setZone(zoneBefore);
+        putOnServer(ics);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QCOMPARE(shown(store.items().constFirst()), before);
+        const QStringList copies = storedCopies(store);
+
+        setZone(zoneAfter);
+        if (renamed) {
+            QJsonObject item = store.items().constFirst();
+            item.insert(QStringLiteral("title"), QStringLiteral("Renamed"));
+            QVERIFY(store.putItem(item));
+        }
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+            if (round > 0 || !renamed)
+                QCOMPARE(shown(store.items().constFirst()), after);
+            QCOMPARE(statistics.sent, renamed && round == 0 ? 1 : 0);
+            QCOMPARE(statistics.received, 0);
+            QVERIFY(store.journal()->pendingChanges().isEmpty());
+        }
+        if (renamed)
+            QVERIFY(unfolded(storedCopies(store).join(QString())).contains(QStringLiteral("SUMMARY:Renamed\n")));
+        else
+            QCOMPARE(storedCopies(store), copies);
+    }
+
+    // Another program moved an occurrence of a series and excluded another:
+    // the copy received is the one a later edit here is written into, so the
+    // rename sent keeps both.
+    void editAfterReceivingAChangedSeries()
+    {
+        QString plain = series();
+        plain.remove(QRegularExpression(QStringLiteral("EXDATE[^\r]*\r\n")));
+        plain.remove(QRegularExpression(QStringLiteral("END:VEVENT\r\nBEGIN:VEVENT.*(?=END:VEVENT\r\nEND:VCALENDAR)"),
+            QRegularExpression::DotMatchesEverythingOption));
+        QVERIFY(!plain.contains(QStringLiteral("RECURRENCE-ID")) && plain.contains(QStringLiteral("RRULE")));
+        putOnServer(plain);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        putOnServer(series());
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        // Nothing the demo shows changed, but the copy kept is the new one.
+        QVERIFY(store.journal()->record(QStringLiteral("series")).ics.contains(QStringLiteral("RECURRENCE-ID")));
+
+        QJsonObject item = store.item(QStringLiteral("series"));
+        item.insert(QStringLiteral("title"), QStringLiteral("Renamed"));
+        QVERIFY(store.putItem(item));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        QVERIFY2(m_engineConflicts.isEmpty(), qPrintable(summary));
+        const QStringList copies = serverCopies();
+        QCOMPARE(copies.size(), 1);
+        const QString data = unfolded(copies.constFirst());
+        QCOMPARE(occurrences(data), occurrences(series()));
+        for (const QString &line :
+            { QStringLiteral("EXDATE;TZID=Europe/Berlin:20270322T100000"),
+                QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20270329T100000"), QStringLiteral("SUMMARY:Renamed") })
+            QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+    }
+
+    // Entries as other programs write them, renamed here: the whole text
+    // the server keeps is the same, folding and order included, but for the
+    // title and the lines that say when and how often it was changed.
+    void renameKeepsTheRest_data()
+    {
+        QTest::addColumn<QString>("ics");
+
+        QTest::newRow("with a place, travel time and an alarm") << QStringLiteral(
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//Calendar 14.0//EN\r\n"
+            "CALSCALE:GREGORIAN\r\n%1BEGIN:VEVENT\r\nCREATED:20270301T090000Z\r\nUID:rich-place\r\n"
+            "DTEND;TZID=Europe/Berlin:20270615T113000\r\nTRANSP:OPAQUE\r\n"
+            "X-OTHER-TRAVEL-ADVISORY-BEHAVIOR:AUTOMATIC\r\nSUMMARY:Lunch mit Jürgen\r\n"
+            "LAST-MODIFIED:20270301T090500Z\r\nDTSTAMP:20270301T090500Z\r\n"
+            "DTSTART;TZID=Europe/Berlin:20270615T100000\r\nLOCATION:Café Übersee\\nAm Hafen 1\\, Hamburg\r\n"
+            "X-OTHER-STRUCTURED-LOCATION;VALUE=URI;X-ADDRESS=\"Am Hafen 1, 20457 Hamburg\";X-OTHER-RADIUS=7\r\n"
+            " 0.5;X-TITLE=\"Café Übersee\":geo:53.543,9.987\r\nSEQUENCE:3\r\n"
+            "BEGIN:VALARM\r\nX-WR-ALARMUID:0F4A\r\nUID:0F4A\r\nTRIGGER:-PT30M\r\n"
+            "ATTACH;VALUE=URI:Chord\r\nACTION:AUDIO\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                                                                       .arg(berlin);
+        QTest::newRow("a meeting with attendees, categories and a snoozed alarm") << QStringLiteral(
+            "BEGIN:VCALENDAR\r\nPRODID:-//Other device//Calendar 115//EN\r\nVERSION:2.0\r\n%1"
+            "BEGIN:VEVENT\r\nCREATED:20270301T090000Z\r\nLAST-MODIFIED:20270301T090000Z\r\n"
+            "DTSTAMP:20270301T090000Z\r\nUID:meeting-1\r\nSUMMARY:Planning\r\n"
+            "ORGANIZER;CN=Alex Example:mailto:alex@example.org\r\n"
+            "ATTENDEE;RSVP=TRUE;CN=Sam Example;PARTSTAT=NEEDS-ACTION;ROLE=REQ-PARTICIPANT:\r\n"
+            " mailto:sam@example.org\r\n"
+            "ATTENDEE;CN=Alex Example;PARTSTAT=ACCEPTED;ROLE=CHAIR:mailto:alex@example.org\r\n"
+            "RRULE:FREQ=WEEKLY;UNTIL=20270705T080000Z;BYDAY=TU\r\nEXDATE;TZID=Europe/Berlin:20270622T100000,\r\n"
+            " 20270629T100000\r\nCATEGORIES:Work,Planning\r\nDTSTART;TZID=Europe/Berlin:20270615T100000\r\n"
+            "DTEND;TZID=Europe/Berlin:20270615T110000\r\nCLASS:PUBLIC\r\nX-OTHER-GENERATION:4\r\n"
+            "X-OTHER-SNOOZE-TIME-1781596800000000:20270615T075500Z\r\n"
+            "DESCRIPTION:Agenda:\\n1. Zahlen\\n2. Ausblick – bitte vorher lesen\\; danke.\r\n"
+            "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=DURATION:-PT15M\r\nDESCRIPTION:Default\r\n"
+            "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                                                                                         .arg(berlin);
+        QTest::newRow("from another system: its zone by that system's name, busy status, importance")
+            << QStringLiteral(
+                   "BEGIN:VCALENDAR\r\nMETHOD:PUBLISH\r\nPRODID:Other device Mail 16.0\r\nVERSION:2.0\r\n%1"
+                   "BEGIN:VEVENT\r\nCLASS:PUBLIC\r\nCREATED:20270301T090000Z\r\n"
+                   "DESCRIPTION:\\n\r\nDTEND;TZID=\"W. Europe Standard Time\":20270615T110000\r\n"
+                   "DTSTAMP:20270301T090000Z\r\nDTSTART;TZID=\"W. Europe Standard Time\":20270615T100000\r\n"
+                   "LAST-MODIFIED:20270301T090000Z\r\nPRIORITY:5\r\nSEQUENCE:0\r\nSUMMARY;LANGUAGE=de-de:"
+                   "Quartalszahlen\r\n"
+                   "TRANSP:OPAQUE\r\nUID:040000008200E00074C5B7101A82E00800000000F0B0D6B7A0D6DA01000000000000000\r\n"
+                   " 01000000094D7E8B1E3A8A2448E3F6A1D4B0C9E4C\r\nX-OTHER-CDO-BUSYSTATUS:BUSY\r\n"
+                   "X-OTHER-CDO-IMPORTANCE:1\r\nX-OTHER-DISALLOW-COUNTER:FALSE\r\nEND:VEVENT\r\n"
+                   "END:VCALENDAR\r\n")
+                   .arg(definition(
+                       QStringLiteral("W. Europe Standard Time"), QStringLiteral("+0100"), QStringLiteral("+0200")));
+    }
+
+    void renameKeepsTheRest()
+    {
+        QFETCH(QString, ics);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QVERIFY(storeOnServer(store, ics));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        const QStringList before = storedCopies(store);
+        QCOMPARE(before.size(), 1);
+        const QJsonObject shown = store.items().constFirst();
+
+        QJsonObject item = shown;
+        item.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));
+        QVERIFY(store.putItem(item));
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.sent, 1);
+        const QStringList after = storedCopies(store);
+        QCOMPARE(after.size(), 1);
+        // The title with the parameters it had (its language).
+        static const QRegularExpression title(QStringLiteral("\nSUMMARY([^:\n]*):"));
+        const QString renamed
+            = QStringLiteral("\nSUMMARY%1:Renamed here\n").arg(title.match(unfolded(before.constFirst())).captured(1));
+        QVERIFY2(unfolded(after.constFirst()).contains(renamed), qPrintable(renamed + after.constFirst()));
+        const QStringList changes { QStringLiteral("SUMMARY"), QStringLiteral("SEQUENCE"), QStringLiteral("DTSTAMP"),
+            QStringLiteral("LAST-MODIFIED") };
+        QCOMPARE(without(after.constFirst(), changes), without(before.constFirst(), changes));
+        // Read back by another client, at the same times.
+        const QStringList copies = serverCopies();
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(occurrences(unfolded(copies.constFirst())), occurrences(unfolded(before.constFirst())));
+        item = store.items().constFirst();
+        QCOMPARE(item.value(QStringLiteral("date")), shown.value(QStringLiteral("date")));
+        QCOMPARE(item.value(QStringLiteral("time")), shown.value(QStringLiteral("time")));
+    }
+
     // A change this program cannot write into the server's copy without
     // harming it is not sent: the user is told which and why, it stays to be
     // sent, and the other changes go on.
@@ -418,6 +865,38 @@ private Q_SLOTS:
             QStringLiteral("monthly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=MONTHLY;BYMONTHDAY=20\r\n"))
                                                                 << QStringLiteral("2026-12-21") << QString()
                                                                 << QStringLiteral("days of the month");
+        // The day after the third Sunday is not always the third Monday.
+        QTest::newRow("monthly series on the third Sunday moved a day") << eventIcs(
+            QStringLiteral("monthly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=MONTHLY;BYDAY=3SU\r\n"))
+                                                                        << QStringLiteral("2026-12-21") << QString()
+                                                                        << QStringLiteral("set weekday of the month");
+        QTest::newRow("yearly series in December moved into January")
+            << eventIcs(
+                   QStringLiteral("yearly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=YEARLY;BYMONTH=12\r\n"))
+            << QStringLiteral("2027-01-03") << QString() << QStringLiteral("set months");
+        QTest::newRow("series changed from one occurrence onwards elsewhere, moved")
+            << eventIcs(QStringLiteral("onwards"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=WEEKLY\r\n"))
+                   .replace(QStringLiteral("END:VEVENT\r\nEND:VCALENDAR"),
+                       QStringLiteral("END:VEVENT\r\nBEGIN:VEVENT\r\nUID:onwards\r\nDTSTAMP:20261201T090000Z\r\n"
+                                      "RECURRENCE-ID;VALUE=DATE;RANGE=THISANDFUTURE:20261227\r\n"
+                                      "DTSTART;VALUE=DATE:20261228\r\nDTEND;VALUE=DATE:20261229\r\n"
+                                      "SUMMARY:Rent\r\nEND:VEVENT\r\nEND:VCALENDAR"))
+            << QStringLiteral("2026-12-21") << QString() << QStringLiteral("from one occurrence onwards");
+        QTest::newRow("daily series at set hours moved an hour")
+            << eventIcs(QStringLiteral("hours"), QStringLiteral("Rent"))
+                   .replace(QStringLiteral("DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261221"),
+                       QStringLiteral("DTSTART:20261220T090000Z\r\nDTEND:20261220T093000Z\r\n"
+                                      "RRULE:FREQ=DAILY;BYHOUR=9,17;COUNT=6"))
+            << QString() << QStringLiteral("10:00") << QStringLiteral("set times of the day");
+        // Its start at the same clock time everywhere, its end in a zone no
+        // program knows: the user is told that.
+        const QString timed = eventIcs(QStringLiteral("unknown"), QStringLiteral("Rent"))
+                                  .replace(QStringLiteral("DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261221"),
+                                      QStringLiteral("DTSTART:20261220T100000\r\n"
+                                                     "DTEND;TZID=Company Standard Time:20261220T110000"));
+        QTest::newRow("event whose end is in a zone not known, moved")
+            << timed << QString() << QStringLiteral("11:00")
+            << QStringLiteral("\"Company Standard Time\" is not known");
         QTest::newRow("repeating entry made a timed one")
             << eventIcs(QStringLiteral("weekly"), QStringLiteral("Rent"), QStringLiteral("RRULE:FREQ=WEEKLY\r\n"))
             << QString() << QStringLiteral("10:00") << QStringLiteral("all-day and timed");
@@ -458,7 +937,9 @@ private Q_SLOTS:
         QCOMPARE(store.journal()->pendingChanges().size(), 1);
         QCOMPARE(serverTitles(QStringLiteral("events")),
             (QStringList { QStringLiteral("Other renamed"), QStringLiteral("Rent") }));
-        QVERIFY(storedCopies(store).join(QString()).contains(QStringLiteral("DTSTART;VALUE=DATE:20261220")));
+        // Its start as the server had it.
+        static const QRegularExpression start(QStringLiteral("DTSTART[^\r]*"));
+        QVERIFY(storedCopies(store).join(QString()).contains(start.match(ics).captured()));
     }
 
     // Changes on both sides: merged where they do not meet, both kept (whole)
@@ -584,6 +1065,94 @@ private Q_SLOTS:
                  QStringLiteral("TRIGGER:-PT15M"), QStringLiteral("mailto:sam@example.org") })
             QVERIFY2(unfolded(copies.constFirst()).contains(line), qPrintable(line + QStringLiteral(" is missing")));
         QVERIFY(store.journal()->pendingChanges().isEmpty());
+    }
+
+    // A task as other programs keep it, marked done or not done here: only
+    // what says whether it is done changes, and a repeating one is not
+    // ended for good.
+    void taskMarked_data()
+    {
+        QTest::addColumn<QString>("lines"); // the task's, beside its UID, DTSTAMP and SUMMARY
+        QTest::addColumn<bool>("done"); // as marked here
+        QTest::addColumn<QString>("words"); // why it is not sent; empty: sent
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("absent");
+
+        QTest::newRow("repeating task marked done: not ended for good")
+            << QStringLiteral("DUE;VALUE=DATE:20270310\r\nRRULE:FREQ=WEEKLY\r\n") << true << QStringLiteral("repeats")
+            << QStringList { QStringLiteral("RRULE:FREQ=WEEKLY") }
+            << QStringList { QStringLiteral("STATUS:COMPLETED") };
+        QTest::newRow("completed elsewhere, reopened here: its completion goes, its due stays")
+            << QStringLiteral("DUE:20270310T090000Z\r\nPERCENT-COMPLETE:100\r\nCOMPLETED:20270302T090000Z\r\n"
+                              "STATUS:COMPLETED\r\n")
+            << false << QString()
+            << QStringList { QStringLiteral("DUE:20270310T090000Z"), QStringLiteral("PERCENT-COMPLETE:0"),
+                   QStringLiteral("STATUS:NEEDS-ACTION") }
+            << QStringList { QStringLiteral("\nCOMPLETED:"), QStringLiteral("STATUS:COMPLETED") };
+        QTest::newRow("wholly done elsewhere by its percentage alone, reopened here")
+            << QStringLiteral("PERCENT-COMPLETE:100\r\n") << false << QString()
+            << QStringList { QStringLiteral("PERCENT-COMPLETE:0"), QStringLiteral("STATUS:NEEDS-ACTION") }
+            << QStringList { QStringLiteral("PERCENT-COMPLETE:100") };
+        QTest::newRow("started and half done elsewhere, marked done here")
+            << QStringLiteral("DTSTART:20270301T090000Z\r\nDUE:20270310T090000Z\r\nPERCENT-COMPLETE:40\r\n"
+                              "STATUS:IN-PROCESS\r\n")
+            << true << QString()
+            << QStringList { QStringLiteral("DTSTART:20270301T090000Z"), QStringLiteral("DUE:20270310T090000Z"),
+                   QStringLiteral("PERCENT-COMPLETE:100"), QStringLiteral("STATUS:COMPLETED"),
+                   QStringLiteral("\nCOMPLETED:2") }
+            << QStringList { QStringLiteral("STATUS:IN-PROCESS"), QStringLiteral("PERCENT-COMPLETE:40") };
+    }
+
+    void taskMarked()
+    {
+        QFETCH(QString, lines);
+        QFETCH(bool, done);
+        QFETCH(QString, words);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, absent);
+
+        bool ok = false;
+        peer({ QStringLiteral("put"), todosCalendar() },
+            QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\nBEGIN:VTODO\r\n"
+                           "UID:task\r\nDTSTAMP:20270301T090000Z\r\nSUMMARY:Task\r\n%1END:VTODO\r\n"
+                           "END:VCALENDAR\r\n")
+                .arg(lines)
+                .toUtf8(),
+            &ok);
+        QVERIFY(ok);
+        ItemStore store(QStringLiteral("tasks"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Todos, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QJsonObject item = store.item(QStringLiteral("task"));
+        QCOMPARE(item.value(QStringLiteral("done")).toBool(), !done);
+        const QStringList before = storedCopies(store);
+        QCOMPARE(before.size(), 1);
+
+        item.insert(QStringLiteral("done"), done);
+        QVERIFY(store.putItem(item));
+        QCOMPARE(runSync(&store, Kind::Todos, &statistics, &summary), words.isEmpty());
+        QVERIFY2(summary.contains(words), qPrintable(summary));
+        QCOMPARE(statistics.sent, words.isEmpty() ? 1 : 0);
+        const QStringList after = storedCopies(store);
+        QCOMPARE(after.size(), 1);
+        const QString data = unfolded(after.constFirst());
+        if (!words.isEmpty())
+            QCOMPARE(data, unfolded(before.constFirst()));
+        for (const QString &line : kept)
+            QVERIFY2(data.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+        for (const QString &line : absent)
+            QVERIFY2(!data.contains(line), qPrintable(line + QStringLiteral(" was sent in\n") + data));
+        static const QRegularExpression name(QStringLiteral("^[A-Z-]+"));
+        const QStringList changes { QStringLiteral("STATUS"), QStringLiteral("COMPLETED"),
+            QStringLiteral("PERCENT-COMPLETE"), QStringLiteral("DTSTAMP"), QStringLiteral("SEQUENCE"),
+            QStringLiteral("LAST-MODIFIED") };
+        const QStringList now = data.split(QLatin1Char('\n'));
+        for (const QString &line : unfolded(before.constFirst()).split(QLatin1Char('\n'))) {
+            if (!changes.contains(name.match(line).captured()))
+                QVERIFY2(now.contains(line), qPrintable(line + QStringLiteral(" is missing from\n") + data));
+        }
     }
 
     // A to-do completed on the other device and renamed here: both changes kept.

@@ -250,6 +250,25 @@ public:
     bool keepForRecovery(const QString &name, const QList<Unsaved> &entries);
     /*! The entries that recovery files of this kind hold; the files are removed. */
     QList<Unsaved> takeRecovered();
+    /*!
+     * Keeps a copy of the file \a path (one opened to be added, which could
+     * not be saved yet) among the recovery files of \a name, so that it can
+     * be added later even when \a path is gone by then. Returns the copy's
+     * path, or empty with \a errorString set.
+     */
+    QString keepFileForRecovery(const QString &name, const QString &path, QString *errorString = nullptr);
+    /*!
+     * The file copies of this kind that programs which ended kept, moved
+     * among those of \a name, oldest first; a running program's are left
+     * to it.
+     */
+    QStringList takeRecoveredFiles(const QString &name);
+    /*!
+     * How many changes through this store failed so far: whether a step
+     * that changed the store failed for the store's sake (rather than for
+     * what it was given) is told by this number having grown.
+     */
+    quint64 failedChanges() const;
     /*! Removes the items \a ids, as one change. Ids that are gone already are no error. */
     bool removeItems(const QStringList &ids);
     bool removeItem(const QString &id);
@@ -330,6 +349,7 @@ private:
     bool m_created = false;
     bool m_retryOpen = false;
     bool m_changeFailed = false;
+    quint64 m_failedChanges = 0;
     // The check of the database this store waits for, in the process's record of checks.
     QString m_checkKey;
     // The database this store has open, in that record, once it is known to be sound.

@@ -14,6 +14,7 @@
 #include "syncfixture.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QScopeGuard>
@@ -851,6 +852,96 @@ private Q_SLOTS:
         };
         QTRY_COMPARE_WITH_TIMEOUT(storedTitles(), titles, 10000);
         QCOMPARE(agenda->state(), QProcess::Running);
+    }
+
+    void calendarFileIsKeptUntilItCanBeSaved_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Opener>("opener");
+        QTest::addColumn<bool>("endsFirst");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("added");
+        const QStringList events { QStringLiteral("dentist-2@example.org"), QStringLiteral("standup-1@example.org") };
+        const QString eventsAdded = QStringLiteral("\u201cwork.ics\u201d: 2 events added, 1 to-do left for Tasks.");
+        const QStringList todos { QStringLiteral("todo-3@example.org") };
+        const QString todosAdded = QStringLiteral("\u201cwork.ics\u201d: 1 to-do added, 2 events left for Agenda.");
+        QTest::newRow("agenda program, the lock ends")
+            << QStringLiteral("vantrel-agenda") << QStringLiteral("vantrel_agenda") << QStringLiteral("agenda")
+            << Opener::Program << false << events << eventsAdded;
+        QTest::newRow("tasks in the shell, the lock ends")
+            << QStringLiteral("vantrel-tasks") << QStringLiteral("vantrel_tasks") << QStringLiteral("tasks")
+            << Opener::Shell << false << todos << todosAdded;
+        QTest::newRow("agenda in the shell, ended before the lock ends")
+            << QStringLiteral("vantrel-agenda") << QStringLiteral("vantrel_agenda") << QStringLiteral("agenda")
+            << Opener::Shell << true << events << QString();
+    }
+
+    // A calendar file handed over while another program holds the store's
+    // write lock, then removed (as a mail program removes an attachment it
+    // opened): the sender is told it is not saved yet, and its entries are
+    // added once the lock ends, by the receiver or, when that was asked to
+    // end meanwhile, by the next start. Nothing of it is left behind.
+    void calendarFileIsKeptUntilItCanBeSaved()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(Opener, opener);
+        QFETCH(bool, endsFirst);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, added);
+        const QString database = ItemStore::dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite");
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("work.ics"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics"), file));
+        Programs programs;
+        QVERIFY(startReceiver(programs, opener, program, name));
+        const qint64 receiver = owner(service(name));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(database), 10000);
+        QProcess locker;
+        auto unlock = qScopeGuard([&locker] {
+            locker.kill();
+            locker.waitForFinished(5000);
+        });
+        QVERIFY2(lockDatabase(&locker, database), locker.readAllStandardError().constData());
+
+        const Told told
+            = openFile(programs, opener, Via::CommandLine, program, name, folder.path(), QStringLiteral("work.ics"));
+        QVERIFY2(!told.ok, qPrintable(told.said));
+        QVERIFY2(told.said.contains(QStringLiteral("could not do all that was asked"))
+                && told.said.contains(QStringLiteral("saved on its own")),
+            qPrintable(told.said));
+        QTRY_VERIFY_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice"))
+                                     .contains(QStringLiteral("\u201cwork.ics\u201d is open, but not saved yet")),
+            10000);
+        QVERIFY(QFile::remove(file));
+        const auto storedIds = [&kind] {
+            QStringList found = stored(kind, QStringLiteral("id"));
+            found.sort();
+            return found;
+        };
+        QVERIFY(storedIds().isEmpty());
+
+        if (endsFirst) {
+            ::kill(pid_t(receiver), SIGTERM);
+            QTRY_COMPARE_WITH_TIMEOUT(owner(service(name)), 0, 20000);
+        }
+        locker.kill();
+        QVERIFY(locker.waitForFinished(5000));
+        if (endsFirst) {
+            QTest::qWait(ItemStore::retryInterval);
+            QVERIFY(storedIds().isEmpty());
+            QProcess *next = programs.start(program);
+            QTRY_COMPARE_WITH_TIMEOUT(owner(service(name)), next->processId(), 20000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(), ids, 15000);
+        if (!added.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), added, 10000);
+        QDirIterator left(
+            ItemStore::dataDirectory() + QStringLiteral("/recovery"), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
     }
 
 #endif

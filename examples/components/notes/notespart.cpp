@@ -343,6 +343,11 @@ private:
                 tr("\u201c%1\u201d was changed in another window while you wrote here. Nothing was overwritten: your "
                    "text is kept as a note of its own, and the other version is unchanged.")
                     .arg(Notes::title(entry.base).isEmpty() ? emptyTitle() : Notes::title(entry.base)));
+        } else if (saved.outcome == ItemStore::Saved::Restored) {
+            showNotice(m_notice,
+                tr("\u201c%1\u201d was deleted in another window while you wrote here. Your text is kept: the note "
+                   "is back.")
+                    .arg(Notes::title(saved.item).isEmpty() ? emptyTitle() : Notes::title(saved.item)));
         } else if (saved.outcome == ItemStore::Saved::Merged) {
             showNotice(m_notice,
                 tr("\u201c%1\u201d was also changed in another window; both changes are kept in it.")

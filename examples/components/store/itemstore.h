@@ -112,7 +112,9 @@ public:
             Merged,
             /*! The item had changed meanwhile in the same place: it was left as it was, and the given version was
                added as a new item beside it. */
-            Copied
+            Copied,
+            /*! The item had been removed meanwhile: the given version was stored again, under its id. */
+            Restored
         };
         Outcome outcome = Failed;
         /*! What the store holds now of the given version: the merged item, or the new item for Copied. */
@@ -228,8 +230,9 @@ public:
     bool putItem(const QJsonObject &item);
     /*!
      * Saves \a item, edited from \a base at \a baseRevision (0 for a new
-     * item): written when the stored item is still that revision (or gone),
-     * else merged with the stored one, else added beside it as a new item.
+     * item): written when the stored item is still that revision, stored
+     * again when it was removed meanwhile, else merged with the stored one,
+     * else added beside it as a new item.
      */
     Saved saveItem(const QJsonObject &item, const QJsonObject &base, qint64 baseRevision);
     /*!

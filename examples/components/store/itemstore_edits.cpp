@@ -89,8 +89,9 @@ ItemStore::Saved ItemStore::saveItem(const QJsonObject &item, const QJsonObject 
         if (!exec(stored))
             return false;
         if (!stored.next()) {
-            // New, or removed meanwhile: kept as a new item.
-            saved = Saved { Saved::Written, item, 1 };
+            // New, or removed meanwhile: what the editor holds is all
+            // that is left of it, and is stored again, which the editor tells.
+            saved = Saved { baseRevision > 0 ? Saved::Restored : Saved::Written, item, 1 };
             return insert(item);
         }
         const QJsonObject theirs = QJsonDocument::fromJson(stored.value(0).toString().toUtf8()).object();

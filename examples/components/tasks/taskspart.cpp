@@ -106,6 +106,11 @@ public:
                     tr("\u201c%1\u201d was changed in another window at the same time. Nothing was overwritten: "
                        "your version is kept as a task of its own.")
                         .arg(Tasks::title(listed)));
+            else if (saved.outcome == ItemStore::Saved::Restored)
+                showNotice(m_notice,
+                    tr("\u201c%1\u201d was removed in another window at the same time. Your change is kept: the "
+                       "task is back.")
+                        .arg(Tasks::title(listed)));
         });
         connect(m_store, &ItemStore::itemsChanged, this, &TasksPart::fill);
         fill();

@@ -901,6 +901,51 @@ private Q_SLOTS:
         QVERIFY(stored.contains(saved.value(QStringLiteral("text")).toString()));
     }
 
+    void typedNoteIsNeverLost_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("deleted in another program, then saved")
+            << QStringLiteral("delete") << QStringLiteral("was deleted in another window");
+#ifndef Q_OS_WIN
+        QTest::newRow("asked to end (SIGTERM) before the save") << QStringLiteral("term") << QString();
+        QTest::newRow("its terminal closed (SIGHUP) before the save") << QStringLiteral("hup") << QString();
+#endif
+    }
+
+    // Typing that waits for its save (the editor saves some time after the
+    // last key) is stored whatever comes first: the note deleted in another
+    // program (it is back, and the window says why), or the program asked
+    // to end by a signal.
+    void typedNoteIsNeverLost()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        const QString text = QStringLiteral("shopping list");
+        const QJsonObject stored = note(text);
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(stored));
+        Editor editor;
+        QCOMPARE(editor.start().value(QStringLiteral("text")).toString(), text);
+        const QString added = QStringLiteral(": milk, eggs");
+        QCOMPARE(editor.type(int(text.size()), 0, added).value(QStringLiteral("text")).toString(), text + added);
+        if (meanwhile == QLatin1String("delete")) {
+            QVERIFY(ItemStore(QStringLiteral("notes")).removeItem(stored.value(QStringLiteral("id")).toString()));
+            QCOMPARE(noteTexts(), QStringList());
+            const QJsonObject saved = editor.command(QStringLiteral("flush"));
+            QVERIFY(saved.value(QStringLiteral("saved")).toBool());
+            QVERIFY2(saved.value(QStringLiteral("notice")).toString().contains(told),
+                qPrintable(saved.value(QStringLiteral("notice")).toString()));
+            QCOMPARE(saved.value(QStringLiteral("text")).toString(), text + added);
+        } else {
+#ifndef Q_OS_WIN
+            ::kill(pid_t(editor.process().processId()), meanwhile == QLatin1String("term") ? SIGTERM : SIGHUP);
+#endif
+            QVERIFY(editor.process().waitForFinished(20000));
+            QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
+        }
+        QCOMPARE(noteTexts(), QStringList { text + added });
+    }
+
     // The other program saved while this one was idle: the text is read
     // again, and the cursor and selection stay with the words around them.
     void idleEditorKeepsItsCursor()
@@ -1193,7 +1238,7 @@ private Q_SLOTS:
         QTest::newRow("renamed it, while this side renamed it too: both kept")
             << QStringLiteral("rename both") << int(ItemStore::Saved::Copied)
             << QStringList { QStringLiteral("Call Sam at noon:done"), QStringLiteral("Call Sam today:open") };
-        QTest::newRow("removed it: kept as new") << QStringLiteral("remove") << int(ItemStore::Saved::Written)
+        QTest::newRow("removed it: kept as new") << QStringLiteral("remove") << int(ItemStore::Saved::Restored)
                                                  << QStringList { QStringLiteral("Call Sam:done") };
     }
 

@@ -452,7 +452,14 @@ private:
         const QJsonObject note = id.isEmpty() ? QJsonObject() : m_store->item(id, &revision);
         m_base = note;
         m_baseRevision = revision;
-        const QString text = note.value(QStringLiteral("text")).toString();
+        QString text = note.value(QStringLiteral("text")).toString();
+        // A note whose typing is kept unsaved shows that typing, on the
+        // version it was typed on: what is typed on is saved with it.
+        if (const qsizetype kept = indexOfUnsaved(id); kept >= 0) {
+            m_base = m_unsaved.at(kept).base;
+            m_baseRevision = m_unsaved.at(kept).revision;
+            text = m_unsaved.at(kept).item.value(QStringLiteral("text")).toString();
+        }
         if (m_editor->toPlainText() != text) {
             // A very long line is broken anywhere, so that laying it out
             // does not search it for word boundaries.

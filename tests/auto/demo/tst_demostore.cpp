@@ -946,6 +946,47 @@ private Q_SLOTS:
         QCOMPARE(noteTexts(), QStringList { text + added });
     }
 
+    // A note typed while another program holds the write lock, left for
+    // another note and chosen again: the window shows what was typed, not
+    // the older stored text, and what is typed on is saved with it once the
+    // lock ends.
+    void keptTypingIsShownAgain()
+    {
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("older"))));
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("newer"))));
+        const QString lockName = QStringLiteral("lock");
+        auto removeLock = qScopeGuard([&] { QSqlDatabase::removeDatabase(lockName); });
+        QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        lock.setDatabaseName(databasePath(QStringLiteral("notes")));
+        QVERIFY(lock.open());
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        Editor editor;
+        QCOMPARE(editor.start().value(QStringLiteral("text")).toString(), QStringLiteral("newer"));
+        editor.type(5, 0, QStringLiteral(" text"));
+        QVERIFY(!editor.command(QStringLiteral("flush")).value(QStringLiteral("saved")).toBool());
+        // Listed newest first.
+        const auto select = [&editor](int row) {
+            return editor.send({ { QStringLiteral("do"), QStringLiteral("select") }, { QStringLiteral("row"), row } });
+        };
+        QJsonObject shown = select(1);
+        QVERIFY(shown.value(QStringLiteral("selected")).toBool());
+        QCOMPARE(shown.value(QStringLiteral("text")).toString(), QStringLiteral("older"));
+        shown = select(0);
+        QVERIFY(shown.value(QStringLiteral("selected")).toBool());
+        QCOMPARE(shown.value(QStringLiteral("text")).toString(), QStringLiteral("newer text"));
+        editor.type(10, 0, QStringLiteral(", and more"));
+
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("ROLLBACK")));
+        lock.close();
+        const QJsonObject saved = editor.command(QStringLiteral("flush"));
+        QVERIFY2(saved.value(QStringLiteral("saved")).toBool(),
+            qPrintable(saved.value(QStringLiteral("problem")).toString()));
+        QCOMPARE(noteTexts(), QStringList({ QStringLiteral("newer text, and more"), QStringLiteral("older") }));
+        QVERIFY2(saved.value(QStringLiteral("notice")).toString().isEmpty(),
+            qPrintable(saved.value(QStringLiteral("notice")).toString()));
+    }
+
     // The other program saved while this one was idle: the text is read
     // again, and the cursor and selection stay with the words around them.
     void idleEditorKeepsItsCursor()

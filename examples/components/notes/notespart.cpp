@@ -506,12 +506,21 @@ private:
         const qsizetype unsaved = indexOfUnsaved(id);
         const bool wasDirty = m_dirty;
         m_dirty = false;
+        ItemStore::Unsaved kept;
         if (unsaved >= 0)
-            m_unsaved.removeAt(unsaved);
+            kept = m_unsaved.takeAt(unsaved);
         if (!m_store->removeItem(id)) {
+            // Not deleted: what was typed in it stays kept, to be saved.
             m_dirty = wasDirty;
+            if (unsaved >= 0)
+                m_unsaved.insert(unsaved, kept);
+            if (m_dirty)
+                m_saveTimer->start();
             return;
         }
+        // Deleted: the next start does not bring it back.
+        if (unsaved >= 0)
+            keepForRecovery();
         m_currentId.clear();
         selectNote(QString());
     }

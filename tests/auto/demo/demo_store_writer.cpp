@@ -24,6 +24,7 @@
 //         {"do":"cursor","anchor":n,"position":n}         sets the selection
 //         {"do":"add","text":"..."}                        adds a note
 //         {"do":"select","row":n}                          chooses the note listed there
+//         {"do":"delete"}                                  deletes the note shown, saying yes when asked
 //         {"do":"flush"}                                   saves now
 //         {"do":"show"}                                    what the window shows
 //       Typing is saved when asked only, so that a test says when.
@@ -47,13 +48,16 @@
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QTextCursor>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include <csignal>
 #include <cstdio>
@@ -259,6 +263,13 @@ int editor(QApplication &app)
                 if (row.isValid())
                     list->setCurrentIndex(row);
                 reply.insert(QStringLiteral("selected"), row.isValid());
+            } else if (what == QLatin1String("delete")) {
+                QTimer::singleShot(0, &app, [] {
+                    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                        box->button(QMessageBox::Yes)->click();
+                });
+                if (auto *action = part->findChild<QAction *>(QStringLiteral("notes_delete")))
+                    action->trigger();
             } else if (what == QLatin1String("flush")) {
                 reply.insert(QStringLiteral("saved"), component->flush());
             }

@@ -987,6 +987,35 @@ private Q_SLOTS:
             qPrintable(saved.value(QStringLiteral("notice")).toString()));
     }
 
+    // A note whose typing could not be saved, deleted while the lock still
+    // lasts: the delete fails, and what was typed is still kept and saved
+    // once the lock ends, not dropped with the delete that did not happen.
+    void failedDeleteKeepsTheTyping()
+    {
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("plan"))));
+        const QString lockName = QStringLiteral("lock");
+        auto removeLock = qScopeGuard([&] { QSqlDatabase::removeDatabase(lockName); });
+        QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        lock.setDatabaseName(databasePath(QStringLiteral("notes")));
+        QVERIFY(lock.open());
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        Editor editor;
+        QCOMPARE(editor.start().value(QStringLiteral("text")).toString(), QStringLiteral("plan"));
+        editor.type(4, 0, QStringLiteral(" for Monday"));
+        QVERIFY(!editor.command(QStringLiteral("flush")).value(QStringLiteral("saved")).toBool());
+        const QJsonObject deleted = editor.command(QStringLiteral("delete"));
+        QCOMPARE(deleted.value(QStringLiteral("text")).toString(), QStringLiteral("plan for Monday"));
+        QCOMPARE(noteTexts(), QStringList { QStringLiteral("plan") });
+
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("ROLLBACK")));
+        lock.close();
+        const QJsonObject saved = editor.command(QStringLiteral("flush"));
+        QVERIFY2(saved.value(QStringLiteral("saved")).toBool(),
+            qPrintable(saved.value(QStringLiteral("problem")).toString()));
+        QCOMPARE(noteTexts(), QStringList { QStringLiteral("plan for Monday") });
+    }
+
     // The other program saved while this one was idle: the text is read
     // again, and the cursor and selection stay with the words around them.
     void idleEditorKeepsItsCursor()

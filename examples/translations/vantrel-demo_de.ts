@@ -825,8 +825,8 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Gleicht die Termine und die Aufgaben einmal mit dem Server des Abgleichkontos ab, gibt aus, was dabei geschah, und endet: mit Status 0, wenn alles abgeglichen wurde. Laufen die Termine oder die Vantrel-Shell bereits, gleichen diese ab.</translation>
     </message>
     <message>
-        <source>The running Agenda could not do all that was asked: its window says why. An entry it has not saved yet is kept and saved on its own once it can.</source>
-        <translation>Das laufende Programm Termine konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Einen Termin, den es noch nicht speichern konnte, behält es und speichert ihn von selbst, sobald es kann.</translation>
+        <source>The running Agenda could not do all that was asked: its window says why. An entry it has not saved yet is kept and saved on its own once it can; what it refused is not kept.</source>
+        <translation>Das laufende Programm Termine konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Einen Termin, den es noch nicht speichern konnte, behält es und speichert ihn von selbst, sobald es kann; was es abgelehnt hat, behält es nicht.</translation>
     </message>
 </context>
 <context>
@@ -1068,8 +1068,8 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Notizen ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
-        <source>The running Notes could not do all that was asked: its window says why. A note it has not saved yet is kept and saved on its own once it can.</source>
-        <translation>Das laufende Programm Notizen konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Notiz, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
+        <source>The running Notes could not do all that was asked: its window says why. A note it has not saved yet is kept and saved on its own once it can; what it refused is not kept.</source>
+        <translation>Das laufende Programm Notizen konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Notiz, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann; was es abgelehnt hat, behält es nicht.</translation>
     </message>
 </context>
 <context>
@@ -1687,8 +1687,8 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Aufgaben ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
-        <source>The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept and saved on its own once it can.</source>
-        <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Aufgabe, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
+        <source>The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept and saved on its own once it can; what it refused is not kept.</source>
+        <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Aufgabe, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann; was es abgelehnt hat, behält es nicht.</translation>
     </message>
 </context>
 <context>

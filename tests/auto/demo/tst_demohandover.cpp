@@ -8,6 +8,7 @@
 // Under Wine (Windows programs on a bus reached over TCP) the hand-overs run; what needs this machine's own
 // programs (the sync's servers and password store, a second process locking the store, mounts, file size limits,
 // signals, named pipes, /proc) is built for Linux only. The sync under Wine is tst_windowssync.
+#include "demopart.h"
 #include "demoprocesses.h"
 #include "itemstore.h"
 #include "syncaccount.h"
@@ -609,6 +610,58 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), told, 10000);
         QCOMPARE(ItemStore(component).count(), 0);
         QCOMPARE(owner(service(name)), receiver);
+    }
+
+    void refusalIsNotSaidToBeKept_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Opener>("opener");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList letter { QStringLiteral("letter.ics") };
+        QTest::newRow("an image as a note, notes in the shell")
+            << QStringLiteral("vantrel-notes") << QStringLiteral("vantrel_notes") << Opener::Shell
+            << QStringList { QStringLiteral("picture.txt") };
+        QTest::newRow("a letter as a calendar file, tasks in the shell")
+            << QStringLiteral("vantrel-tasks") << QStringLiteral("vantrel_tasks") << Opener::Shell << letter;
+        QTest::newRow("a letter and a good file, tasks program")
+            << QStringLiteral("vantrel-tasks") << QStringLiteral("vantrel_tasks") << Opener::Program
+            << QStringList { QStringLiteral("letter.ics"), QStringLiteral("work.ics") };
+    }
+
+    // What the receiver refuses (a file that is not what it opens) is kept
+    // nowhere: the sender is told it failed, and not
+    // that it is kept and saved later.
+    void refusalIsNotSaidToBeKept()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, name);
+        QFETCH(Opener, opener);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        QFile letter(folder.filePath(QStringLiteral("letter.ics")));
+        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("Dear Sam,\nsee you on Monday.\n") > 0);
+        letter.close();
+        QFile picture(folder.filePath(QStringLiteral("picture.txt")));
+        QVERIFY(
+            picture.open(QIODevice::WriteOnly) && picture.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)) == 16);
+        picture.close();
+        QVERIFY(QFile::copy(
+            QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics"), folder.filePath(QStringLiteral("work.ics"))));
+        Programs programs;
+        QVERIFY(startReceiver(programs, opener, program, name));
+        QProcess request;
+        request.setWorkingDirectory(folder.path());
+        request.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/") + program, arguments);
+        QVERIFY(request.waitForFinished(30000));
+        const QString said = QString::fromLocal8Bit(request.readAllStandardOutput() + request.readAllStandardError());
+        // Its exit status tells a refusal from what is kept to be saved later.
+        QVERIFY2(request.exitStatus() == QProcess::NormalExit && request.exitCode() == VantrelDemo::handOverRefused,
+            qPrintable(QString::number(request.exitCode()) + QLatin1Char(' ') + said));
+        QVERIFY2(said.contains(QStringLiteral("could not do all that was asked"))
+                && said.contains(QStringLiteral("what it refused is not kept")),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("handed over")), qPrintable(said));
     }
 
     void programAloneTakesItsSecondStart()

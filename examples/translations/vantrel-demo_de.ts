@@ -370,6 +370,10 @@ Save Again tries once more. Close Anyway closes now: what could not be saved is 
         <source>“%1” added as a note.</source>
         <translation>„%1“ als Notiz hinzugefügt.</translation>
     </message>
+    <message>
+        <source>“%1” was deleted in another window while you wrote here. Your text is kept: the note is back.</source>
+        <translation>„%1“ wurde in einem anderen Fenster gelöscht, während Sie hier schrieben. Ihr Text ist erhalten: Die Notiz ist wieder da.</translation>
+    </message>
 </context>
 <context>
     <name>NotesPlugin</name>
@@ -744,6 +748,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>Tasks</source>
         <translation>Aufgaben</translation>
     </message>
+    <message>
+        <source>“%1” was removed in another window at the same time. Your change is kept: the task is back.</source>
+        <translation>„%1“ wurde gleichzeitig in einem anderen Fenster entfernt. Ihre Änderung ist erhalten: Die Aufgabe ist wieder da.</translation>
+    </message>
 </context>
 <context>
     <name>TasksPlugin</name>
@@ -1051,6 +1059,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>%1 could not be checked for damage, as it could not be read whole: most likely another program has it open. It is shown read-only and checked again in a moment; changes are saved once it is known to be sound.</source>
         <translation>%1 konnte nicht auf Schäden geprüft werden, da sie sich nicht ganz lesen ließ: vermutlich hat ein anderes Programm sie geöffnet. Sie wird schreibgeschützt gezeigt und gleich noch einmal geprüft; Änderungen werden gespeichert, sobald feststeht, dass sie in Ordnung ist.</translation>
+    </message>
+    <message>
+        <source>the folder %1 could not be made</source>
+        <translation>der Ordner %1 ließ sich nicht anlegen</translation>
     </message>
 </context>
 <context>
@@ -1708,6 +1720,14 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>Additions to %1 that could not be saved when it last ended are kept, and will be saved as soon as possible: %2.</source>
         <translation>Was beim letzten Beenden von %1 nicht hinzugefügt werden konnte, ist aufbewahrt und wird gespeichert, sobald es geht: %2.</translation>
+    </message>
+    <message>
+        <source>“%1” was not added: %2 It could not be read again to be kept (%3); open it again later.</source>
+        <translation>„%1“ wurde nicht hinzugefügt: %2 Die Datei ließ sich nicht noch einmal lesen, um sie aufzubewahren (%3); öffnen Sie sie später noch einmal.</translation>
+    </message>
+    <message>
+        <source>“%1” is open, but not saved yet: %2 It is kept, and added on its own once it can be.</source>
+        <translation>„%1“ ist geöffnet, aber noch nicht gespeichert: %2 Die Datei wird aufbewahrt und von selbst hinzugefügt, sobald das möglich ist.</translation>
     </message>
 </context>
 <context>

@@ -84,16 +84,20 @@ Sync::OpenedCalendar UnsavedEntries::openCalendarFiles(const QStringList &paths,
         if (before)
             opened = Sync::openCalendarFile(m_store, m_fileKind, path);
         if (!before || m_store->failedChanges() != failed) {
-            // The store could not take it: a copy waits until it can.
+            // The store could not take it: it waits until it can, its copy
+            // among the recovery files when one can be written.
             const QString name = QFileInfo(path).fileName();
-            QString error;
-            const QString copy = m_store->keepFileForRecovery(m_recoveryName, path, &error);
-            if (copy.isEmpty()) {
-                opened.message = tr("\u201c%1\u201d was not added: %2 A copy of it could not be kept either (%3); "
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                opened.message = tr("\u201c%1\u201d was not added: %2 It could not be read again to be kept (%3); "
                                     "open it again later.")
-                                     .arg(name, m_store->problem().trimmed(), error);
+                                     .arg(name, m_store->problem().trimmed(), file.errorString());
             } else {
-                m_files.append(KeptFile { copy, name });
+                KeptFile kept { QString(), name, file.readAll() };
+                kept.copy = m_store->keepFileForRecovery(m_recoveryName, name, kept.bytes);
+                if (!kept.copy.isEmpty())
+                    kept.bytes.clear();
+                m_files.append(kept);
                 opened.message = tr("\u201c%1\u201d is open, but not saved yet: %2 It is kept, and added on its own "
                                     "once it can be.")
                                      .arg(name, m_store->problem().trimmed());
@@ -117,15 +121,22 @@ Sync::OpenedCalendar UnsavedEntries::openCalendarFiles(const QStringList &paths,
 bool UnsavedEntries::addKeptFiles()
 {
     while (!m_files.isEmpty()) {
-        const KeptFile file = m_files.constFirst();
+        KeptFile &file = m_files.first();
+        // One kept in memory is read through a copy, written now if it can be.
+        if (file.copy.isEmpty()) {
+            file.copy = m_store->keepFileForRecovery(m_recoveryName, file.name, file.bytes);
+            if (file.copy.isEmpty())
+                return false;
+            file.bytes.clear();
+        }
         const quint64 failed = m_store->failedChanges();
         Sync::OpenedCalendar opened = Sync::openCalendarFile(m_store, m_fileKind, file.copy);
         if (m_store->failedChanges() != failed)
             return false;
-        m_files.removeFirst();
-        QFile::remove(file.copy);
+        const KeptFile done = m_files.takeFirst();
+        QFile::remove(done.copy);
         // Told by the name it was opened by, not by its copy's.
-        opened.message.replace(QFileInfo(file.copy).fileName(), file.name);
+        opened.message.replace(QFileInfo(done.copy).fileName(), done.name);
         Q_EMIT fileAdded(opened);
     }
     return true;
@@ -172,7 +183,7 @@ QString UnsavedEntries::restoreRecovered()
     const QList<ItemStore::Unsaved> recovered = m_store->takeRecovered();
     const QStringList files = m_fileKind.isEmpty() ? QStringList() : m_store->takeRecoveredFiles(m_recoveryName);
     for (const QString &copy : files)
-        m_files.append(KeptFile { copy, QFileInfo(copy).fileName().section(QLatin1Char('-'), 1) });
+        m_files.append(KeptFile { copy, QFileInfo(copy).fileName().section(QLatin1Char('-'), 1), {} });
     if (recovered.isEmpty() && files.isEmpty())
         return QString();
     m_waiting = recovered + m_waiting;

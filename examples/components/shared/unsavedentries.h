@@ -33,8 +33,9 @@ namespace VantrelDemo
  *
  * A calendar file opened (openCalendarFiles()) while the store cannot be
  * written is kept the same way: a copy of it waits among the recovery
- * files, so that it is added even when the file itself is gone by then
- * (a mail attachment's), and it is added again with what waits.
+ * files (in memory while no copy can be written, on a full disk), so that
+ * it is added even when the file itself is gone by then (a mail
+ * attachment's), and it is added again with what waits.
  */
 class VANTRELDEMO_SHARED_EXPORT UnsavedEntries : public QObject
 {
@@ -106,11 +107,14 @@ private:
     // Adds the calendar files kept, oldest first, until the store refuses one.
     bool addKeptFiles();
 
-    // A calendar file kept until the store can take it: the copy, and the name it was opened by.
+    // A calendar file kept until the store can take it: its copy among the
+    // recovery files (empty while none could be written), the name it was
+    // opened by, and its content, for as long as no copy is written.
     struct KeptFile
     {
         QString copy;
         QString name;
+        QByteArray bytes;
     };
 
     ItemStore *m_store;

@@ -254,12 +254,13 @@ public:
     /*! The entries that recovery files of this kind hold; the files are removed. */
     QList<Unsaved> takeRecovered();
     /*!
-     * Keeps a copy of the file \a path (one opened to be added, which could
-     * not be saved yet) among the recovery files of \a name, so that it can
-     * be added later even when \a path is gone by then. Returns the copy's
-     * path, or empty with \a errorString set.
+     * Keeps \a bytes, the content of a file called \a fileName (one opened
+     * to be added, which could not be saved yet), among the recovery files
+     * of \a name, so that it can be added later even when the file is gone
+     * by then. Returns the copy's path, or empty with \a errorString set.
      */
-    QString keepFileForRecovery(const QString &name, const QString &path, QString *errorString = nullptr);
+    QString keepFileForRecovery(
+        const QString &name, const QString &fileName, const QByteArray &bytes, QString *errorString = nullptr);
     /*!
      * The file copies of this kind that programs which ended kept, moved
      * among those of \a name, oldest first; a running program's are left

@@ -274,26 +274,23 @@ QString nextCopyName(const QDir &dir, const QString &fileName)
 }
 }
 
-QString ItemStore::keepFileForRecovery(const QString &name, const QString &path, QString *errorString)
+QString ItemStore::keepFileForRecovery(
+    const QString &name, const QString &fileName, const QByteArray &bytes, QString *errorString)
 {
     const QDir dir(recoveryFilesDirectory(m_kind, name));
-    QFile source(path);
     QString failure;
     if (!QDir().mkpath(dir.path())) {
         failure = tr("the folder %1 could not be made").arg(nativePath(dir.path()));
-    } else if (!source.open(QIODevice::ReadOnly)) {
-        failure = source.errorString();
     } else {
-        const QString copyPath = dir.filePath(nextCopyName(dir, QFileInfo(path).fileName()));
+        const QString copyPath = dir.filePath(nextCopyName(dir, fileName));
         QSaveFile copy(copyPath);
-        const QByteArray bytes = source.readAll();
         if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.flush() && copy.commit()) {
-            qCDebug(VANTREL_DEMO_LOG) << "kept a copy of" << path << "as" << copyPath;
+            qCDebug(VANTREL_DEMO_LOG) << "kept a copy of" << fileName << "as" << copyPath;
             return copyPath;
         }
         failure = copy.errorString();
     }
-    qCWarning(VANTREL_DEMO_LOG) << "could not keep a copy of" << path << "for" << m_kind << failure;
+    qCWarning(VANTREL_DEMO_LOG) << "could not keep a copy of" << fileName << "for" << m_kind << failure;
     if (errorString)
         *errorString = failure;
     return QString();

@@ -99,17 +99,22 @@ enum class BadFile {
 };
 
 #ifndef Q_OS_WIN
-// Holds the write lock of the SQLite database \a path until the process ends.
-bool lockDatabase(QProcess *locker, const QString &path)
+// Holds the write lock of the SQLite database \a path until the process
+// ends; \a exclusive: its exclusive lock, so that no other program can even
+// read it meanwhile.
+bool lockDatabase(QProcess *locker, const QString &path, bool exclusive = false)
 {
     locker->start(QStringLiteral("python3"),
         { QStringLiteral("-c"),
             QStringLiteral("import sqlite3, sys\n"
                            "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                           "db.execute('BEGIN IMMEDIATE')\n"
+                           "if sys.argv[2] == 'EXCLUSIVE':\n"
+                           "    db.execute('PRAGMA locking_mode=EXCLUSIVE')\n"
+                           "db.execute('BEGIN ' + sys.argv[2])\n"
+                           "db.execute('SELECT COUNT(*) FROM sqlite_master').fetchall()\n"
                            "print('locked', flush=True)\n"
                            "sys.stdin.read()\n"),
-            path });
+            path, exclusive ? QStringLiteral("EXCLUSIVE") : QStringLiteral("IMMEDIATE") });
     return locker->waitForStarted() && locker->waitForReadyRead(10000) && locker->readAll().startsWith("locked");
 }
 #endif
@@ -866,6 +871,59 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(stored(QStringLiteral("notes"), QStringLiteral("text")).contains(text), 10000);
         }
         QCOMPARE(notes.state(), QProcess::Running);
+    }
+
+    void firstStartKeepsItsEntryWhileUnchecked_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("notes --new") << QStringLiteral("vantrel-notes") << QStringLiteral("vantrel_notes")
+                                     << QStringLiteral("notes")
+                                     << QStringList { QStringLiteral("--new"), QStringLiteral("milk") }
+                                     << QStringLiteral("text") << QStringLiteral("milk");
+        QTest::newRow("agenda --add") << QStringLiteral("vantrel-agenda") << QStringLiteral("vantrel_agenda")
+                                      << QStringLiteral("agenda")
+                                      << QStringList { QStringLiteral("--add"), QStringLiteral("Dentist") }
+                                      << QStringLiteral("title") << QStringLiteral("Dentist");
+    }
+
+    // A program started with an entry while another program holds its store
+    // so that it cannot even be checked: the program comes up read-only,
+    // keeps the entry, and saves it on its own once the store is checked.
+    void firstStartKeepsItsEntryWhileUnchecked()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        const QString database = ItemStore::dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite");
+        // Made by another process: one this process has open would keep the
+        // lock from being exclusive.
+        QCOMPARE(QProcess::execute(QStringLiteral(VANTREL_TEST_BIN_DIR "/demo_store_writer"),
+                     { QStringLiteral("add"), kind, QStringLiteral("1"), QStringLiteral("there") }),
+            0);
+        QProcess locker;
+        auto unlock = qScopeGuard([&locker] {
+            locker.kill();
+            locker.waitForFinished(5000);
+        });
+        QVERIFY2(lockDatabase(&locker, database, true), locker.readAllStandardError().constData());
+        Programs programs;
+        QProcess *started = programs.start(program, arguments);
+        QTRY_COMPARE_WITH_TIMEOUT(owner(service(name)), started->processId(), 20000);
+        // Long enough for the program's first checks to meet the lock.
+        QTest::qWait(3 * ItemStore::retryInterval);
+        locker.kill();
+        QVERIFY(locker.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(stored(kind, field).contains(text), 20000);
+        QCOMPARE(stored(kind, field).count(text), 1);
+        QCOMPARE(started->state(), QProcess::Running);
     }
 
     // Two entries handed over to the running agenda while another program

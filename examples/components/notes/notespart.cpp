@@ -258,15 +258,20 @@ public:
             m_dirty = false;
         }
         while (!m_unsaved.isEmpty()) {
-            const ItemStore::Unsaved entry = m_unsaved.constFirst();
+            // Taken out while it is saved: the views the save tells may save
+            // again (a list choosing another note does), and must neither
+            // save it twice nor drop another in its place.
+            const ItemStore::Unsaved entry = m_unsaved.takeFirst();
             const ItemStore::Saved saved = m_store->saveItem(entry.item, entry.base, entry.revision);
             if (saved.outcome == ItemStore::Saved::Failed) {
+                // Back in its place, unless a later version was kept meanwhile.
+                if (indexOfUnsaved(entry.item.value(QStringLiteral("id")).toString()) < 0)
+                    m_unsaved.prepend(entry);
                 keepForRecovery();
                 if (errorString)
                     *errorString = m_store->problem();
                 return false;
             }
-            m_unsaved.removeFirst();
             took(entry, saved);
         }
         if (m_recoveryKept) {

@@ -121,19 +121,23 @@ Sync::OpenedCalendar UnsavedEntries::openCalendarFiles(const QStringList &paths,
 bool UnsavedEntries::addKeptFiles()
 {
     while (!m_files.isEmpty()) {
-        KeptFile &file = m_files.first();
+        // Taken out while it is added, as flush() takes what it saves.
+        KeptFile done = m_files.takeFirst();
         // One kept in memory is read through a copy, written now if it can be.
-        if (file.copy.isEmpty()) {
-            file.copy = m_store->keepFileForRecovery(m_recoveryName, file.name, file.bytes);
-            if (file.copy.isEmpty())
+        if (done.copy.isEmpty()) {
+            done.copy = m_store->keepFileForRecovery(m_recoveryName, done.name, done.bytes);
+            if (done.copy.isEmpty()) {
+                m_files.prepend(done);
                 return false;
-            file.bytes.clear();
+            }
+            done.bytes.clear();
         }
         const quint64 failed = m_store->failedChanges();
-        Sync::OpenedCalendar opened = Sync::openCalendarFile(m_store, m_fileKind, file.copy);
-        if (m_store->failedChanges() != failed)
+        Sync::OpenedCalendar opened = Sync::openCalendarFile(m_store, m_fileKind, done.copy);
+        if (m_store->failedChanges() != failed) {
+            m_files.prepend(done);
             return false;
-        const KeptFile done = m_files.takeFirst();
+        }
         QFile::remove(done.copy);
         // Told by the name it was opened by, not by its copy's.
         opened.message.replace(QFileInfo(done.copy).fileName(), done.name);
@@ -146,10 +150,12 @@ bool UnsavedEntries::flush(QString *errorString)
 {
     bool saved = addKeptFiles();
     while (saved && !m_waiting.isEmpty()) {
-        const ItemStore::Unsaved entry = m_waiting.constFirst();
+        // Taken out while it is saved, so that a save started by what this
+        // one tells neither saves it twice nor drops another in its place.
+        const ItemStore::Unsaved entry = m_waiting.takeFirst();
         saved = m_store->saveItem(entry.item, entry.base, entry.revision).outcome != ItemStore::Saved::Failed;
-        if (saved)
-            m_waiting.removeFirst();
+        if (!saved)
+            m_waiting.prepend(entry);
     }
     if (!m_unsaved.isEmpty() && m_line && m_line->text() != m_unsaved) {
         m_unsaved.clear();

@@ -1064,6 +1064,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>the folder %1 could not be made</source>
         <translation>der Ordner %1 ließ sich nicht anlegen</translation>
     </message>
+    <message>
+        <source>%1 is not saved yet: %2 could not be checked for damage, as another program holds it. It will be saved once it can be checked.</source>
+        <translation>%1 ist noch nicht gespeichert: %2 ließ sich nicht auf Schäden prüfen, weil ein anderes Programm die Datei festhält. Gespeichert wird, sobald sie geprüft werden kann.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Notes</name>

@@ -752,9 +752,15 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
         ++m_failedChanges;
         m_changeFailed = true;
         m_problem.clear();
-        setProblem(tr("%1 is not saved yet: %2 is being checked, which takes a moment for a large file. It will be "
-                      "saved when the check is done.")
-                       .arg(what, nativePath(m_path)));
+        // A check that could not read the file says so: it is not slow, it waits for the other program.
+        if (checkRecord()->property(m_checkKey.toUtf8().constData()).toByteArray() == "unknown")
+            setProblem(tr("%1 is not saved yet: %2 could not be checked for damage, as another program holds it. It "
+                          "will be saved once it can be checked.")
+                           .arg(what, nativePath(m_path)));
+        else
+            setProblem(tr("%1 is not saved yet: %2 is being checked, which takes a moment for a large file. It will "
+                          "be saved when the check is done.")
+                           .arg(what, nativePath(m_path)));
         return false;
     }
     if (!m_writable) {

@@ -1148,6 +1148,33 @@ private Q_SLOTS:
         QVERIFY(store.takeRecovered().isEmpty());
     }
 
+    // A change refused while another program holds the database so that it
+    // cannot be checked says so, not that a large file takes a while; it can
+    // be made once the other program lets go.
+    void changeRefusedWhileUncheckedSaysWhy()
+    {
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(titled(QStringLiteral("there"))));
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(writerPath, { QStringLiteral("hold"), QStringLiteral("notes"), QStringLiteral("locked") });
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine(), QByteArray("holding\n"));
+        ItemStore store(QStringLiteral("notes"));
+        QSignalSpy again(&store, &ItemStore::writableAgain);
+        QTRY_VERIFY2_WITH_TIMEOUT(store.problem().contains(QStringLiteral("could not be checked for damage")),
+            qPrintable(store.problem()), 20000);
+        QVERIFY(!store.addItem(titled(QStringLiteral("while held"))));
+        QVERIFY2(store.problem().contains(QStringLiteral("is not saved yet"))
+                && store.problem().contains(QStringLiteral("as another program holds it"))
+                && !store.problem().contains(QStringLiteral("large file")),
+            qPrintable(store.problem()));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!again.isEmpty(), 20000);
+        QVERIFY2(store.addItem(titled(QStringLiteral("after"))), qPrintable(store.problem()));
+        QCOMPARE(store.count(), 2);
+    }
+
     // Every store of one database in a process but the first opens it at
     // once: the quick check runs once while any of them has it open, and
     // never on the GUI thread, even for a small file.

@@ -20,6 +20,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -499,6 +500,31 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(component->unsavedTexts(), QStringList(), ItemStore::retryInterval * 3);
         QCOMPARE(component->listedItems(), QStringList { listed });
         QVERIFY2(component->notice().contains(QStringLiteral("\u201ckept.ics\u201d")), qPrintable(component->notice()));
+    }
+
+    // A task ticked while another program removed it, before this window
+    // heard of that: the tick is not lost, the task is back, and the window
+    // says so.
+    void taskTickedWhileRemovedElsewhere()
+    {
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(QStringLiteral("tasks"), &error);
+        ComponentPart *component = VantrelDemo::componentPart(part.get());
+        QVERIFY2(component, qPrintable(error));
+        const QString id = component->addItem(QStringLiteral("Call Sam"), &error);
+        QVERIFY2(!id.isEmpty(), qPrintable(error));
+        auto *list = part->widget()->findChild<QListWidget *>(QStringLiteral("tasksList"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 1);
+        // Another program's store: this window learns of it only later, from the files.
+        QVERIFY(ItemStore(QStringLiteral("tasks")).removeItem(id));
+        list->item(0)->setCheckState(Qt::Checked);
+        const QList<QJsonObject> stored = ItemStore(QStringLiteral("tasks")).items();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.constFirst().value(QStringLiteral("title")).toString(), QStringLiteral("Call Sam"));
+        QVERIFY(stored.constFirst().value(QStringLiteral("done")).toBool());
+        QVERIFY2(
+            component->notice().contains(QStringLiteral("removed in another window")), qPrintable(component->notice()));
     }
 
     void clearedEntryIsLetGo_data() { keptEntry_data(); }

@@ -370,6 +370,10 @@ Save Again tries once more. Close Anyway closes now: what could not be saved is 
         <source>“%1” added as a note.</source>
         <translation>„%1“ als Notiz hinzugefügt.</translation>
     </message>
+    <message>
+        <source>“%1” was deleted in another window while you wrote here. Your text is kept: the note is back.</source>
+        <translation>„%1“ wurde in einem anderen Fenster gelöscht, während Sie hier schrieben. Ihr Text ist erhalten: Die Notiz ist wieder da.</translation>
+    </message>
 </context>
 <context>
     <name>NotesPlugin</name>
@@ -744,6 +748,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>Tasks</source>
         <translation>Aufgaben</translation>
     </message>
+    <message>
+        <source>“%1” was removed in another window at the same time. Your change is kept: the task is back.</source>
+        <translation>„%1“ wurde gleichzeitig in einem anderen Fenster entfernt. Ihre Änderung ist erhalten: Die Aufgabe ist wieder da.</translation>
+    </message>
 </context>
 <context>
     <name>TasksPlugin</name>
@@ -825,8 +833,8 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Gleicht die Termine und die Aufgaben einmal mit dem Server des Abgleichkontos ab, gibt aus, was dabei geschah, und endet: mit Status 0, wenn alles abgeglichen wurde. Laufen die Termine oder die Vantrel-Shell bereits, gleichen diese ab.</translation>
     </message>
     <message>
-        <source>The running Agenda could not do all that was asked: its window says why. An entry it has not saved yet is kept and saved on its own once it can.</source>
-        <translation>Das laufende Programm Termine konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Einen Termin, den es noch nicht speichern konnte, behält es und speichert ihn von selbst, sobald es kann.</translation>
+        <source>The running Agenda could not do all that was asked: its window says why. An entry it has not saved yet is kept and saved on its own once it can; what it refused is not kept.</source>
+        <translation>Das laufende Programm Termine konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Einen Termin, den es noch nicht speichern konnte, behält es und speichert ihn von selbst, sobald es kann; was es abgelehnt hat, behält es nicht.</translation>
     </message>
 </context>
 <context>
@@ -1052,6 +1060,14 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <source>%1 could not be checked for damage, as it could not be read whole: most likely another program has it open. It is shown read-only and checked again in a moment; changes are saved once it is known to be sound.</source>
         <translation>%1 konnte nicht auf Schäden geprüft werden, da sie sich nicht ganz lesen ließ: vermutlich hat ein anderes Programm sie geöffnet. Sie wird schreibgeschützt gezeigt und gleich noch einmal geprüft; Änderungen werden gespeichert, sobald feststeht, dass sie in Ordnung ist.</translation>
     </message>
+    <message>
+        <source>the folder %1 could not be made</source>
+        <translation>der Ordner %1 ließ sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>%1 is not saved yet: %2 could not be checked for damage, as another program holds it. It will be saved once it can be checked.</source>
+        <translation>%1 ist noch nicht gespeichert: %2 ließ sich nicht auf Schäden prüfen, weil ein anderes Programm die Datei festhält. Gespeichert wird, sobald sie geprüft werden kann.</translation>
+    </message>
 </context>
 <context>
     <name>VantrelDemo::Notes</name>
@@ -1068,8 +1084,8 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Notizen ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
-        <source>The running Notes could not do all that was asked: its window says why. A note it has not saved yet is kept and saved on its own once it can.</source>
-        <translation>Das laufende Programm Notizen konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Notiz, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
+        <source>The running Notes could not do all that was asked: its window says why. A note it has not saved yet is kept and saved on its own once it can; what it refused is not kept.</source>
+        <translation>Das laufende Programm Notizen konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Notiz, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann; was es abgelehnt hat, behält es nicht.</translation>
     </message>
 </context>
 <context>
@@ -1707,8 +1723,8 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Aufgaben ist bereits geöffnet, als eigenes Programm oder in der Vantrel-Shell: Die Anfrage wurde dorthin übergeben.</translation>
     </message>
     <message>
-        <source>The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept and saved on its own once it can.</source>
-        <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Aufgabe, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann.</translation>
+        <source>The running Tasks could not do all that was asked: its window says why. A task it has not saved yet is kept and saved on its own once it can; what it refused is not kept.</source>
+        <translation>Das laufende Programm Aufgaben konnte nicht alles Verlangte ausführen: Sein Fenster nennt den Grund. Eine Aufgabe, die es noch nicht speichern konnte, behält es und speichert sie von selbst, sobald es kann; was es abgelehnt hat, behält es nicht.</translation>
     </message>
 </context>
 <context>
@@ -1728,6 +1744,14 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>Additions to %1 that could not be saved when it last ended are kept, and will be saved as soon as possible: %2.</source>
         <translation>Was beim letzten Beenden von %1 nicht hinzugefügt werden konnte, ist aufbewahrt und wird gespeichert, sobald es geht: %2.</translation>
+    </message>
+    <message>
+        <source>“%1” was not added: %2 It could not be read again to be kept (%3); open it again later.</source>
+        <translation>„%1“ wurde nicht hinzugefügt: %2 Die Datei ließ sich nicht noch einmal lesen, um sie aufzubewahren (%3); öffnen Sie sie später noch einmal.</translation>
+    </message>
+    <message>
+        <source>“%1” is open, but not saved yet: %2 It is kept, and added on its own once it can be.</source>
+        <translation>„%1“ ist geöffnet, aber noch nicht gespeichert: %2 Die Datei wird aufbewahrt und von selbst hinzugefügt, sobald das möglich ist.</translation>
     </message>
 </context>
 <context>

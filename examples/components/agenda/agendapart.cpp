@@ -127,6 +127,14 @@ public:
         m_unsaved = new UnsavedEntries(
             m_store, tr("Agenda"), [this](const QString &text) { return Agenda::parse(text, m_shown); }, this);
         m_unsaved->setEntryLine(m_input);
+        // A calendar file opened while the store could not be written is
+        // added once it can be: its day is shown then, and what it added.
+        m_unsaved->setCalendarKind(QStringLiteral("events"));
+        connect(m_unsaved, &UnsavedEntries::fileAdded, this, [this](const Sync::OpenedCalendar &opened) {
+            showNotice(m_notice, opened.message);
+            if (!opened.first.isEmpty())
+                showDate(Agenda::date(opened.first));
+        });
         connect(m_unsaved, &UnsavedEntries::added, this, &AgendaPart::showEntry);
         endGracefullyOnSignals();
         showNotice(m_notice, m_unsaved->restoreRecovered());
@@ -149,7 +157,7 @@ public:
     bool openFiles(const QStringList &paths, QString *errorString = nullptr) override
     {
         QString refused;
-        const Sync::OpenedCalendar opened = Sync::openCalendarFiles(m_store, QStringLiteral("events"), paths, &refused);
+        const Sync::OpenedCalendar opened = m_unsaved->openCalendarFiles(paths, &refused);
         showNotice(m_notice, opened.message);
         if (!opened.first.isEmpty())
             showDate(Agenda::date(opened.first));

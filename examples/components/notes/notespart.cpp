@@ -258,15 +258,20 @@ public:
             m_dirty = false;
         }
         while (!m_unsaved.isEmpty()) {
-            const ItemStore::Unsaved entry = m_unsaved.constFirst();
+            // Taken out while it is saved: the views the save tells may save
+            // again (a list choosing another note does), and must neither
+            // save it twice nor drop another in its place.
+            const ItemStore::Unsaved entry = m_unsaved.takeFirst();
             const ItemStore::Saved saved = m_store->saveItem(entry.item, entry.base, entry.revision);
             if (saved.outcome == ItemStore::Saved::Failed) {
+                // Back in its place, unless a later version was kept meanwhile.
+                if (indexOfUnsaved(entry.item.value(QStringLiteral("id")).toString()) < 0)
+                    m_unsaved.prepend(entry);
                 keepForRecovery();
                 if (errorString)
                     *errorString = m_store->problem();
                 return false;
             }
-            m_unsaved.removeFirst();
             took(entry, saved);
         }
         if (m_recoveryKept) {
@@ -343,6 +348,11 @@ private:
                 tr("\u201c%1\u201d was changed in another window while you wrote here. Nothing was overwritten: your "
                    "text is kept as a note of its own, and the other version is unchanged.")
                     .arg(Notes::title(entry.base).isEmpty() ? emptyTitle() : Notes::title(entry.base)));
+        } else if (saved.outcome == ItemStore::Saved::Restored) {
+            showNotice(m_notice,
+                tr("\u201c%1\u201d was deleted in another window while you wrote here. Your text is kept: the note "
+                   "is back.")
+                    .arg(Notes::title(saved.item).isEmpty() ? emptyTitle() : Notes::title(saved.item)));
         } else if (saved.outcome == ItemStore::Saved::Merged) {
             showNotice(m_notice,
                 tr("\u201c%1\u201d was also changed in another window; both changes are kept in it.")
@@ -447,7 +457,14 @@ private:
         const QJsonObject note = id.isEmpty() ? QJsonObject() : m_store->item(id, &revision);
         m_base = note;
         m_baseRevision = revision;
-        const QString text = note.value(QStringLiteral("text")).toString();
+        QString text = note.value(QStringLiteral("text")).toString();
+        // A note whose typing is kept unsaved shows that typing, on the
+        // version it was typed on: what is typed on is saved with it.
+        if (const qsizetype kept = indexOfUnsaved(id); kept >= 0) {
+            m_base = m_unsaved.at(kept).base;
+            m_baseRevision = m_unsaved.at(kept).revision;
+            text = m_unsaved.at(kept).item.value(QStringLiteral("text")).toString();
+        }
         if (m_editor->toPlainText() != text) {
             // A very long line is broken anywhere, so that laying it out
             // does not search it for word boundaries.
@@ -494,12 +511,21 @@ private:
         const qsizetype unsaved = indexOfUnsaved(id);
         const bool wasDirty = m_dirty;
         m_dirty = false;
+        ItemStore::Unsaved kept;
         if (unsaved >= 0)
-            m_unsaved.removeAt(unsaved);
+            kept = m_unsaved.takeAt(unsaved);
         if (!m_store->removeItem(id)) {
+            // Not deleted: what was typed in it stays kept, to be saved.
             m_dirty = wasDirty;
+            if (unsaved >= 0)
+                m_unsaved.insert(unsaved, kept);
+            if (m_dirty)
+                m_saveTimer->start();
             return;
         }
+        // Deleted: the next start does not bring it back.
+        if (unsaved >= 0)
+            keepForRecovery();
         m_currentId.clear();
         selectNote(QString());
     }

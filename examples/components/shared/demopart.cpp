@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "demopart.h"
+#include "componentpart.h"
 #include "demolook.h"
 #include "itemstore.h"
 
@@ -73,4 +74,35 @@ QAction *VantrelDemo::addPartAction(
     action->setObjectName(name);
     part->addAction(name, action);
     return action;
+}
+
+HandedOver VantrelDemo::handOver(ComponentPart *part, const QStringList &texts, const QStringList &files)
+{
+    if (!part)
+        return texts.isEmpty() && files.isEmpty() ? HandedOver::Saved : HandedOver::Refused;
+    bool kept = false;
+    bool refused = false;
+    for (const QString &text : texts) {
+        if (!part->addItem(text).isEmpty())
+            continue;
+        // Kept when the part lists it among what waits to be saved.
+        if (part->unsavedTexts().contains(text))
+            kept = true;
+        else
+            refused = true;
+    }
+    if (!files.isEmpty()) {
+        const qsizetype waiting = part->unsavedTexts().size();
+        QString failures;
+        if (!part->openFiles(files, &failures)) {
+            // The part tells each file it did not add whole on a line of its
+            // own; each one kept to be added later makes it list one more
+            // thing waiting, and each other one was refused.
+            const qsizetype keptFiles = part->unsavedTexts().size() - waiting;
+            const qsizetype failed = failures.isEmpty() ? files.size() : failures.count(QLatin1Char('\n')) + 1;
+            kept = kept || keptFiles > 0;
+            refused = refused || failed > keptFiles;
+        }
+    }
+    return refused ? HandedOver::Refused : kept ? HandedOver::Kept : HandedOver::Saved;
 }

@@ -5,6 +5,7 @@
 #include "vantreldemo_shared_export.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 QT_BEGIN_NAMESPACE
 class QAction;
@@ -19,7 +20,29 @@ class Part;
 
 namespace VantrelDemo
 {
+class ComponentPart;
 class ItemStore;
+
+/*! What a part did with the texts and files handed over to it (handOver()). */
+enum class HandedOver {
+    /*! All of it was added and saved. */
+    Saved,
+    /*! Some of it could not be saved yet: the part keeps it, and saves it on its own once it can. */
+    Kept,
+    /*! Some of it was refused (a text that asks for nothing, a file that is not opened, no part to take it), and
+       nothing of that is kept. */
+    Refused
+};
+
+/*! The hand-over's answer for a refusal (HandedOver::Refused): the sender says nothing of it is kept. */
+constexpr int handOverRefused = 4;
+
+/*!
+ * Adds each of \a texts (ComponentPart::addItem()) and opens \a files
+ * (ComponentPart::openFiles()) in \a part, which may be null. Refused
+ * outweighs Kept: the sender is never told that what was refused is kept.
+ */
+VANTRELDEMO_SHARED_EXPORT HandedOver handOver(ComponentPart *part, const QStringList &texts, const QStringList &files);
 
 /*!
  * A warning banner in \a parent that shows what went wrong with \a store:

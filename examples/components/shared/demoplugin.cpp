@@ -3,6 +3,7 @@
 #include "closeprompt.h"
 #include "componentpart.h"
 #include "demolook.h"
+#include "demopart.h"
 #include "itemstore.h"
 #include "openedfile.h"
 
@@ -71,15 +72,16 @@ public:
         const QStringList files = filePaths(parser->positionalArguments(), workingDirectory);
         // Raises the shell and shows the component, once for the whole request.
         const int result = UniqueAppHandler::activate(arguments, workingDirectory);
-        ComponentPart *part = componentPart(plugin()->part());
-        int failed = 0;
-        for (const QString &text : texts) {
-            if (!part || part->addItem(text).isEmpty())
-                ++failed;
+        // The sender is told whether what it could not add is kept.
+        switch (handOver(componentPart(plugin()->part()), texts, files)) {
+        case HandedOver::Saved:
+            return result;
+        case HandedOver::Kept:
+            return DemoPlugin::addFailed;
+        case HandedOver::Refused:
+            return handOverRefused;
         }
-        if (!files.isEmpty() && (!part || !part->openFiles(files)))
-            ++failed;
-        return failed > 0 ? DemoPlugin::addFailed : result;
+        return handOverRefused;
     }
 
 private:

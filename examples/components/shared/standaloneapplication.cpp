@@ -2,6 +2,7 @@
 #include "standaloneapplication.h"
 #include "componentpart.h"
 #include "demolook.h"
+#include "demopart.h"
 #include "demotranslations.h"
 #include "openedfile.h"
 #include "standalonewindow.h"
@@ -117,22 +118,26 @@ int StandaloneApplication::activate(const QStringList &arguments, const QString 
     parser.parse(arguments);
     m_pending += m_program.requests(parser);
     m_pendingFiles += filePaths(parser.positionalArguments(), workingDirectory);
-    return addPending() ? 0 : 1;
+    switch (addPending()) {
+    case HandedOver::Saved:
+        return 0;
+    case HandedOver::Kept:
+        return 1;
+    case HandedOver::Refused:
+        return handOverRefused;
+    }
+    return handOverRefused;
 }
 
-bool StandaloneApplication::addPending()
+HandedOver StandaloneApplication::addPending()
 {
     ComponentPart *part = componentPart(m_window ? m_window->part() : nullptr);
+    // Before the window is made, what was asked for waits for it.
     if (!part)
-        return true;
+        return HandedOver::Saved;
     // The part keeps what it could not save on screen and says why.
-    bool added = true;
-    for (const QString &text : std::as_const(m_pending))
-        added = !part->addItem(text).isEmpty() && added;
+    const HandedOver done = handOver(part, m_pending, m_pendingFiles);
     m_pending.clear();
-    if (!m_pendingFiles.isEmpty()) {
-        added = part->openFiles(m_pendingFiles) && added;
-        m_pendingFiles.clear();
-    }
-    return added;
+    m_pendingFiles.clear();
+    return done;
 }

@@ -2,6 +2,7 @@
 #ifndef VANTRELDEMO_STANDALONEAPPLICATION_H
 #define VANTRELDEMO_STANDALONEAPPLICATION_H
 
+#include "demopart.h"
 #include "vantreldemo_shared_export.h"
 
 #include <VantrelInterface/pimuniqueapplication.h>
@@ -106,7 +107,7 @@ public:
 
 private:
     bool asksForBackgroundWork(const QStringList &arguments) const;
-    bool addPending();
+    HandedOver addPending();
     int runWithoutWindow();
 
     StandaloneProgram m_program;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "unsavedentries.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QLineEdit>
 
@@ -63,14 +65,97 @@ QJsonObject UnsavedEntries::add(const QString &text, QString *errorString)
     return item;
 }
 
+void UnsavedEntries::setCalendarKind(const QString &kindName)
+{
+    m_fileKind = kindName;
+}
+
+Sync::OpenedCalendar UnsavedEntries::openCalendarFiles(const QStringList &paths, QString *refused)
+{
+    Sync::OpenedCalendar all;
+    all.ok = true;
+    QStringList messages;
+    QStringList refusals;
+    for (const QString &path : paths) {
+        // Files kept earlier go first: they were asked for first.
+        const bool before = m_files.isEmpty() || addKeptFiles();
+        const quint64 failed = m_store->failedChanges();
+        Sync::OpenedCalendar opened;
+        if (before)
+            opened = Sync::openCalendarFile(m_store, m_fileKind, path);
+        if (!before || m_store->failedChanges() != failed) {
+            // The store could not take it: it waits until it can, its copy
+            // among the recovery files when one can be written.
+            const QString name = QFileInfo(path).fileName();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                opened.message = tr("\u201c%1\u201d was not added: %2 It could not be read again to be kept (%3); "
+                                    "open it again later.")
+                                     .arg(name, m_store->problem().trimmed(), file.errorString());
+            } else {
+                KeptFile kept { QString(), name, file.readAll() };
+                kept.copy = m_store->keepFileForRecovery(m_recoveryName, name, kept.bytes);
+                if (!kept.copy.isEmpty())
+                    kept.bytes.clear();
+                m_files.append(kept);
+                opened.message = tr("\u201c%1\u201d is open, but not saved yet: %2 It is kept, and added on its own "
+                                    "once it can be.")
+                                     .arg(name, m_store->problem().trimmed());
+            }
+            opened.ok = false;
+            opened.first = QJsonObject();
+        }
+        all.ok = all.ok && opened.ok;
+        messages.append(opened.message);
+        if (!opened.ok)
+            refusals.append(opened.message);
+        if (all.first.isEmpty())
+            all.first = opened.first;
+    }
+    all.message = messages.join(QLatin1Char('\n'));
+    if (refused)
+        *refused = refusals.join(QLatin1Char('\n'));
+    return all;
+}
+
+bool UnsavedEntries::addKeptFiles()
+{
+    while (!m_files.isEmpty()) {
+        // Taken out while it is added, as flush() takes what it saves.
+        KeptFile done = m_files.takeFirst();
+        // One kept in memory is read through a copy, written now if it can be.
+        if (done.copy.isEmpty()) {
+            done.copy = m_store->keepFileForRecovery(m_recoveryName, done.name, done.bytes);
+            if (done.copy.isEmpty()) {
+                m_files.prepend(done);
+                return false;
+            }
+            done.bytes.clear();
+        }
+        const quint64 failed = m_store->failedChanges();
+        Sync::OpenedCalendar opened = Sync::openCalendarFile(m_store, m_fileKind, done.copy);
+        if (m_store->failedChanges() != failed) {
+            m_files.prepend(done);
+            return false;
+        }
+        QFile::remove(done.copy);
+        // Told by the name it was opened by, not by its copy's.
+        opened.message.replace(QFileInfo(done.copy).fileName(), done.name);
+        Q_EMIT fileAdded(opened);
+    }
+    return true;
+}
+
 bool UnsavedEntries::flush(QString *errorString)
 {
-    bool saved = true;
+    bool saved = addKeptFiles();
     while (saved && !m_waiting.isEmpty()) {
-        const ItemStore::Unsaved entry = m_waiting.constFirst();
+        // Taken out while it is saved, so that a save started by what this
+        // one tells neither saves it twice nor drops another in its place.
+        const ItemStore::Unsaved entry = m_waiting.takeFirst();
         saved = m_store->saveItem(entry.item, entry.base, entry.revision).outcome != ItemStore::Saved::Failed;
-        if (saved)
-            m_waiting.removeFirst();
+        if (!saved)
+            m_waiting.prepend(entry);
     }
     if (!m_unsaved.isEmpty() && m_line && m_line->text() != m_unsaved) {
         m_unsaved.clear();
@@ -94,20 +179,25 @@ QStringList UnsavedEntries::texts() const
         texts.append(entry.item.value(QStringLiteral("title")).toString());
     if (!m_unsaved.isEmpty())
         texts.append(m_unsaved);
+    for (const KeptFile &file : m_files)
+        texts.append(file.name);
     return texts;
 }
 
 QString UnsavedEntries::restoreRecovered()
 {
     const QList<ItemStore::Unsaved> recovered = m_store->takeRecovered();
-    if (recovered.isEmpty())
+    const QStringList files = m_fileKind.isEmpty() ? QStringList() : m_store->takeRecoveredFiles(m_recoveryName);
+    for (const QString &copy : files)
+        m_files.append(KeptFile { copy, QFileInfo(copy).fileName().section(QLatin1Char('-'), 1), {} });
+    if (recovered.isEmpty() && files.isEmpty())
         return QString();
     m_waiting = recovered + m_waiting;
     return (flush() ? tr("Additions to %1 that could not be saved when it last ended were saved now: %2.")
                     : tr("Additions to %1 that could not be saved when it last ended are kept, and will be saved as "
                          "soon as possible: %2."))
         .arg(m_title)
-        .arg(recovered.size());
+        .arg(recovered.size() + files.size());
 }
 
 void UnsavedEntries::keepForRecovery(bool allSaved)

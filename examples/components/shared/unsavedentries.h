@@ -3,6 +3,7 @@
 #define VANTRELDEMO_UNSAVEDENTRIES_H
 
 #include "itemstore.h"
+#include "syncmodule.h"
 #include "vantreldemo_shared_export.h"
 
 #include <QtCore/QJsonObject>
@@ -29,6 +30,12 @@ namespace VantrelDemo
  * before a window closes (flush()); what still cannot be saved is kept in a
  * recovery file, which the next start reads (restoreRecovered()). A kept
  * text the user cleared from the entry line, or typed over, is let go.
+ *
+ * A calendar file opened (openCalendarFiles()) while the store cannot be
+ * written is kept the same way: a copy of it waits among the recovery
+ * files (in memory while no copy can be written, on a full disk), so that
+ * it is added even when the file itself is gone by then (a mail
+ * attachment's), and it is added again with what waits.
  */
 class VANTRELDEMO_SHARED_EXPORT UnsavedEntries : public QObject
 {
@@ -65,7 +72,21 @@ public:
      */
     bool flush(QString *errorString = nullptr);
 
-    /*! The texts and titles waiting to be saved, oldest first, the entry line's kept text last. */
+    /*!
+     * Adds the events or to-dos (setCalendarKind()) of the calendar files
+     * \a paths, as Sync::openCalendarFiles() does. A file
+     * the store could not take yet is kept as described above, and its
+     * message says so; it is not ok, as it is not saved yet.
+     */
+    Sync::OpenedCalendar openCalendarFiles(const QStringList &paths, QString *refused);
+
+    /*! The kind of entries calendar files are read for: "events" or "todos"; set before restoreRecovered(). */
+    void setCalendarKind(const QString &kindName);
+
+    /*!
+     * The texts and titles waiting to be saved, oldest first, the entry
+     * line's kept text last; then the names of the calendar files kept.
+     */
     QStringList texts() const;
 
     /*!
@@ -77,10 +98,24 @@ public:
 Q_SIGNALS:
     /*! \a item (with its id) was saved, by add() or by a later flush(). */
     void added(const QJsonObject &item);
+    /*! A calendar file kept earlier was added now; \a opened says what it added. */
+    void fileAdded(const VantrelDemo::Sync::OpenedCalendar &opened);
 
 private:
     // Writes what waits to the recovery file, or removes the file once nothing does.
     void keepForRecovery(bool allSaved);
+    // Adds the calendar files kept, oldest first, until the store refuses one.
+    bool addKeptFiles();
+
+    // A calendar file kept until the store can take it: its copy among the
+    // recovery files (empty while none could be written), the name it was
+    // opened by, and its content, for as long as no copy is written.
+    struct KeptFile
+    {
+        QString copy;
+        QString name;
+        QByteArray bytes;
+    };
 
     ItemStore *m_store;
     QString m_title;
@@ -91,6 +126,9 @@ private:
     QJsonObject m_unsavedItem;
     // What earlier runs could not save, and earlier failed additions, oldest first.
     QList<ItemStore::Unsaved> m_waiting;
+    QList<KeptFile> m_files;
+    // The kind of items the kept calendar files are read for ("events" or "todos").
+    QString m_fileKind;
     QString m_recoveryName;
     bool m_recoveryKept = false;
 };

@@ -600,6 +600,11 @@ void ItemStore::checkForChanges()
     Q_EMIT itemsChanged(Changes());
 }
 
+quint64 ItemStore::failedChanges() const
+{
+    return m_failedChanges;
+}
+
 int ItemStore::count() const
 {
     return scalar(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT COUNT(*) FROM items"), {}, 0)
@@ -744,16 +749,24 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
         finishCheck();
     }
     if (!m_checkKey.isEmpty()) {
+        ++m_failedChanges;
         m_changeFailed = true;
         m_problem.clear();
-        setProblem(tr("%1 is not saved yet: %2 is being checked, which takes a moment for a large file. It will be "
-                      "saved when the check is done.")
-                       .arg(what, nativePath(m_path)));
+        // A check that could not read the file says so: it is not slow, it waits for the other program.
+        if (checkRecord()->property(m_checkKey.toUtf8().constData()).toByteArray() == "unknown")
+            setProblem(tr("%1 is not saved yet: %2 could not be checked for damage, as another program holds it. It "
+                          "will be saved once it can be checked.")
+                           .arg(what, nativePath(m_path)));
+        else
+            setProblem(tr("%1 is not saved yet: %2 is being checked, which takes a moment for a large file. It will "
+                          "be saved when the check is done.")
+                           .arg(what, nativePath(m_path)));
         return false;
     }
     if (!m_writable) {
         const QString why = m_openProblem.isEmpty() ? tr("the data file cannot be used.") : m_openProblem;
         m_problem.clear();
+        ++m_failedChanges;
         setProblem(tr("%1 could not be saved: %2").arg(what, why));
         if (m_retryOpen) {
             m_changeFailed = true;
@@ -778,6 +791,7 @@ bool ItemStore::change(const QString &what, const std::function<bool()> &work)
             run(db, QStringLiteral("ROLLBACK"));
     }
     if (error.isValid()) {
+        ++m_failedChanges;
         setProblem(tr("%1 could not be saved in %2. %3").arg(what, nativePath(m_path), describe(error)));
         m_changeFailed = true;
         m_retryTimer->start();

@@ -112,7 +112,9 @@ public:
             Merged,
             /*! The item had changed meanwhile in the same place: it was left as it was, and the given version was
                added as a new item beside it. */
-            Copied
+            Copied,
+            /*! The item had been removed meanwhile: the given version was stored again, under its id. */
+            Restored
         };
         Outcome outcome = Failed;
         /*! What the store holds now of the given version: the merged item, or the new item for Copied. */
@@ -228,8 +230,9 @@ public:
     bool putItem(const QJsonObject &item);
     /*!
      * Saves \a item, edited from \a base at \a baseRevision (0 for a new
-     * item): written when the stored item is still that revision (or gone),
-     * else merged with the stored one, else added beside it as a new item.
+     * item): written when the stored item is still that revision, stored
+     * again when it was removed meanwhile, else merged with the stored one,
+     * else added beside it as a new item.
      */
     Saved saveItem(const QJsonObject &item, const QJsonObject &base, qint64 baseRevision);
     /*!
@@ -250,6 +253,26 @@ public:
     bool keepForRecovery(const QString &name, const QList<Unsaved> &entries);
     /*! The entries that recovery files of this kind hold; the files are removed. */
     QList<Unsaved> takeRecovered();
+    /*!
+     * Keeps \a bytes, the content of a file called \a fileName (one opened
+     * to be added, which could not be saved yet), among the recovery files
+     * of \a name, so that it can be added later even when the file is gone
+     * by then. Returns the copy's path, or empty with \a errorString set.
+     */
+    QString keepFileForRecovery(
+        const QString &name, const QString &fileName, const QByteArray &bytes, QString *errorString = nullptr);
+    /*!
+     * The file copies of this kind that programs which ended kept, moved
+     * among those of \a name, oldest first; a running program's are left
+     * to it.
+     */
+    QStringList takeRecoveredFiles(const QString &name);
+    /*!
+     * How many changes through this store failed so far: whether a step
+     * that changed the store failed for the store's sake (rather than for
+     * what it was given) is told by this number having grown.
+     */
+    quint64 failedChanges() const;
     /*! Removes the items \a ids, as one change. Ids that are gone already are no error. */
     bool removeItems(const QStringList &ids);
     bool removeItem(const QString &id);
@@ -330,6 +353,7 @@ private:
     bool m_created = false;
     bool m_retryOpen = false;
     bool m_changeFailed = false;
+    quint64 m_failedChanges = 0;
     // The check of the database this store waits for, in the process's record of checks.
     QString m_checkKey;
     // The database this store has open, in that record, once it is known to be sound.

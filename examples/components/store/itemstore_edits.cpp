@@ -89,8 +89,9 @@ ItemStore::Saved ItemStore::saveItem(const QJsonObject &item, const QJsonObject 
         if (!exec(stored))
             return false;
         if (!stored.next()) {
-            // New, or removed meanwhile: kept as a new item.
-            saved = Saved { Saved::Written, item, 1 };
+            // New, or removed meanwhile: what the editor holds is all
+            // that is left of it, and is stored again, which the editor tells.
+            saved = Saved { baseRevision > 0 ? Saved::Restored : Saved::Written, item, 1 };
             return insert(item);
         }
         const QJsonObject theirs = QJsonDocument::fromJson(stored.value(0).toString().toUtf8()).object();
@@ -251,6 +252,78 @@ QList<ItemStore::Unsaved> ItemStore::takeRecovered()
                 result.append(entry);
         }
         QFile::remove(taken);
+    }
+    return result;
+}
+
+namespace
+{
+// The folder of the file copies that recovery \a name of \a kind keeps.
+QString recoveryFilesDirectory(const QString &kind, const QString &name)
+{
+    return recoveryDirectory() + QLatin1Char('/') + kind + QLatin1Char('-') + name + QStringLiteral(".files");
+}
+
+// A name for a copy of \a fileName in \a dir that sorts after those there: the
+// copies are added again in the order they were kept.
+QString nextCopyName(const QDir &dir, const QString &fileName)
+{
+    const QStringList taken = dir.entryList(QDir::Files, QDir::Name);
+    const int serial = taken.isEmpty() ? 1 : taken.constLast().section(QLatin1Char('-'), 0, 0).toInt() + 1;
+    return QStringLiteral("%1-%2").arg(serial, 6, 10, QLatin1Char('0')).arg(fileName);
+}
+}
+
+QString ItemStore::keepFileForRecovery(
+    const QString &name, const QString &fileName, const QByteArray &bytes, QString *errorString)
+{
+    const QDir dir(recoveryFilesDirectory(m_kind, name));
+    QString failure;
+    if (!QDir().mkpath(dir.path())) {
+        failure = tr("the folder %1 could not be made").arg(nativePath(dir.path()));
+    } else {
+        const QString copyPath = dir.filePath(nextCopyName(dir, fileName));
+        QSaveFile copy(copyPath);
+        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.flush() && copy.commit()) {
+            qCDebug(VANTREL_DEMO_LOG) << "kept a copy of" << fileName << "as" << copyPath;
+            return copyPath;
+        }
+        failure = copy.errorString();
+    }
+    qCWarning(VANTREL_DEMO_LOG) << "could not keep a copy of" << fileName << "for" << m_kind << failure;
+    if (errorString)
+        *errorString = failure;
+    return QString();
+}
+
+QStringList ItemStore::takeRecoveredFiles(const QString &name)
+{
+    QStringList result;
+    const QDir dir(recoveryDirectory());
+    const QString own = m_kind + QLatin1Char('-') + name + QStringLiteral(".files");
+    const QFileInfoList folders
+        = dir.entryInfoList({ m_kind + QStringLiteral("-*.files") }, QDir::Dirs | QDir::NoSymLinks, QDir::Name);
+    const QDir target(recoveryFilesDirectory(m_kind, name));
+    for (const QFileInfo &info : folders) {
+        if (info.fileName() == own)
+            continue;
+        // A program that still runs adds its own copies.
+        const qint64 pid = info.completeBaseName().section(QLatin1Char('-'), -2, -2).toLongLong();
+        if (pid > 0 && pid != QCoreApplication::applicationPid() && processRuns(pid))
+            continue;
+        // Taken by renaming first, so that of two programs starting at once
+        // only one gets them.
+        const QString taken = info.filePath() + QStringLiteral(".taken-%1").arg(QCoreApplication::applicationPid());
+        if (!QFile::rename(info.filePath(), taken) || !QDir().mkpath(target.path()))
+            continue;
+        const QDir from(taken);
+        const QFileInfoList copies = from.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+        for (const QFileInfo &copy : copies) {
+            const QString moved = target.filePath(nextCopyName(target, copy.fileName().section(QLatin1Char('-'), 1)));
+            if (QFile::rename(copy.filePath(), moved))
+                result.append(moved);
+        }
+        QDir().rmdir(taken);
     }
     return result;
 }

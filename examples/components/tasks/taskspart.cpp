@@ -106,6 +106,11 @@ public:
                     tr("\u201c%1\u201d was changed in another window at the same time. Nothing was overwritten: "
                        "your version is kept as a task of its own.")
                         .arg(Tasks::title(listed)));
+            else if (saved.outcome == ItemStore::Saved::Restored)
+                showNotice(m_notice,
+                    tr("\u201c%1\u201d was removed in another window at the same time. Your change is kept: the "
+                       "task is back.")
+                        .arg(Tasks::title(listed)));
         });
         connect(m_store, &ItemStore::itemsChanged, this, &TasksPart::fill);
         fill();
@@ -114,6 +119,11 @@ public:
         m_unsaved = new UnsavedEntries(
             m_store, tr("Tasks"), [](const QString &title) { return taskNamed(title); }, this);
         m_unsaved->setEntryLine(m_input);
+        // A calendar file opened while the store could not be written is
+        // added once it can be, and the notice says what it added.
+        m_unsaved->setCalendarKind(QStringLiteral("todos"));
+        connect(m_unsaved, &UnsavedEntries::fileAdded, this,
+            [this](const Sync::OpenedCalendar &opened) { showNotice(m_notice, opened.message); });
         endGracefullyOnSignals();
         showNotice(m_notice, m_unsaved->restoreRecovered());
         // The shell's Sync Tasks syncs through the part (startSync()).
@@ -137,7 +147,7 @@ public:
     bool openFiles(const QStringList &paths, QString *errorString = nullptr) override
     {
         QString refused;
-        const Sync::OpenedCalendar opened = Sync::openCalendarFiles(m_store, QStringLiteral("todos"), paths, &refused);
+        const Sync::OpenedCalendar opened = m_unsaved->openCalendarFiles(paths, &refused);
         showNotice(m_notice, opened.message);
         if (!opened.ok && errorString)
             *errorString = refused;

@@ -23,6 +23,8 @@
 //         {"do":"type","at":n,"remove":n,"insert":"..."}  edits the note shown
 //         {"do":"cursor","anchor":n,"position":n}         sets the selection
 //         {"do":"add","text":"..."}                        adds a note
+//         {"do":"select","row":n}                          chooses the note listed there
+//         {"do":"delete"}                                  deletes the note shown, saying yes when asked
 //         {"do":"flush"}                                   saves now
 //         {"do":"show"}                                    what the window shows
 //       Typing is saved when asked only, so that a test says when.
@@ -46,12 +48,16 @@
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QTextCursor>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include <csignal>
 #include <cstdio>
@@ -211,6 +217,7 @@ int editor(QApplication &app)
     if (!component)
         return 2;
     auto *edit = part->widget()->findChild<QPlainTextEdit *>(QStringLiteral("notesEditor"));
+    auto *list = part->widget()->findChild<QListView *>(QStringLiteral("notesList"));
     // The part saves half a second after the last key; here only when asked.
     const QList<QTimer *> timers = part->findChildren<QTimer *>();
     for (QTimer *timer : timers) {
@@ -251,6 +258,18 @@ int editor(QApplication &app)
             } else if (what == QLatin1String("add")) {
                 const QString id = component->addItem(command.value(QStringLiteral("text")).toString());
                 reply.insert(QStringLiteral("added"), !id.isEmpty());
+            } else if (what == QLatin1String("select")) {
+                const QModelIndex row = list->model()->index(command.value(QStringLiteral("row")).toInt(), 0);
+                if (row.isValid())
+                    list->setCurrentIndex(row);
+                reply.insert(QStringLiteral("selected"), row.isValid());
+            } else if (what == QLatin1String("delete")) {
+                QTimer::singleShot(0, &app, [] {
+                    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                        box->button(QMessageBox::Yes)->click();
+                });
+                if (auto *action = part->findChild<QAction *>(QStringLiteral("notes_delete")))
+                    action->trigger();
             } else if (what == QLatin1String("flush")) {
                 reply.insert(QStringLiteral("saved"), component->flush());
             }

@@ -8,12 +8,14 @@
 // Under Wine (Windows programs on a bus reached over TCP) the hand-overs run; what needs this machine's own
 // programs (the sync's servers and password store, a second process locking the store, mounts, file size limits,
 // signals, named pipes, /proc) is built for Linux only. The sync under Wine is tst_windowssync.
+#include "demopart.h"
 #include "demoprocesses.h"
 #include "itemstore.h"
 #include "syncaccount.h"
 #include "syncfixture.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QScopeGuard>
@@ -97,17 +99,22 @@ enum class BadFile {
 };
 
 #ifndef Q_OS_WIN
-// Holds the write lock of the SQLite database \a path until the process ends.
-bool lockDatabase(QProcess *locker, const QString &path)
+// Holds the write lock of the SQLite database \a path until the process
+// ends; \a exclusive: its exclusive lock, so that no other program can even
+// read it meanwhile.
+bool lockDatabase(QProcess *locker, const QString &path, bool exclusive = false)
 {
     locker->start(QStringLiteral("python3"),
         { QStringLiteral("-c"),
             QStringLiteral("import sqlite3, sys\n"
                            "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                           "db.execute('BEGIN IMMEDIATE')\n"
+                           "if sys.argv[2] == 'EXCLUSIVE':\n"
+                           "    db.execute('PRAGMA locking_mode=EXCLUSIVE')\n"
+                           "db.execute('BEGIN ' + sys.argv[2])\n"
+                           "db.execute('SELECT COUNT(*) FROM sqlite_master').fetchall()\n"
                            "print('locked', flush=True)\n"
                            "sys.stdin.read()\n"),
-            path });
+            path, exclusive ? QStringLiteral("EXCLUSIVE") : QStringLiteral("IMMEDIATE") });
     return locker->waitForStarted() && locker->waitForReadyRead(10000) && locker->readAll().startsWith("locked");
 }
 #endif
@@ -610,6 +617,58 @@ private Q_SLOTS:
         QCOMPARE(owner(service(name)), receiver);
     }
 
+    void refusalIsNotSaidToBeKept_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Opener>("opener");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList letter { QStringLiteral("letter.ics") };
+        QTest::newRow("an image as a note, notes in the shell")
+            << QStringLiteral("vantrel-notes") << QStringLiteral("vantrel_notes") << Opener::Shell
+            << QStringList { QStringLiteral("picture.txt") };
+        QTest::newRow("a letter as a calendar file, tasks in the shell")
+            << QStringLiteral("vantrel-tasks") << QStringLiteral("vantrel_tasks") << Opener::Shell << letter;
+        QTest::newRow("a letter and a good file, tasks program")
+            << QStringLiteral("vantrel-tasks") << QStringLiteral("vantrel_tasks") << Opener::Program
+            << QStringList { QStringLiteral("letter.ics"), QStringLiteral("work.ics") };
+    }
+
+    // What the receiver refuses (a file that is not what it opens) is kept
+    // nowhere: the sender is told it failed, and not
+    // that it is kept and saved later.
+    void refusalIsNotSaidToBeKept()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, name);
+        QFETCH(Opener, opener);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        QFile letter(folder.filePath(QStringLiteral("letter.ics")));
+        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("Dear Sam,\nsee you on Monday.\n") > 0);
+        letter.close();
+        QFile picture(folder.filePath(QStringLiteral("picture.txt")));
+        QVERIFY(
+            picture.open(QIODevice::WriteOnly) && picture.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)) == 16);
+        picture.close();
+        QVERIFY(QFile::copy(
+            QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics"), folder.filePath(QStringLiteral("work.ics"))));
+        Programs programs;
+        QVERIFY(startReceiver(programs, opener, program, name));
+        QProcess request;
+        request.setWorkingDirectory(folder.path());
+        request.start(QStringLiteral(VANTREL_TEST_BIN_DIR "/") + program, arguments);
+        QVERIFY(request.waitForFinished(30000));
+        const QString said = QString::fromLocal8Bit(request.readAllStandardOutput() + request.readAllStandardError());
+        // Its exit status tells a refusal from what is kept to be saved later.
+        QVERIFY2(request.exitStatus() == QProcess::NormalExit && request.exitCode() == VantrelDemo::handOverRefused,
+            qPrintable(QString::number(request.exitCode()) + QLatin1Char(' ') + said));
+        QVERIFY2(said.contains(QStringLiteral("could not do all that was asked"))
+                && said.contains(QStringLiteral("what it refused is not kept")),
+            qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("handed over")), qPrintable(said));
+    }
+
     void programAloneTakesItsSecondStart()
     {
         Programs programs;
@@ -814,6 +873,59 @@ private Q_SLOTS:
         QCOMPARE(notes.state(), QProcess::Running);
     }
 
+    void firstStartKeepsItsEntryWhileUnchecked_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("notes --new") << QStringLiteral("vantrel-notes") << QStringLiteral("vantrel_notes")
+                                     << QStringLiteral("notes")
+                                     << QStringList { QStringLiteral("--new"), QStringLiteral("milk") }
+                                     << QStringLiteral("text") << QStringLiteral("milk");
+        QTest::newRow("agenda --add") << QStringLiteral("vantrel-agenda") << QStringLiteral("vantrel_agenda")
+                                      << QStringLiteral("agenda")
+                                      << QStringList { QStringLiteral("--add"), QStringLiteral("Dentist") }
+                                      << QStringLiteral("title") << QStringLiteral("Dentist");
+    }
+
+    // A program started with an entry while another program holds its store
+    // so that it cannot even be checked: the program comes up read-only,
+    // keeps the entry, and saves it on its own once the store is checked.
+    void firstStartKeepsItsEntryWhileUnchecked()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        const QString database = ItemStore::dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite");
+        // Made by another process: one this process has open would keep the
+        // lock from being exclusive.
+        QCOMPARE(QProcess::execute(QStringLiteral(VANTREL_TEST_BIN_DIR "/demo_store_writer"),
+                     { QStringLiteral("add"), kind, QStringLiteral("1"), QStringLiteral("there") }),
+            0);
+        QProcess locker;
+        auto unlock = qScopeGuard([&locker] {
+            locker.kill();
+            locker.waitForFinished(5000);
+        });
+        QVERIFY2(lockDatabase(&locker, database, true), locker.readAllStandardError().constData());
+        Programs programs;
+        QProcess *started = programs.start(program, arguments);
+        QTRY_COMPARE_WITH_TIMEOUT(owner(service(name)), started->processId(), 20000);
+        // Long enough for the program's first checks to meet the lock.
+        QTest::qWait(3 * ItemStore::retryInterval);
+        locker.kill();
+        QVERIFY(locker.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(stored(kind, field).contains(text), 20000);
+        QCOMPARE(stored(kind, field).count(text), 1);
+        QCOMPARE(started->state(), QProcess::Running);
+    }
+
     // Two entries handed over to the running agenda while another program
     // holds the store's write lock: neither gives way to the other, and both
     // are stored on their own once the lock ends.
@@ -851,6 +963,96 @@ private Q_SLOTS:
         };
         QTRY_COMPARE_WITH_TIMEOUT(storedTitles(), titles, 10000);
         QCOMPARE(agenda->state(), QProcess::Running);
+    }
+
+    void calendarFileIsKeptUntilItCanBeSaved_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Opener>("opener");
+        QTest::addColumn<bool>("endsFirst");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("added");
+        const QStringList events { QStringLiteral("dentist-2@example.org"), QStringLiteral("standup-1@example.org") };
+        const QString eventsAdded = QStringLiteral("\u201cwork.ics\u201d: 2 events added, 1 to-do left for Tasks.");
+        const QStringList todos { QStringLiteral("todo-3@example.org") };
+        const QString todosAdded = QStringLiteral("\u201cwork.ics\u201d: 1 to-do added, 2 events left for Agenda.");
+        QTest::newRow("agenda program, the lock ends")
+            << QStringLiteral("vantrel-agenda") << QStringLiteral("vantrel_agenda") << QStringLiteral("agenda")
+            << Opener::Program << false << events << eventsAdded;
+        QTest::newRow("tasks in the shell, the lock ends")
+            << QStringLiteral("vantrel-tasks") << QStringLiteral("vantrel_tasks") << QStringLiteral("tasks")
+            << Opener::Shell << false << todos << todosAdded;
+        QTest::newRow("agenda in the shell, ended before the lock ends")
+            << QStringLiteral("vantrel-agenda") << QStringLiteral("vantrel_agenda") << QStringLiteral("agenda")
+            << Opener::Shell << true << events << QString();
+    }
+
+    // A calendar file handed over while another program holds the store's
+    // write lock, then removed (as a mail program removes an attachment it
+    // opened): the sender is told it is not saved yet, and its entries are
+    // added once the lock ends, by the receiver or, when that was asked to
+    // end meanwhile, by the next start. Nothing of it is left behind.
+    void calendarFileIsKeptUntilItCanBeSaved()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(Opener, opener);
+        QFETCH(bool, endsFirst);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, added);
+        const QString database = ItemStore::dataDirectory() + QLatin1Char('/') + kind + QStringLiteral(".sqlite");
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("work.ics"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics"), file));
+        Programs programs;
+        QVERIFY(startReceiver(programs, opener, program, name));
+        const qint64 receiver = owner(service(name));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(database), 10000);
+        QProcess locker;
+        auto unlock = qScopeGuard([&locker] {
+            locker.kill();
+            locker.waitForFinished(5000);
+        });
+        QVERIFY2(lockDatabase(&locker, database), locker.readAllStandardError().constData());
+
+        const Told told
+            = openFile(programs, opener, Via::CommandLine, program, name, folder.path(), QStringLiteral("work.ics"));
+        QVERIFY2(!told.ok, qPrintable(told.said));
+        QVERIFY2(told.said.contains(QStringLiteral("could not do all that was asked"))
+                && told.said.contains(QStringLiteral("saved on its own")),
+            qPrintable(told.said));
+        QTRY_VERIFY_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice"))
+                                     .contains(QStringLiteral("\u201cwork.ics\u201d is open, but not saved yet")),
+            10000);
+        QVERIFY(QFile::remove(file));
+        const auto storedIds = [&kind] {
+            QStringList found = stored(kind, QStringLiteral("id"));
+            found.sort();
+            return found;
+        };
+        QVERIFY(storedIds().isEmpty());
+
+        if (endsFirst) {
+            ::kill(pid_t(receiver), SIGTERM);
+            QTRY_COMPARE_WITH_TIMEOUT(owner(service(name)), 0, 20000);
+        }
+        locker.kill();
+        QVERIFY(locker.waitForFinished(5000));
+        if (endsFirst) {
+            QTest::qWait(ItemStore::retryInterval);
+            QVERIFY(storedIds().isEmpty());
+            QProcess *next = programs.start(program);
+            QTRY_COMPARE_WITH_TIMEOUT(owner(service(name)), next->processId(), 20000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(storedIds(), ids, 15000);
+        if (!added.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(ask<QString>(service(name), QStringLiteral("notice")), added, 10000);
+        QDirIterator left(
+            ItemStore::dataDirectory() + QStringLiteral("/recovery"), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
     }
 
 #endif

@@ -17,8 +17,10 @@
 #include <Zo/zopluginfactory.h>
 #include <Zo/zopluginmetadata.h>
 
+#include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -449,6 +451,80 @@ private Q_SLOTS:
         QCOMPARE(listed, expected);
         QCOMPARE(line->text(), QString());
         QVERIFY2(component->problem().isEmpty(), qPrintable(component->problem()));
+    }
+
+    void keptCalendarFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("agenda") << QStringLiteral("agenda")
+                                << QByteArray("BEGIN:VEVENT\r\nUID:kept-1@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
+                                              "DTSTART:%1T090000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n")
+                                << QStringLiteral("09:00 Dentist");
+        QTest::newRow("tasks") << QStringLiteral("tasks")
+                               << QByteArray("BEGIN:VTODO\r\nUID:kept-2@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
+                                             "SUMMARY:Pay the rent\r\nEND:VTODO\r\n")
+                               << QStringLiteral("Pay the rent");
+    }
+
+    // A calendar file opened on a full disk is kept: it waits among what is
+    // not saved (so that closing asks first), and is added on its own once
+    // there is room, even though the file itself is gone by then.
+    void keptCalendarFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, object);
+        QFETCH(QString, listed);
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(kind, &error);
+        ComponentPart *component = VantrelDemo::componentPart(part.get());
+        QVERIFY2(component, qPrintable(error));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("kept.ics"));
+        QFile file(path);
+        const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        const QByteArray calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\n"
+            + object.replace("%1", today) + "END:VCALENDAR\r\n";
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(calendar) == calendar.size());
+        file.close();
+        {
+            FilesCannotGrow full;
+            QVERIFY(!component->openFiles({ path }, &error));
+            QVERIFY2(error.contains(QStringLiteral("not saved yet")), qPrintable(error));
+            QCOMPARE(component->unsavedTexts(), QStringList { QStringLiteral("kept.ics") });
+            QVERIFY(!component->flush());
+            QCOMPARE(component->listedItems(), QStringList());
+        }
+        QVERIFY(QFile::remove(path));
+        QTRY_COMPARE_WITH_TIMEOUT(component->unsavedTexts(), QStringList(), ItemStore::retryInterval * 3);
+        QCOMPARE(component->listedItems(), QStringList { listed });
+        QVERIFY2(component->notice().contains(QStringLiteral("\u201ckept.ics\u201d")), qPrintable(component->notice()));
+    }
+
+    // A task ticked while another program removed it, before this window
+    // heard of that: the tick is not lost, the task is back, and the window
+    // says so.
+    void taskTickedWhileRemovedElsewhere()
+    {
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(QStringLiteral("tasks"), &error);
+        ComponentPart *component = VantrelDemo::componentPart(part.get());
+        QVERIFY2(component, qPrintable(error));
+        const QString id = component->addItem(QStringLiteral("Call Sam"), &error);
+        QVERIFY2(!id.isEmpty(), qPrintable(error));
+        auto *list = part->widget()->findChild<QListWidget *>(QStringLiteral("tasksList"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 1);
+        // Another program's store: this window learns of it only later, from the files.
+        QVERIFY(ItemStore(QStringLiteral("tasks")).removeItem(id));
+        list->item(0)->setCheckState(Qt::Checked);
+        const QList<QJsonObject> stored = ItemStore(QStringLiteral("tasks")).items();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.constFirst().value(QStringLiteral("title")).toString(), QStringLiteral("Call Sam"));
+        QVERIFY(stored.constFirst().value(QStringLiteral("done")).toBool());
+        QVERIFY2(
+            component->notice().contains(QStringLiteral("removed in another window")), qPrintable(component->notice()));
     }
 
     void clearedEntryIsLetGo_data() { keptEntry_data(); }

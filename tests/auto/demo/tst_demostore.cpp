@@ -901,6 +901,121 @@ private Q_SLOTS:
         QVERIFY(stored.contains(saved.value(QStringLiteral("text")).toString()));
     }
 
+    void typedNoteIsNeverLost_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("deleted in another program, then saved")
+            << QStringLiteral("delete") << QStringLiteral("was deleted in another window");
+#ifndef Q_OS_WIN
+        QTest::newRow("asked to end (SIGTERM) before the save") << QStringLiteral("term") << QString();
+        QTest::newRow("its terminal closed (SIGHUP) before the save") << QStringLiteral("hup") << QString();
+#endif
+    }
+
+    // Typing that waits for its save (the editor saves some time after the
+    // last key) is stored whatever comes first: the note deleted in another
+    // program (it is back, and the window says why), or the program asked
+    // to end by a signal.
+    void typedNoteIsNeverLost()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        const QString text = QStringLiteral("shopping list");
+        const QJsonObject stored = note(text);
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(stored));
+        Editor editor;
+        QCOMPARE(editor.start().value(QStringLiteral("text")).toString(), text);
+        const QString added = QStringLiteral(": milk, eggs");
+        QCOMPARE(editor.type(int(text.size()), 0, added).value(QStringLiteral("text")).toString(), text + added);
+        if (meanwhile == QLatin1String("delete")) {
+            QVERIFY(ItemStore(QStringLiteral("notes")).removeItem(stored.value(QStringLiteral("id")).toString()));
+            QCOMPARE(noteTexts(), QStringList());
+            const QJsonObject saved = editor.command(QStringLiteral("flush"));
+            QVERIFY(saved.value(QStringLiteral("saved")).toBool());
+            QVERIFY2(saved.value(QStringLiteral("notice")).toString().contains(told),
+                qPrintable(saved.value(QStringLiteral("notice")).toString()));
+            QCOMPARE(saved.value(QStringLiteral("text")).toString(), text + added);
+        } else {
+#ifndef Q_OS_WIN
+            ::kill(pid_t(editor.process().processId()), meanwhile == QLatin1String("term") ? SIGTERM : SIGHUP);
+#endif
+            QVERIFY(editor.process().waitForFinished(20000));
+            QCOMPARE(editor.process().exitStatus(), QProcess::NormalExit);
+        }
+        QCOMPARE(noteTexts(), QStringList { text + added });
+    }
+
+    // A note typed while another program holds the write lock, left for
+    // another note and chosen again: the window shows what was typed, not
+    // the older stored text, and what is typed on is saved with it once the
+    // lock ends.
+    void keptTypingIsShownAgain()
+    {
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("older"))));
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("newer"))));
+        const QString lockName = QStringLiteral("lock");
+        auto removeLock = qScopeGuard([&] { QSqlDatabase::removeDatabase(lockName); });
+        QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        lock.setDatabaseName(databasePath(QStringLiteral("notes")));
+        QVERIFY(lock.open());
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        Editor editor;
+        QCOMPARE(editor.start().value(QStringLiteral("text")).toString(), QStringLiteral("newer"));
+        editor.type(5, 0, QStringLiteral(" text"));
+        QVERIFY(!editor.command(QStringLiteral("flush")).value(QStringLiteral("saved")).toBool());
+        // Listed newest first.
+        const auto select = [&editor](int row) {
+            return editor.send({ { QStringLiteral("do"), QStringLiteral("select") }, { QStringLiteral("row"), row } });
+        };
+        QJsonObject shown = select(1);
+        QVERIFY(shown.value(QStringLiteral("selected")).toBool());
+        QCOMPARE(shown.value(QStringLiteral("text")).toString(), QStringLiteral("older"));
+        shown = select(0);
+        QVERIFY(shown.value(QStringLiteral("selected")).toBool());
+        QCOMPARE(shown.value(QStringLiteral("text")).toString(), QStringLiteral("newer text"));
+        editor.type(10, 0, QStringLiteral(", and more"));
+
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("ROLLBACK")));
+        lock.close();
+        const QJsonObject saved = editor.command(QStringLiteral("flush"));
+        QVERIFY2(saved.value(QStringLiteral("saved")).toBool(),
+            qPrintable(saved.value(QStringLiteral("problem")).toString()));
+        QCOMPARE(noteTexts(), QStringList({ QStringLiteral("newer text, and more"), QStringLiteral("older") }));
+        QVERIFY2(saved.value(QStringLiteral("notice")).toString().isEmpty(),
+            qPrintable(saved.value(QStringLiteral("notice")).toString()));
+    }
+
+    // A note whose typing could not be saved, deleted while the lock still
+    // lasts: the delete fails, and what was typed is still kept and saved
+    // once the lock ends, not dropped with the delete that did not happen.
+    void failedDeleteKeepsTheTyping()
+    {
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("plan"))));
+        const QString lockName = QStringLiteral("lock");
+        auto removeLock = qScopeGuard([&] { QSqlDatabase::removeDatabase(lockName); });
+        QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        lock.setDatabaseName(databasePath(QStringLiteral("notes")));
+        QVERIFY(lock.open());
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        Editor editor;
+        QCOMPARE(editor.start().value(QStringLiteral("text")).toString(), QStringLiteral("plan"));
+        editor.type(4, 0, QStringLiteral(" for Monday"));
+        QVERIFY(!editor.command(QStringLiteral("flush")).value(QStringLiteral("saved")).toBool());
+        const QJsonObject deleted = editor.command(QStringLiteral("delete"));
+        QCOMPARE(deleted.value(QStringLiteral("text")).toString(), QStringLiteral("plan for Monday"));
+        QCOMPARE(noteTexts(), QStringList { QStringLiteral("plan") });
+
+        QVERIFY(QSqlQuery(lock).exec(QStringLiteral("ROLLBACK")));
+        lock.close();
+        const QJsonObject saved = editor.command(QStringLiteral("flush"));
+        QVERIFY2(saved.value(QStringLiteral("saved")).toBool(),
+            qPrintable(saved.value(QStringLiteral("problem")).toString()));
+        QCOMPARE(noteTexts(), QStringList { QStringLiteral("plan for Monday") });
+    }
+
     // The other program saved while this one was idle: the text is read
     // again, and the cursor and selection stay with the words around them.
     void idleEditorKeepsItsCursor()
@@ -1031,6 +1146,33 @@ private Q_SLOTS:
             taken.append(entry.item.value(QStringLiteral("text")).toString());
         QCOMPARE(taken, QStringList { QStringLiteral("left behind") });
         QVERIFY(store.takeRecovered().isEmpty());
+    }
+
+    // A change refused while another program holds the database so that it
+    // cannot be checked says so, not that a large file takes a while; it can
+    // be made once the other program lets go.
+    void changeRefusedWhileUncheckedSaysWhy()
+    {
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(titled(QStringLiteral("there"))));
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(writerPath, { QStringLiteral("hold"), QStringLiteral("notes"), QStringLiteral("locked") });
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine(), QByteArray("holding\n"));
+        ItemStore store(QStringLiteral("notes"));
+        QSignalSpy again(&store, &ItemStore::writableAgain);
+        QTRY_VERIFY2_WITH_TIMEOUT(store.problem().contains(QStringLiteral("could not be checked for damage")),
+            qPrintable(store.problem()), 20000);
+        QVERIFY(!store.addItem(titled(QStringLiteral("while held"))));
+        QVERIFY2(store.problem().contains(QStringLiteral("is not saved yet"))
+                && store.problem().contains(QStringLiteral("as another program holds it"))
+                && !store.problem().contains(QStringLiteral("large file")),
+            qPrintable(store.problem()));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!again.isEmpty(), 20000);
+        QVERIFY2(store.addItem(titled(QStringLiteral("after"))), qPrintable(store.problem()));
+        QCOMPARE(store.count(), 2);
     }
 
     // Every store of one database in a process but the first opens it at
@@ -1193,7 +1335,7 @@ private Q_SLOTS:
         QTest::newRow("renamed it, while this side renamed it too: both kept")
             << QStringLiteral("rename both") << int(ItemStore::Saved::Copied)
             << QStringList { QStringLiteral("Call Sam at noon:done"), QStringLiteral("Call Sam today:open") };
-        QTest::newRow("removed it: kept as new") << QStringLiteral("remove") << int(ItemStore::Saved::Written)
+        QTest::newRow("removed it: kept as new") << QStringLiteral("remove") << int(ItemStore::Saved::Restored)
                                                  << QStringList { QStringLiteral("Call Sam:done") };
     }
 

@@ -456,7 +456,15 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
                 local.remove(QStringLiteral("copyOf"));
                 localContent = ItemStore::contentOf(local);
             }
-            const QJsonObject base = record.href.isEmpty() ? QJsonObject() : itemOf(record.synced);
+            QJsonObject base = record.href.isEmpty() ? QJsonObject() : itemOf(record.synced);
+            if (record.href.isEmpty() && !stored.isEmpty() && copy.href == hrefOf(id)) {
+                // An item made here, never known to be on the server, found
+                // there under its own UID at the address this program gives
+                // it: this program's own write, whose reply was lost (or not
+                // noted before the program ended). What the server keeps of
+                // it is the base, and what changed here since goes on top.
+                base = remote;
+            }
 
             SyncJournal::Step step;
             step.id = id;

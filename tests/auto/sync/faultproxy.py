@@ -35,8 +35,16 @@ all) by its "action":
     pad         puts a line of "bytes" bytes into the entry with UID "uid"
     noetag      leaves the ETag out of the reply
     weaketag    makes the reply's ETag weak (W/"...")
-    notoken     leaves every sync-token property out of a multistatus, as a
-                server without sync tokens (RFC 6578) answers
+    notoken     leaves every sync-token out of a multistatus, as a server
+                without sync tokens (RFC 6578) answers
+    lost        passes the request on, so that the server acts on it, and
+                closes the connection before a word of the reply
+    page        answers 200 with a web page asking to log in (XHTML), as a
+                captive portal or a login gateway does, sending nothing on
+    gone        answers the responses of a multistatus whose href "href"
+                matches with "status" alone, as if they were not there
+    elsewhere   makes every href inside the property "property" of a
+                multistatus a whole URL beginning with "location"
 """
 
 import base64
@@ -103,10 +111,40 @@ def without_tokens(body):
     ET.register_namespace("D", "DAV:")
     ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
     root = ET.fromstring(body)
-    for prop in root.iter(DAV + "prop"):
-        for token in prop.findall(DAV + "sync-token"):
-            prop.remove(token)
+    for parent in [root] + list(root.iter(DAV + "prop")):
+        for token in parent.findall(DAV + "sync-token"):
+            parent.remove(token)
     return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def gone(body, href, status):
+    ET.register_namespace("D", "DAV:")
+    ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
+    root = ET.fromstring(body)
+    for response in root.findall(DAV + "response"):
+        if not re.search(href, response.findtext(DAV + "href", "")):
+            continue
+        for child in list(response):
+            if child.tag != DAV + "href":
+                response.remove(child)
+        ET.SubElement(response, DAV + "status").text = "HTTP/1.1 %d Gone" % status
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def elsewhere(body, prop, location):
+    ET.register_namespace("D", "DAV:")
+    ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
+    root = ET.fromstring(body)
+    for element in root.iter():
+        if element.tag.endswith("}" + prop):
+            for href in element.iter(DAV + "href"):
+                href.text = location.rstrip("/") + urllib.parse.urlsplit(href.text.strip()).path
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+LOGIN_PAGE = (b'<?xml version="1.0" encoding="utf-8"?>\n<html xmlns="http://www.w3.org/1999/xhtml"><head>'
+              b'<title>Sign in</title></head><body><form method="post"><input name="user"/>'
+              b'<input name="password" type="password"/></form></body></html>\n')
 
 
 def truncate(body, request_body, path, keep):
@@ -161,6 +199,9 @@ class Proxy(BaseHTTPRequestHandler):
         if action == "empty":
             self.reply(207, [("Content-Type", "application/xml; charset=utf-8")], b"")
             return
+        if action == "page":
+            self.reply(200, [("Content-Type", "application/xhtml+xml; charset=utf-8")], LOGIN_PAGE)
+            return
 
         connection = http.client.HTTPConnection(upstream.hostname, upstream.port, timeout=60)
         headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_HEADERS}
@@ -169,11 +210,17 @@ class Proxy(BaseHTTPRequestHandler):
         data = answer.read()
         kept = [(k, v) for k, v in answer.getheaders() if k.lower() not in HOP_HEADERS]
         connection.close()
-        if action and not 200 <= answer.status < 300:
+        if action and not 200 <= answer.status < 300 and (action != "lost" or answer.status == 401):
             # Not a reply to spoil (the server asks for the password first):
-            # passed on, and the fault waits for the next one.
+            # passed on, and the fault waits for the next one. A reply lost
+            # is lost whatever it said, once the password was given.
             refund(fault)
             action = None
+        if action == "lost":
+            # Done on the server; the reply never comes.
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
 
         try:
             if action == "cut":
@@ -197,6 +244,10 @@ class Proxy(BaseHTTPRequestHandler):
                 kept = [(k, v) for k, v in kept if k.lower() != "etag"]
             elif action == "notoken":
                 data = without_tokens(data)
+            elif action == "gone":
+                data = gone(data, fault["href"], fault.get("status", 404))
+            elif action == "elsewhere":
+                data = elsewhere(data, fault["property"], fault["location"])
             elif action == "weaketag":
                 kept = [(k, v if k.lower() != "etag" or v.startswith("W/") else "W/" + v) for k, v in kept]
             self.reply(answer.status, kept, data)

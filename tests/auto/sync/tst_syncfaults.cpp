@@ -279,28 +279,46 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("body");
+        QTest::addColumn<QJsonObject>("details");
         QTest::addColumn<bool>("ok");
 
-        QTest::newRow("listing cut off") << QStringLiteral("cut") << listing << false;
-        QTest::newRow("listing empty") << QStringLiteral("empty") << listing << false;
-        QTest::newRow("entries cut off") << QStringLiteral("cut") << multiget << false;
-        QTest::newRow("entries malformed") << QStringLiteral("garble") << multiget << false;
-        QTest::newRow("entries empty") << QStringLiteral("empty") << multiget << false;
-        QTest::newRow("entries not UTF-8") << QStringLiteral("badutf8") << multiget << false;
+        const QJsonObject none;
+        QTest::newRow("listing cut off") << QStringLiteral("cut") << listing << none << false;
+        QTest::newRow("listing empty") << QStringLiteral("empty") << listing << none << false;
+        // Well-formed, but not a multistatus: a login page in its place.
+        QTest::newRow("listing a web page") << QStringLiteral("page") << listing << none << false;
+        QTest::newRow("entries cut off") << QStringLiteral("cut") << multiget << none << false;
+        QTest::newRow("entries malformed") << QStringLiteral("garble") << multiget << none << false;
+        QTest::newRow("entries empty") << QStringLiteral("empty") << multiget << none << false;
+        QTest::newRow("entries not UTF-8") << QStringLiteral("badutf8") << multiget << none << false;
         // Asked for again in parts, within the same sync.
-        QTest::newRow("one entry left out") << QStringLiteral("drop") << multiget << true;
+        QTest::newRow("one entry left out") << QStringLiteral("drop") << multiget << none << true;
+        // Listed as there, then answered as missing or failed on its own:
+        // neither removed nor taken as received.
+        QTest::newRow("one entry answered 404")
+            << QStringLiteral("gone") << multiget
+            << QJsonObject { { QStringLiteral("href"), QStringLiteral("/two") }, { QStringLiteral("status"), 404 } }
+            << true;
+        QTest::newRow("one entry answered 500")
+            << QStringLiteral("gone") << multiget
+            << QJsonObject { { QStringLiteral("href"), QStringLiteral("/two") }, { QStringLiteral("status"), 500 } }
+            << true;
     }
 
     void completeOrNothing()
     {
         QFETCH(QString, action);
         QFETCH(QString, body);
+        QFETCH(QJsonObject, details);
         QFETCH(bool, ok);
 
         const QStringList three { QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Two") };
         for (const QString &title : three)
             putOnServer(eventIcs(title.toLower(), title));
-        m_proxy->add(fault(action, QStringLiteral("REPORT"), body));
+        QJsonObject spoil = fault(action, QStringLiteral("REPORT"), body);
+        for (auto it = details.constBegin(); it != details.constEnd(); ++it)
+            spoil.insert(it.key(), it.value());
+        const int spoilt = m_proxy->add(spoil);
 
         ItemStore store(QStringLiteral("agenda"));
         Outcome outcome = syncNow(&store);
@@ -312,6 +330,7 @@ private Q_SLOTS:
             outcome = syncNow(&store);
             QVERIFY2(outcome.ok, qPrintable(outcome.summary));
         }
+        QCOMPARE(m_proxy->hits(spoilt), 1);
         QCOMPARE(titles(store.items()), three);
     }
 
@@ -554,6 +573,63 @@ private Q_SLOTS:
         QCOMPARE(serverTitles(QStringLiteral("events")),
             (QStringList { QStringLiteral("Kept, renamed"), QStringLiteral("Refused, fixed") }));
         QVERIFY(store.journal()->pendingChanges().isEmpty());
+    }
+
+    // A new entry the server stored while its reply was lost (or the
+    // program ended before it noted the write) is sent again, or listed
+    // back, at the next sync: it stays one entry on both sides, with what
+    // was changed here since on top, never a kept copy beside it.
+    void sentTwice_data()
+    {
+        QTest::addColumn<int>("lostTimes"); // once, the request is sent again at once (by Qt) and meets itself
+        QTest::addColumn<bool>("renamedSince");
+        QTest::addColumn<bool>("listedFirst"); // the next sync lists it before it would be sent again
+
+        QTest::newRow("sent again at once") << 1 << false << false;
+        QTest::newRow("sent again at the next sync") << 2 << false << false;
+        QTest::newRow("sent again, renamed here since") << 2 << true << false;
+        QTest::newRow("listed back") << 2 << false << true;
+        QTest::newRow("listed back, renamed here since") << 2 << true << true;
+    }
+
+    void sentTwice()
+    {
+        QFETCH(int, lostTimes);
+        QFETCH(bool, renamedSince);
+        QFETCH(bool, listedFirst);
+
+        ItemStore store(QStringLiteral("agenda"));
+        const QJsonObject added = entry(QStringLiteral("Added here"));
+        QVERIFY(store.addItem(added));
+        const int lost = m_proxy->add(fault(QStringLiteral("lost"), QStringLiteral("PUT"), QString(), lostTimes));
+        Outcome outcome = syncNow(&store);
+        QCOMPARE(m_proxy->hits(lost), lostTimes);
+        QString title = QStringLiteral("Added here");
+        if (lostTimes > 1) {
+            QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
+            QCOMPARE(serverTitles(QStringLiteral("events")), QStringList { title });
+            if (renamedSince) {
+                title = QStringLiteral("Added here, renamed");
+                QJsonObject renamed = store.item(added.value(QStringLiteral("id")).toString());
+                renamed.insert(QStringLiteral("title"), title);
+                QVERIFY(store.putItem(renamed));
+            }
+            if (!listedFirst) {
+                // Listed as removed, as if another program had removed it meanwhile.
+                QJsonObject nothing = fault(QStringLiteral("gone"), QStringLiteral("REPORT"), listing);
+                nothing.insert(QStringLiteral("href"), QStringLiteral("\\.ics$"));
+                m_proxy->add(nothing);
+            }
+            outcome = syncNow(&store);
+        }
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QVERIFY2(outcome.summary.indexOf(QStringLiteral("both")) < 0, qPrintable(outcome.summary));
+        QCOMPARE(titles(store.items()), QStringList { title });
+        QCOMPARE(serverTitles(QStringLiteral("events")), QStringList { title });
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(outcome.statistics.received + outcome.statistics.sent, 0);
     }
 };
 

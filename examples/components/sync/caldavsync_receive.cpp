@@ -225,8 +225,11 @@ void CalDavSync::receive(Listing listing)
             asked.insert(entry.first);
         const QStringList retry
             = m_store->journal()->value(QStringLiteral("retry")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Not when the listing tells it is gone (removed, or left out of a whole listing).
+        const QSet<QString> removed(listing.removed.cbegin(), listing.removed.cend());
         for (const QString &href : retry) {
-            if (!asked.contains(href))
+            if (!asked.contains(href) && !removed.contains(href)
+                && (!listing.full || listing.truncated || listed.contains(href)))
                 wanted.append({ href, QString() });
         }
     }
@@ -304,13 +307,16 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
         }
         QList<Fetched> fetched;
         QSet<QString> answered;
+        QSet<QString> notThere;
         for (const WebDav::Response &response : ms.responses) {
             if (!asked.contains(response.href))
                 continue;
             const QString ics = response.properties.value(WebDav::caldav + QStringLiteral("calendar-data")).text;
             if (response.status == 404) {
-                // Removed since it was listed: the next listing says so.
-                answered.insert(response.href);
+                // Listed, and then not there: removed since (the next
+                // listing says so) or a passing fault of the server. Either
+                // way it is not received, and not done with.
+                notThere.insert(response.href);
             } else if (!ics.isEmpty()) {
                 answered.insert(response.href);
                 fetched.append({ response.href,
@@ -326,9 +332,17 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
                 return;
             }
             const QString href = listing.changed.at(from).first;
-            skip(href,
-                tr("The server %1 did not send the entry \"%2\"; it was skipped, and the next sync asks for it again.")
-                    .arg(m_account.url.host(), nameAt(href)));
+            if (notThere.contains(href)) {
+                // Asked for again at the next sync, unless that listing
+                // tells it is gone.
+                qCDebug(VANTREL_DEMO_LOG) << "listed, but not there when asked for:" << href;
+                m_retry.append(href);
+            } else {
+                skip(href,
+                    tr("The server %1 did not send the entry \"%2\"; it was skipped, and the next sync asks for it "
+                       "again.")
+                        .arg(m_account.url.host(), nameAt(href)));
+            }
         }
         // The next part is asked for before this one is saved, so that the
         // server looks it out while this program reads and saves this one.

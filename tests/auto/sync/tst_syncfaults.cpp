@@ -299,6 +299,12 @@ private Q_SLOTS:
             << QStringLiteral("gone") << multiget
             << QJsonObject { { QStringLiteral("href"), QStringLiteral("/two") }, { QStringLiteral("status"), 404 } }
             << true;
+        // ... also when asked for on its own: the next sync asks again.
+        QTest::newRow("one entry answered 404 all through a sync")
+            << QStringLiteral("gone") << multiget
+            << QJsonObject { { QStringLiteral("href"), QStringLiteral("/two") }, { QStringLiteral("status"), 404 },
+                   { QStringLiteral("times"), -1 } }
+            << true;
         QTest::newRow("one entry answered 500")
             << QStringLiteral("gone") << multiget
             << QJsonObject { { QStringLiteral("href"), QStringLiteral("/two") }, { QStringLiteral("status"), 500 } }
@@ -330,7 +336,16 @@ private Q_SLOTS:
             outcome = syncNow(&store);
             QVERIFY2(outcome.ok, qPrintable(outcome.summary));
         }
-        QCOMPARE(m_proxy->hits(spoilt), 1);
+        if (details.value(QStringLiteral("times")).toInt(1) < 0) {
+            QVERIFY(m_proxy->hits(spoilt) > 1);
+            QCOMPARE(titles(store.items()), (QStringList { QStringLiteral("One"), QStringLiteral("Three") }));
+            m_proxy->clear();
+            outcome = syncNow(&store);
+            QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+            QCOMPARE(outcome.statistics.received, 1);
+        } else {
+            QCOMPARE(m_proxy->hits(spoilt), 1);
+        }
         QCOMPARE(titles(store.items()), three);
     }
 

@@ -128,6 +128,8 @@ private:
      * or the listing cannot be read: nothing of it is used then.
      */
     bool readListing(QNetworkReply *reply, const QString &what, WebDav::Multistatus *listing);
+    /*! True, with the sync ended and the user told, when \a ms names a server other than the account's. */
+    bool namesElsewhere(const WebDav::Multistatus &ms);
     QString describe(QNetworkReply *reply, const QString &what) const;
     void fail(const QString &message);
     void finish();

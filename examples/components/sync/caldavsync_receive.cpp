@@ -305,6 +305,8 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
                      .arg(m_account.url.host()));
             return;
         }
+        if (namesElsewhere(ms))
+            return;
         QList<Fetched> fetched;
         QSet<QString> answered;
         QSet<QString> notThere;

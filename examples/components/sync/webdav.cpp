@@ -25,16 +25,19 @@ namespace
         return parts.size() >= 2 ? parts.at(1).toInt() : 0;
     }
 
-    // A server may give a path or a whole URL; paths are kept decoded.
-    QString pathOf(const QString &href)
+    // A server may give a path or a whole URL; paths are kept decoded, and
+    // whole URLs noted in \a urls, to be checked for the server they name.
+    QString pathOf(const QString &href, QList<QUrl> *urls)
     {
         const QString trimmed = href.trimmed();
         const QUrl url(trimmed);
-        const QString path = url.isRelative() ? QUrl::fromPercentEncoding(trimmed.toUtf8()) : url.path();
-        return path;
+        if (url.isRelative())
+            return QUrl::fromPercentEncoding(trimmed.toUtf8());
+        urls->append(url);
+        return url.path();
     }
 
-    Property readProperty(QXmlStreamReader &xml)
+    Property readProperty(QXmlStreamReader &xml, QList<QUrl> *urls)
     {
         Property property;
         int depth = 1;
@@ -42,7 +45,7 @@ namespace
             switch (xml.readNext()) {
             case QXmlStreamReader::StartElement:
                 if (xml.namespaceUri() == dav && xml.name() == QLatin1String("href")) {
-                    property.hrefs.append(pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements)));
+                    property.hrefs.append(pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements), urls));
                 } else {
                     property.children.append(key(xml));
                     const QString name = xml.attributes().value(QStringLiteral("name")).toString();
@@ -64,13 +67,13 @@ namespace
         return property;
     }
 
-    Response readResponse(QXmlStreamReader &xml)
+    Response readResponse(QXmlStreamReader &xml, QList<QUrl> *urls)
     {
         Response response;
         while (xml.readNextStartElement()) {
             const QString name = key(xml);
             if (name == dav + QStringLiteral("href")) {
-                response.href = pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                response.href = pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements), urls);
             } else if (name == dav + QStringLiteral("status")) {
                 response.status = statusCode(xml.readElementText(QXmlStreamReader::IncludeChildElements));
             } else if (name == dav + QStringLiteral("propstat")) {
@@ -80,7 +83,7 @@ namespace
                     if (key(xml) == dav + QStringLiteral("prop")) {
                         while (xml.readNextStartElement()) {
                             const QString property = key(xml);
-                            found.insert(property, readProperty(xml));
+                            found.insert(property, readProperty(xml, urls));
                         }
                     } else if (key(xml) == dav + QStringLiteral("status")) {
                         status = statusCode(xml.readElementText(QXmlStreamReader::IncludeChildElements));
@@ -112,7 +115,7 @@ Multistatus Multistatus::read(const QByteArray &data)
         return result;
     while (xml.readNextStartElement()) {
         if (key(xml) == dav + QStringLiteral("response"))
-            result.responses.append(readResponse(xml));
+            result.responses.append(readResponse(xml, &result.urls));
         else if (key(xml) == dav + QStringLiteral("sync-token"))
             result.syncToken = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         else

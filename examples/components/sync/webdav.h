@@ -7,6 +7,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 
 /*!
  * The WebDAV and CalDAV a calendar sync speaks, apart from the sync itself:
@@ -44,6 +45,8 @@ struct Multistatus
 {
     QList<Response> responses;
     QString syncToken;
+    /*! The hrefs given as whole URLs, which may name another server than the one asked. */
+    QList<QUrl> urls;
     /*! False when the reply is not a whole multistatus: nothing is to be taken from it. */
     bool valid = false;
 

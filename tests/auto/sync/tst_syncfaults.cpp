@@ -6,6 +6,10 @@
 #include "faultproxy.h"
 #include "syncfixture.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -645,6 +649,143 @@ private Q_SLOTS:
         outcome = syncNow(&store);
         QVERIFY2(outcome.ok, qPrintable(outcome.summary));
         QCOMPARE(outcome.statistics.received + outcome.statistics.sent, 0);
+    }
+
+    // A multistatus that names another server (a principal, a calendar home
+    // or a calendar there, as a whole URL): nothing is looked for there nor
+    // under that path here, and the user is told where it points.
+    void otherOrigins_data()
+    {
+        QTest::addColumn<QString>("body"); // of the request whose reply names it
+        QTest::addColumn<QString>("property"); // that holds the href, or "response": the responses' own
+        QTest::addColumn<QString>("target");
+
+        QTest::newRow("principal at another host")
+            << QStringLiteral("current-user-principal") << QStringLiteral("current-user-principal")
+            << QStringLiteral("other host");
+        QTest::newRow("calendar home at another host")
+            << QStringLiteral("calendar-home-set") << QStringLiteral("calendar-home-set")
+            << QStringLiteral("other host");
+        QTest::newRow("calendar home at another port")
+            << QStringLiteral("calendar-home-set") << QStringLiteral("calendar-home-set")
+            << QStringLiteral("other port");
+        QTest::newRow("calendar home at https on the same host")
+            << QStringLiteral("calendar-home-set") << QStringLiteral("calendar-home-set") << QStringLiteral("https");
+        QTest::newRow("calendars at another host") << QStringLiteral("supported-calendar-component-set")
+                                                   << QStringLiteral("response") << QStringLiteral("other host");
+        QTest::newRow("entries at another host")
+            << multiget << QStringLiteral("response") << QStringLiteral("other host");
+    }
+
+    void otherOrigins()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, property);
+        QFETCH(QString, target);
+
+        putOnServer(eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Beta")));
+        QUrl location = target == QLatin1String("other host") ? m_proxy->otherHost()
+            : target == QLatin1String("other port")           ? m_proxy->otherPort()
+                                                              : m_proxy->url();
+        if (target == QLatin1String("https"))
+            location.setScheme(QStringLiteral("https"));
+        QJsonObject elsewhere = fault(QStringLiteral("elsewhere"), QString(), body);
+        elsewhere.insert(QStringLiteral("property"), property);
+        elsewhere.insert(QStringLiteral("location"), location.toString());
+        const int named = m_proxy->add(elsewhere);
+
+        ItemStore store(QStringLiteral("agenda"));
+        const Outcome outcome = syncNow(&store);
+        QCOMPARE(m_proxy->hits(named), 1);
+        QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(store.count(), 0);
+        QCOMPARE(store.journal()->value(QStringLiteral("token")), QString());
+        QCOMPARE(m_proxy->otherRequests().size(), 0);
+        const QString where = location.adjusted(QUrl::RemovePath).toDisplayString();
+        for (const QString &word : { where, QStringLiteral("password") })
+            QVERIFY2(outcome.error.contains(word), qPrintable(outcome.error));
+    }
+
+    // The password, given or written into the server's address, reaches the
+    // server only: never another host, the journal, a log line or a message.
+    void secretsStayWithTheServer_data()
+    {
+        QTest::addColumn<bool>("inAddress"); // the user name and password written into the address
+        QTest::addColumn<QString>("redirect"); // where the first request is sent on to, if anywhere
+        QTest::addColumn<bool>("wrongPassword");
+        QTest::addColumn<bool>("ok");
+
+        QTest::newRow("in the address") << true << QString() << false << true;
+        QTest::newRow("in the address, sent on to another host")
+            << true << QStringLiteral("other host") << false << false;
+        QTest::newRow("in the address, sent on to another port")
+            << true << QStringLiteral("other port") << false << false;
+        QTest::newRow("in the address, wrong") << true << QString() << true << false;
+        QTest::newRow("given, sent on to another host") << false << QStringLiteral("other host") << false << false;
+        QTest::newRow("given, wrong") << false << QString() << true << false;
+    }
+
+    void secretsStayWithTheServer()
+    {
+        QFETCH(bool, inAddress);
+        QFETCH(QString, redirect);
+        QFETCH(bool, wrongPassword);
+        QFETCH(bool, ok);
+
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.*.debug=false"));
+        const auto quiet = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+
+        putOnServer(eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Beta")));
+        const QString secret = wrongPassword ? QStringLiteral("wrong horse") : password;
+        if (!redirect.isEmpty()) {
+            QUrl location = redirect == QLatin1String("other host") ? m_proxy->otherHost() : m_proxy->otherPort();
+            location.setPath(QStringLiteral("/%1/").arg(m_user));
+            QJsonObject sentOn = fault(QStringLiteral("redirect"), QStringLiteral("PROPFIND"), QString());
+            sentOn.insert(QStringLiteral("status"), 307);
+            sentOn.insert(QStringLiteral("location"), location.toString());
+            m_proxy->add(sentOn);
+        }
+        Account account { m_proxy->url(), m_user, secret };
+        if (inAddress) {
+            account.url.setUserName(m_user);
+            account.url.setPassword(secret);
+            account.user.clear();
+            account.password.clear();
+        }
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome;
+        {
+            CalDavSync sync(&store, Kind::Events, account);
+            QSignalSpy finished(&sync, &CalDavSync::finished);
+            sync.start();
+            QVERIFY(!finished.isEmpty() || finished.wait(120000));
+            outcome.ok = finished.at(0).at(0).toBool();
+            outcome.error = sync.errorString();
+            outcome.summary = sync.summary();
+        }
+        QVERIFY2(outcome.ok == ok, qPrintable(outcome.summary));
+        QCOMPARE(titles(store.items()), ok ? QStringList { QStringLiteral("Beta") } : QStringList());
+        QVERIFY(!logged.isEmpty());
+        for (const QString &line : std::as_const(logged))
+            QVERIFY2(!line.contains(secret), qPrintable(line));
+        QVERIFY2(!outcome.summary.contains(secret), qPrintable(outcome.summary));
+        const QJsonArray elsewhere = m_proxy->otherRequests();
+        QCOMPARE(elsewhere.size(), 0);
+        // The data file with its journal, and whatever lies beside it.
+        const QByteArray encoded = (m_user + QLatin1Char(':') + secret).toUtf8().toBase64();
+        const QFileInfoList files = QFileInfo(store.filePath()).dir().entryInfoList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QFileInfo &info : files) {
+            QFile each(info.filePath());
+            QVERIFY(each.open(QIODevice::ReadOnly));
+            const QByteArray data = each.readAll();
+            QVERIFY2(!data.contains(secret.toUtf8()) && !data.contains(encoded), qPrintable(info.fileName()));
+        }
     }
 };
 

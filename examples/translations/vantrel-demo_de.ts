@@ -1365,6 +1365,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Der Server %1 hat dieses Programm beim %3 an einen anderen Server weitergeleitet, %2. Dorthin wurde nichts gesendet, auch nicht Ihr Passwort, und nichts wurde abgeglichen. Wenn Ihre Kalender umgezogen sind, geben Sie ihre neue Adresse in den Einstellungen des Abgleichkontos ein.</translation>
     </message>
     <message>
+        <source>The server %1 named another server, %2, as the place of your calendars. Nothing was sent there, not your password either, and nothing was synced. If your calendars are there, enter that address in the sync account settings.</source>
+        <translation>Der Server %1 hat einen anderen Server, %2, als Ort Ihrer Kalender genannt. Dorthin wurde nichts gesendet, auch nicht Ihr Passwort, und nichts wurde abgeglichen. Wenn Ihre Kalender dort sind, geben Sie diese Adresse in den Einstellungen des Abgleichkontos ein.</translation>
+    </message>
+    <message>
         <source>The server %1 sent more than this program reads at once (%2 MB) while %3. Nothing of it was used.</source>
         <translation>Der Server %1 hat beim %3 mehr gesendet, als dieses Programm auf einmal liest (%2 MB). Nichts davon wurde verwendet.</translation>
     </message>

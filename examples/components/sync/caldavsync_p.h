@@ -61,15 +61,22 @@ inline bool sameCopy(QString a, QString b)
     return a.remove(QLatin1Char('\r')).trimmed() == b.remove(QLatin1Char('\r')).trimmed();
 }
 
-// The calendar object a GET answered with, when the reply is whole and
-// UTF-8; a null string otherwise, which nothing is to be kept from.
+// The calendar object a GET answered with, when the reply is whole, UTF-8
+// and a calendar from its first line to its last; a null string otherwise,
+// which nothing is to be kept from. A reply without a length that the
+// server's connection broke off looks whole to the transport: only its end
+// tells (libical reads a calendar without its end as far as it goes).
 inline QString wholeCopy(QNetworkReply *reply)
 {
     if (reply->error() != QNetworkReply::NoError)
         return QString();
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString ics = decoder.decode(reply->readAll());
-    return decoder.hasError() || ics.isEmpty() ? QString() : ics;
+    const QString trimmed = ics.trimmed();
+    if (decoder.hasError() || !trimmed.startsWith(QLatin1String("BEGIN:VCALENDAR"), Qt::CaseInsensitive)
+        || !trimmed.endsWith(QLatin1String("END:VCALENDAR"), Qt::CaseInsensitive))
+        return QString();
+    return ics;
 }
 
 // The item with the fields the demo shows merged from the change here

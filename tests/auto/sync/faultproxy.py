@@ -25,7 +25,8 @@ all) by its "action":
     status      answers "status" with an empty body, sending nothing on
     redirect    answers "status" with Location "location"
     cut         sends the headers of the whole reply and half of its body
-    garble      sends the first half of the body as if it were whole
+    garble      sends the first half of the body as if it were whole; with
+                "after", the body up to the end of the first "after" in it
     empty       answers 207 with an empty body
     badutf8     puts bytes that are not UTF-8 into the first SUMMARY
     drop        leaves the last response out of a multistatus
@@ -230,7 +231,8 @@ class Proxy(BaseHTTPRequestHandler):
                 self.connection.shutdown(socket.SHUT_RDWR)
                 return
             if action == "garble":
-                data = data[: len(data) // 2]
+                after = fault.get("after", "").encode()
+                data = data[: data.index(after) + len(after)] if after and after in data else data[: len(data) // 2]
             elif action == "badutf8":
                 data = data.replace(b"SUMMARY:", b"SUMMARY:\xff\xfe", 1)
             elif action == "drop":

@@ -787,6 +787,49 @@ private Q_SLOTS:
             QVERIFY2(!data.contains(secret.toUtf8()) && !data.contains(encoded), qPrintable(info.fileName()));
         }
     }
+
+    // A copy read back on its own (GET) after a write the server gave no
+    // tag for, that ends before its calendar does (as a server that closes
+    // the connection of a reply without a length sends it), is not taken as
+    // the server's copy: later edits of the series are sent, and its moved
+    // occurrence stays on the server.
+    void copyCutOff()
+    {
+        const QString moved = QStringLiteral("Moved occurrence");
+        putOnServer(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n"
+                                   "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T090000Z\r\n"
+                                   "DTSTART:20261207T100000Z\r\nDTEND:20261207T110000Z\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+                                   "SUMMARY:Series\r\nEND:VEVENT\r\n"
+                                   "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T090000Z\r\n"
+                                   "RECURRENCE-ID:20261214T100000Z\r\nDTSTART:20261215T100000Z\r\n"
+                                   "DTEND:20261215T110000Z\r\nSUMMARY:%1\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                        .arg(moved));
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Series") });
+
+        m_proxy->add(fault(QStringLiteral("noetag"), QStringLiteral("PUT"), QString()));
+        QJsonObject cut = fault(QStringLiteral("garble"), QStringLiteral("GET"), QString());
+        cut.insert(QStringLiteral("after"), QStringLiteral("END:VEVENT\r\n"));
+        const int cutOff = m_proxy->add(cut);
+        QJsonObject item = store.items().constFirst();
+        item.insert(QStringLiteral("title"), QStringLiteral("Series renamed"));
+        QVERIFY(store.putItem(item));
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(m_proxy->hits(cutOff), 1);
+        m_proxy->clear();
+
+        item = store.items().constFirst();
+        item.insert(QStringLiteral("title"), QStringLiteral("Series renamed again"));
+        QVERIFY(store.putItem(item));
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Series renamed again") });
+        const QString data = serverData(QStringLiteral("Series renamed again"));
+        QVERIFY2(data.contains(QStringLiteral("RECURRENCE-ID")) && data.contains(moved), qPrintable(data));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SyncFaults)

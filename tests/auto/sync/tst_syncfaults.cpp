@@ -830,6 +830,94 @@ private Q_SLOTS:
         const QString data = serverData(QStringLiteral("Series renamed again"));
         QVERIFY2(data.contains(QStringLiteral("RECURRENCE-ID")) && data.contains(moved), qPrintable(data));
     }
+
+    // Every kind of request the sync makes, sent on by the server to another
+    // origin (another host, port or host name, with any redirect status and
+    // any form of address): it goes no further, the password with it, and
+    // nothing changes on either side.
+    void redirectedRequests_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("target"); // "other host", "other port", "localhost", "//other host"
+
+        QTest::newRow("change sent, 307 to another host")
+            << QStringLiteral("PUT") << QString() << 307 << QStringLiteral("other host");
+        QTest::newRow("change sent, 303 to localhost")
+            << QStringLiteral("PUT") << QString() << 303 << QStringLiteral("localhost");
+        QTest::newRow("removal, 301 to another port")
+            << QStringLiteral("DELETE") << QString() << 301 << QStringLiteral("other port");
+        QTest::newRow("listing, 302 to another host without a scheme")
+            << QStringLiteral("REPORT") << listing << 302 << QStringLiteral("//other host");
+        QTest::newRow("entry read after a refused write, 308 to another host")
+            << QStringLiteral("GET") << QString() << 308 << QStringLiteral("other host");
+        QTest::newRow("new calendar, 307 to another host")
+            << QStringLiteral("MKCALENDAR") << QString() << 307 << QStringLiteral("other host");
+    }
+
+    void redirectedRequests()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, body);
+        QFETCH(int, status);
+        QFETCH(QString, target);
+
+        ItemStore store(QStringLiteral("agenda"));
+        const QJsonObject here = entry(QStringLiteral("Here"));
+        QVERIFY(store.addItem(here));
+        const QString id = here.value(QStringLiteral("id")).toString();
+        QStringList onServer;
+        if (method == QLatin1String("MKCALENDAR")) {
+            bool done = false;
+            peer({ QStringLiteral("delete-calendar"), QStringLiteral("events") }, {}, &done);
+            QVERIFY(done);
+        } else {
+            const Outcome outcome = syncNow(&store);
+            QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+            onServer = serverTitles(QStringLiteral("events"));
+            QCOMPARE(onServer, QStringList { QStringLiteral("Here") });
+        }
+        if (method == QLatin1String("PUT") || method == QLatin1String("GET")) {
+            QJsonObject renamed = store.item(id);
+            renamed.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));
+            QVERIFY(store.putItem(renamed));
+        } else if (method == QLatin1String("DELETE")) {
+            QVERIFY(store.removeItem(id));
+        }
+        if (method == QLatin1String("GET")) {
+            QJsonObject refused = fault(QStringLiteral("status"), QStringLiteral("PUT"), QString());
+            refused.insert(QStringLiteral("status"), 412);
+            m_proxy->add(refused);
+        }
+        QUrl location = target.endsWith(QLatin1String("other host")) ? m_proxy->otherHost()
+            : target == QLatin1String("other port")                  ? m_proxy->otherPort()
+                                                                     : m_proxy->url();
+        if (target == QLatin1String("localhost"))
+            location.setHost(QStringLiteral("localhost"));
+        location.setPath(QStringLiteral("/%1/elsewhere/").arg(m_user));
+        QString sentTo = location.toString();
+        if (target.startsWith(QLatin1String("//")))
+            sentTo = sentTo.mid(sentTo.indexOf(QLatin1String("//")));
+        QJsonObject redirect = fault(QStringLiteral("redirect"), method, body);
+        redirect.insert(QStringLiteral("status"), status);
+        redirect.insert(QStringLiteral("location"), sentTo);
+        const int sentOn = m_proxy->add(redirect);
+
+        const Outcome outcome = syncNow(&store);
+        QCOMPARE(m_proxy->hits(sentOn), 1);
+        QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
+        for (const QString &word : { location.host(), QStringLiteral("password") })
+            QVERIFY2(outcome.error.contains(word), qPrintable(outcome.error));
+        QCOMPARE(m_proxy->otherRequests().size(), 0);
+        if (method != QLatin1String("MKCALENDAR"))
+            QCOMPARE(serverTitles(QStringLiteral("events")), onServer);
+        QCOMPARE(titles(store.items()),
+            method == QLatin1String("DELETE") ? QStringList()
+                : method == QLatin1String("PUT") || method == QLatin1String("GET")
+                ? QStringList { QStringLiteral("Renamed here") }
+                : QStringList { QStringLiteral("Here") });
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SyncFaults)

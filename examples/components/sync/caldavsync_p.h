@@ -110,7 +110,12 @@ inline Merged merge(Kind kind, const QJsonObject &base, const QJsonObject &local
     if (kind == Kind::Events) {
         const QString date = QStringLiteral("date"), time = QStringLiteral("time");
         const bool localMoved = local.value(date) != base.value(date) || local.value(time) != base.value(time);
-        field({ date, time, QStringLiteral("zone"), QStringLiteral("start") }, localMoved, !sameStart(remote, base),
+        // The same instant written in another zone (a program that keeps
+        // every time in UTC saved it again) is not a move.
+        const QString start = QStringLiteral("start"), zone = QStringLiteral("zone");
+        const bool sameInstant = !remote.value(zone).toString().isEmpty() && !base.value(zone).toString().isEmpty()
+            && !remote.value(start).toString().isEmpty() && remote.value(start) == base.value(start);
+        field({ date, time, zone, start }, localMoved, !sameStart(remote, base) && !sameInstant,
             local.value(date) == remote.value(date) && local.value(time) == remote.value(time));
     } else {
         const QString done = QStringLiteral("done");

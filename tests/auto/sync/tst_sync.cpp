@@ -559,6 +559,90 @@ private Q_SLOTS:
         QCOMPARE(titles(tasks.items()), QStringList { QStringLiteral("Task here") });
     }
 
+    // Another program saves the same entry again in its own way (a new
+    // stamp and sequence, the start written in UTC at the same instant) while the user renames or
+    // moves it here: one entry on both sides, with the change made here,
+    // and nothing the other program keeps lost.
+    void sameEntrySavedAgainThere_data()
+    {
+        QTest::addColumn<QString>("there"); // how the other program writes it
+        QTest::addColumn<QString>("here"); // "rename" or "move" (an hour later)
+
+        const QStringList ways { QStringLiteral("stamped"), QStringLiteral("in UTC") };
+        for (const QString &way : ways) {
+            for (const QString &edit : { QStringLiteral("rename"), QStringLiteral("move") })
+                QTest::addRow("%s there, %s here", qPrintable(way), qPrintable(edit)) << way << edit;
+        }
+    }
+
+    void sameEntrySavedAgainThere()
+    {
+        QFETCH(QString, there);
+        QFETCH(QString, here);
+
+        const QString zone = QStringLiteral(
+            "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+            "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
+            "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+            "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n");
+        const auto copy = [&zone](const QString &way) {
+            QString start = QStringLiteral("DTSTART;TZID=Europe/Berlin:20261221T100000\r\n"
+                                           "DTEND;TZID=Europe/Berlin:20261221T110000\r\n");
+            QString rest = QStringLiteral("DTSTAMP:20261201T090000Z\r\nSUMMARY:Planning\r\n"
+                                          "DESCRIPTION:Agenda\\, then lunch in the small room\r\n"
+                                          "ATTENDEE;CN=Sam;ROLE=REQ-PARTICIPANT:mailto:sam@example.org\r\n");
+            QString timezones = zone;
+            if (way == QLatin1String("stamped")) {
+                rest.replace(QLatin1String("DTSTAMP:20261201T090000Z"),
+                    QLatin1String("DTSTAMP:20261215T170000Z\r\nSEQUENCE:3\r\nLAST-MODIFIED:20261215T170000Z"));
+            } else if (way == QLatin1String("in UTC")) {
+                start = QStringLiteral("DTSTART:20261221T090000Z\r\nDTEND:20261221T100000Z\r\n");
+                timezones.clear();
+            }
+            return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1"
+                                  "BEGIN:VEVENT\r\nUID:planning\r\n%2%3END:VEVENT\r\nEND:VCALENDAR\r\n")
+                .arg(timezones, start, rest);
+        };
+
+        putOnServer(copy(QString()));
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QJsonObject item = store.items().constFirst();
+        QCOMPARE(item.value(QStringLiteral("time")).toString(), QStringLiteral("09:00"));
+        QString title = QStringLiteral("Planning");
+        if (here == QLatin1String("rename")) {
+            title = QStringLiteral("Planning, renamed");
+            item.insert(QStringLiteral("title"), title);
+        } else {
+            item.insert(QStringLiteral("time"), QStringLiteral("10:00"));
+        }
+        QVERIFY(store.putItem(item));
+        putOnServer(copy(there));
+
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(m_engineConflicts, QStringList());
+        QCOMPARE(titles(store.items()), QStringList { title });
+        QCOMPARE(store.items().constFirst().value(QStringLiteral("time")).toString(),
+            here == QLatin1String("move") ? QStringLiteral("10:00") : QStringLiteral("09:00"));
+        const QJsonArray list = peerList(QStringLiteral("events"));
+        QCOMPARE(list.size(), 1);
+        QString data = list.at(0).toObject().value(QStringLiteral("data")).toString();
+        data.remove(QLatin1Char('\r'));
+        data.replace(QLatin1String("\n "), QString());
+        QCOMPARE(list.at(0).toObject().value(QStringLiteral("summary")).toString(), title);
+        for (const QString &kept : { QStringLiteral("in the small room"), QStringLiteral("mailto:sam@example.org") })
+            QVERIFY2(data.contains(kept), qPrintable(data));
+        QVERIFY2(data.contains(here == QLatin1String("move") ? QStringLiteral("T100000Z") : QStringLiteral("T090000Z"))
+                || data.contains(here == QLatin1String("move") ? QStringLiteral("Berlin:20261221T110000")
+                                                               : QStringLiteral("Berlin:20261221T100000")),
+            qPrintable(data));
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
+    }
+
     // Failures come back in words a user understands, and change nothing.
     void errors_data()
     {

@@ -918,6 +918,36 @@ private Q_SLOTS:
                 ? QStringList { QStringLiteral("Renamed here") }
                 : QStringList { QStringLiteral("Here") });
     }
+
+    // A new entry the server sends on, within itself, to another name: the
+    // entry is known by the name it was stored under, and stays one entry
+    // here and there through the next syncs.
+    void storedUnderAnotherName()
+    {
+        ItemStore store(QStringLiteral("agenda"));
+        const QJsonObject added = entry(QStringLiteral("Added here"));
+        QVERIFY(store.addItem(added));
+        const QString id = added.value(QStringLiteral("id")).toString();
+        const QString path = calendarPath(QStringLiteral("events")) + QStringLiteral("stored-as-%1.ics").arg(id);
+        QJsonObject redirect = fault(QStringLiteral("redirect"), QStringLiteral("PUT"), QString());
+        redirect.insert(QStringLiteral("status"), 308);
+        redirect.insert(QStringLiteral("location"), path);
+        const int sentOn = m_proxy->add(redirect);
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(m_proxy->hits(sentOn), 1);
+        QCOMPARE(store.journal()->record(id).href, path);
+
+        QJsonObject renamed = store.item(id);
+        renamed.insert(QStringLiteral("title"), QStringLiteral("Renamed here"));
+        QVERIFY(store.putItem(renamed));
+        for (int round = 0; round < 2; ++round) {
+            outcome = syncNow(&store);
+            QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+            QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Renamed here") });
+            QCOMPARE(serverTitles(QStringLiteral("events")), QStringList { QStringLiteral("Renamed here") });
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SyncFaults)

@@ -40,6 +40,7 @@ all) by its "action":
                 without sync tokens (RFC 6578) answers
     lost        passes the request on, so that the server acts on it, and
                 closes the connection before a word of the reply
+    headcut     passes the request on, and breaks the reply off in its headers
     page        answers 200 with a web page asking to log in (XHTML), as a
                 captive portal or a login gateway does, sending nothing on
     gone        answers the responses of a multistatus whose href "href"
@@ -211,14 +212,17 @@ class Proxy(BaseHTTPRequestHandler):
         data = answer.read()
         kept = [(k, v) for k, v in answer.getheaders() if k.lower() not in HOP_HEADERS]
         connection.close()
-        if action and not 200 <= answer.status < 300 and (action != "lost" or answer.status == 401):
+        if action and not 200 <= answer.status < 300 and (action not in ("lost", "headcut") or answer.status == 401):
             # Not a reply to spoil (the server asks for the password first):
             # passed on, and the fault waits for the next one. A reply lost
             # is lost whatever it said, once the password was given.
             refund(fault)
             action = None
-        if action == "lost":
-            # Done on the server; the reply never comes.
+        if action in ("lost", "headcut"):
+            # Done on the server; the reply never comes, or breaks off in its headers.
+            if action == "headcut":
+                self.wfile.write(b"HTTP/1.1 %d Created\r\nETag: \"" % answer.status)
+                self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
             return

@@ -600,19 +600,23 @@ private Q_SLOTS:
     // was changed here since on top, never a kept copy beside it.
     void sentTwice_data()
     {
+        QTest::addColumn<QString>("action"); // "lost": no reply; "headcut": the reply breaks off in its headers
         QTest::addColumn<int>("lostTimes"); // once, the request is sent again at once (by Qt) and meets itself
         QTest::addColumn<bool>("renamedSince");
         QTest::addColumn<bool>("listedFirst"); // the next sync lists it before it would be sent again
 
-        QTest::newRow("sent again at once") << 1 << false << false;
-        QTest::newRow("sent again at the next sync") << 2 << false << false;
-        QTest::newRow("sent again, renamed here since") << 2 << true << false;
-        QTest::newRow("listed back") << 2 << false << true;
-        QTest::newRow("listed back, renamed here since") << 2 << true << true;
+        const QString lost = QStringLiteral("lost");
+        QTest::newRow("sent again at once") << lost << 1 << false << false;
+        QTest::newRow("sent again at the next sync") << lost << 2 << false << false;
+        QTest::newRow("sent again, renamed here since") << lost << 2 << true << false;
+        QTest::newRow("listed back") << lost << 2 << false << true;
+        QTest::newRow("listed back, renamed here since") << lost << 2 << true << true;
+        QTest::newRow("reply cut in its headers") << QStringLiteral("headcut") << 1 << false << false;
     }
 
     void sentTwice()
     {
+        QFETCH(QString, action);
         QFETCH(int, lostTimes);
         QFETCH(bool, renamedSince);
         QFETCH(bool, listedFirst);
@@ -620,7 +624,7 @@ private Q_SLOTS:
         ItemStore store(QStringLiteral("agenda"));
         const QJsonObject added = entry(QStringLiteral("Added here"));
         QVERIFY(store.addItem(added));
-        const int lost = m_proxy->add(fault(QStringLiteral("lost"), QStringLiteral("PUT"), QString(), lostTimes));
+        const int lost = m_proxy->add(fault(action, QStringLiteral("PUT"), QString(), lostTimes));
         Outcome outcome = syncNow(&store);
         QCOMPARE(m_proxy->hits(lost), lostTimes);
         QString title = QStringLiteral("Added here");

@@ -265,6 +265,7 @@ void CalDavSync::receive(Listing listing)
             listing.removed.append(missing);
         }
     }
+    m_goneThere = QSet<QString>(listing.removed.cbegin(), listing.removed.cend());
     fetch(listing, 0, fetchBatch);
 }
 
@@ -449,14 +450,19 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
             if (remote.isEmpty())
                 continue; // not an event (to-do): left to the programs that show it
             SyncJournal::Entry entry = known.value(copy.href);
-            const SyncJournal::Record record = entry.record;
+            SyncJournal::Record record = entry.record;
             QString id = record.href.isEmpty() ? remote.value(QStringLiteral("id")).toString() : record.id;
             if (record.href.isEmpty()) {
                 entry = byId.value(id);
-                // Two copies with one UID on the server stay two items here.
-                if (!entry.record.href.isEmpty() || usedIds.contains(id)) {
+                // Two copies with one UID on the server stay two items here;
+                // one gone from the name it had is the same entry renamed
+                // there, and is known by its new name from now on.
+                const bool renamedThere = m_goneThere.contains(entry.record.href);
+                if ((!entry.record.href.isEmpty() && !renamedThere) || usedIds.contains(id)) {
                     id = ItemStore::newId();
                     entry = SyncJournal::Entry();
+                } else if (renamedThere) {
+                    record = entry.record;
                 }
             }
             usedIds.insert(id);

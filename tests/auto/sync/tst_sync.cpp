@@ -559,6 +559,58 @@ private Q_SLOTS:
         QCOMPARE(titles(tasks.items()), QStringList { QStringLiteral("Task here") });
     }
 
+    // Another program gives an entry another name on the server (removed
+    // under the old one, stored under the new one with the same UID) while
+    // it is changed here or not: still one entry on both sides, the change
+    // made here sent to it.
+    void renamedOnTheServer_data()
+    {
+        QTest::addColumn<QString>("here"); // "rename" or "remove"
+
+        QTest::newRow("renamed here") << QStringLiteral("rename");
+        QTest::newRow("removed here") << QStringLiteral("remove");
+    }
+
+    void renamedOnTheServer()
+    {
+        QFETCH(QString, here);
+
+        const QString ics = eventIcs(QStringLiteral("moving"), QStringLiteral("Moving"),
+            QStringLiteral("DESCRIPTION:Kept by the other program\r\n"));
+        putOnServer(ics);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QString title = QStringLiteral("Moving");
+        if (here == QLatin1String("rename")) {
+            QJsonObject item = store.items().constFirst();
+            title = QStringLiteral("Moving, renamed here");
+            item.insert(QStringLiteral("title"), title);
+            QVERIFY(store.putItem(item));
+        } else if (here == QLatin1String("remove")) {
+            QVERIFY(store.removeItem(store.items().constFirst().value(QStringLiteral("id")).toString()));
+        }
+        bool ok = false;
+        peer({ QStringLiteral("delete"), QStringLiteral("events"), QStringLiteral("moving") }, {}, &ok);
+        QVERIFY(ok);
+        peer({ QStringLiteral("put-at"), QStringLiteral("events"), QStringLiteral("another-name.ics") }, ics.toUtf8(),
+            &ok);
+        QVERIFY(ok);
+
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(m_engineConflicts, QStringList());
+        const QStringList expected = here == QLatin1String("remove") ? QStringList() : QStringList { title };
+        QCOMPARE(titles(store.items()), expected);
+        QCOMPARE(serverTitles(QStringLiteral("events")), expected);
+        if (!expected.isEmpty())
+            QVERIFY(serverData(title).contains(QStringLiteral("Kept by the other program")));
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
+    }
+
     // Another program saves the same entry again in its own way (a new
     // stamp and sequence, the start written in UTC at the same instant) while the user renames or
     // moves it here: one entry on both sides, with the change made here,

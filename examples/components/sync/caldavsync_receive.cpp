@@ -25,6 +25,12 @@ using namespace VantrelDemo;
 using namespace VantrelDemo::Sync;
 using namespace VantrelDemo::Sync::CalDavDetail;
 
+namespace
+{
+// What this program writes into the entries it makes.
+const char *const ownProductId = "PRODID:-//Vantrel//Demo//EN";
+}
+
 void CalDavSync::pull()
 {
     Q_EMIT progress(tr("Looking for changes on the server..."), 0, 0);
@@ -479,10 +485,13 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
                 localContent = ItemStore::contentOf(local);
             }
             QJsonObject base = record.href.isEmpty() ? QJsonObject() : itemOf(record.synced);
-            if (record.href.isEmpty() && !stored.isEmpty() && copy.href == hrefOf(id)) {
+            if (record.href.isEmpty() && !stored.isEmpty() && pendingCopy.isEmpty() && copy.href == hrefOf(id)
+                && (copy.ics.contains(QLatin1String(ownProductId))
+                    || ItemStore::contentOf(merge(m_kind, remote, local, remote).item) == content)) {
                 // An item made here, never known to be on the server, found
                 // there under its own UID at the address this program gives
-                // it: this program's own write, whose reply was lost (or not
+                // it, as this program wrote it (or showing what it shows):
+                // this program's own write, whose reply was lost (or not
                 // noted before the program ended). What the server keeps of
                 // it is the base, and what changed here since goes on top.
                 base = remote;

@@ -655,6 +655,27 @@ private Q_SLOTS:
         QCOMPARE(outcome.statistics.received + outcome.statistics.sent, 0);
     }
 
+    // Not so another program's entry found under the name and UID of one
+    // made here (the account moved to a server that has it): the two differ,
+    // and both are kept, the other program's as it is.
+    void anotherProgramsEntryUnderTheSameName()
+    {
+        ItemStore store(QStringLiteral("agenda"));
+        const QJsonObject added = entry(QStringLiteral("Made here"));
+        QVERIFY(store.addItem(added));
+        const QString id = added.value(QStringLiteral("id")).toString();
+        bool done = false;
+        peer({ QStringLiteral("put-at"), QStringLiteral("events"), id + QStringLiteral(".ics") },
+            eventIcs(id, QStringLiteral("Made there")).toUtf8(), &done);
+        QVERIFY(done);
+
+        const Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        const QStringList both { QStringLiteral("Made here"), QStringLiteral("Made there") };
+        QCOMPARE(titles(store.items()), both);
+        QCOMPARE(serverTitles(QStringLiteral("events")), both);
+    }
+
     // A multistatus that names another server (a principal, a calendar home
     // or a calendar there, as a whole URL): nothing is looked for there nor
     // under that path here, and the user is told where it points.

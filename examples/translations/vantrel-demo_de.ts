@@ -1416,6 +1416,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Der Server %1 hat einen Eintrag gesendet, der sich nicht lesen lässt (%2). Nichts davon wurde verwendet.</translation>
     </message>
     <message>
+        <source>The next sync asks for it again.</source>
+        <translation>Der nächste Abgleich fragt erneut danach.</translation>
+    </message>
+    <message>
         <source>The server %1 sent a list that cannot be read. Nothing was changed: the next sync asks again.</source>
         <translation>Der Server %1 hat eine Liste gesendet, die sich nicht lesen lässt. Nichts wurde geändert: Der nächste Abgleich fragt erneut.</translation>
     </message>

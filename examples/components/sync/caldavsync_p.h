@@ -66,17 +66,20 @@ inline bool sameCopy(QString a, QString b)
 // which nothing is to be kept from. A reply without a length that the
 // server's connection broke off looks whole to the transport: only its end
 // tells (libical reads a calendar without its end as far as it goes).
+inline bool wholeCalendar(const QString &ics)
+{
+    const QString trimmed = ics.trimmed();
+    return trimmed.startsWith(QLatin1String("BEGIN:VCALENDAR"), Qt::CaseInsensitive)
+        && trimmed.endsWith(QLatin1String("END:VCALENDAR"), Qt::CaseInsensitive);
+}
+
 inline QString wholeCopy(QNetworkReply *reply)
 {
     if (reply->error() != QNetworkReply::NoError)
         return QString();
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString ics = decoder.decode(reply->readAll());
-    const QString trimmed = ics.trimmed();
-    if (decoder.hasError() || !trimmed.startsWith(QLatin1String("BEGIN:VCALENDAR"), Qt::CaseInsensitive)
-        || !trimmed.endsWith(QLatin1String("END:VCALENDAR"), Qt::CaseInsensitive))
-        return QString();
-    return ics;
+    return decoder.hasError() || !wholeCalendar(ics) ? QString() : ics;
 }
 
 // The item with the fields the demo shows merged from the change here

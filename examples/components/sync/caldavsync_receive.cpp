@@ -317,6 +317,7 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
         QList<Fetched> fetched;
         QSet<QString> answered;
         QSet<QString> notThere;
+        QSet<QString> notWhole;
         for (const WebDav::Response &response : ms.responses) {
             if (!asked.contains(response.href))
                 continue;
@@ -326,6 +327,10 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
                 // listing says so) or a passing fault of the server. Either
                 // way it is not received, and not done with.
                 notThere.insert(response.href);
+            } else if (!ics.isEmpty() && !wholeCalendar(ics)) {
+                // Cut off on the way or kept so by the server: read as far
+                // as it goes, it would lose what it was cut off before.
+                notWhole.insert(response.href);
             } else if (!ics.isEmpty()) {
                 answered.insert(response.href);
                 fetched.append({ response.href,
@@ -341,7 +346,9 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
                 return;
             }
             const QString href = listing.changed.at(from).first;
-            if (notThere.contains(href)) {
+            if (notWhole.contains(href)) {
+                skip(href, entryUnreadable(href) + QLatin1Char(' ') + tr("The next sync asks for it again."));
+            } else if (notThere.contains(href)) {
                 // Asked for again at the next sync, unless that listing
                 // tells it is gone.
                 qCDebug(VANTREL_DEMO_LOG) << "listed, but not there when asked for:" << href;

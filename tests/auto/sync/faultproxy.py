@@ -45,6 +45,9 @@ all) by its "action":
                 captive portal or a login gateway does, sending nothing on
     gone        answers the responses of a multistatus whose href "href"
                 matches with "status" alone, as if they were not there
+    cutdata     cuts the calendar data of the responses of a multistatus
+                whose href matches "href" after the first "after" in it, as
+                a server that kept the entry cut off sends it
     elsewhere   makes every href inside the property "property" of a
                 multistatus a whole URL beginning with "location"
 """
@@ -130,6 +133,18 @@ def gone(body, href, status):
             if child.tag != DAV + "href":
                 response.remove(child)
         ET.SubElement(response, DAV + "status").text = "HTTP/1.1 %d Gone" % status
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def cut_data(body, href, after):
+    ET.register_namespace("D", "DAV:")
+    ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
+    root = ET.fromstring(body)
+    for response in root.findall(DAV + "response"):
+        if re.search(href, response.findtext(DAV + "href", "")):
+            for data in response.iter("{urn:ietf:params:xml:ns:caldav}calendar-data"):
+                if data.text and after in data.text:
+                    data.text = data.text[: data.text.index(after) + len(after)]
     return ET.tostring(root, encoding="utf-8", xml_declaration=True)
 
 
@@ -252,6 +267,8 @@ class Proxy(BaseHTTPRequestHandler):
                 data = without_tokens(data)
             elif action == "gone":
                 data = gone(data, fault["href"], fault.get("status", 404))
+            elif action == "cutdata":
+                data = cut_data(data, fault["href"], fault["after"])
             elif action == "elsewhere":
                 data = elsewhere(data, fault["property"], fault["location"])
             elif action == "weaketag":

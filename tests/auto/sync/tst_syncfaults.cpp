@@ -818,6 +818,50 @@ private Q_SLOTS:
     // the connection of a reply without a length sends it), is not taken as
     // the server's copy: later edits of the series are sent, and its moved
     // occurrence stays on the server.
+    // An entry whose calendar data in a multistatus ends before its
+    // calendar does (kept cut off by the server, or cut on the way) is
+    // named and skipped, not kept as the server's copy; read whole later,
+    // the series keeps its moved occurrence through an edit here.
+    void entryDataCutOff()
+    {
+        const QString moved = QStringLiteral("Moved occurrence");
+        putOnServer(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n"
+                                   "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T090000Z\r\n"
+                                   "DTSTART:20261207T100000Z\r\nDTEND:20261207T110000Z\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+                                   "SUMMARY:Series\r\nEND:VEVENT\r\n"
+                                   "BEGIN:VEVENT\r\nUID:series\r\nDTSTAMP:20261201T090000Z\r\n"
+                                   "RECURRENCE-ID:20261214T100000Z\r\nDTSTART:20261215T100000Z\r\n"
+                                   "DTEND:20261215T110000Z\r\nSUMMARY:%1\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                        .arg(moved));
+        putOnServer(eventIcs(QStringLiteral("other"), QStringLiteral("Other")));
+        QJsonObject cut = fault(QStringLiteral("cutdata"), QStringLiteral("REPORT"), multiget, -1);
+        cut.insert(QStringLiteral("href"), QStringLiteral("/series"));
+        cut.insert(QStringLiteral("after"), QStringLiteral("END:VEVENT\n"));
+        const int cutOff = m_proxy->add(cut);
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome = syncNow(&store);
+        QVERIFY(m_proxy->hits(cutOff) > 0);
+        QVERIFY2(!outcome.ok, qPrintable(outcome.summary));
+        QVERIFY2(outcome.error.contains(QStringLiteral("series")), qPrintable(outcome.error));
+        QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Other") });
+
+        m_proxy->clear();
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(titles(store.items()), (QStringList { QStringLiteral("Other"), QStringLiteral("Series") }));
+        const QList<QJsonObject> items = store.items();
+        for (QJsonObject item : items) {
+            if (item.value(QStringLiteral("title")) == QLatin1String("Series")) {
+                item.insert(QStringLiteral("title"), QStringLiteral("Series renamed"));
+                QVERIFY(store.putItem(item));
+            }
+        }
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        const QString data = serverData(QStringLiteral("Series renamed"));
+        QVERIFY2(data.contains(QStringLiteral("RECURRENCE-ID")) && data.contains(moved), qPrintable(data));
+    }
+
     void copyCutOff()
     {
         const QString moved = QStringLiteral("Moved occurrence");

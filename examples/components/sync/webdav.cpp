@@ -67,12 +67,16 @@ namespace
         return property;
     }
 
-    Response readResponse(QXmlStreamReader &xml, QList<QUrl> *urls)
+    // One response may give several hrefs with one status (RFC 4918): each
+    // is a response of its own in \a others.
+    Response readResponse(QXmlStreamReader &xml, QList<QUrl> *urls, QStringList *others)
     {
         Response response;
         while (xml.readNextStartElement()) {
             const QString name = key(xml);
             if (name == dav + QStringLiteral("href")) {
+                if (!response.href.isEmpty())
+                    others->append(response.href);
                 response.href = pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements), urls);
             } else if (name == dav + QStringLiteral("status")) {
                 response.status = statusCode(xml.readElementText(QXmlStreamReader::IncludeChildElements));
@@ -114,9 +118,13 @@ Multistatus Multistatus::read(const QByteArray &data)
     if (!xml.readNextStartElement() || key(xml) != dav + QStringLiteral("multistatus"))
         return result;
     while (xml.readNextStartElement()) {
-        if (key(xml) == dav + QStringLiteral("response"))
-            result.responses.append(readResponse(xml, &result.urls));
-        else if (key(xml) == dav + QStringLiteral("sync-token"))
+        if (key(xml) == dav + QStringLiteral("response")) {
+            QStringList others;
+            const Response response = readResponse(xml, &result.urls, &others);
+            for (const QString &href : std::as_const(others))
+                result.responses.append(Response { href, response.status, {} });
+            result.responses.append(response);
+        } else if (key(xml) == dav + QStringLiteral("sync-token"))
             result.syncToken = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         else
             xml.skipCurrentElement();

@@ -45,6 +45,8 @@ all) by its "action":
                 captive portal or a login gateway does, sending nothing on
     gone        answers the responses of a multistatus whose href "href"
                 matches with "status" alone, as if they were not there
+    group       answers every href that a multistatus gives a status of its
+                own in one response, all hrefs before one status (RFC 4918)
     cutdata     cuts the calendar data of the responses of a multistatus
                 whose href matches "href" after the first "after" in it, as
                 a server that kept the entry cut off sends it
@@ -133,6 +135,23 @@ def gone(body, href, status):
             if child.tag != DAV + "href":
                 response.remove(child)
         ET.SubElement(response, DAV + "status").text = "HTTP/1.1 %d Gone" % status
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def group(body):
+    ET.register_namespace("D", "DAV:")
+    ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
+    root = ET.fromstring(body)
+    first = None
+    for response in root.findall(DAV + "response"):
+        if response.find(DAV + "status") is None or response.find(DAV + "propstat") is not None:
+            continue
+        if first is None:
+            first = response
+            continue
+        href = response.find(DAV + "href")
+        first.insert(list(first).index(first.find(DAV + "status")), href)
+        root.remove(response)
     return ET.tostring(root, encoding="utf-8", xml_declaration=True)
 
 
@@ -267,6 +286,8 @@ class Proxy(BaseHTTPRequestHandler):
                 data = without_tokens(data)
             elif action == "gone":
                 data = gone(data, fault["href"], fault.get("status", 404))
+            elif action == "group":
+                data = group(data)
             elif action == "cutdata":
                 data = cut_data(data, fault["href"], fault["after"])
             elif action == "elsewhere":

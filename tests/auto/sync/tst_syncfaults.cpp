@@ -353,6 +353,31 @@ private Q_SLOTS:
         QCOMPARE(titles(store.items()), three);
     }
 
+    // Entries removed on the server, listed in one response with one
+    // status for all of them: every one of them is removed here.
+    void removalsListedTogether()
+    {
+        const QStringList three { QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Two") };
+        for (const QString &title : three)
+            putOnServer(eventIcs(title.toLower(), title));
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(store.count(), 3);
+
+        for (const QString &uid : { QStringLiteral("one"), QStringLiteral("two") }) {
+            bool done = false;
+            peer({ QStringLiteral("delete"), QStringLiteral("events"), uid }, {}, &done);
+            QVERIFY(done);
+        }
+        const int grouped = m_proxy->add(fault(QStringLiteral("group"), QStringLiteral("REPORT"), listing));
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(m_proxy->hits(grouped), 1);
+        QCOMPARE(outcome.statistics.removedHere, 2);
+        QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Three") });
+    }
+
     // A full listing the server gives in parts (507 on the collection)
     // removes nothing here for being left out, and goes on to the rest.
     void listingInParts()

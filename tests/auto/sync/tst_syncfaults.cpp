@@ -353,6 +353,35 @@ private Q_SLOTS:
         QCOMPARE(titles(store.items()), three);
     }
 
+    // A list of changes without the sync token that should end it names
+    // the changes since the token kept, not the whole calendar: nothing
+    // left out of it is removed here, and the next sync lists everything.
+    void changesWithoutToken()
+    {
+        const QStringList three { QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Two") };
+        for (const QString &title : three)
+            putOnServer(eventIcs(title.toLower(), title));
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QVERIFY(!store.journal()->value(QStringLiteral("token")).isEmpty());
+
+        putOnServer(eventIcs(QStringLiteral("four"), QStringLiteral("Four")));
+        putOnServer(eventIcs(QStringLiteral("one"), QStringLiteral("One renamed")));
+        const int noToken = m_proxy->add(fault(QStringLiteral("notoken"), QStringLiteral("REPORT"), listing));
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(m_proxy->hits(noToken), 1);
+        QCOMPARE(outcome.statistics.removedHere, 0);
+        const QStringList four { QStringLiteral("Four"), QStringLiteral("One renamed"), QStringLiteral("Three"),
+            QStringLiteral("Two") };
+        QCOMPARE(titles(store.items()), four);
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(outcome.statistics.received + outcome.statistics.removedHere, 0);
+        QCOMPARE(titles(store.items()), four);
+    }
+
     // Entries removed on the server, listed in one response with one
     // status for all of them: every one of them is removed here.
     void removalsListedTogether()

@@ -380,7 +380,7 @@ bool CalDavSync::readListing(QNetworkReply *reply, const QString &what, WebDav::
 {
     if (failed(reply, what))
         return false;
-    *listing = WebDav::Multistatus::read(reply->readAll());
+    *listing = WebDav::Multistatus::read(reply->readAll(), reply->url().path());
     if (!listing->valid) {
         fail(listingUnreadable());
         return false;

@@ -305,7 +305,7 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
         }
         if (failed(reply, tr("receiving changes")))
             return;
-        const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
+        const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll(), reply->url().path());
         if (!ms.valid) {
             fail(tr("The server %1 sent changes that cannot be read. Nothing of them was used: the next sync carries "
                     "on from here.")

@@ -25,19 +25,30 @@ namespace
         return parts.size() >= 2 ? parts.at(1).toInt() : 0;
     }
 
-    // A server may give a path or a whole URL; paths are kept decoded, and
-    // whole URLs noted in \a urls, to be checked for the server they name.
-    QString pathOf(const QString &href, QList<QUrl> *urls)
+    // What reading one multistatus needs to make paths of its hrefs: the
+    // request's own path, and where the whole URLs it gives are noted.
+    struct Reading
+    {
+        QUrl base;
+        QList<QUrl> *urls;
+    };
+
+    // A server may give a path, a reference relative to the request or a
+    // whole URL; paths are kept decoded, and whole URLs noted, to be checked
+    // for the server they name.
+    QString pathOf(const QString &href, const Reading &reading)
     {
         const QString trimmed = href.trimmed();
         const QUrl url(trimmed);
-        if (url.isRelative())
+        if (url.isRelative() && trimmed.startsWith(QLatin1Char('/')))
             return QUrl::fromPercentEncoding(trimmed.toUtf8());
-        urls->append(url);
+        if (url.isRelative())
+            return reading.base.resolved(url).path();
+        reading.urls->append(url);
         return url.path();
     }
 
-    Property readProperty(QXmlStreamReader &xml, QList<QUrl> *urls)
+    Property readProperty(QXmlStreamReader &xml, const Reading &reading)
     {
         Property property;
         int depth = 1;
@@ -45,7 +56,7 @@ namespace
             switch (xml.readNext()) {
             case QXmlStreamReader::StartElement:
                 if (xml.namespaceUri() == dav && xml.name() == QLatin1String("href")) {
-                    property.hrefs.append(pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements), urls));
+                    property.hrefs.append(pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements), reading));
                 } else {
                     property.children.append(key(xml));
                     const QString name = xml.attributes().value(QStringLiteral("name")).toString();
@@ -69,7 +80,7 @@ namespace
 
     // One response may give several hrefs with one status (RFC 4918): each
     // is a response of its own in \a others.
-    Response readResponse(QXmlStreamReader &xml, QList<QUrl> *urls, QStringList *others)
+    Response readResponse(QXmlStreamReader &xml, const Reading &reading, QStringList *others)
     {
         Response response;
         while (xml.readNextStartElement()) {
@@ -77,7 +88,7 @@ namespace
             if (name == dav + QStringLiteral("href")) {
                 if (!response.href.isEmpty())
                     others->append(response.href);
-                response.href = pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements), urls);
+                response.href = pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements), reading);
             } else if (name == dav + QStringLiteral("status")) {
                 response.status = statusCode(xml.readElementText(QXmlStreamReader::IncludeChildElements));
             } else if (name == dav + QStringLiteral("propstat")) {
@@ -87,7 +98,7 @@ namespace
                     if (key(xml) == dav + QStringLiteral("prop")) {
                         while (xml.readNextStartElement()) {
                             const QString property = key(xml);
-                            found.insert(property, readProperty(xml, urls));
+                            found.insert(property, readProperty(xml, reading));
                         }
                     } else if (key(xml) == dav + QStringLiteral("status")) {
                         status = statusCode(xml.readElementText(QXmlStreamReader::IncludeChildElements));
@@ -111,16 +122,19 @@ namespace
     }
 }
 
-Multistatus Multistatus::read(const QByteArray &data)
+Multistatus Multistatus::read(const QByteArray &data, const QString &requestPath)
 {
     Multistatus result;
+    QUrl base;
+    base.setPath(requestPath.isEmpty() ? QStringLiteral("/") : requestPath);
+    const Reading reading { base, &result.urls };
     QXmlStreamReader xml(data);
     if (!xml.readNextStartElement() || key(xml) != dav + QStringLiteral("multistatus"))
         return result;
     while (xml.readNextStartElement()) {
         if (key(xml) == dav + QStringLiteral("response")) {
             QStringList others;
-            const Response response = readResponse(xml, &result.urls, &others);
+            const Response response = readResponse(xml, reading, &others);
             for (const QString &href : std::as_const(others))
                 result.responses.append(Response { href, response.status, {} });
             result.responses.append(response);

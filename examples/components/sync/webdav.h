@@ -50,8 +50,11 @@ struct Multistatus
     /*! False when the reply is not a whole multistatus: nothing is to be taken from it. */
     bool valid = false;
 
-    /*! The multistatus \a data holds; hrefs are paths, decoded. */
-    static Multistatus read(const QByteArray &data);
+    /*!
+     * The multistatus \a data holds, the reply to a request of \a requestPath;
+     * hrefs are paths, decoded, those relative to the request resolved.
+     */
+    static Multistatus read(const QByteArray &data, const QString &requestPath = QString());
 };
 
 /*! The properties asked for of each calendar of a calendar home. */

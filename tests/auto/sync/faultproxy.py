@@ -51,12 +51,14 @@ all) by its "action":
                 whose href matches "href" after the first "after" in it, as
                 a server that kept the entry cut off sends it
     elsewhere   makes every href inside the property "property" of a
-                multistatus a whole URL beginning with "location"
+                multistatus a whole URL beginning with "location", or, with
+                "location" "relative", a path relative to the request's
 """
 
 import base64
 import http.client
 import json
+import posixpath
 import re
 import socket
 import sys
@@ -167,14 +169,20 @@ def cut_data(body, href, after):
     return ET.tostring(root, encoding="utf-8", xml_declaration=True)
 
 
-def elsewhere(body, prop, location):
+def elsewhere(body, prop, location, request_path):
     ET.register_namespace("D", "DAV:")
     ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
     root = ET.fromstring(body)
+    base = request_path if request_path.endswith("/") else posixpath.dirname(request_path) + "/"
     for element in root.iter():
         if element.tag.endswith("}" + prop):
             for href in element.iter(DAV + "href"):
-                href.text = location.rstrip("/") + urllib.parse.urlsplit(href.text.strip()).path
+                path = urllib.parse.urlsplit(href.text.strip()).path
+                if location == "relative":
+                    relative = posixpath.relpath(path, base) + ("/" if path.endswith("/") else "")
+                    href.text = "./" if relative == "./" else relative
+                else:
+                    href.text = location.rstrip("/") + path
     return ET.tostring(root, encoding="utf-8", xml_declaration=True)
 
 
@@ -291,7 +299,7 @@ class Proxy(BaseHTTPRequestHandler):
             elif action == "cutdata":
                 data = cut_data(data, fault["href"], fault["after"])
             elif action == "elsewhere":
-                data = elsewhere(data, fault["property"], fault["location"])
+                data = elsewhere(data, fault["property"], fault["location"], self.path)
             elif action == "weaketag":
                 kept = [(k, v if k.lower() != "etag" or v.startswith("W/") else "W/" + v) for k, v in kept]
             self.reply(answer.status, kept, data)

@@ -785,6 +785,43 @@ private Q_SLOTS:
             QVERIFY2(outcome.error.contains(word), qPrintable(outcome.error));
     }
 
+    // Hrefs given relative to the request (RFC 4918 allows any relative
+    // reference), in discovery, in the calendar home's listing and in the
+    // list of changes: they name what they name on the account's server.
+    void relativeHrefs_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("property");
+
+        QTest::newRow("principal") << QStringLiteral("current-user-principal")
+                                   << QStringLiteral("current-user-principal");
+        QTest::newRow("calendar home") << QStringLiteral("calendar-home-set") << QStringLiteral("calendar-home-set");
+        QTest::newRow("calendars") << QStringLiteral("supported-calendar-component-set") << QStringLiteral("response");
+        QTest::newRow("changes") << listing << QStringLiteral("response");
+        QTest::newRow("entries") << multiget << QStringLiteral("response");
+    }
+
+    void relativeHrefs()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, property);
+
+        putOnServer(eventIcs(QStringLiteral("beta-uid"), QStringLiteral("Beta")));
+        QJsonObject relative = fault(QStringLiteral("elsewhere"), QString(), body);
+        relative.insert(QStringLiteral("property"), property);
+        relative.insert(QStringLiteral("location"), QStringLiteral("relative"));
+        const int given = m_proxy->add(relative);
+        ItemStore store(QStringLiteral("agenda"));
+        Outcome outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(m_proxy->hits(given), 1);
+        QCOMPARE(titles(store.items()), QStringList { QStringLiteral("Beta") });
+        QCOMPARE(store.journal()->value(QStringLiteral("collection")), calendarPath(QStringLiteral("events")));
+        outcome = syncNow(&store);
+        QVERIFY2(outcome.ok, qPrintable(outcome.summary));
+        QCOMPARE(outcome.statistics.received + outcome.statistics.removedHere, 0);
+    }
+
     // The password, given or written into the server's address, reaches the
     // server only: never another host, the journal, a log line or a message.
     void secretsStayWithTheServer_data()

@@ -8,6 +8,7 @@
 #include "faultproxy.h"
 #include "syncfixture.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlDriver>
@@ -445,6 +446,59 @@ private Q_SLOTS:
         QVERIFY2(runSync(&store, Kind(kind), &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.sent, 0);
         QVERIFY(!store.item(uid).contains(QStringLiteral("copyOf")));
+    }
+
+    // The same calendar file read in here and, by another program, into the
+    // server under names of its own: each entry is one entry on both sides
+    // after the first sync, not two.
+    void sameFileOnBothSides()
+    {
+        ItemStore store(QStringLiteral("agenda"));
+        const QString path = QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics");
+        const Imported imported = importCalendarFile(&store, Kind::Events, path);
+        QVERIFY2(imported.ok, qPrintable(imported.message));
+        const QStringList here = titles(store.items());
+        QCOMPARE(here.size(), 2);
+
+        // The file's events, one calendar object for each UID, with the zones.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        QString zones, block, uid;
+        QMap<QString, QString> events;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("BEGIN:VTIMEZONE")) || line.startsWith(QLatin1String("BEGIN:VEVENT")))
+                block.clear();
+            block += line + QStringLiteral("\r\n");
+            if (line.startsWith(QLatin1String("UID:")))
+                uid = line.mid(4);
+            if (line == QLatin1String("END:VTIMEZONE"))
+                zones += block;
+            if (line == QLatin1String("END:VEVENT"))
+                events[uid] += block;
+        }
+        QCOMPARE(events.size(), 2);
+        int serial = 0;
+        for (const QString &components : std::as_const(events)) {
+            bool done = false;
+            peer({ QStringLiteral("put-at"), QStringLiteral("events"),
+                     QStringLiteral("from-the-file-%1.ics").arg(++serial) },
+                (QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n") + zones + components
+                    + QStringLiteral("END:VCALENDAR\r\n"))
+                    .toUtf8(),
+                &done);
+            QVERIFY(done);
+        }
+
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(m_engineConflicts, QStringList());
+        QCOMPARE(titles(store.items()), here);
+        QCOMPARE(serverTitles(QStringLiteral("events")), here);
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
     }
 
     // A thousand entries: the first sync takes them all, later ones only what changed.

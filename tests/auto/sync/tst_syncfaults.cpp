@@ -1014,6 +1014,11 @@ private Q_SLOTS:
             << QStringLiteral("GET") << QString() << 308 << QStringLiteral("other host");
         QTest::newRow("new calendar, 307 to another host")
             << QStringLiteral("MKCALENDAR") << QString() << 307 << QStringLiteral("other host");
+        QTest::newRow("calendar home looked for, 302 to another host")
+            << QStringLiteral("PROPFIND") << QStringLiteral("calendar-home-set") << 302 << QStringLiteral("other host");
+        QTest::newRow("calendars looked for, 301 to another port")
+            << QStringLiteral("PROPFIND") << QStringLiteral("supported-calendar-component-set") << 301
+            << QStringLiteral("other port");
     }
 
     void redirectedRequests()
@@ -1028,11 +1033,13 @@ private Q_SLOTS:
         QVERIFY(store.addItem(here));
         const QString id = here.value(QStringLiteral("id")).toString();
         QStringList onServer;
+        // Discovery happens in the first sync, a new calendar when there is none.
+        const bool discovery = method == QLatin1String("PROPFIND");
         if (method == QLatin1String("MKCALENDAR")) {
             bool done = false;
             peer({ QStringLiteral("delete-calendar"), QStringLiteral("events") }, {}, &done);
             QVERIFY(done);
-        } else {
+        } else if (!discovery) {
             const Outcome outcome = syncNow(&store);
             QVERIFY2(outcome.ok, qPrintable(outcome.summary));
             onServer = serverTitles(QStringLiteral("events"));
@@ -1072,6 +1079,8 @@ private Q_SLOTS:
         QCOMPARE(m_proxy->otherRequests().size(), 0);
         if (method != QLatin1String("MKCALENDAR"))
             QCOMPARE(serverTitles(QStringLiteral("events")), onServer);
+        if (discovery)
+            QCOMPARE(store.journal()->value(QStringLiteral("collection")), QString());
         QCOMPARE(titles(store.items()),
             method == QLatin1String("DELETE") ? QStringList()
                 : method == QLatin1String("PUT") || method == QLatin1String("GET")

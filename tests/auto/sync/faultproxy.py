@@ -33,7 +33,8 @@ all) by its "action":
     truncate    keeps the first "keep" responses of a sync-collection
                 report and adds 507 on the collection (RFC 6578), with
                 the sync token the request gave
-    pad         puts a line of "bytes" bytes into the entry with UID "uid"
+    pad         puts a line of "bytes" bytes into the entry with UID "uid";
+                with "stream", sends the reply without a length, slowly
     noetag      leaves the ETag out of the reply
     weaketag    makes the reply's ETag weak (W/"...")
     notoken     leaves every sync-token out of a multistatus, as a server
@@ -63,6 +64,7 @@ import re
 import socket
 import sys
 import threading
+import time
 import urllib.parse
 import xml.etree.ElementTree as ET
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -288,6 +290,19 @@ class Proxy(BaseHTTPRequestHandler):
             elif action == "pad":
                 marker = ("UID:" + fault["uid"]).encode()
                 data = data.replace(marker, b"X-PAD:" + b"A" * fault["bytes"] + b"\r\n" + marker)
+                if fault.get("stream"):
+                    # No length: the body ends with the connection, and comes slowly.
+                    self.send_response(answer.status)
+                    for name, value in kept:
+                        self.send_header(name, value)
+                    self.send_header("Connection", "close")
+                    self.end_headers()
+                    for at in range(0, len(data), 1 << 20):
+                        self.wfile.write(data[at:at + (1 << 20)])
+                        self.wfile.flush()
+                        time.sleep(0.01)
+                    self.close_connection = True
+                    return
             elif action == "noetag":
                 kept = [(k, v) for k, v in kept if k.lower() != "etag"]
             elif action == "notoken":

@@ -444,10 +444,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fromServer"); // in the server's own copy, else added by the proxy to its replies
         QTest::addColumn<int>("megabytes"); // an attachment of blank
         QTest::addColumn<bool>("tooLarge");
+        QTest::addColumn<bool>("streamed"); // sent without a length, slowly
 
-        QTest::newRow("70 MB") << false << 70 << true;
-        QTest::newRow("20 MB, compressed") << true << 20 << false;
-        QTest::newRow("70 MB, compressed") << true << 70 << true;
+        QTest::newRow("70 MB") << false << 70 << true << false;
+        QTest::newRow("70 MB, without a length, slowly") << false << 70 << true << true;
+        QTest::newRow("20 MB, compressed") << true << 20 << false << false;
+        QTest::newRow("70 MB, compressed") << true << 70 << true << false;
     }
 
     void entryTooLarge()
@@ -455,6 +457,7 @@ private Q_SLOTS:
         QFETCH(bool, fromServer);
         QFETCH(int, megabytes);
         QFETCH(bool, tooLarge);
+        QFETCH(bool, streamed);
 
         const QStringList others { QStringLiteral("One"), QStringLiteral("Two") };
         for (const QString &title : others)
@@ -497,6 +500,7 @@ private Q_SLOTS:
             QJsonObject pad = fault(QStringLiteral("pad"), QStringLiteral("REPORT"), multiget, -1);
             pad.insert(QStringLiteral("uid"), QStringLiteral("big-one"));
             pad.insert(QStringLiteral("bytes"), megabytes * 1024 * 1024);
+            pad.insert(QStringLiteral("stream"), streamed);
             m_proxy->add(pad);
         }
 

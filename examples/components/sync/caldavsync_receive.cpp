@@ -436,9 +436,11 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
     // Decided inside the store's change, on the items as they are under the
     // write lock: a save in another program meanwhile is seen, not undone.
     int received = 0;
+    int sentBefore = 0;
     QStringList conflicts;
     const auto decide = [&] {
         received = 0;
+        sentBefore = 0;
         conflicts.clear();
         QList<SyncJournal::Step> steps;
         QSet<QString> usedIds;
@@ -501,7 +503,10 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
                 // this program's own write, whose reply was lost (or not
                 // noted before the program ended). What the server keeps of
                 // it is the base, and what changed here since goes on top.
+                // Showing what it shows here, it was sent, and is told so.
                 base = remote;
+                if (ItemStore::contentOf(merge(m_kind, remote, local, remote).item) == content)
+                    ++sentBefore;
             }
 
             SyncJournal::Step step;
@@ -559,6 +564,7 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
     if (!m_store->journal()->applyDecided(decide, values))
         return false;
     m_statistics.received += received;
+    m_statistics.sent += sentBefore;
     m_conflicts.append(conflicts);
     return true;
 }

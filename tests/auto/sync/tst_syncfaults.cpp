@@ -705,6 +705,8 @@ private Q_SLOTS:
         }
         QVERIFY2(outcome.ok, qPrintable(outcome.summary));
         QVERIFY2(outcome.summary.indexOf(QStringLiteral("both")) < 0, qPrintable(outcome.summary));
+        // Told as sent, once: its last version reached the server in this sync.
+        QCOMPARE(outcome.statistics.sent, 1);
         QCOMPARE(titles(store.items()), QStringList { title });
         QCOMPARE(serverTitles(QStringLiteral("events")), QStringList { title });
         QVERIFY(store.journal()->pendingChanges().isEmpty());

@@ -32,6 +32,9 @@ inline const char *const tooLargeProperty = "vantrelTooLarge";
 inline const char *const redirectedToProperty = "vantrelRedirectedTo";
 inline const char *const answeredProperty = "vantrelAnswered";
 
+// What this program writes into the entries it makes.
+inline const char *const ownProductId = "PRODID:-//Vantrel//Demo//EN";
+
 // Statuses with which a server refuses one entry it is sent, for what the
 // entry is rather than for the state of the server or the account.
 inline const QList<int> refusedStatuses { 400, 403, 409, 413, 415, 422 };

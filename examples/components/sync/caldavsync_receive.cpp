@@ -25,12 +25,6 @@ using namespace VantrelDemo;
 using namespace VantrelDemo::Sync;
 using namespace VantrelDemo::Sync::CalDavDetail;
 
-namespace
-{
-// What this program writes into the entries it makes.
-const char *const ownProductId = "PRODID:-//Vantrel//Demo//EN";
-}
-
 void CalDavSync::pull()
 {
     Q_EMIT progress(tr("Looking for changes on the server..."), 0, 0);

@@ -1401,6 +1401,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
         <translation>Der Server %1 hat dieses Programm beim %3 an einen anderen Server weitergeleitet, %2. Dorthin wurde nichts gesendet, auch nicht Ihr Passwort, und nichts wurde abgeglichen. Wenn Ihre Kalender umgezogen sind, geben Sie ihre neue Adresse in den Einstellungen des Abgleichkontos ein.</translation>
     </message>
     <message>
+        <source>The server %1 named another server, %2, as the place of your calendars. Nothing was sent there, not your password either, and nothing was synced. If your calendars are there, enter that address in the sync account settings.</source>
+        <translation>Der Server %1 hat einen anderen Server, %2, als Ort Ihrer Kalender genannt. Dorthin wurde nichts gesendet, auch nicht Ihr Passwort, und nichts wurde abgeglichen. Wenn Ihre Kalender dort sind, geben Sie diese Adresse in den Einstellungen des Abgleichkontos ein.</translation>
+    </message>
+    <message>
         <source>The server %1 sent more than this program reads at once (%2 MB) while %3. Nothing of it was used.</source>
         <translation>Der Server %1 hat beim %3 mehr gesendet, als dieses Programm auf einmal liest (%2 MB). Nichts davon wurde verwendet.</translation>
     </message>
@@ -1446,6 +1450,10 @@ Radtour am Fluss entlang, dann auf den Markt.</translation>
     <message>
         <source>The server %1 sent an entry that cannot be read (%2). Nothing of it was used.</source>
         <translation>Der Server %1 hat einen Eintrag gesendet, der sich nicht lesen lässt (%2). Nichts davon wurde verwendet.</translation>
+    </message>
+    <message>
+        <source>The next sync asks for it again.</source>
+        <translation>Der nächste Abgleich fragt erneut danach.</translation>
     </message>
     <message>
         <source>The server %1 sent a list that cannot be read. Nothing was changed: the next sync asks again.</source>

@@ -30,6 +30,16 @@ CalDavSync::CalDavSync(ItemStore *store, Kind kind, const Account &account, QObj
     , m_account(account)
     , m_network(new QNetworkAccessManager(this))
 {
+    // A user name and password written into the address are the account's:
+    // the address is used and kept (in the journal, in what is logged and
+    // told) without them.
+    if (!m_account.url.userInfo().isEmpty()) {
+        if (m_account.user.isEmpty())
+            m_account.user = m_account.url.userName();
+        if (m_account.password.isEmpty())
+            m_account.password = m_account.url.password();
+        m_account.url = m_account.url.adjusted(QUrl::RemoveUserInfo);
+    }
     // A redirect is followed only within the account's own server (see
     // send()), and the password is given only when that server asks for it:
     // it never goes to another host.
@@ -157,7 +167,7 @@ void CalDavSync::start()
     const QUrl &url = m_account.url;
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
         || url.host().isEmpty()) {
-        fail(tr("The server address \"%1\" is not a web address (https://...).").arg(url.toString()));
+        fail(tr("The server address \"%1\" is not a web address (https://...).").arg(url.toDisplayString()));
         return;
     }
     if (url.scheme() == QLatin1String("http") && !isLoopback(url.host())) {
@@ -370,12 +380,34 @@ bool CalDavSync::readListing(QNetworkReply *reply, const QString &what, WebDav::
 {
     if (failed(reply, what))
         return false;
-    *listing = WebDav::Multistatus::read(reply->readAll());
+    *listing = WebDav::Multistatus::read(reply->readAll(), reply->url().path());
     if (!listing->valid) {
         fail(listingUnreadable());
         return false;
     }
-    return true;
+    return !namesElsewhere(*listing);
+}
+
+bool CalDavSync::namesElsewhere(const WebDav::Multistatus &ms)
+{
+    // What a server names with a whole URL of another server (a calendar
+    // home, a principal or a calendar there) is not looked for there with
+    // the password of this one, nor under the same path here: the user is
+    // told where it is.
+    for (const QUrl &url : ms.urls) {
+        if (sameOrigin(url))
+            continue;
+        const QString other
+            = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                  .toDisplayString();
+        qCWarning(VANTREL_DEMO_LOG) << "the server named another server:" << other;
+        fail(tr("The server %1 named another server, %2, as the place of your calendars. Nothing was sent there, "
+                "not your password either, and nothing was synced. If your calendars are there, enter that address "
+                "in the sync account settings.")
+                 .arg(m_account.url.host(), other));
+        return true;
+    }
+    return false;
 }
 
 void CalDavSync::fail(const QString &message)

@@ -128,6 +128,8 @@ private:
      * or the listing cannot be read: nothing of it is used then.
      */
     bool readListing(QNetworkReply *reply, const QString &what, WebDav::Multistatus *listing);
+    /*! True, with the sync ended and the user told, when \a ms names a server other than the account's. */
+    bool namesElsewhere(const WebDav::Multistatus &ms);
     QString describe(QNetworkReply *reply, const QString &what) const;
     void fail(const QString &message);
     void finish();
@@ -192,6 +194,9 @@ private:
     // Entries left out by this sync: the hrefs to read again next time, what
     // the user is told about each entry, and the items already named.
     QStringList m_retry;
+    // What the listing being received tells is gone from the server: an
+    // entry found under another name is the same one, given that name there.
+    QSet<QString> m_goneThere;
     QStringList m_leftOut;
     QStringList m_notes;
     QSet<QString> m_named;

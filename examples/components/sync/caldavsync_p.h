@@ -32,6 +32,9 @@ inline const char *const tooLargeProperty = "vantrelTooLarge";
 inline const char *const redirectedToProperty = "vantrelRedirectedTo";
 inline const char *const answeredProperty = "vantrelAnswered";
 
+// What this program writes into the entries it makes.
+inline const char *const ownProductId = "PRODID:-//Vantrel//Demo//EN";
+
 // Statuses with which a server refuses one entry it is sent, for what the
 // entry is rather than for the state of the server or the account.
 inline const QList<int> refusedStatuses { 400, 403, 409, 413, 415, 422 };
@@ -61,15 +64,25 @@ inline bool sameCopy(QString a, QString b)
     return a.remove(QLatin1Char('\r')).trimmed() == b.remove(QLatin1Char('\r')).trimmed();
 }
 
-// The calendar object a GET answered with, when the reply is whole and
-// UTF-8; a null string otherwise, which nothing is to be kept from.
+// The calendar object a GET answered with, when the reply is whole, UTF-8
+// and a calendar from its first line to its last; a null string otherwise,
+// which nothing is to be kept from. A reply without a length that the
+// server's connection broke off looks whole to the transport: only its end
+// tells (libical reads a calendar without its end as far as it goes).
+inline bool wholeCalendar(const QString &ics)
+{
+    const QString trimmed = ics.trimmed();
+    return trimmed.startsWith(QLatin1String("BEGIN:VCALENDAR"), Qt::CaseInsensitive)
+        && trimmed.endsWith(QLatin1String("END:VCALENDAR"), Qt::CaseInsensitive);
+}
+
 inline QString wholeCopy(QNetworkReply *reply)
 {
     if (reply->error() != QNetworkReply::NoError)
         return QString();
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString ics = decoder.decode(reply->readAll());
-    return decoder.hasError() || ics.isEmpty() ? QString() : ics;
+    return decoder.hasError() || !wholeCalendar(ics) ? QString() : ics;
 }
 
 // The item with the fields the demo shows merged from the change here
@@ -103,7 +116,12 @@ inline Merged merge(Kind kind, const QJsonObject &base, const QJsonObject &local
     if (kind == Kind::Events) {
         const QString date = QStringLiteral("date"), time = QStringLiteral("time");
         const bool localMoved = local.value(date) != base.value(date) || local.value(time) != base.value(time);
-        field({ date, time, QStringLiteral("zone"), QStringLiteral("start") }, localMoved, !sameStart(remote, base),
+        // The same instant written in another zone (a program that keeps
+        // every time in UTC saved it again) is not a move.
+        const QString start = QStringLiteral("start"), zone = QStringLiteral("zone");
+        const bool sameInstant = !remote.value(zone).toString().isEmpty() && !base.value(zone).toString().isEmpty()
+            && !remote.value(start).toString().isEmpty() && remote.value(start) == base.value(start);
+        field({ date, time, zone, start }, localMoved, !sameStart(remote, base) && !sameInstant,
             local.value(date) == remote.value(date) && local.value(time) == remote.value(time));
     } else {
         const QString done = QStringLiteral("done");

@@ -297,8 +297,11 @@ void CalDavSync::receive(Listing listing)
             asked.insert(entry.first);
         const QStringList retry
             = m_store->journal()->value(QStringLiteral("retry")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Not when the listing tells it is gone (removed, or left out of a whole listing).
+        const QSet<QString> removed(listing.removed.cbegin(), listing.removed.cend());
         for (const QString &href : retry) {
-            if (!asked.contains(href))
+            if (!asked.contains(href) && !removed.contains(href)
+                && (!listing.full || listing.truncated || listed.contains(href)))
                 wanted.append({ href, QString() });
         }
     }
@@ -334,6 +337,7 @@ void CalDavSync::receive(Listing listing)
             listing.removed.append(missing);
         }
     }
+    m_goneThere = QSet<QString>(listing.removed.cbegin(), listing.removed.cend());
     fetch(listing, 0, fetchBatch);
 }
 
@@ -367,22 +371,32 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
         }
         if (failed(reply, tr("receiving changes")))
             return;
-        const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll());
+        const WebDav::Multistatus ms = WebDav::Multistatus::read(reply->readAll(), reply->url().path());
         if (!ms.valid) {
             fail(tr("The server %1 sent changes that cannot be read. Nothing of them was used: the next sync carries "
                     "on from here.")
                      .arg(m_account.url.host()));
             return;
         }
+        if (namesElsewhere(ms))
+            return;
         QList<Fetched> fetched;
         QSet<QString> answered;
+        QSet<QString> notThere;
+        QSet<QString> notWhole;
         for (const WebDav::Response &response : ms.responses) {
             if (!asked.contains(response.href))
                 continue;
             const QString ics = response.properties.value(WebDav::caldav + QStringLiteral("calendar-data")).text;
             if (response.status == 404) {
-                // Removed since it was listed: the next listing says so.
-                answered.insert(response.href);
+                // Listed, and then not there: removed since (the next
+                // listing says so) or a passing fault of the server. Either
+                // way it is not received, and not done with.
+                notThere.insert(response.href);
+            } else if (!ics.isEmpty() && !wholeCalendar(ics)) {
+                // Cut off on the way or kept so by the server: read as far
+                // as it goes, it would lose what it was cut off before.
+                notWhole.insert(response.href);
             } else if (!ics.isEmpty()) {
                 answered.insert(response.href);
                 fetched.append({ response.href,
@@ -398,9 +412,19 @@ void CalDavSync::fetch(const Listing &listing, int from, int batch)
                 return;
             }
             const QString href = listing.changed.at(from).first;
-            skip(href,
-                tr("The server %1 did not send the entry \"%2\"; it was skipped, and the next sync asks for it again.")
-                    .arg(m_account.url.host(), nameAt(href)));
+            if (notWhole.contains(href)) {
+                skip(href, entryUnreadable(href) + QLatin1Char(' ') + tr("The next sync asks for it again."));
+            } else if (notThere.contains(href)) {
+                // Asked for again at the next sync, unless that listing
+                // tells it is gone.
+                qCDebug(VANTREL_DEMO_LOG) << "listed, but not there when asked for:" << href;
+                m_retry.append(href);
+            } else {
+                skip(href,
+                    tr("The server %1 did not send the entry \"%2\"; it was skipped, and the next sync asks for it "
+                       "again.")
+                        .arg(m_account.url.host(), nameAt(href)));
+            }
         }
         // The next part is asked for before this one is saved, so that the
         // server looks it out while this program reads and saves this one.
@@ -478,9 +502,11 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
     // Decided inside the store's change, on the items as they are under the
     // write lock: a save in another program meanwhile is seen, not undone.
     int received = 0;
+    int sentBefore = 0;
     QStringList conflicts;
     const auto decide = [&] {
         received = 0;
+        sentBefore = 0;
         conflicts.clear();
         QList<SyncJournal::Step> steps;
         QSet<QString> usedIds;
@@ -505,14 +531,19 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
             if (remote.isEmpty())
                 continue; // not an event (to-do): left to the programs that show it
             SyncJournal::Entry entry = known.value(copy.href);
-            const SyncJournal::Record record = entry.record;
+            SyncJournal::Record record = entry.record;
             QString id = record.href.isEmpty() ? remote.value(QStringLiteral("id")).toString() : record.id;
             if (record.href.isEmpty()) {
                 entry = byId.value(id);
-                // Two copies with one UID on the server stay two items here.
-                if (!entry.record.href.isEmpty() || usedIds.contains(id)) {
+                // Two copies with one UID on the server stay two items here;
+                // one gone from the name it had is the same entry renamed
+                // there, and is known by its new name from now on.
+                const bool renamedThere = m_goneThere.contains(entry.record.href);
+                if ((!entry.record.href.isEmpty() && !renamedThere) || usedIds.contains(id)) {
                     id = ItemStore::newId();
                     entry = SyncJournal::Entry();
+                } else if (renamedThere) {
+                    record = entry.record;
                 }
             }
             usedIds.insert(id);
@@ -528,7 +559,21 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
                 local.remove(QStringLiteral("copyOf"));
                 localContent = ItemStore::contentOf(local);
             }
-            const QJsonObject base = record.href.isEmpty() ? QJsonObject() : itemOf(record.synced);
+            QJsonObject base = record.href.isEmpty() ? QJsonObject() : itemOf(record.synced);
+            if (record.href.isEmpty() && !stored.isEmpty() && pendingCopy.isEmpty() && copy.href == hrefOf(id)
+                && (copy.ics.contains(QLatin1String(ownProductId))
+                    || ItemStore::contentOf(merge(m_kind, remote, local, remote).item) == content)) {
+                // An item made here, never known to be on the server, found
+                // there under its own UID at the address this program gives
+                // it, as this program wrote it (or showing what it shows):
+                // this program's own write, whose reply was lost (or not
+                // noted before the program ended). What the server keeps of
+                // it is the base, and what changed here since goes on top.
+                // Showing what it shows here, it was sent, and is told so.
+                base = remote;
+                if (ItemStore::contentOf(merge(m_kind, remote, local, remote).item) == content)
+                    ++sentBefore;
+            }
 
             SyncJournal::Step step;
             step.id = id;
@@ -585,6 +630,7 @@ bool CalDavSync::apply(const QList<Fetched> &fetched, const QMap<QString, QStrin
     if (!m_store->journal()->applyDecided(decide, values))
         return false;
     m_statistics.received += received;
+    m_statistics.sent += sentBefore;
     m_conflicts.append(conflicts);
     return true;
 }

@@ -151,7 +151,10 @@ void CalDavSync::sendChange(int index, int pass)
     const QString ics = edit.ics;
     const QString content = ItemStore::contentOf(change.item);
     const auto put = [this, change, id, href, ics, content, next](const QList<QPair<QByteArray, QByteArray>> &headers) {
-        send("PUT", href, ics.toUtf8(), headers, [this, change, id, href, ics, content, next](QNetworkReply *reply) {
+        send("PUT", href, ics.toUtf8(), headers, [this, change, id, ics, content, next](QNetworkReply *reply) {
+            // Where the server sent the write on to, within itself, is where
+            // the entry is: its next listing names it there.
+            const QString href = reply->url().path();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (status == 412) {
                 // Changed (or made) elsewhere since it was last read: read

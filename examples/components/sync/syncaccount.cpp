@@ -138,8 +138,12 @@ AccountWidget::~AccountWidget() = default;
 
 void AccountWidget::save()
 {
-    const QUrl url = QUrl::fromUserInput(m_url->text().trimmed());
-    const QString user = m_user->text().trimmed();
+    const QUrl typed = QUrl::fromUserInput(m_url->text().trimmed());
+    // A user name or password written into the address go where they are
+    // kept: the name into the settings, the password into the secret store.
+    const QUrl url = typed.adjusted(QUrl::RemoveUserInfo);
+    const QString user = m_user->text().trimmed().isEmpty() ? typed.userName() : m_user->text().trimmed();
+    const QString password = m_password->text().isEmpty() ? typed.password() : m_password->text();
     QString problem;
     if (!url.isValid() || url.host().isEmpty())
         problem = tr("Enter the address of your calendar server, for example https://calendar.example.org/.");
@@ -152,12 +156,13 @@ void AccountWidget::save()
         return;
     }
     saveAccount(url, user);
-    if (m_password->text().isEmpty()) {
+    m_url->setText(url.toString());
+    if (password.isEmpty()) {
         Q_EMIT saved();
         return;
     }
     setEnabled(false);
-    writePassword(Account { url, user, QString() }, m_password->text(), this, [this](const QString &error) {
+    writePassword(Account { url, user, QString() }, password, this, [this](const QString &error) {
         setEnabled(true);
         if (!error.isEmpty()) {
             m_message->setText(error);

@@ -25,16 +25,30 @@ namespace
         return parts.size() >= 2 ? parts.at(1).toInt() : 0;
     }
 
-    // A server may give a path or a whole URL; paths are kept decoded.
-    QString pathOf(const QString &href)
+    // What reading one multistatus needs to make paths of its hrefs: the
+    // request's own path, and where the whole URLs it gives are noted.
+    struct Reading
+    {
+        QUrl base;
+        QList<QUrl> *urls;
+    };
+
+    // A server may give a path, a reference relative to the request or a
+    // whole URL; paths are kept decoded, and whole URLs noted, to be checked
+    // for the server they name.
+    QString pathOf(const QString &href, const Reading &reading)
     {
         const QString trimmed = href.trimmed();
         const QUrl url(trimmed);
-        const QString path = url.isRelative() ? QUrl::fromPercentEncoding(trimmed.toUtf8()) : url.path();
-        return path;
+        if (url.isRelative() && trimmed.startsWith(QLatin1Char('/')))
+            return QUrl::fromPercentEncoding(trimmed.toUtf8());
+        if (url.isRelative())
+            return reading.base.resolved(url).path();
+        reading.urls->append(url);
+        return url.path();
     }
 
-    Property readProperty(QXmlStreamReader &xml)
+    Property readProperty(QXmlStreamReader &xml, const Reading &reading)
     {
         Property property;
         int depth = 1;
@@ -42,7 +56,7 @@ namespace
             switch (xml.readNext()) {
             case QXmlStreamReader::StartElement:
                 if (xml.namespaceUri() == dav && xml.name() == QLatin1String("href")) {
-                    property.hrefs.append(pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements)));
+                    property.hrefs.append(pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements), reading));
                 } else {
                     property.children.append(key(xml));
                     const QString name = xml.attributes().value(QStringLiteral("name")).toString();
@@ -64,13 +78,17 @@ namespace
         return property;
     }
 
-    Response readResponse(QXmlStreamReader &xml)
+    // One response may give several hrefs with one status (RFC 4918): each
+    // is a response of its own in \a others.
+    Response readResponse(QXmlStreamReader &xml, const Reading &reading, QStringList *others)
     {
         Response response;
         while (xml.readNextStartElement()) {
             const QString name = key(xml);
             if (name == dav + QStringLiteral("href")) {
-                response.href = pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+                if (!response.href.isEmpty())
+                    others->append(response.href);
+                response.href = pathOf(xml.readElementText(QXmlStreamReader::IncludeChildElements), reading);
             } else if (name == dav + QStringLiteral("status")) {
                 response.status = statusCode(xml.readElementText(QXmlStreamReader::IncludeChildElements));
             } else if (name == dav + QStringLiteral("propstat")) {
@@ -80,7 +98,7 @@ namespace
                     if (key(xml) == dav + QStringLiteral("prop")) {
                         while (xml.readNextStartElement()) {
                             const QString property = key(xml);
-                            found.insert(property, readProperty(xml));
+                            found.insert(property, readProperty(xml, reading));
                         }
                     } else if (key(xml) == dav + QStringLiteral("status")) {
                         status = statusCode(xml.readElementText(QXmlStreamReader::IncludeChildElements));
@@ -104,16 +122,23 @@ namespace
     }
 }
 
-Multistatus Multistatus::read(const QByteArray &data)
+Multistatus Multistatus::read(const QByteArray &data, const QString &requestPath)
 {
     Multistatus result;
+    QUrl base;
+    base.setPath(requestPath.isEmpty() ? QStringLiteral("/") : requestPath);
+    const Reading reading { base, &result.urls };
     QXmlStreamReader xml(data);
     if (!xml.readNextStartElement() || key(xml) != dav + QStringLiteral("multistatus"))
         return result;
     while (xml.readNextStartElement()) {
-        if (key(xml) == dav + QStringLiteral("response"))
-            result.responses.append(readResponse(xml));
-        else if (key(xml) == dav + QStringLiteral("sync-token"))
+        if (key(xml) == dav + QStringLiteral("response")) {
+            QStringList others;
+            const Response response = readResponse(xml, reading, &others);
+            for (const QString &href : std::as_const(others))
+                result.responses.append(Response { href, response.status, {} });
+            result.responses.append(response);
+        } else if (key(xml) == dav + QStringLiteral("sync-token"))
             result.syncToken = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         else
             xml.skipCurrentElement();

@@ -7,6 +7,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 
 /*!
  * The WebDAV and CalDAV a calendar sync speaks, apart from the sync itself:
@@ -44,11 +45,16 @@ struct Multistatus
 {
     QList<Response> responses;
     QString syncToken;
+    /*! The hrefs given as whole URLs, which may name another server than the one asked. */
+    QList<QUrl> urls;
     /*! False when the reply is not a whole multistatus: nothing is to be taken from it. */
     bool valid = false;
 
-    /*! The multistatus \a data holds; hrefs are paths, decoded. */
-    static Multistatus read(const QByteArray &data);
+    /*!
+     * The multistatus \a data holds, the reply to a request of \a requestPath;
+     * hrefs are paths, decoded, those relative to the request resolved.
+     */
+    static Multistatus read(const QByteArray &data, const QString &requestPath = QString());
 };
 
 /*! The properties asked for of each calendar of a calendar home. */

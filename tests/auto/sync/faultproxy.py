@@ -25,27 +25,46 @@ all) by its "action":
     status      answers "status" with an empty body, sending nothing on
     redirect    answers "status" with Location "location"
     cut         sends the headers of the whole reply and half of its body
-    garble      sends the first half of the body as if it were whole
+    garble      sends the first half of the body as if it were whole; with
+                "after", the body up to the end of the first "after" in it
     empty       answers 207 with an empty body
     badutf8     puts bytes that are not UTF-8 into the first SUMMARY
     drop        leaves the last response out of a multistatus
     truncate    keeps the first "keep" responses of a sync-collection
                 report and adds 507 on the collection (RFC 6578), with
                 the sync token the request gave
-    pad         puts a line of "bytes" bytes into the entry with UID "uid"
+    pad         puts a line of "bytes" bytes into the entry with UID "uid";
+                with "stream", sends the reply without a length, slowly
     noetag      leaves the ETag out of the reply
     weaketag    makes the reply's ETag weak (W/"...")
-    notoken     leaves every sync-token property out of a multistatus, as a
-                server without sync tokens (RFC 6578) answers
+    notoken     leaves every sync-token out of a multistatus, as a server
+                without sync tokens (RFC 6578) answers
+    lost        passes the request on, so that the server acts on it, and
+                closes the connection before a word of the reply
+    headcut     passes the request on, and breaks the reply off in its headers
+    page        answers 200 with a web page asking to log in (XHTML), as a
+                captive portal or a login gateway does, sending nothing on
+    gone        answers the responses of a multistatus whose href "href"
+                matches with "status" alone, as if they were not there
+    group       answers every href that a multistatus gives a status of its
+                own in one response, all hrefs before one status (RFC 4918)
+    cutdata     cuts the calendar data of the responses of a multistatus
+                whose href matches "href" after the first "after" in it, as
+                a server that kept the entry cut off sends it
+    elsewhere   makes every href inside the property "property" of a
+                multistatus a whole URL beginning with "location", or, with
+                "location" "relative", a path relative to the request's
 """
 
 import base64
 import http.client
 import json
+import posixpath
 import re
 import socket
 import sys
 import threading
+import time
 import urllib.parse
 import xml.etree.ElementTree as ET
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -103,10 +122,75 @@ def without_tokens(body):
     ET.register_namespace("D", "DAV:")
     ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
     root = ET.fromstring(body)
-    for prop in root.iter(DAV + "prop"):
-        for token in prop.findall(DAV + "sync-token"):
-            prop.remove(token)
+    for parent in [root] + list(root.iter(DAV + "prop")):
+        for token in parent.findall(DAV + "sync-token"):
+            parent.remove(token)
     return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def gone(body, href, status):
+    ET.register_namespace("D", "DAV:")
+    ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
+    root = ET.fromstring(body)
+    for response in root.findall(DAV + "response"):
+        if not re.search(href, response.findtext(DAV + "href", "")):
+            continue
+        for child in list(response):
+            if child.tag != DAV + "href":
+                response.remove(child)
+        ET.SubElement(response, DAV + "status").text = "HTTP/1.1 %d Gone" % status
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def group(body):
+    ET.register_namespace("D", "DAV:")
+    ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
+    root = ET.fromstring(body)
+    first = None
+    for response in root.findall(DAV + "response"):
+        if response.find(DAV + "status") is None or response.find(DAV + "propstat") is not None:
+            continue
+        if first is None:
+            first = response
+            continue
+        href = response.find(DAV + "href")
+        first.insert(list(first).index(first.find(DAV + "status")), href)
+        root.remove(response)
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def cut_data(body, href, after):
+    ET.register_namespace("D", "DAV:")
+    ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
+    root = ET.fromstring(body)
+    for response in root.findall(DAV + "response"):
+        if re.search(href, response.findtext(DAV + "href", "")):
+            for data in response.iter("{urn:ietf:params:xml:ns:caldav}calendar-data"):
+                if data.text and after in data.text:
+                    data.text = data.text[: data.text.index(after) + len(after)]
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+def elsewhere(body, prop, location, request_path):
+    ET.register_namespace("D", "DAV:")
+    ET.register_namespace("C", "urn:ietf:params:xml:ns:caldav")
+    root = ET.fromstring(body)
+    base = request_path if request_path.endswith("/") else posixpath.dirname(request_path) + "/"
+    for element in root.iter():
+        if element.tag.endswith("}" + prop):
+            for href in element.iter(DAV + "href"):
+                path = urllib.parse.urlsplit(href.text.strip()).path
+                if location == "relative":
+                    relative = posixpath.relpath(path, base) + ("/" if path.endswith("/") else "")
+                    href.text = "./" if relative == "./" else relative
+                else:
+                    href.text = location.rstrip("/") + path
+    return ET.tostring(root, encoding="utf-8", xml_declaration=True)
+
+
+LOGIN_PAGE = (b'<?xml version="1.0" encoding="utf-8"?>\n<html xmlns="http://www.w3.org/1999/xhtml"><head>'
+              b'<title>Sign in</title></head><body><form method="post"><input name="user"/>'
+              b'<input name="password" type="password"/></form></body></html>\n')
 
 
 def truncate(body, request_body, path, keep):
@@ -161,6 +245,9 @@ class Proxy(BaseHTTPRequestHandler):
         if action == "empty":
             self.reply(207, [("Content-Type", "application/xml; charset=utf-8")], b"")
             return
+        if action == "page":
+            self.reply(200, [("Content-Type", "application/xhtml+xml; charset=utf-8")], LOGIN_PAGE)
+            return
 
         connection = http.client.HTTPConnection(upstream.hostname, upstream.port, timeout=60)
         headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_HEADERS}
@@ -169,11 +256,20 @@ class Proxy(BaseHTTPRequestHandler):
         data = answer.read()
         kept = [(k, v) for k, v in answer.getheaders() if k.lower() not in HOP_HEADERS]
         connection.close()
-        if action and not 200 <= answer.status < 300:
+        if action and not 200 <= answer.status < 300 and (action not in ("lost", "headcut") or answer.status == 401):
             # Not a reply to spoil (the server asks for the password first):
-            # passed on, and the fault waits for the next one.
+            # passed on, and the fault waits for the next one. A reply lost
+            # is lost whatever it said, once the password was given.
             refund(fault)
             action = None
+        if action in ("lost", "headcut"):
+            # Done on the server; the reply never comes, or breaks off in its headers.
+            if action == "headcut":
+                self.wfile.write(b"HTTP/1.1 %d Created\r\nETag: \"" % answer.status)
+                self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
 
         try:
             if action == "cut":
@@ -183,7 +279,8 @@ class Proxy(BaseHTTPRequestHandler):
                 self.connection.shutdown(socket.SHUT_RDWR)
                 return
             if action == "garble":
-                data = data[: len(data) // 2]
+                after = fault.get("after", "").encode()
+                data = data[: data.index(after) + len(after)] if after and after in data else data[: len(data) // 2]
             elif action == "badutf8":
                 data = data.replace(b"SUMMARY:", b"SUMMARY:\xff\xfe", 1)
             elif action == "drop":
@@ -193,10 +290,31 @@ class Proxy(BaseHTTPRequestHandler):
             elif action == "pad":
                 marker = ("UID:" + fault["uid"]).encode()
                 data = data.replace(marker, b"X-PAD:" + b"A" * fault["bytes"] + b"\r\n" + marker)
+                if fault.get("stream"):
+                    # No length: the body ends with the connection, and comes slowly.
+                    self.send_response(answer.status)
+                    for name, value in kept:
+                        self.send_header(name, value)
+                    self.send_header("Connection", "close")
+                    self.end_headers()
+                    for at in range(0, len(data), 1 << 20):
+                        self.wfile.write(data[at:at + (1 << 20)])
+                        self.wfile.flush()
+                        time.sleep(0.01)
+                    self.close_connection = True
+                    return
             elif action == "noetag":
                 kept = [(k, v) for k, v in kept if k.lower() != "etag"]
             elif action == "notoken":
                 data = without_tokens(data)
+            elif action == "gone":
+                data = gone(data, fault["href"], fault.get("status", 404))
+            elif action == "group":
+                data = group(data)
+            elif action == "cutdata":
+                data = cut_data(data, fault["href"], fault["after"])
+            elif action == "elsewhere":
+                data = elsewhere(data, fault["property"], fault["location"], self.path)
             elif action == "weaketag":
                 kept = [(k, v if k.lower() != "etag" or v.startswith("W/") else "W/" + v) for k, v in kept]
             self.reply(answer.status, kept, data)

@@ -8,6 +8,7 @@
 #include "faultproxy.h"
 #include "syncfixture.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlDriver>
@@ -447,6 +448,59 @@ private Q_SLOTS:
         QVERIFY(!store.item(uid).contains(QStringLiteral("copyOf")));
     }
 
+    // The same calendar file read in here and, by another program, into the
+    // server under names of its own: each entry is one entry on both sides
+    // after the first sync, not two.
+    void sameFileOnBothSides()
+    {
+        ItemStore store(QStringLiteral("agenda"));
+        const QString path = QStringLiteral(VANTREL_DEMO_FIXTURES "/work.ics");
+        const Imported imported = importCalendarFile(&store, Kind::Events, path);
+        QVERIFY2(imported.ok, qPrintable(imported.message));
+        const QStringList here = titles(store.items());
+        QCOMPARE(here.size(), 2);
+
+        // The file's events, one calendar object for each UID, with the zones.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        QString zones, block, uid;
+        QMap<QString, QString> events;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("BEGIN:VTIMEZONE")) || line.startsWith(QLatin1String("BEGIN:VEVENT")))
+                block.clear();
+            block += line + QStringLiteral("\r\n");
+            if (line.startsWith(QLatin1String("UID:")))
+                uid = line.mid(4);
+            if (line == QLatin1String("END:VTIMEZONE"))
+                zones += block;
+            if (line == QLatin1String("END:VEVENT"))
+                events[uid] += block;
+        }
+        QCOMPARE(events.size(), 2);
+        int serial = 0;
+        for (const QString &components : std::as_const(events)) {
+            bool done = false;
+            peer({ QStringLiteral("put-at"), QStringLiteral("events"),
+                     QStringLiteral("from-the-file-%1.ics").arg(++serial) },
+                (QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n") + zones + components
+                    + QStringLiteral("END:VCALENDAR\r\n"))
+                    .toUtf8(),
+                &done);
+            QVERIFY(done);
+        }
+
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(m_engineConflicts, QStringList());
+        QCOMPARE(titles(store.items()), here);
+        QCOMPARE(serverTitles(QStringLiteral("events")), here);
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
+    }
+
     // A thousand entries: the first sync takes them all, later ones only what changed.
     // A calendar removed on the server is replaced: the next sync finds no
     // other for events, makes one, and sends every entry to it.
@@ -557,6 +611,142 @@ private Q_SLOTS:
         QCOMPARE(received, 1);
         QCOMPARE(titles(agenda.items()), (QStringList { QStringLiteral("Event here"), QStringLiteral("Event there") }));
         QCOMPARE(titles(tasks.items()), QStringList { QStringLiteral("Task here") });
+    }
+
+    // Another program gives an entry another name on the server (removed
+    // under the old one, stored under the new one with the same UID) while
+    // it is changed here or not: still one entry on both sides, the change
+    // made here sent to it.
+    void renamedOnTheServer_data()
+    {
+        QTest::addColumn<QString>("here"); // "rename" or "remove"
+
+        QTest::newRow("renamed here") << QStringLiteral("rename");
+        QTest::newRow("removed here") << QStringLiteral("remove");
+    }
+
+    void renamedOnTheServer()
+    {
+        QFETCH(QString, here);
+
+        const QString ics = eventIcs(QStringLiteral("moving"), QStringLiteral("Moving"),
+            QStringLiteral("DESCRIPTION:Kept by the other program\r\n"));
+        putOnServer(ics);
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(store.count(), 1);
+        QString title = QStringLiteral("Moving");
+        if (here == QLatin1String("rename")) {
+            QJsonObject item = store.items().constFirst();
+            title = QStringLiteral("Moving, renamed here");
+            item.insert(QStringLiteral("title"), title);
+            QVERIFY(store.putItem(item));
+        } else if (here == QLatin1String("remove")) {
+            QVERIFY(store.removeItem(store.items().constFirst().value(QStringLiteral("id")).toString()));
+        }
+        bool ok = false;
+        peer({ QStringLiteral("delete"), QStringLiteral("events"), QStringLiteral("moving") }, {}, &ok);
+        QVERIFY(ok);
+        peer({ QStringLiteral("put-at"), QStringLiteral("events"), QStringLiteral("another-name.ics") }, ics.toUtf8(),
+            &ok);
+        QVERIFY(ok);
+
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(m_engineConflicts, QStringList());
+        const QStringList expected = here == QLatin1String("remove") ? QStringList() : QStringList { title };
+        QCOMPARE(titles(store.items()), expected);
+        QCOMPARE(serverTitles(QStringLiteral("events")), expected);
+        if (!expected.isEmpty())
+            QVERIFY(serverData(title).contains(QStringLiteral("Kept by the other program")));
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
+    }
+
+    // Another program saves the same entry again in its own way (a new
+    // stamp and sequence, the start written in UTC at the same instant) while the user renames or
+    // moves it here: one entry on both sides, with the change made here,
+    // and nothing the other program keeps lost.
+    void sameEntrySavedAgainThere_data()
+    {
+        QTest::addColumn<QString>("there"); // how the other program writes it
+        QTest::addColumn<QString>("here"); // "rename" or "move" (an hour later)
+
+        const QStringList ways { QStringLiteral("stamped"), QStringLiteral("in UTC") };
+        for (const QString &way : ways) {
+            for (const QString &edit : { QStringLiteral("rename"), QStringLiteral("move") })
+                QTest::addRow("%s there, %s here", qPrintable(way), qPrintable(edit)) << way << edit;
+        }
+    }
+
+    void sameEntrySavedAgainThere()
+    {
+        QFETCH(QString, there);
+        QFETCH(QString, here);
+
+        const QString zone = QStringLiteral(
+            "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"
+            "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
+            "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+            "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n");
+        const auto copy = [&zone](const QString &way) {
+            QString start = QStringLiteral("DTSTART;TZID=Europe/Berlin:20261221T100000\r\n"
+                                           "DTEND;TZID=Europe/Berlin:20261221T110000\r\n");
+            QString rest = QStringLiteral("DTSTAMP:20261201T090000Z\r\nSUMMARY:Planning\r\n"
+                                          "DESCRIPTION:Agenda\\, then lunch in the small room\r\n"
+                                          "ATTENDEE;CN=Sam;ROLE=REQ-PARTICIPANT:mailto:sam@example.org\r\n");
+            QString timezones = zone;
+            if (way == QLatin1String("stamped")) {
+                rest.replace(QLatin1String("DTSTAMP:20261201T090000Z"),
+                    QLatin1String("DTSTAMP:20261215T170000Z\r\nSEQUENCE:3\r\nLAST-MODIFIED:20261215T170000Z"));
+            } else if (way == QLatin1String("in UTC")) {
+                start = QStringLiteral("DTSTART:20261221T090000Z\r\nDTEND:20261221T100000Z\r\n");
+                timezones.clear();
+            }
+            return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other device//EN\r\n%1"
+                                  "BEGIN:VEVENT\r\nUID:planning\r\n%2%3END:VEVENT\r\nEND:VCALENDAR\r\n")
+                .arg(timezones, start, rest);
+        };
+
+        putOnServer(copy(QString()));
+        ItemStore store(QStringLiteral("agenda"));
+        CalDavSync::Statistics statistics;
+        QString summary;
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QJsonObject item = store.items().constFirst();
+        QCOMPARE(item.value(QStringLiteral("time")).toString(), QStringLiteral("09:00"));
+        QString title = QStringLiteral("Planning");
+        if (here == QLatin1String("rename")) {
+            title = QStringLiteral("Planning, renamed");
+            item.insert(QStringLiteral("title"), title);
+        } else {
+            item.insert(QStringLiteral("time"), QStringLiteral("10:00"));
+        }
+        QVERIFY(store.putItem(item));
+        putOnServer(copy(there));
+
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(m_engineConflicts, QStringList());
+        QCOMPARE(titles(store.items()), QStringList { title });
+        QCOMPARE(store.items().constFirst().value(QStringLiteral("time")).toString(),
+            here == QLatin1String("move") ? QStringLiteral("10:00") : QStringLiteral("09:00"));
+        const QJsonArray list = peerList(QStringLiteral("events"));
+        QCOMPARE(list.size(), 1);
+        QString data = list.at(0).toObject().value(QStringLiteral("data")).toString();
+        data.remove(QLatin1Char('\r'));
+        data.replace(QLatin1String("\n "), QString());
+        QCOMPARE(list.at(0).toObject().value(QStringLiteral("summary")).toString(), title);
+        for (const QString &kept : { QStringLiteral("in the small room"), QStringLiteral("mailto:sam@example.org") })
+            QVERIFY2(data.contains(kept), qPrintable(data));
+        QVERIFY2(data.contains(here == QLatin1String("move") ? QStringLiteral("T100000Z") : QStringLiteral("T090000Z"))
+                || data.contains(here == QLatin1String("move") ? QStringLiteral("Berlin:20261221T110000")
+                                                               : QStringLiteral("Berlin:20261221T100000")),
+            qPrintable(data));
+        QVERIFY(store.journal()->pendingChanges().isEmpty());
+        QVERIFY2(runSync(&store, Kind::Events, &statistics, &summary), qPrintable(summary));
+        QCOMPARE(statistics.received + statistics.sent + statistics.removedHere + statistics.removedThere, 0);
     }
 
     // Failures come back in words a user understands, and change nothing.

@@ -43,6 +43,12 @@ private Q_SLOTS:
         QTest::newRow("password, no secret store")
             << QStringLiteral("https://cal.example.org/dav/") << QStringLiteral("sam") << QStringLiteral("s3cret-Pa55")
             << true << QStringLiteral("password");
+        // Written into the address: kept as a password, never in the settings.
+        QTest::newRow("password in the address") << QStringLiteral("https://sam:s3cret-Pa55@cal.example.org/dav/")
+                                                 << QString() << QString() << true << QStringLiteral("password");
+        QTest::newRow("password in the address, user given")
+            << QStringLiteral("https://sam:s3cret-Pa55@cal.example.org/dav/") << QStringLiteral("sam") << QString()
+            << true << QStringLiteral("password");
     }
 
     void save()
@@ -64,17 +70,20 @@ private Q_SLOTS:
 
         const Account account = savedAccount();
         QCOMPARE(account.url.isValid() && !account.url.isEmpty(), kept);
+        const QUrl typed(url);
         if (kept) {
-            QCOMPARE(account.url, QUrl(url));
-            QCOMPARE(account.user, user);
+            QCOMPARE(account.url, typed.adjusted(QUrl::RemoveUserInfo));
+            QCOMPARE(account.user, user.isEmpty() ? typed.userName() : user);
         }
         if (!words.isEmpty() && !failed.isEmpty())
             QVERIFY2(failed.at(0).at(0).toString().contains(words), qPrintable(failed.at(0).at(0).toString()));
         else if (!kept)
             QFAIL("an incomplete account was not refused");
         // Kept in the secret store or not kept at all: never in a settings file.
-        if (!password.isEmpty())
-            QVERIFY(!allSettings().contains(password.toUtf8()));
+        for (const QString &secret : { password, typed.password() }) {
+            if (!secret.isEmpty())
+                QVERIFY(!allSettings().contains(secret.toUtf8()));
+        }
         QVERIFY(account.password.isEmpty());
     }
 };

@@ -3,6 +3,9 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtGui/QIconEngine>
+#include <QtGui/QImageReader>
+#include <QtGui/QPixmap>
 
 namespace
 {
@@ -11,6 +14,71 @@ const char *const themeNames[] = { "Adwaita", "Papirus", "Tango", "gnome" };
 // The demo's own icons, drawn when it was built (drawicons.cpp), in its
 // resources: QIcon finds them there when the theme has no icon of a name.
 const QString ownIcons = QStringLiteral(":/vantrel-demo/icons");
+
+// One of the demo's own icons, read from its file the first time it is
+// drawn or measured: an icon that only sits in a menu is never read.
+// QIcon(file) reads the image at once, and its reader, told neither the
+// format nor to keep to it, asks every image plug-in installed (loading
+// them, libjpeg with them) whether it reads the file before it falls back
+// to Qt's own PNG reader. The files are PNG, so the reader is told that
+// and nothing else. Once read, the icon behaves as one made from the
+// image, which is what QIcon(file) makes too.
+class DrawnIconEngine : public QIconEngine
+{
+public:
+    explicit DrawnIconEngine(const QString &file)
+        : m_file(file)
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return loaded().pixmap(size, 1.0, mode, state);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return loaded().pixmap((QSizeF(size) / scale).toSize(), scale, mode, state);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return loaded().actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return loaded().availableSizes(mode, state);
+    }
+
+    bool isNull() override { return loaded().isNull(); }
+
+    QString key() const override { return QStringLiteral("VantrelDemoDrawnIcon"); }
+
+    QIconEngine *clone() const override { return new DrawnIconEngine(*this); }
+
+private:
+    const QIcon &loaded()
+    {
+        if (!m_read) {
+            m_read = true;
+            QImageReader reader(m_file, "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage image = reader.read();
+            if (!image.isNull())
+                m_icon = QIcon(QPixmap::fromImage(image));
+        }
+        return m_icon;
+    }
+
+    QString m_file;
+    bool m_read = false;
+    QIcon m_icon;
+};
 }
 
 void VantrelDemo::setUpLook()
@@ -58,5 +126,5 @@ QIcon VantrelDemo::icon(const QString &name)
 QIcon VantrelDemo::drawnIcon(const QString &name)
 {
     const QString file = ownIcons + QLatin1Char('/') + name + QStringLiteral(".png");
-    return QIcon(QFileInfo::exists(file) ? file : ownIcons + QStringLiteral("/help-about.png"));
+    return QIcon(new DrawnIconEngine(QFileInfo::exists(file) ? file : ownIcons + QStringLiteral("/help-about.png")));
 }

@@ -15,19 +15,13 @@ const char *const themeNames[] = { "Adwaita", "Papirus", "Tango", "gnome" };
 // resources: QIcon finds them there when the theme has no icon of a name.
 const QString ownIcons = QStringLiteral(":/vantrel-demo/icons");
 
-// One of the demo's own icons, read from its file the first time it is
-// drawn or measured: an icon that only sits in a menu is never read.
-// QIcon(file) reads the image at once, and its reader, told neither the
-// format nor to keep to it, asks every image plug-in installed (loading
-// them, libjpeg with them) whether it reads the file before it falls back
-// to Qt's own PNG reader. The files are PNG, so the reader is told that
-// and nothing else. Once read, the icon behaves as one made from the
-// image, which is what QIcon(file) makes too.
-class DrawnIconEngine : public QIconEngine
+// An icon made the first time it is drawn or measured (deferredIcon()).
+// Once made, it behaves as the icon made then.
+class DeferredIconEngine : public QIconEngine
 {
 public:
-    explicit DrawnIconEngine(const QString &file)
-        : m_file(file)
+    explicit DeferredIconEngine(std::function<QIcon()> make)
+        : m_make(std::move(make))
     { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
@@ -57,26 +51,21 @@ public:
 
     bool isNull() override { return loaded().isNull(); }
 
-    QString key() const override { return QStringLiteral("VantrelDemoDrawnIcon"); }
+    QString key() const override { return QStringLiteral("VantrelDemoDeferredIcon"); }
 
-    QIconEngine *clone() const override { return new DrawnIconEngine(*this); }
+    QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
 
 private:
     const QIcon &loaded()
     {
-        if (!m_read) {
-            m_read = true;
-            QImageReader reader(m_file, "png");
-            reader.setAutoDetectImageFormat(false);
-            const QImage image = reader.read();
-            if (!image.isNull())
-                m_icon = QIcon(QPixmap::fromImage(image));
+        if (m_make) {
+            m_icon = m_make();
+            m_make = nullptr;
         }
         return m_icon;
     }
 
-    QString m_file;
-    bool m_read = false;
+    std::function<QIcon()> m_make;
     QIcon m_icon;
 };
 }
@@ -125,6 +114,25 @@ QIcon VantrelDemo::icon(const QString &name)
 
 QIcon VantrelDemo::drawnIcon(const QString &name)
 {
-    const QString file = ownIcons + QLatin1Char('/') + name + QStringLiteral(".png");
-    return QIcon(new DrawnIconEngine(QFileInfo::exists(file) ? file : ownIcons + QStringLiteral("/help-about.png")));
+    QString file = ownIcons + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!QFileInfo::exists(file))
+        file = ownIcons + QStringLiteral("/help-about.png");
+    // Read when first drawn: an icon that only sits in a menu is never read.
+    // QIcon(file) reads the image at once, and its reader, told neither the
+    // format nor to keep to it, asks every image plug-in installed (loading
+    // them, libjpeg with them) whether it reads the file before it falls
+    // back to Qt's own PNG reader. The files are PNG, so the reader is told
+    // that and nothing else; the icon made from the image is what QIcon(file)
+    // makes too.
+    return deferredIcon([file] {
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    });
+}
+
+QIcon VantrelDemo::deferredIcon(std::function<QIcon()> make)
+{
+    return QIcon(new DeferredIconEngine(std::move(make)));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "demolook.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtGui/QIconEngine>
@@ -51,7 +52,15 @@ public:
 
     bool isNull() override { return loaded().isNull(); }
 
-    QString key() const override { return QStringLiteral("VantrelDemoDeferredIcon"); }
+    // Written to a stream as the icon made (a drag's data, say), so that
+    // the icon read back is that icon: its engine's key, then its data.
+    QString key() const override { return streamed(QDataStream::Qt_DefaultCompiledVersion).first; }
+
+    bool write(QDataStream &out) const override
+    {
+        const QByteArray data = streamed(out.version()).second;
+        return out.writeRawData(data.constData(), int(data.size())) == data.size();
+    }
 
     QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
 
@@ -63,6 +72,21 @@ private:
             m_make = nullptr;
         }
         return m_icon;
+    }
+
+    QPair<QString, QByteArray> streamed(int version) const
+    {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(version);
+            out << const_cast<DeferredIconEngine *>(this)->loaded();
+        }
+        QDataStream in(bytes);
+        in.setVersion(version);
+        QString key;
+        in >> key;
+        return { key, bytes.mid(in.device()->pos()) };
     }
 
     std::function<QIcon()> m_make;

@@ -3,6 +3,7 @@
 // reader alone, and then the same as icons made from their files.
 #include "demolook.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void drawnWithoutImagePlugins();
     void sameAsIconFromFile_data();
     void sameAsIconFromFile();
+    void streamedAsTheIconMade();
 };
 
 // Asking every image plug-in whether it reads a file loads them all (and
@@ -88,6 +90,30 @@ void tst_DemoLook::sameAsIconFromFile()
     const QPixmap filePixmap = fromFile.pixmap(wanted, ratio, mode);
     QCOMPARE(drawnPixmap.devicePixelRatio(), filePixmap.devicePixelRatio());
     QCOMPARE(drawnPixmap.toImage(), filePixmap.toImage());
+}
+
+// Written to a stream (as a drag's data is), the icon reads back as the
+// image it shows, whether it was drawn before or not.
+void tst_DemoLook::streamedAsTheIconMade()
+{
+    for (const bool drawnFirst : { false, true }) {
+        const QIcon icon = VantrelDemo::drawnIcon(QStringLiteral("task-due"));
+        const QImage expected = QIcon(iconFile(QStringLiteral("task-due"))).pixmap(22).toImage();
+        if (drawnFirst)
+            QCOMPARE(icon.pixmap(22).toImage(), expected);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << icon;
+        }
+        QDataStream in(bytes);
+        QIcon read;
+        in >> read;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY2(!read.isNull(), drawnFirst ? "drawn first" : "not drawn");
+        QCOMPARE(read.pixmap(22).toImage(), expected);
+        QVERIFY(in.atEnd());
+    }
 }
 
 QTEST_MAIN(tst_DemoLook)

@@ -6,6 +6,7 @@
 #include "demotranslations.h"
 #include "sampledata.h"
 #include "shellwindow.h"
+#include "toolbarpanelstyle.h"
 #include "tour.h"
 #include "windowbus.h"
 
@@ -202,6 +203,9 @@ int main(int argc, char *argv[])
     }
 
     VantrelDemo::setUpLook();
+    // Before the first widget: the window's bars are made with the style
+    // they are drawn with.
+    ToolBarPanelStyle::useForApplication();
     if (!tour.isEmpty() || parser->isSet(sampleOption))
         addSampleData();
 

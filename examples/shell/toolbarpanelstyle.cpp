@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "toolbarpanelstyle.h"
 
+#include "demolook.h"
+
+#include <QtCore/QPointer>
+
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
@@ -14,6 +18,9 @@ ToolBarPanelStyle::ToolBarPanelStyle()
 
 QStyle *ToolBarPanelStyle::forToolBars()
 {
+    // Already the application's style, which every bar has.
+    if (auto *own = qobject_cast<ToolBarPanelStyle *>(QApplication::style()))
+        return own;
     if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         return nullptr;
     // One for the process, kept until the application goes.
@@ -23,6 +30,26 @@ QStyle *ToolBarPanelStyle::forToolBars()
         return made;
     }();
     return style;
+}
+
+void ToolBarPanelStyle::useForApplication()
+{
+    if (QStyle *style = forToolBars(); style && QApplication::style() != style)
+        QApplication::setStyle(style);
+}
+
+QIcon ToolBarPanelStyle::standardIcon(StandardPixmap which, const QStyleOption *option, const QWidget *widget) const
+{
+    if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+        return QProxyStyle::standardIcon(which, option, widget);
+    // The style's icon depends on the direction of the text alone.
+    QStyleOption direction;
+    direction.direction = option ? option->direction
+        : widget                 ? widget->layoutDirection()
+                                 : QGuiApplication::layoutDirection();
+    return VantrelDemo::deferredIcon([base = QPointer<QStyle>(baseStyle()), which, direction] {
+        return base ? base->standardIcon(which, &direction, nullptr) : QIcon();
+    });
 }
 
 void ToolBarPanelStyle::drawControl(

@@ -6,6 +6,8 @@
 
 #include <QtGui/QIcon>
 
+#include <functional>
+
 namespace VantrelDemo
 {
 /*!
@@ -24,6 +26,13 @@ VANTRELDEMO_SHARED_EXPORT QIcon icon(const QString &name);
 
 /*! The demo's own icon \a name from its resources; its About icon for a name it has none of. */
 VANTRELDEMO_SHARED_EXPORT QIcon drawnIcon(const QString &name);
+
+/*!
+ * An icon that \a make makes the first time the icon is drawn or measured,
+ * not now: for icons that may never be shown, whose making reads files.
+ * \a make runs once, on the thread that first uses the icon.
+ */
+VANTRELDEMO_SHARED_EXPORT QIcon deferredIcon(std::function<QIcon()> make);
 }
 
 #endif

@@ -124,9 +124,11 @@ void tst_DemoScripting::germanSession()
 
 // The shell shows its window without the sync's libraries (Qt Network,
 // libical and QtKeychain come with the sync module, when a sync or the
-// account's settings are first asked for), without drawing or writing an
-// icon, even with an empty cache, and without starting Qt's pool of painting
-// threads (its threads are named "Thread (pooled)").
+// account's settings are first asked for), without the image plug-ins (its
+// icons are PNG files, which Qt reads itself, and those of its bars'
+// extension buttons are read only when a button shows), without drawing or
+// writing an icon, even with an empty cache, and without starting Qt's pool
+// of painting threads (its threads are named "Thread (pooled)").
 void tst_DemoScripting::noSyncLibrariesAtStart()
 {
     QTemporaryDir cache;
@@ -151,7 +153,8 @@ void tst_DemoScripting::noSyncLibrariesAtStart()
     QVERIFY(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     QVERIFY(mapped.contains("vantrel_notes_plugin"));
-    for (const char *library : { "libQt6Network", "libical", "libqt6keychain", "vantrel_demo_sync" })
+    for (const char *library :
+        { "libQt6Network", "libical", "libqt6keychain", "vantrel_demo_sync", "/imageformats/", "libjpeg" })
         QVERIFY2(!mapped.contains(library), library);
     QDir tasks(QStringLiteral("/proc/%1/task").arg(shell.processId()));
     const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -38,6 +38,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
@@ -128,6 +129,8 @@ private Q_SLOTS:
     void userToolBarLookStays();
     void toolBarPanelAsTheStyleDrawsIt_data();
     void toolBarPanelAsTheStyleDrawsIt();
+    void extensionIconsAsTheStyleMakesThem_data();
+    void extensionIconsAsTheStyleMakesThem();
     void aboutTellsVersionsAndLicence();
     void germanMenus();
     void germanProgram();
@@ -432,6 +435,48 @@ void tst_ShellWindow::toolBarPanelAsTheStyleDrawsIt()
         bar->setStyle(panelStyle);
         QCOMPARE(strip.size(), whole.size());
         QVERIFY2(strip == whole, qPrintable(bar->objectName()));
+    }
+}
+
+void tst_ShellWindow::extensionIconsAsTheStyleMakesThem_data()
+{
+    QTest::addColumn<QStyle::StandardPixmap>("which");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addColumn<bool>("fromWidget"); // the direction from a widget, not from an option
+
+    QTest::newRow("tool bar") << QStyle::SP_ToolBarHorizontalExtensionButton << Qt::LeftToRight << false;
+    QTest::newRow("tool bar, right to left") << QStyle::SP_ToolBarHorizontalExtensionButton << Qt::RightToLeft << false;
+    QTest::newRow("tool bar, right-to-left widget")
+        << QStyle::SP_ToolBarHorizontalExtensionButton << Qt::RightToLeft << true;
+    QTest::newRow("upright bar") << QStyle::SP_ToolBarVerticalExtensionButton << Qt::LeftToRight << false;
+    QTest::newRow("upright bar, right to left")
+        << QStyle::SP_ToolBarVerticalExtensionButton << Qt::RightToLeft << false;
+}
+
+// The bars' extension buttons get their icons when they are first drawn:
+// the same icons as the style's own, for either direction of the text.
+void tst_ShellWindow::extensionIconsAsTheStyleMakesThem()
+{
+    QFETCH(QStyle::StandardPixmap, which);
+    QFETCH(Qt::LayoutDirection, direction);
+    QFETCH(bool, fromWidget);
+
+    QStyle *panelStyle = ToolBarPanelStyle::forToolBars();
+    QVERIFY(panelStyle);
+    const std::unique_ptr<QStyle> own(QStyleFactory::create(QApplication::style()->name()));
+    QVERIFY(own);
+    QStyleOption option;
+    option.direction = direction;
+    QWidget widget;
+    widget.setLayoutDirection(direction);
+    const QIcon deferred = fromWidget ? panelStyle->standardIcon(which, nullptr, &widget)
+                                      : panelStyle->standardIcon(which, &option, nullptr);
+    const QIcon expected = own->standardIcon(which, &option, nullptr);
+    QVERIFY(!expected.isNull());
+    QVERIFY(!deferred.isNull());
+    for (const int size : { 16, 32 }) {
+        QCOMPARE(deferred.actualSize(QSize(size, size)), expected.actualSize(QSize(size, size)));
+        QCOMPARE(deferred.pixmap(size).toImage(), expected.pixmap(size).toImage());
     }
 }
 

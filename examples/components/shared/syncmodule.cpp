@@ -122,28 +122,6 @@ OpenedCalendar Sync::openCalendarFile(ItemStore *store, const QString &kindName,
     return module->importCalendarFile(store, kindName, path);
 }
 
-OpenedCalendar Sync::openCalendarFiles(
-    ItemStore *store, const QString &kindName, const QStringList &paths, QString *refused)
-{
-    OpenedCalendar all;
-    all.ok = true;
-    QStringList messages;
-    QStringList refusals;
-    for (const QString &path : paths) {
-        const OpenedCalendar opened = openCalendarFile(store, kindName, path);
-        all.ok = all.ok && opened.ok;
-        messages.append(opened.message);
-        if (!opened.ok)
-            refusals.append(opened.message);
-        if (all.first.isEmpty())
-            all.first = opened.first;
-    }
-    all.message = messages.join(QLatin1Char('\n'));
-    if (refused)
-        *refused = refusals.join(QLatin1Char('\n'));
-    return all;
-}
-
 OnDemandCommandLineSync::OnDemandCommandLineSync(QObject *parent)
     : QObject(parent)
 { }

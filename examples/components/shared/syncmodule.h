@@ -123,15 +123,6 @@ namespace Sync
         ItemStore *store, const QString &kindName, const QString &path);
 
     /*!
-     * openCalendarFile() of each of \a paths in turn: ok when every file was,
-     * the message of each on a line of its own, the first entry added by any.
-     * The messages of the files that were not ok go to \a refused when it is
-     * not null.
-     */
-    VANTRELDEMO_SHARED_EXPORT OpenedCalendar openCalendarFiles(
-        ItemStore *store, const QString &kindName, const QStringList &paths, QString *refused = nullptr);
-
-    /*!
      * The command line's sync ("vantrel-agenda --sync", see commandlinesync.h)
      * through the sync module, loaded when such a sync is first asked for.
      * When the module cannot be loaded, each step says why (on standard error,

@@ -74,9 +74,12 @@ public:
 
     /*!
      * Adds the events or to-dos (setCalendarKind()) of the calendar files
-     * \a paths, as Sync::openCalendarFiles() does. A file
-     * the store could not take yet is kept as described above, and its
-     * message says so; it is not ok, as it is not saved yet.
+     * \a paths, each through Sync::openCalendarFile(): ok when every file
+     * was, the message of each on a line of its own, the first entry added
+     * by any, and the messages of the files that were not ok in \a refused
+     * when it is not null. A file the store could not take yet is kept as
+     * described above, and its message says so; it is not ok, as it is not
+     * saved yet.
      */
     Sync::OpenedCalendar openCalendarFiles(const QStringList &paths, QString *refused);
 

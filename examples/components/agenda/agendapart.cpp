@@ -2,13 +2,11 @@
 // The agenda part: one day's entries, today by default, with a line to add
 // "14:30 Call Sam" style entries.
 #include "agendadata.h"
-#include "componentpart.h"
 #include "demolook.h"
 #include "demopart.h"
+#include "entrylinepart.h"
 #include "itemstore.h"
 #include "syncmodule.h"
-#include "termination.h"
-#include "unsavedentries.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
@@ -29,15 +27,12 @@ namespace
 const int idRole = Qt::UserRole + 1;
 }
 
-class AgendaPart : public ZoParts::Part, public ComponentPart
+class AgendaPart : public EntryLinePart
 {
     Q_OBJECT
-    Q_INTERFACES(VantrelDemo::ComponentPart)
 public:
     AgendaPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
-        : ZoParts::Part(parent)
-        , m_sharedStore(ItemStore::forKind(QStringLiteral("agenda"), ItemStore::Order::OldestFirst))
-        , m_store(m_sharedStore.data())
+        : EntryLinePart(QStringLiteral("agenda"), ItemStore::Order::OldestFirst, parent)
         , m_today(QDate::currentDate())
         , m_shown(m_today)
     {
@@ -47,8 +42,8 @@ public:
 
         m_banner = makeProblemBanner(m_store, page);
         layout->addWidget(m_banner);
-        m_notice = makeNoticeBanner(page);
-        layout->addWidget(m_notice);
+        QLabel *notice = makeNoticeBanner(page);
+        layout->addWidget(notice);
 
         m_dayLabel = new QLabel(page);
         m_dayLabel->setObjectName(QStringLiteral("agendaDay"));
@@ -68,13 +63,13 @@ public:
         layout->addWidget(m_list, 1);
 
         auto *addRow = new QHBoxLayout;
-        m_input = new QLineEdit(page);
-        m_input->setObjectName(QStringLiteral("agendaInput"));
-        m_input->setAccessibleName(tr("New entry"));
-        m_input->setPlaceholderText(tr("Add an entry to this day, e.g. “14:30 Call Sam”"));
-        m_input->setClearButtonEnabled(true);
+        auto *input = new QLineEdit(page);
+        input->setObjectName(QStringLiteral("agendaInput"));
+        input->setAccessibleName(tr("New entry"));
+        input->setPlaceholderText(tr("Add an entry to this day, e.g. “14:30 Call Sam”"));
+        input->setClearButtonEnabled(true);
         auto *addButton = new QPushButton(icon(QStringLiteral("list-add")), tr("Add"), page);
-        addRow->addWidget(m_input, 1);
+        addRow->addWidget(input, 1);
         addRow->addWidget(addButton);
         layout->addLayout(addRow);
         setWidget(page);
@@ -94,7 +89,6 @@ public:
         QAction *next = addPartAction(this, QStringLiteral("agenda_next"), QStringLiteral("go-next"), tr("N&ext Day"));
         connect(next, &QAction::triggered, this, [this] { showDate(m_shown.addDays(1)); });
         // Sync from the part's own menu, so that the agenda program has it too.
-        m_sync = new Sync::OnDemandRunner(QStringLiteral("events"), QStringLiteral("agenda"), tr("Agenda"), this);
         QAction *sync = addPartAction(
             this, QStringLiteral("agenda_sync_now"), QStringLiteral("view-refresh"), tr("&Sync with Server"));
         connect(sync, &QAction::triggered, this, [this] { startSync(widget()); });
@@ -115,7 +109,7 @@ public:
             "</ToolBar></gui>")
                    .arg(tr("&Agenda").toHtmlEscaped(), tr("Main Toolbar").toHtmlEscaped()));
 
-        connect(m_input, &QLineEdit::returnPressed, this, &AgendaPart::addFromInput);
+        connect(input, &QLineEdit::returnPressed, this, &AgendaPart::addFromInput);
         connect(addButton, &QPushButton::clicked, this, &AgendaPart::addFromInput);
         connect(m_list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *item) { m_deleteAction->setEnabled(item != nullptr); });
@@ -123,47 +117,10 @@ public:
         fill();
 
         // An entry that could not be saved stays in the entry line and is
-        // saved later, on the day it was meant for; once saved, its day is shown.
-        m_unsaved = new UnsavedEntries(
-            m_store, tr("Agenda"), [this](const QString &text) { return Agenda::parse(text, m_shown); }, this);
-        m_unsaved->setEntryLine(m_input);
-        // A calendar file opened while the store could not be written is
-        // added once it can be: its day is shown then, and what it added.
-        m_unsaved->setCalendarKind(QStringLiteral("events"));
-        connect(m_unsaved, &UnsavedEntries::fileAdded, this, [this](const Sync::OpenedCalendar &opened) {
-            showNotice(m_notice, opened.message);
-            if (!opened.first.isEmpty())
-                showDate(Agenda::date(opened.first));
-        });
-        connect(m_unsaved, &UnsavedEntries::added, this, &AgendaPart::showEntry);
-        endGracefullyOnSignals();
-        showNotice(m_notice, m_unsaved->restoreRecovered());
-    }
-
-    /*!
-     * Adds "[yyyy-MM-dd] [HH:mm] title" (the shown day by default) and shows
-     * its day. On failure the text is kept in the entry line (UnsavedEntries).
-     */
-    QString addItem(const QString &text, QString *errorString = nullptr) override
-    {
-        return m_unsaved->add(text, errorString).value(QStringLiteral("id")).toString();
-    }
-
-    /*!
-     * Adds the events of the calendar files \a paths, says in the notice
-     * what was added and what was refused, and shows the day of the first
-     * event added. False when a file was refused or not all of it added.
-     */
-    bool openFiles(const QStringList &paths, QString *errorString = nullptr) override
-    {
-        QString refused;
-        const Sync::OpenedCalendar opened = m_unsaved->openCalendarFiles(paths, &refused);
-        showNotice(m_notice, opened.message);
-        if (!opened.first.isEmpty())
-            showDate(Agenda::date(opened.first));
-        if (!opened.ok && errorString)
-            *errorString = refused;
-        return opened.ok;
+        // saved later, on the day it was meant for; once saved, its day is
+        // shown, and so is the day of the first entry a calendar file added.
+        setUp(input, notice, QStringLiteral("events"), tr("Agenda"),
+            [this](const QString &text) { return Agenda::parse(text, m_shown); });
     }
 
     /*! The lines of the shown day, as listed. */
@@ -176,22 +133,6 @@ public:
         return lines;
     }
 
-    QString problem() const override { return m_store->problem(); }
-
-    QString notice() const override { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
-
-    QStringList unsavedTexts() const override { return m_unsaved->texts(); }
-
-    /*! Saves the entries that could not be saved yet (UnsavedEntries::flush()). */
-    bool flush(QString *errorString = nullptr) override { return m_unsaved->flush(errorString); }
-
-    /*! Puts the cursor in the line that adds an entry. */
-    void startNewItem() override
-    {
-        if (widget())
-            m_input->setFocus();
-    }
-
     /*! Tells the part that the date is now \a day; a part that showed the old today moves on with it. */
     void setToday(const QDate &day) override
     {
@@ -200,12 +141,6 @@ public:
         if (followed)
             m_shown = day;
         fill();
-    }
-
-    bool startSync(QWidget *window) override
-    {
-        m_sync->run(window);
-        return true;
     }
 
 public Q_SLOTS:
@@ -268,8 +203,11 @@ private:
             m_input->clear();
     }
 
+    // Shows the day of the first entry a calendar file added.
+    void showFirstOpened(const QJsonObject &first) override { showDate(Agenda::date(first)); }
+
     // Shows the day of the saved \a entry, with the entry chosen.
-    void showEntry(const QJsonObject &entry)
+    void showAdded(const QJsonObject &entry) override
     {
         showDate(Agenda::date(entry));
         if (!widget())
@@ -289,18 +227,11 @@ private:
         m_store->removeItem(item->data(idRole).toString());
     }
 
-    // The process's store of the kind, shared with the summary and the sync.
-    QSharedPointer<ItemStore> m_sharedStore;
-    ItemStore *m_store;
-    UnsavedEntries *m_unsaved = nullptr;
-    Sync::OnDemandRunner *m_sync = nullptr;
     QDate m_today;
     QDate m_shown;
     QLabel *m_banner = nullptr;
-    QLabel *m_notice = nullptr;
     QLabel *m_dayLabel = nullptr;
     QListWidget *m_list = nullptr;
-    QLineEdit *m_input = nullptr;
     QAction *m_deleteAction = nullptr;
 };
 

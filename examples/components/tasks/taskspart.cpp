@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // The tasks part: a to-do list with check boxes and a line to add tasks.
-#include "componentpart.h"
 #include "demolook.h"
 #include "demopart.h"
+#include "entrylinepart.h"
 #include "itemstore.h"
-#include "syncmodule.h"
 #include "tasksdata.h"
-#include "termination.h"
-#include "unsavedentries.h"
 
 #include <Zo/zoparts_part.h>
 #include <Zo/zopluginfactory.h>
@@ -30,32 +27,29 @@ const int taskRole = Qt::UserRole + 2;
 const int revisionRole = Qt::UserRole + 3;
 }
 
-class TasksPart : public ZoParts::Part, public ComponentPart
+class TasksPart : public EntryLinePart
 {
     Q_OBJECT
-    Q_INTERFACES(VantrelDemo::ComponentPart)
 public:
     TasksPart(QWidget *parentWidget, QObject *parent, const QVariantList &)
-        : ZoParts::Part(parent)
-        , m_sharedStore(ItemStore::forKind(QStringLiteral("tasks"), ItemStore::Order::OldestFirst))
-        , m_store(m_sharedStore.data())
+        : EntryLinePart(QStringLiteral("tasks"), ItemStore::Order::OldestFirst, parent)
     {
         auto *page = new QWidget(parentWidget);
         page->setObjectName(QStringLiteral("tasksPage"));
         auto *layout = new QVBoxLayout(page);
         m_banner = makeProblemBanner(m_store, page);
         layout->addWidget(m_banner);
-        m_notice = makeNoticeBanner(page);
-        layout->addWidget(m_notice);
+        QLabel *notice = makeNoticeBanner(page);
+        layout->addWidget(notice);
 
         auto *addRow = new QHBoxLayout;
-        m_input = new QLineEdit(page);
-        m_input->setObjectName(QStringLiteral("tasksInput"));
-        m_input->setAccessibleName(tr("New task"));
-        m_input->setPlaceholderText(tr("What needs doing?"));
-        m_input->setClearButtonEnabled(true);
+        auto *input = new QLineEdit(page);
+        input->setObjectName(QStringLiteral("tasksInput"));
+        input->setAccessibleName(tr("New task"));
+        input->setPlaceholderText(tr("What needs doing?"));
+        input->setClearButtonEnabled(true);
         auto *addButton = new QPushButton(icon(QStringLiteral("list-add")), tr("Add Task"), page);
-        addRow->addWidget(m_input, 1);
+        addRow->addWidget(input, 1);
         addRow->addWidget(addButton);
         layout->addLayout(addRow);
 
@@ -86,7 +80,7 @@ public:
                               "<Action name=\"tasks_clear_done\"/></ToolBar></gui>")
                    .arg(tr("&Tasks").toHtmlEscaped(), tr("Main Toolbar").toHtmlEscaped()));
 
-        connect(m_input, &QLineEdit::returnPressed, this, &TasksPart::addFromInput);
+        connect(input, &QLineEdit::returnPressed, this, &TasksPart::addFromInput);
         connect(addButton, &QPushButton::clicked, this, &TasksPart::addFromInput);
         connect(m_list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *item) { m_deleteAction->setEnabled(item != nullptr); });
@@ -116,42 +110,8 @@ public:
         fill();
 
         // A task that could not be saved stays in the entry line and is saved later.
-        m_unsaved = new UnsavedEntries(
-            m_store, tr("Tasks"), [](const QString &title) { return taskNamed(title); }, this);
-        m_unsaved->setEntryLine(m_input);
-        // A calendar file opened while the store could not be written is
-        // added once it can be, and the notice says what it added.
-        m_unsaved->setCalendarKind(QStringLiteral("todos"));
-        connect(m_unsaved, &UnsavedEntries::fileAdded, this,
-            [this](const Sync::OpenedCalendar &opened) { showNotice(m_notice, opened.message); });
-        endGracefullyOnSignals();
-        showNotice(m_notice, m_unsaved->restoreRecovered());
-        // The shell's Sync Tasks syncs through the part (startSync()).
-        m_sync = new Sync::OnDemandRunner(QStringLiteral("todos"), QStringLiteral("tasks"), tr("Tasks"), this);
-    }
-
-    /*!
-     * Adds an open task called \a title at the end of the list. On failure
-     * the title is kept in the entry line (UnsavedEntries).
-     */
-    QString addItem(const QString &title, QString *errorString = nullptr) override
-    {
-        return m_unsaved->add(title, errorString).value(QStringLiteral("id")).toString();
-    }
-
-    /*!
-     * Adds the to-dos of the calendar files \a paths and says in the notice
-     * what was added and what was refused. False when a file was refused or
-     * not all of it added.
-     */
-    bool openFiles(const QStringList &paths, QString *errorString = nullptr) override
-    {
-        QString refused;
-        const Sync::OpenedCalendar opened = m_unsaved->openCalendarFiles(paths, &refused);
-        showNotice(m_notice, opened.message);
-        if (!opened.ok && errorString)
-            *errorString = refused;
-        return opened.ok;
+        setUp(input, notice, QStringLiteral("todos"), tr("Tasks"),
+            [](const QString &title) { return taskNamed(title); });
     }
 
     /*! The titles of the tasks, in list order. */
@@ -162,28 +122,6 @@ public:
         for (const QJsonObject &task : items)
             titles.append(Tasks::title(task));
         return titles;
-    }
-
-    QString problem() const override { return m_store->problem(); }
-
-    QString notice() const override { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
-
-    QStringList unsavedTexts() const override { return m_unsaved->texts(); }
-
-    /*! Saves the tasks that could not be saved yet (UnsavedEntries::flush()). */
-    bool flush(QString *errorString = nullptr) override { return m_unsaved->flush(errorString); }
-
-    /*! Puts the cursor in the line that adds a task. */
-    void startNewItem() override
-    {
-        if (widget())
-            m_input->setFocus();
-    }
-
-    bool startSync(QWidget *window) override
-    {
-        m_sync->run(window);
-        return true;
     }
 
 private:
@@ -256,14 +194,7 @@ private:
         m_store->removeItems(done);
     }
 
-    // The process's store of the kind, shared with the summary and the sync.
-    QSharedPointer<ItemStore> m_sharedStore;
-    ItemStore *m_store;
-    UnsavedEntries *m_unsaved = nullptr;
-    Sync::OnDemandRunner *m_sync = nullptr;
     QLabel *m_banner = nullptr;
-    QLabel *m_notice = nullptr;
-    QLineEdit *m_input = nullptr;
     QListWidget *m_list = nullptr;
     QLabel *m_countLabel = nullptr;
     QAction *m_deleteAction = nullptr;

@@ -110,8 +110,8 @@ public:
         fill();
 
         // A task that could not be saved stays in the entry line and is saved later.
-        setUp(input, notice, QStringLiteral("todos"), tr("Tasks"),
-            [](const QString &title) { return taskNamed(title); });
+        setUp(
+            input, notice, QStringLiteral("todos"), tr("Tasks"), [](const QString &title) { return taskNamed(title); });
     }
 
     /*! The titles of the tasks, in list order. */

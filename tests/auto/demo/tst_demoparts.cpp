@@ -567,6 +567,45 @@ private Q_SLOTS:
         QCOMPARE(agenda->listedItems(), QStringList { QStringLiteral("Dentist") });
     }
 
+    void keptEntryOutlivesACrash_data() { keptEntry_data(); }
+
+    // On a nearly full disk a kept entry is written to a recovery file (small
+    // enough to fit where the database's page does not), and a save that
+    // fails again leaves that file as it is: a crash then loses nothing.
+    void keptEntryOutlivesACrash()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, entryLine);
+        QFETCH(QString, typed);
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(kind, &error);
+        ComponentPart *component = VantrelDemo::componentPart(part.get());
+        QVERIFY2(component, qPrintable(error));
+        auto *line = part->widget()->findChild<QLineEdit *>(entryLine);
+        QVERIFY(line);
+        const QDir recovery(ItemStore::dataDirectory() + QStringLiteral("/recovery"));
+        const auto kept = [&recovery, &kind] {
+            QByteArray all;
+            for (const QString &name : recovery.entryList({ kind + QStringLiteral("-*.json") }, QDir::Files)) {
+                QFile file(recovery.filePath(name));
+                if (file.open(QIODevice::ReadOnly))
+                    all += file.readAll();
+            }
+            return all;
+        };
+        FilesCannotGrow nearlyFull(2048);
+        line->setText(typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(component->unsavedTexts(), QStringList { typed });
+        QVERIFY2(kept().contains(typed.toUtf8()), kept().constData());
+        QVERIFY(!component->flush());
+        QVERIFY2(kept().contains(typed.toUtf8()), kept().constData());
+        nearlyFull.end();
+        QVERIFY2(component->flush(&error), qPrintable(error));
+        QCOMPARE(component->listedItems(), QStringList { typed });
+        QCOMPARE(kept(), QByteArray());
+    }
+
     void keptEntryIsSavedAtQuit_data() { keptEntry_data(); }
 
     // A kept entry is saved when the program quits, if the disk has room

@@ -1214,12 +1214,23 @@ private Q_SLOTS:
         // Told once the check, on a thread of its own, is done.
         QTRY_VERIFY2_WITH_TIMEOUT(store.problem().contains(told), qPrintable(store.problem()), 20000);
         QVERIFY(!store.isWritable());
+        if (locked) {
+            // Another view of the process, opened while no check could tell,
+            // is no surer of the file.
+            ItemStore view(QStringLiteral("notes"));
+            QVERIFY(!view.isWritable());
+            QVERIFY2(view.problem().contains(told), qPrintable(view.problem()));
+            QVERIFY(!view.addItem(titled(QStringLiteral("from another view"))));
+        }
         QVERIFY(!store.addItem(titled(QStringLiteral("while held"))));
         QVERIFY(QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("*.bad-*") }).isEmpty());
         QCOMPARE(readFile(path), bytes);
         if (locked) {
-            // Still no answer a while later: still read-only, the file as it was.
+            // Still no answer a while later: still read-only, the file as it
+            // was, and the views were not made to read it all again meanwhile.
+            QSignalSpy readAgain(&store, &ItemStore::itemsChanged);
             QTest::qWait(ItemStore::retryInterval + 500);
+            QCOMPARE(readAgain.size(), 0);
             QVERIFY2(store.problem().contains(told), qPrintable(store.problem()));
             QVERIFY(!store.isWritable());
             QCOMPARE(readFile(path), bytes);

@@ -512,32 +512,51 @@ private Q_SLOTS:
         QTRY_COMPARE(agenda->listedItems(), QStringList { QStringLiteral("From elsewhere") });
     }
 
-    // Calendar files opened together: the agenda shows the day of the first
-    // file's event, not of the last one's.
-    void agendaShowsTheFirstFilesDay()
+    void agendaOpensSeveralFiles_data()
     {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("two calendars: the first one's day") << QStringList { QStringLiteral("first.ics"),
+            QStringLiteral("second.ics") } << true << QStringLiteral("Dentist");
+        QTest::newRow("a refused file before a good one: refused, the good one added")
+            << QStringList { QStringLiteral("missing.ics"), QStringLiteral("second.ics") } << false
+            << QStringLiteral("Concert");
+    }
+
+    // Calendar files opened together: the agenda shows the day of the first
+    // event added, and one file refused makes the whole opening refused,
+    // wherever it stands among them.
+    void agendaOpensSeveralFiles()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, ok);
+        QFETCH(QString, listed);
         QString error;
         const std::unique_ptr<ZoParts::Part> part = loadPart(QStringLiteral("agenda"), &error);
         ComponentPart *agenda = VantrelDemo::componentPart(part.get());
         QVERIFY2(agenda, qPrintable(error));
         const QDir folder(m_home.path());
         const auto calendar = [&folder](const QString &name, const QDate &day, const QString &title) {
-            const QString path = folder.filePath(name);
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly))
-                return QString();
-            file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vantrel//Test//EN\r\nBEGIN:VEVENT\r\nUID:"
-                + name.toUtf8() + "@test\r\nDTSTAMP:20270101T000000Z\r\nDTSTART;VALUE=DATE:"
-                + day.toString(QStringLiteral("yyyyMMdd")).toUtf8() + "\r\nSUMMARY:" + title.toUtf8()
-                + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-            return path;
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::WriteOnly)
+                && file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vantrel//Test//EN\r\nBEGIN:VEVENT\r\nUID:"
+                       + name.toUtf8() + "@test\r\nDTSTAMP:20270101T000000Z\r\nDTSTART;VALUE=DATE:"
+                       + day.toString(QStringLiteral("yyyyMMdd")).toUtf8() + "\r\nSUMMARY:" + title.toUtf8()
+                       + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                > 0;
         };
         const QDate today = QDate::currentDate();
-        const QString first = calendar(QStringLiteral("first.ics"), today.addDays(5), QStringLiteral("Dentist"));
-        const QString second = calendar(QStringLiteral("second.ics"), today.addDays(9), QStringLiteral("Concert"));
-        QVERIFY(!first.isEmpty() && !second.isEmpty());
-        QVERIFY2(agenda->openFiles({ first, second }, &error), qPrintable(error));
-        QCOMPARE(agenda->listedItems(), QStringList { QStringLiteral("Dentist") });
+        QVERIFY(calendar(QStringLiteral("first.ics"), today.addDays(5), QStringLiteral("Dentist")));
+        QVERIFY(calendar(QStringLiteral("second.ics"), today.addDays(9), QStringLiteral("Concert")));
+        QFile::remove(folder.filePath(QStringLiteral("missing.ics")));
+        QStringList paths;
+        for (const QString &name : std::as_const(files))
+            paths.append(folder.filePath(name));
+        error.clear();
+        QCOMPARE(agenda->openFiles(paths, &error), ok);
+        QCOMPARE(error.contains(QStringLiteral("missing.ics")), !ok);
+        QCOMPARE(agenda->listedItems(), QStringList { listed });
     }
 
     // An agenda entry kept after a failed save is saved on the day it was

@@ -128,6 +128,8 @@ private Q_SLOTS:
     void userToolBarLookStays();
     void toolBarPanelAsTheStyleDrawsIt_data();
     void toolBarPanelAsTheStyleDrawsIt();
+    void toolBarPanelOnASideOrNarrow_data();
+    void toolBarPanelOnASideOrNarrow();
     void aboutTellsVersionsAndLicence();
     void germanMenus();
     void germanProgram();
@@ -433,6 +435,43 @@ void tst_ShellWindow::toolBarPanelAsTheStyleDrawsIt()
         QCOMPARE(strip.size(), whole.size());
         QVERIFY2(strip == whole, qPrintable(bar->objectName()));
     }
+}
+
+void tst_ShellWindow::toolBarPanelOnASideOrNarrow_data()
+{
+    QTest::addColumn<Qt::ToolBarArea>("area");
+    QTest::addColumn<int>("width"); // 0: as wide as its buttons
+
+    QTest::newRow("a bar on the left side") << Qt::LeftToolBarArea << 0;
+    QTest::newRow("a bar on the right side") << Qt::RightToolBarArea << 0;
+    QTest::newRow("a bar two strips wide") << Qt::TopToolBarArea << 2 * ToolBarPanelStyle::stripWidth;
+}
+
+// A bar the strip does not fit (standing upright, or too narrow for it) is
+// painted by the style itself, every pixel as without the strip.
+void tst_ShellWindow::toolBarPanelOnASideOrNarrow()
+{
+    QFETCH(Qt::ToolBarArea, area);
+    QFETCH(int, width);
+
+    QStyle *panelStyle = m_window->toolBars().value(0)->style();
+    QVERIFY(qobject_cast<ToolBarPanelStyle *>(panelStyle));
+    auto *bar = new QToolBar(m_window.get());
+    bar->setObjectName(QStringLiteral("sideBar"));
+    bar->addAction(QStringLiteral("One"));
+    bar->addAction(QStringLiteral("Two"));
+    bar->setStyle(panelStyle);
+    m_window->addToolBar(area, bar);
+    if (width > 0)
+        bar->setFixedWidth(width);
+    QTest::qWait(50);
+    QCOMPARE(bar->orientation(), area == Qt::TopToolBarArea ? Qt::Horizontal : Qt::Vertical);
+    const QImage strip = bar->grab().toImage();
+    bar->setStyle(nullptr);
+    const QImage whole = bar->grab().toImage();
+    bar->setStyle(panelStyle);
+    QCOMPARE(strip.size(), whole.size());
+    QVERIFY(strip == whole);
 }
 
 void tst_ShellWindow::aboutTellsVersionsAndLicence()

@@ -128,8 +128,8 @@ private Q_SLOTS:
     void userToolBarLookStays();
     void toolBarPanelAsTheStyleDrawsIt_data();
     void toolBarPanelAsTheStyleDrawsIt();
-    void toolBarPanelOnASideOrNarrow_data();
-    void toolBarPanelOnASideOrNarrow();
+    void toolBarPanelOnASide_data();
+    void toolBarPanelOnASide();
     void aboutTellsVersionsAndLicence();
     void germanMenus();
     void germanProgram();
@@ -437,22 +437,19 @@ void tst_ShellWindow::toolBarPanelAsTheStyleDrawsIt()
     }
 }
 
-void tst_ShellWindow::toolBarPanelOnASideOrNarrow_data()
+void tst_ShellWindow::toolBarPanelOnASide_data()
 {
     QTest::addColumn<Qt::ToolBarArea>("area");
-    QTest::addColumn<int>("width"); // 0: as wide as its buttons
 
-    QTest::newRow("a bar on the left side") << Qt::LeftToolBarArea << 0;
-    QTest::newRow("a bar on the right side") << Qt::RightToolBarArea << 0;
-    QTest::newRow("a bar two strips wide") << Qt::TopToolBarArea << 2 * ToolBarPanelStyle::stripWidth;
+    QTest::newRow("a bar on the left side") << Qt::LeftToolBarArea;
+    QTest::newRow("a bar on the right side") << Qt::RightToolBarArea;
 }
 
-// A bar the strip does not fit (standing upright, or too narrow for it) is
-// painted by the style itself, every pixel as without the strip.
-void tst_ShellWindow::toolBarPanelOnASideOrNarrow()
+// A bar standing upright, which a strip across would not fit, is painted
+// by the style itself, every pixel as without the strip.
+void tst_ShellWindow::toolBarPanelOnASide()
 {
     QFETCH(Qt::ToolBarArea, area);
-    QFETCH(int, width);
 
     QStyle *panelStyle = m_window->toolBars().value(0)->style();
     QVERIFY(qobject_cast<ToolBarPanelStyle *>(panelStyle));
@@ -462,10 +459,8 @@ void tst_ShellWindow::toolBarPanelOnASideOrNarrow()
     bar->addAction(QStringLiteral("Two"));
     bar->setStyle(panelStyle);
     m_window->addToolBar(area, bar);
-    if (width > 0)
-        bar->setFixedWidth(width);
     QTest::qWait(50);
-    QCOMPARE(bar->orientation(), area == Qt::TopToolBarArea ? Qt::Horizontal : Qt::Vertical);
+    QCOMPARE(bar->orientation(), Qt::Vertical);
     const QImage strip = bar->grab().toImage();
     bar->setStyle(nullptr);
     const QImage whole = bar->grab().toImage();

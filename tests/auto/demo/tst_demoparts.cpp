@@ -555,7 +555,9 @@ private Q_SLOTS:
             paths.append(folder.filePath(name));
         error.clear();
         QCOMPARE(agenda->openFiles(paths, &error), ok);
+        // The refusal names the file refused, and no file that was added.
         QCOMPARE(error.contains(QStringLiteral("missing.ics")), !ok);
+        QVERIFY2(!error.contains(QStringLiteral("second.ics")), qPrintable(error));
         QCOMPARE(agenda->listedItems(), QStringList { listed });
     }
 

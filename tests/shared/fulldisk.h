@@ -39,15 +39,17 @@ template<typename Work> auto whileFilesCannotGrow(Work &&work) -> decltype(work(
 
 // A full disk from its construction until end() (or its destruction), for
 // work that goes on in the event loop meanwhile (a dialog answered later).
+// With \a room, a nearly full one: no file may grow past that many bytes, so
+// that a small file still fits where a database's page does not.
 class FilesCannotGrow
 {
 public:
-    FilesCannotGrow()
+    explicit FilesCannotGrow(rlim_t room = 0)
         : m_previous(std::signal(SIGXFSZ, SIG_IGN))
     {
         getrlimit(RLIMIT_FSIZE, &m_limit);
         m_was = m_limit.rlim_cur;
-        m_limit.rlim_cur = 0;
+        m_limit.rlim_cur = room;
         setrlimit(RLIMIT_FSIZE, &m_limit);
     }
     ~FilesCannotGrow() { end(); }

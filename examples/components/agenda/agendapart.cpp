@@ -123,13 +123,15 @@ public:
             [this](const QString &text) { return Agenda::parse(text, m_shown); });
     }
 
-    /*! The lines of the shown day, as listed. */
+    /*! The lines of the shown day, as the list shows them (not as stored: a list not read again shows it). */
     QStringList listedItems() const override
     {
         QStringList lines;
-        const QList<QJsonObject> entries = Agenda::entriesOn(m_store->items(), m_shown);
-        for (const QJsonObject &entry : entries)
-            lines.append(Agenda::line(entry));
+        for (int row = 0; row < m_list->count(); ++row) {
+            const QListWidgetItem *item = m_list->item(row);
+            if (!item->data(idRole).toString().isEmpty())
+                lines.append(item->text());
+        }
         return lines;
     }
 

@@ -114,13 +114,15 @@ public:
             input, notice, QStringLiteral("todos"), tr("Tasks"), [](const QString &title) { return taskNamed(title); });
     }
 
-    /*! The titles of the tasks, in list order. */
+    /*! The tasks' titles as the list shows them (not as stored: a list not read again shows it). */
     QStringList listedItems() const override
     {
         QStringList titles;
-        const QList<QJsonObject> items = m_store->items();
-        for (const QJsonObject &task : items)
-            titles.append(Tasks::title(task));
+        for (int row = 0; row < m_list->count(); ++row) {
+            const QListWidgetItem *item = m_list->item(row);
+            if (!item->data(idRole).toString().isEmpty())
+                titles.append(item->text());
+        }
         return titles;
     }
 

@@ -19,6 +19,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
@@ -552,6 +553,181 @@ private Q_SLOTS:
         QVERIFY2(component->flush(&error), qPrintable(error));
         QCOMPARE(component->listedItems(), QStringList());
         QCOMPARE(component->unsavedTexts(), QStringList());
+    }
+
+    // In the shell the agenda moves on when the day changes (midnight).
+    void shellAgendaFollowsTheDay()
+    {
+        ShellWindow window;
+        const QStringList errors = window.loadPlugins();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        VantrelInterface::Plugin *plugin = window.plugin(QStringLiteral("agenda"));
+        QVERIFY(plugin);
+        ComponentPart *agenda = VantrelDemo::componentPart(plugin->part());
+        QVERIFY(agenda);
+        QString error;
+        QVERIFY2(!agenda->addItem(QStringLiteral("Standup"), &error).isEmpty(), qPrintable(error));
+        QCOMPARE(agenda->listedItems(), QStringList { QStringLiteral("Standup") });
+        Q_EMIT window.dayChanged(QDate::currentDate().addDays(1));
+        QCOMPARE(agenda->listedItems(), QStringList());
+    }
+
+    // An entry another program saves (seen by the file watch, which cannot
+    // tell what changed) reaches the agenda's day.
+    void agendaReadsAnotherProgramsChange()
+    {
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(QStringLiteral("agenda"), &error);
+        ComponentPart *agenda = VantrelDemo::componentPart(part.get());
+        QVERIFY2(agenda, qPrintable(error));
+        QCOMPARE(agenda->listedItems(), QStringList());
+        ItemStore otherProgram(QStringLiteral("agenda"), ItemStore::Order::OldestFirst);
+        QVERIFY(otherProgram.addItem(QJsonObject { { QStringLiteral("id"), ItemStore::newId() },
+            { QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate) },
+            { QStringLiteral("time"), QString() }, { QStringLiteral("title"), QStringLiteral("From elsewhere") } }));
+        QTRY_COMPARE(agenda->listedItems(), QStringList { QStringLiteral("From elsewhere") });
+    }
+
+    void agendaOpensSeveralFiles_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("two calendars: the first one's day") << QStringList { QStringLiteral("first.ics"),
+            QStringLiteral("second.ics") } << true << QStringLiteral("Dentist");
+        QTest::newRow("a refused file before a good one: refused, the good one added")
+            << QStringList { QStringLiteral("missing.ics"), QStringLiteral("second.ics") } << false
+            << QStringLiteral("Concert");
+    }
+
+    // Calendar files opened together: the agenda shows the day of the first
+    // event added, and one file refused makes the whole opening refused,
+    // wherever it stands among them.
+    void agendaOpensSeveralFiles()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, ok);
+        QFETCH(QString, listed);
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(QStringLiteral("agenda"), &error);
+        ComponentPart *agenda = VantrelDemo::componentPart(part.get());
+        QVERIFY2(agenda, qPrintable(error));
+        const QDir folder(m_home.path());
+        const auto calendar = [&folder](const QString &name, const QDate &day, const QString &title) {
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::WriteOnly)
+                && file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vantrel//Test//EN\r\nBEGIN:VEVENT\r\nUID:"
+                       + name.toUtf8() + "@test\r\nDTSTAMP:20270101T000000Z\r\nDTSTART;VALUE=DATE:"
+                       + day.toString(QStringLiteral("yyyyMMdd")).toUtf8() + "\r\nSUMMARY:" + title.toUtf8()
+                       + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                > 0;
+        };
+        const QDate today = QDate::currentDate();
+        QVERIFY(calendar(QStringLiteral("first.ics"), today.addDays(5), QStringLiteral("Dentist")));
+        QVERIFY(calendar(QStringLiteral("second.ics"), today.addDays(9), QStringLiteral("Concert")));
+        QFile::remove(folder.filePath(QStringLiteral("missing.ics")));
+        QStringList paths;
+        for (const QString &name : std::as_const(files))
+            paths.append(folder.filePath(name));
+        error.clear();
+        QCOMPARE(agenda->openFiles(paths, &error), ok);
+        // The refusal names the file refused, and no file that was added.
+        QCOMPARE(error.contains(QStringLiteral("missing.ics")), !ok);
+        QVERIFY2(!error.contains(QStringLiteral("second.ics")), qPrintable(error));
+        QCOMPARE(agenda->listedItems(), QStringList { listed });
+    }
+
+    // An agenda entry kept after a failed save is saved on the day it was
+    // typed for, with the id it was given then, even when the shown day
+    // moved on meanwhile (midnight passed).
+    void keptEntryKeepsItsDay()
+    {
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(QStringLiteral("agenda"), &error);
+        ComponentPart *agenda = VantrelDemo::componentPart(part.get());
+        QVERIFY2(agenda, qPrintable(error));
+        auto *line = part->widget()->findChild<QLineEdit *>(QStringLiteral("agendaInput"));
+        QVERIFY(line);
+        const QDate today = QDate::currentDate();
+        {
+            FilesCannotGrow full;
+            line->setText(QStringLiteral("Dentist"));
+            QTest::keyClick(line, Qt::Key_Return);
+            QCOMPARE(agenda->unsavedTexts(), QStringList { QStringLiteral("Dentist") });
+            agenda->setToday(today.addDays(1));
+            QCOMPARE(agenda->listedItems(), QStringList());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(agenda->unsavedTexts(), QStringList(), ItemStore::retryInterval * 3);
+        const QList<QJsonObject> items = ItemStore::forKind(QStringLiteral("agenda"))->items();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.constFirst().value(QStringLiteral("date")).toString(), today.toString(Qt::ISODate));
+        QCOMPARE(agenda->listedItems(), QStringList { QStringLiteral("Dentist") });
+    }
+
+    void keptEntryOutlivesACrash_data() { keptEntry_data(); }
+
+    // On a nearly full disk a kept entry is written to a recovery file (small
+    // enough to fit where the database's page does not), and a save that
+    // fails again leaves that file as it is: a crash then loses nothing.
+    void keptEntryOutlivesACrash()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, entryLine);
+        QFETCH(QString, typed);
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(kind, &error);
+        ComponentPart *component = VantrelDemo::componentPart(part.get());
+        QVERIFY2(component, qPrintable(error));
+        auto *line = part->widget()->findChild<QLineEdit *>(entryLine);
+        QVERIFY(line);
+        const QDir recovery(ItemStore::dataDirectory() + QStringLiteral("/recovery"));
+        const auto kept = [&recovery, &kind] {
+            QByteArray all;
+            for (const QString &name : recovery.entryList({ kind + QStringLiteral("-*.json") }, QDir::Files)) {
+                QFile file(recovery.filePath(name));
+                if (file.open(QIODevice::ReadOnly))
+                    all += file.readAll();
+            }
+            return all;
+        };
+        FilesCannotGrow nearlyFull(2048);
+        line->setText(typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(component->unsavedTexts(), QStringList { typed });
+        QVERIFY2(kept().contains(typed.toUtf8()), kept().constData());
+        QVERIFY(!component->flush());
+        QVERIFY2(kept().contains(typed.toUtf8()), kept().constData());
+        nearlyFull.end();
+        QVERIFY2(component->flush(&error), qPrintable(error));
+        QCOMPARE(component->listedItems(), QStringList { typed });
+        QCOMPARE(kept(), QByteArray());
+    }
+
+    void keptEntryIsSavedAtQuit_data() { keptEntry_data(); }
+
+    // A kept entry is saved when the program quits, if the disk has room
+    // again by then, without waiting for the next try.
+    void keptEntryIsSavedAtQuit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, entryLine);
+        QFETCH(QString, typed);
+        QString error;
+        const std::unique_ptr<ZoParts::Part> part = loadPart(kind, &error);
+        ComponentPart *component = VantrelDemo::componentPart(part.get());
+        QVERIFY2(component, qPrintable(error));
+        auto *line = part->widget()->findChild<QLineEdit *>(entryLine);
+        QVERIFY(line);
+        {
+            FilesCannotGrow full;
+            line->setText(typed);
+            QTest::keyClick(line, Qt::Key_Return);
+            QCOMPARE(component->unsavedTexts(), QStringList { typed });
+        }
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        QCOMPARE(component->unsavedTexts(), QStringList());
+        QCOMPARE(component->listedItems(), QStringList { typed });
+        QCOMPARE(line->text(), QString());
     }
 
 private:

@@ -343,6 +343,69 @@ private Q_SLOTS:
         QVERIFY(shown.contains(QStringLiteral("new")) != (change == QLatin1String("remove")));
     }
 
+    void largeChangeIsReadWhole_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<bool>("byIds");
+        QTest::newRow("one item: told by id") << 1 << true;
+        QTest::newRow("as many as a change tells: by id") << int(ItemStore::maxToldChanges) << true;
+        QTest::newRow("one more: the views read everything") << int(ItemStore::maxToldChanges) + 1 << false;
+    }
+
+    // A change tells the ids it touched, up to the bound; a larger one (an
+    // import) tells the views to read everything rather than item by item.
+    void largeChangeIsReadWhole()
+    {
+        QFETCH(int, added);
+        QFETCH(bool, byIds);
+        ItemStore store(QStringLiteral("notes"), ItemStore::Order::OldestFirst);
+        QVERIFY(store.addItem(titled(QStringLiteral("before"))));
+        ItemModel model(&store);
+        QSignalSpy told(&store, &ItemStore::itemsChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QList<QJsonObject> items;
+        QStringList ids;
+        for (int n = 0; n < added; ++n) {
+            items.append(titled(QStringLiteral("item %1").arg(n)));
+            ids.append(items.constLast().value(QStringLiteral("id")).toString());
+        }
+        QVERIFY(store.addItems(items));
+        QCOMPARE(told.size(), 1);
+        const auto changes = told.constFirst().constFirst().value<ItemStore::Changes>();
+        QCOMPARE(changes.whole, !byIds);
+        QCOMPARE(changes.added, byIds ? ids : QStringList());
+        QCOMPARE(reset.size(), byIds ? 0 : 1);
+        QCOMPARE(inserted.isEmpty(), !byIds);
+        QCOMPARE(model.rowCount(), byIds ? added + 1 : qMin(added + 1, int(ItemModel::pageSize)));
+    }
+
+    // The process's store of a kind is one, whoever opens it first: a sync
+    // that opens it before any view gives it no order, the first view that
+    // describes the kind does. It lives while someone holds it.
+    void oneStorePerKind()
+    {
+        QSharedPointer<ItemStore> forSync = ItemStore::forKind(QStringLiteral("notes"));
+        const QWeakPointer<ItemStore> weak = forSync;
+        QVERIFY(forSync->addItem(titled(QStringLiteral("older"))));
+        QVERIFY(forSync->addItem(titled(QStringLiteral("newer"))));
+        QSharedPointer<ItemStore> forView = ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::NewestFirst);
+        QCOMPARE(forView.data(), forSync.data());
+        QCOMPARE(forView->order(), ItemStore::Order::NewestFirst);
+        QCOMPARE(forView->rows(0, 10).constFirst().title, QStringLiteral("newer"));
+        // A later view of another order changes nothing of it.
+        QCOMPARE(ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::OldestFirst)->order(),
+            ItemStore::Order::NewestFirst);
+
+        forSync.reset();
+        QVERIFY(!weak.isNull());
+        forView.reset();
+        QVERIFY(weak.isNull());
+        // Opened again, afresh: given the order it is asked for.
+        QCOMPARE(ItemStore::forKind(QStringLiteral("notes"), ItemStore::Order::OldestFirst)->order(),
+            ItemStore::Order::OldestFirst);
+    }
+
     // A backup is a database of its own with the items of the moment.
     void backUpIsAWholeCopy()
     {
@@ -1293,12 +1356,23 @@ private Q_SLOTS:
         // Told once the check, on a thread of its own, is done.
         QTRY_VERIFY2_WITH_TIMEOUT(store.problem().contains(told), qPrintable(store.problem()), 20000);
         QVERIFY(!store.isWritable());
+        if (locked) {
+            // Another view of the process, opened while no check could tell,
+            // is no surer of the file.
+            ItemStore view(QStringLiteral("notes"));
+            QVERIFY(!view.isWritable());
+            QVERIFY2(view.problem().contains(told), qPrintable(view.problem()));
+            QVERIFY(!view.addItem(titled(QStringLiteral("from another view"))));
+        }
         QVERIFY(!store.addItem(titled(QStringLiteral("while held"))));
         QVERIFY(QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("*.bad-*") }).isEmpty());
         QCOMPARE(readFile(path), bytes);
         if (locked) {
-            // Still no answer a while later: still read-only, the file as it was.
+            // Still no answer a while later: still read-only, the file as it
+            // was, and the views were not made to read it all again meanwhile.
+            QSignalSpy readAgain(&store, &ItemStore::itemsChanged);
             QTest::qWait(ItemStore::retryInterval + 500);
+            QCOMPARE(readAgain.size(), 0);
             QVERIFY2(store.problem().contains(told), qPrintable(store.problem()));
             QVERIFY(!store.isWritable());
             QCOMPARE(readFile(path), bytes);

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void damagedFilesAreNamed_data();
     void damagedFilesAreNamed();
     void damageLoggedWhenNotAsked();
+    void eachFolderOnceInOrder();
     void installedFolderLast_data();
     void installedFolderLast();
     void brokenCopyKeepsNoGoodOneOut();
@@ -136,6 +137,10 @@ void tst_ComponentPlugins::damagedFilesAreNamed()
     QVERIFY(writeFile(first.filePath(libraryName(QStringLiteral("component"))), component));
     QVERIFY(
         QFile::copy(QStringLiteral(VANTREL_TEST_PART_FIXTURE), target.filePath(libraryName(QStringLiteral("part")))));
+    // A part described as components ship theirs: an id, a name, and no
+    // word on being a component, which makes it a part, not a damaged file.
+    QVERIFY(QFile::copy(QStringLiteral(VANTREL_TEST_DESCRIBED_PART_FIXTURE),
+        target.filePath(libraryName(QStringLiteral("described")))));
     QVERIFY(writeFile(target.filePath(QStringLiteral("README.txt")), "Not a library.\n"));
 
     // Named to come before the good component: a damaged file of its id
@@ -199,6 +204,26 @@ void tst_ComponentPlugins::damageLoggedWhenNotAsked()
         QRegularExpression(
             QRegularExpression::escape(QDir::toNativeSeparators(damaged)) + QStringLiteral(".*factory")));
     QVERIFY(VantrelInterface::installedComponentPlugins().isEmpty());
+}
+
+// A folder listed twice, or once more written another way, is searched
+// once, where it was listed first; folders that are not there, and empty
+// entries, are left out. The parts are looked for in the same order.
+void tst_ComponentPlugins::eachFolderOnceInOrder()
+{
+    const QString first = m_first->path();
+    const QString second = m_second->path();
+    const QString sep = QDir::listSeparator();
+    const QString missing = QDir(first).filePath(QStringLiteral("not-there"));
+    const QString secondAgain = QDir(first).filePath(QStringLiteral("../") + QFileInfo(second).fileName());
+    qputenv("VANTRELINTERFACE_PLUGIN_PATH",
+        QFile::encodeName(
+            QStringList { first, missing, QString(), second, first + QLatin1Char('/'), secondAgain }.join(sep)));
+    QCOMPARE(VantrelInterface::componentPluginFolders(), folders());
+
+    VantrelInterface::installedComponentPlugins();
+    const QStringList searched = QCoreApplication::libraryPaths().mid(0, 2);
+    QCOMPARE(searched, QStringList({ QDir(first).canonicalPath(), QDir(second).canonicalPath() }));
 }
 
 void tst_ComponentPlugins::installedFolderLast_data()

@@ -131,6 +131,8 @@ private Q_SLOTS:
     void toolBarPanelAsTheStyleDrawsIt();
     void extensionIconsAsTheStyleMakesThem_data();
     void extensionIconsAsTheStyleMakesThem();
+    void toolBarPanelOnASide_data();
+    void toolBarPanelOnASide();
     void aboutTellsVersionsAndLicence();
     void germanMenus();
     void germanProgram();
@@ -478,6 +480,38 @@ void tst_ShellWindow::extensionIconsAsTheStyleMakesThem()
         QCOMPARE(deferred.actualSize(QSize(size, size)), expected.actualSize(QSize(size, size)));
         QCOMPARE(deferred.pixmap(size).toImage(), expected.pixmap(size).toImage());
     }
+}
+
+void tst_ShellWindow::toolBarPanelOnASide_data()
+{
+    QTest::addColumn<Qt::ToolBarArea>("area");
+
+    QTest::newRow("a bar on the left side") << Qt::LeftToolBarArea;
+    QTest::newRow("a bar on the right side") << Qt::RightToolBarArea;
+}
+
+// A bar standing upright, which a strip across would not fit, is painted
+// by the style itself, every pixel as without the strip.
+void tst_ShellWindow::toolBarPanelOnASide()
+{
+    QFETCH(Qt::ToolBarArea, area);
+
+    QStyle *panelStyle = m_window->toolBars().value(0)->style();
+    QVERIFY(qobject_cast<ToolBarPanelStyle *>(panelStyle));
+    auto *bar = new QToolBar(m_window.get());
+    bar->setObjectName(QStringLiteral("sideBar"));
+    bar->addAction(QStringLiteral("One"));
+    bar->addAction(QStringLiteral("Two"));
+    bar->setStyle(panelStyle);
+    m_window->addToolBar(area, bar);
+    QTest::qWait(50);
+    QCOMPARE(bar->orientation(), Qt::Vertical);
+    const QImage strip = bar->grab().toImage();
+    bar->setStyle(nullptr);
+    const QImage whole = bar->grab().toImage();
+    bar->setStyle(panelStyle);
+    QCOMPARE(strip.size(), whole.size());
+    QVERIFY(strip == whole);
 }
 
 void tst_ShellWindow::aboutTellsVersionsAndLicence()

@@ -15,6 +15,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <memory>
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -151,6 +153,20 @@ private Q_SLOTS:
         QString summary;
         QVERIFY2(runSync(store.data(), Kind::Events, &statistics, &summary), qPrintable(summary));
         QCOMPARE(statistics.sent + statistics.received, 0);
+    }
+
+    // A sync whose owner goes away while it runs lets go of the journal at
+    // once: it no longer holds it, whatever object comes next.
+    void goneSyncHoldsNothing()
+    {
+        const QSharedPointer<ItemStore> store = ItemStore::forKind(QStringLiteral("agenda"));
+        QVERIFY(store->addItem(entry(QStringLiteral("Alpha"))));
+        auto gone = std::make_unique<CalDavSync>(store.data(), Kind::Events, account());
+        gone->start();
+        QVERIFY(gone->isRunning());
+        QCOMPARE(store->journal()->holder(), gone.get());
+        gone.reset();
+        QCOMPARE(store->journal()->holder(), nullptr);
     }
 
     // The views show items, not the sync's records: what a sync writes of

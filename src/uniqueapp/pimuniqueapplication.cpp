@@ -462,13 +462,28 @@ HandOver handOver(QDBusConnection &bus, const QString &service, const QString &n
 }
 }
 
-PimUniqueApplication::PimUniqueApplication(int &argc, char **argv[])
-    : QApplication(argc, *argv)
-    , d(new PimUniqueApplicationPrivate)
+namespace
+{
+/*!
+ * Adds the component plug-in folders to the library paths and returns
+ * \a argc, for the application's constructor to pass on. Done before
+ * QApplication is constructed: Qt keeps such paths, and adding a path
+ * rescans the folders of every plug-in loader made so far, which the
+ * platform integration's loader then is not yet.
+ */
+int &withComponentPluginFolders(int &argc)
 {
     // An installed component's program is in bin/ and its part in the
     // library's plug-in folder: make that folder one Qt looks in.
     addComponentPluginFoldersToLibraryPaths();
+    return argc;
+}
+}
+
+PimUniqueApplication::PimUniqueApplication(int &argc, char **argv[])
+    : QApplication(withComponentPluginFolders(argc), *argv)
+    , d(new PimUniqueApplicationPrivate)
+{
 
 #ifdef Q_OS_WIN
     // A program started from a console writes there; one started otherwise

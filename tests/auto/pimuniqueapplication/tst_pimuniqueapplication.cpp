@@ -9,6 +9,7 @@
 #include <VantrelInterface/vantrelinterface_config.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void ownerWithoutInterface();
     void applicationPropertiesNotOnBus_data();
     void applicationPropertiesNotOnBus();
+    void componentFoldersAreLibraryPaths();
     void chromiumFlags_data();
     void chromiumFlags();
     void newInstanceRaisesFirstMainWindow_data();
@@ -457,6 +459,29 @@ void tst_PimUniqueApplication::applicationPropertiesNotOnBus()
     QCOMPARE(last.value(QLatin1String("applicationName")).toString(), app);
     QCOMPARE(last.value(QLatin1String("styleSheet")).toString(), QString());
     QCOMPARE(args(last), QStringList { app });
+}
+
+// The component plug-in folders are library paths of the program, searched
+// first, and Qt's own folders stay beside them: its plug-in folder and the
+// program's own.
+void tst_PimUniqueApplication::componentFoldersAreLibraryPaths()
+{
+    const QString app = uniqueAppName("paths");
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("parts")));
+    const QString parts = canonical(m_dir->filePath(QStringLiteral("parts")));
+    QString error;
+    QProcess *instance = m_processes->start(app, logPath(), {}, {},
+        { { QStringLiteral("VANTRELINTERFACE_PLUGIN_PATH"), parts },
+            { QStringLiteral("VANTRELINTERFACE_PLUGIN_PATH_ONLY"), QStringLiteral("1") } });
+    QVERIFY2(handshake(instance, &error).startsWith(QLatin1String("instance")), qPrintable(error));
+    const QList<QJsonObject> activations = waitForActivations(logPath(), 1);
+    QCOMPARE(activations.size(), 1);
+    QStringList paths;
+    for (const QJsonValue &path : activations.first().value(QLatin1String("libraryPaths")).toArray())
+        paths.append(canonical(path.toString()));
+    QCOMPARE(paths.value(0), parts);
+    QVERIFY2(paths.contains(canonical(QLibraryInfo::path(QLibraryInfo::PluginsPath))), qPrintable(paths.join(u' ')));
+    QVERIFY2(paths.contains(canonical(QFileInfo(helperPath()).absolutePath())), qPrintable(paths.join(u' ')));
 }
 
 void tst_PimUniqueApplication::chromiumFlags_data()

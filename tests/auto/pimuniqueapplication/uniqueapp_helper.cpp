@@ -68,6 +68,7 @@ public:
         entry.insert(QStringLiteral("token"), ZoWindowSystem::currentXdgActivationToken());
         entry.insert(QStringLiteral("tokenAtShow"), tokenAtShow);
         entry.insert(QStringLiteral("chromiumFlags"), envValue("QTWEBENGINE_CHROMIUM_FLAGS"));
+        entry.insert(QStringLiteral("libraryPaths"), QJsonArray::fromStringList(QCoreApplication::libraryPaths()));
         write(entry);
         if (++activations > 1 && qEnvironmentVariableIsSet("VANTREL_HELPER_MODAL")) {
             QDialog question;

@@ -143,6 +143,8 @@ ItemStore::ItemStore(const QString &kind, Order order, TitleFunction title, QObj
 
 ItemStore::~ItemStore()
 {
+    if (!m_checkKey.isEmpty())
+        countCheckWaiter(m_checkKey.toUtf8(), -1);
     delete m_journal;
     closeConnection();
     // Each path is watched while a store of the process needs it.
@@ -361,6 +363,8 @@ bool ItemStore::open()
             if (state == "checking" || state == "unknown") {
                 // Shown as it is while the check runs, or until one can
                 // tell whether it is sound; changes wait for it.
+                if (m_checkKey.isEmpty())
+                    countCheckWaiter(key, 1);
                 m_checkKey = QString::fromUtf8(key);
                 m_smallCheck = main.size() < backgroundCheckSize;
                 record->installEventFilter(this);

@@ -196,6 +196,14 @@ bool ItemStore::keepAside(const QString &reason)
     return true;
 }
 
+void StoreDetail::countCheckWaiter(const QByteArray &key, int change)
+{
+    QObject *record = checkRecord();
+    const QByteArray waiting = key + "#waiting";
+    const int left = record->property(waiting.constData()).toInt() + change;
+    record->setProperty(waiting.constData(), left > 0 ? QVariant(left) : QVariant());
+}
+
 namespace
 {
 // Checks the database \a path on a thread of its own and puts the answer
@@ -232,8 +240,16 @@ void runCheck(const QString &path, const QByteArray &name, bool startNow)
             qCDebug(VANTREL_DEMO_LOG) << "another program kept" << path << "from being checked; checking again soon";
             record->setProperty(name.constData(), QByteArrayLiteral("unknown"));
             QTimer::singleShot(ItemStore::retryInterval, record, [record, name, path] {
-                if (record->property(name.constData()).toByteArray() == "unknown")
-                    runCheck(path, name, true);
+                if (record->property(name.constData()).toByteArray() != "unknown")
+                    return;
+                // No store waits for it any more: forgotten, so that the
+                // next store to open the file checks it anew.
+                if (record->property(name + "#waiting").toInt() <= 0) {
+                    qCDebug(VANTREL_DEMO_LOG) << "no store waits for the check of" << path << "any more";
+                    record->setProperty(name.constData(), QVariant());
+                    return;
+                }
+                runCheck(path, name, true);
             });
             return;
         }
@@ -316,6 +332,7 @@ bool ItemStore::eventFilter(QObject *watched, QEvent *event)
             return QObject::eventFilter(watched, event);
         }
         watched->removeEventFilter(this);
+        countCheckWaiter(m_checkKey.toUtf8(), -1);
         m_checkKey.clear();
         m_checkStarter = false;
         m_smallCheck = false;

@@ -55,6 +55,10 @@ QObject *checkRecord();
 bool processRuns(qint64 pid);
 // A database file as the record knows it: a file put in its place is another.
 QByteArray checkKey(const QString &path);
+// Counts a store of the process that waits for the check of \a key by
+// \a change (1 as it starts waiting, -1 as it stops), so that a file no
+// store waits for any more is not checked again and again.
+void countCheckWaiter(const QByteArray &key, int change);
 }
 
 #endif

@@ -164,6 +164,8 @@ QStringList noteTexts()
 // "checked <file>" traces written on the GUI thread.
 QAtomicInt checksSeen;
 QAtomicInt checkedOnGuiThread;
+// The check's "could not tell, checking again soon" traces of that database.
+QAtomicInt uncheckedSeen;
 QByteArray checkedFile;
 QtMessageHandler previousHandler = nullptr;
 
@@ -176,6 +178,9 @@ void countChecks(QtMsgType type, const QMessageLogContext &context, const QStrin
         && message.contains(QString::fromUtf8(checkedFile))
         && QThread::currentThread() == QCoreApplication::instance()->thread())
         checkedOnGuiThread.ref();
+    if (type == QtDebugMsg && message.startsWith(QLatin1String("another program kept"))
+        && message.contains(QString::fromUtf8(checkedFile)))
+        uncheckedSeen.ref();
     if (type != QtDebugMsg)
         previousHandler(type, context, message);
 }
@@ -1394,6 +1399,56 @@ private Q_SLOTS:
         const QStringList aside = QDir(ItemStore::dataDirectory()).entryList({ QStringLiteral("notes.sqlite.bad-*") });
         QVERIFY2(!aside.isEmpty(), qPrintable(aside.join(u' ')));
         QCOMPARE(readFile(ItemStore::dataDirectory() + QLatin1Char('/') + aside.constFirst()), bytes);
+    }
+
+    // A file another program holds so that no check can tell is checked
+    // again only while a store of the process waits for it: once the last
+    // one is gone, the checks stop, and the next store to open it checks it
+    // anew.
+    void uncheckedFileIsLeftAloneOnceClosed()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Not run on Windows yet: a file another program holds cannot be checked there");
+#endif
+        const QString path = databasePath(QStringLiteral("notes"));
+        QVERIFY(ItemStore(QStringLiteral("notes")).addItem(note(QStringLiteral("held"))));
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(writerPath, { QStringLiteral("hold"), QStringLiteral("notes"), QStringLiteral("locked") });
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine(), QByteArray("holding\n"));
+        auto release = qScopeGuard([&holder] {
+            holder.closeWriteChannel();
+            holder.waitForFinished(10000);
+        });
+
+        checkedFile = QFile::encodeName(path);
+        uncheckedSeen = 0;
+        QLoggingCategory::setFilterRules(
+            QLatin1String(VANTREL_DEMO_LOG().categoryName()) + QStringLiteral(".debug=true"));
+        previousHandler = qInstallMessageHandler(countChecks);
+        auto restore = qScopeGuard([] {
+            qInstallMessageHandler(previousHandler);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        {
+            ItemStore store(QStringLiteral("notes"));
+            // Checked again while the store waits.
+            QTRY_VERIFY_WITH_TIMEOUT(uncheckedSeen.loadRelaxed() >= 2, 5 * ItemStore::retryInterval);
+            QVERIFY(!store.isWritable());
+        }
+        // A check under way when the store went finishes; then none follows.
+        QTest::qWait(2 * ItemStore::retryInterval + 1000);
+        const int settled = uncheckedSeen.loadRelaxed();
+        QTest::qWait(2 * ItemStore::retryInterval + 500);
+        QCOMPARE(uncheckedSeen.loadRelaxed(), settled);
+
+        release.dismiss();
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        ItemStore later(QStringLiteral("notes"));
+        QTRY_VERIFY2_WITH_TIMEOUT(later.isWritable(), qPrintable(later.problem()), 20000);
+        QCOMPARE(titlesOf(later.items(), QStringLiteral("text")), QStringList { QStringLiteral("held") });
     }
 
     void editsOfOneTask_data()
